@@ -50,8 +50,4 @@ void Unlock(int fd) { ::flock(fd, LOCK_UN); }
 bool ReadFirstByte(int fd, char& byte) { return ::pread(fd, &byte, 1, 0) == 1; }
 bool WriteFirstByte(int fd, char byte) { return ::pwrite(fd, &byte, 1, 0) == 1; }
 
-ScopedFileLock::ScopedFileLock(const std::string& path) : fd_(OpenLockFile(path, true)) {
-  held_ = fd_ && Lock(fd_.Get(), LockKind::Exclusive);
-}
-
 }  // namespace veltrum::platform

@@ -32,17 +32,4 @@ void Unlock(int fd);
 bool ReadFirstByte(int fd, char& byte);
 bool WriteFirstByte(int fd, char byte);
 
-// Takes an exclusive lock on the file and holds it as long as the object lives.
-class ScopedFileLock {
- public:
-  ScopedFileLock() = default;
-  // Creates the lock file when needed; Held() tells whether the lock was taken.
-  explicit ScopedFileLock(const std::string& path);
-  bool Held() const { return held_; }
-
- private:
-  UniqueFd fd_;
-  bool held_ = false;
-};
-
 }  // namespace veltrum::platform

@@ -10,19 +10,16 @@
 #include "platform/KeptCopy.h"
 #include "platform/Files.h"
 #include "storage/detail/SettingsFileIo.h"
+#include "storage/utils/BoundedLock.h"
 #include "storage/utils/VcFileUtils.h"
 #include "storage/utils/VcMime.h"
 #include "storage/utils/VcStrings.h"
-#include "storage/utils/VcSynch.h"
 #include "storage/utils/VcSysInfo.h"
 
 namespace veltrum::storage {
 namespace {
 
 std::string OsName(std::u16string_view name) { return platform::EncodeFileName(name); }
-
-// How long a read or a write of the settings waits for their lock at most.
-constexpr std::uint32_t kSettingsLockWaitMs = 5000;
 
 // How old the newest history copy must be before another is made, in days. The
 // "4 hour" setting has always waited an eighth of a day; settings files made with it
@@ -280,41 +277,22 @@ std::u16string TVlCustomAppMemoryFileStorage::WriteFileWithBackups() {
   return {};
 }
 
-// The lock is shared by this user's processes only, so only one of theirs can hold it;
-// still no wait on it is without a bound (a stopped process, one hung on a dead mount).
-// The file is replaced whole by a rename, so past the bound the read or the write goes
-// on without the lock, and is told: at worst a value another process writes at that
-// moment is lost. A lock its holder left by ending (a kill, a power cut) is free again,
-// only marked as left: it is taken over, as the designed mutex is when abandoned.
+// The lock is shared by this user's processes only; waits for it are bounded, and past
+// the bound the read or the write goes on without it (BoundedLock.h).
 void TVlCustomAppMemoryFileStorage::Synchronize(const std::function<void()>& proc,
                                                 std::u16string_view name) {
   if (!proc) return;
   const std::u16string fullName = u"TVlCustomAppStorage.Synchronize:" + std::u16string(name);
-  TVcMutex mutex(false, FromAscii(Base64EncodePlain(ToUtf8(fullName))));
-  // Once past the bound, the lock is only tried until it is had again: the user is not
-  // kept waiting at every save for a holder that does not let go.
-  const TVcWaitResult result = mutex.WaitFor(FLockHeldPastBound ? 0 : kSettingsLockWaitMs);
-  if (result == wrAbandoned) {
-    platform::DebugLog(u"Settings store: the lock of \"" + std::u16string(name) +
-                       u"\" was left by a process that ended; taken over");
-  } else if (result != wrSignaled) {
-    const std::u16string file = u"\"" + std::u16string(name) + u"\"";
-    if (!FLockHeldPastBound) {
-      TellNotice(result == wrTimeout ? u"Another process has held the lock of the settings " + file + u" for " +
-                                           FromAscii(std::to_string(kSettingsLockWaitMs / 1000)) +
-                                           u" s: they were used without waiting longer."
-                                     : u"The lock of the settings " + file + u" cannot be taken: they were used "
-                                                                            u"without it.");
-    }
-    FLockHeldPastBound = true;
-    proc();
-    return;
+  const std::u16string file = u"\"" + std::u16string(name) + u"\"";
+  const TBoundedLock lock(FromAscii(Base64EncodePlain(ToUtf8(fullName))), u"Settings store: the lock of " + file,
+                          FLockHeldPastBound);
+  if (lock.NewlyWithout()) {
+    TellNotice(lock.TimedOut() ? u"Another process has held the lock of the settings " + file + u" for " +
+                                     FromAscii(std::to_string(TBoundedLock::kBoundMs / 1000)) +
+                                     u" s: they were used without waiting longer."
+                               : u"The lock of the settings " + file + u" cannot be taken: they were used "
+                                                                      u"without it.");
   }
-  FLockHeldPastBound = false;
-  struct ReleaseGuard {
-    TVcMutex& mutex;
-    ~ReleaseGuard() { mutex.Release(); }
-  } release{mutex};
   proc();
 }
 

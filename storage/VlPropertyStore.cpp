@@ -12,8 +12,9 @@
 #include "storage/detail/DayCount.h"
 #include "storage/detail/QtText.h"
 #include "storage/detail/UpdateScope.h"
+#include "storage/utils/BoundedLock.h"
 #include "storage/utils/VcMime.h"
-#include "storage/utils/VcSynch.h"
+#include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {
 using detail::ToQt;
@@ -32,17 +33,14 @@ const QStringList& InternalIgnoreNames() {
 
 TDateTime Now() { return detail::ToDayCount(QDateTime::currentDateTime()); }
 
-// Runs an operation under the named cross-process lock, or directly without a name.
+// Runs an operation under the named lock of this user's processes, or directly without
+// one. Past the lock's bound it runs all the same, and the debug log says so.
 template <class Operation>
-void UnderLock(bool synchronize, const std::u16string& lockName, const char16_t* prefix,
-               Operation&& operation) {
+void UnderLock(bool synchronize, const std::u16string& lockName, bool& pastBound, Operation&& operation) {
   if (!synchronize) return operation();
-  TVcMutex mutex(false, QString::fromStdString(Base64EncodePlain(ToQt(lockName).toStdString())).toStdU16String());
-  if (!mutex.Acquire(INFINITE)) throw Exception(std::u16string(prefix) + u": Mutex Timeout");
-  struct Release {
-    TVcMutex& m;
-    ~Release() { m.Release(); }
-  } release{mutex};
+  const TBoundedLock lock(FromAscii(Base64EncodePlain(ToUtf8(lockName))),
+                          u"Property store: the lock of \"" + lockName + u"\"", pastBound);
+  lock.LogWhenNewlyWithout();
   operation();
 }
 
@@ -163,7 +161,7 @@ void TVlCustomPropertyStore::LoadProperties() {
   if (!FEnabled || !FAppStorage) return;
   const char16_t* prefix = FSynchronizeStoreProperties ? u"TVlCustomPropertyStore.LoadStoreProperties:"
                                                        : u"TVlCustomPropertyStore.LoadProperties:";
-  UnderLock(FSynchronizeLoadProperties, prefix + FAppStoragePath, u"TVlCustomPropertyStore.LoadProperties:",
+  UnderLock(FSynchronizeLoadProperties, prefix + FAppStoragePath, FLockHeldPastBound,
             [this] { LoadPropertiesUnlocked(); });
 }
 
@@ -183,8 +181,8 @@ void TVlCustomPropertyStore::StoreProperties() {
   if (!FEnabled || FReadOnly || !FAppStorage) return;
   const char16_t* prefix = FSynchronizeLoadProperties ? u"TVlCustomPropertyStore.LoadStoreProperties:"
                                                       : u"TVlCustomPropertyStore.StoreProperties:";
-  UnderLock(FSynchronizeStoreProperties, prefix + FAppStoragePath,
-            u"TVlCustomPropertyStore.StoreProperties:", [this] { StorePropertiesUnlocked(); });
+  UnderLock(FSynchronizeStoreProperties, prefix + FAppStoragePath, FLockHeldPastBound,
+            [this] { StorePropertiesUnlocked(); });
 }
 
 void TVlCustomPropertyStore::StorePropertiesUnlocked() {

@@ -48,6 +48,8 @@ class TVlCustomPropertyStore : public TVlComponent {
   // No effect without an owner; a store owned by another property store never loads
   // automatically.
   void SetAutoLoad(bool value);
+  // Loads and stores under a lock of this user's processes named after AppStoragePath,
+  // waited for a few seconds at most (storage/utils/BoundedLock.h).
   bool SynchronizeStoreProperties() const { return FSynchronizeStoreProperties; }
   void SetSynchronizeStoreProperties(bool value) { FSynchronizeStoreProperties = value; }
   bool SynchronizeLoadProperties() const { return FSynchronizeLoadProperties; }
@@ -139,6 +141,7 @@ class TVlCustomPropertyStore : public TVlComponent {
   TNotifyEvent FOnAfterStoreProperties;
   bool FSynchronizeStoreProperties = false;
   bool FSynchronizeLoadProperties = false;
+  bool FLockHeldPastBound = false;  // the last wait for the lock ended without it
   bool FStoredOnDestroy = false;
 };
 

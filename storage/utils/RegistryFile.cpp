@@ -70,15 +70,15 @@ namespace {
 
 constexpr std::uint64_t kMaxRegistryFileBytes = std::uint64_t(16) << 20;
 
-// The companion lock file's path, its folder made first so the lock can be taken.
-std::string PreparedLockPath(const std::string& fileName) {
-  platform::MakeFolders(platform::FolderOf(fileName));
-  return fileName + ".lock";
-}
-
 }  // namespace
 
-RegistryFile::RegistryFile() : FLock(PreparedLockPath(FileName())) { Load(); }
+std::u16string RegistryFile::LockName() { return u"RegistryFile:" + FromUtf8(FileName()); }
+
+RegistryFile::RegistryFile()
+    : FLock(LockName(), u"Registry store: the lock of \"" + FromUtf8(FileName()) + u"\"", FLockHeldPastBound) {
+  FLock.LogWhenNewlyWithout();
+  Load();
+}
 
 void RegistryFile::Load() {
   std::string bytes;
@@ -170,6 +170,7 @@ bool RegistryFile::Save() {
     }
   }
   const std::string name = FileName();
+  platform::MakeFolders(platform::FolderOf(name));
   if (const platform::ReplaceFailure failure = platform::ReplaceFileContents(name, out.str())) {
     platform::DebugLog("Registry store: " + failure.action + " " + failure.path + ": " + failure.reason);
     return false;

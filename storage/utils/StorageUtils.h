@@ -9,10 +9,12 @@
 //   VlTranslateString.h the %NAME% macro engine
 //   VcMime.h            base64
 //   VcSynch.h           wait objects: lock-file mutexes, critical sections
+//   BoundedLock.h       a shared file's lock, waited for with a bound
 //   VcRegistry.h        registry routines over the file-backed registry store
 //   VcSysInfo.h         system folders (XDG) and locale code page
 #pragma once
 
+#include "storage/utils/BoundedLock.h"
 #include "storage/utils/DayCountDateTime.h"
 #include "storage/utils/Exceptions.h"
 #include "storage/utils/VcBase.h"

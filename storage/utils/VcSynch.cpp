@@ -91,6 +91,12 @@ TVcWaitResult TVcDispatcherObject::WaitFor(std::uint32_t TimeOut) {
   return abandoned ? wrAbandoned : wrSignaled;
 }
 
+TVcWaitResult TVcDispatcherObject::SignalAndWait(TVcDispatcherObject& Obj, std::uint32_t TimeOut,
+                                                 bool /*Alertable*/) {
+  if (!Obj.ReleaseOwnership()) return wrError;
+  return WaitFor(TimeOut);
+}
+
 bool TVcDispatcherObject::ReleaseOwnership() {
   // Only the owning thread gets past the probe while the object is owned.
   if (!FHandle || !FThreads.try_lock()) return false;
@@ -120,7 +126,10 @@ TVcMutex::TVcMutex(bool InitialOwner, std::u16string_view Name) {
   // No other user holds the users file: the mutex is new. Then every wrapper shares it.
   FExisted = !platform::TryLock(FUsersHandle.Get(), platform::LockKind::Exclusive);
   if (!platform::Lock(FUsersHandle.Get(), platform::LockKind::Shared)) throw EVcMutexError(u"Failed to create mutex");
-  if (InitialOwner && !FExisted) WaitFor(INFINITE);
+  // A wrapper made in the same moment by another process may have taken the lock first
+  // (flock turns a lock from exclusive to shared in two steps): then the mutex was not
+  // new after all, and no wait is made for it.
+  if (InitialOwner && !FExisted && WaitFor(0) == wrTimeout) FExisted = true;
 }
 
 TVcMutex TVcMutex::Open(std::u16string_view Name) {

@@ -36,6 +36,10 @@ class TVcDispatcherObject {
   TVcWaitResult WaitFor(std::uint32_t TimeOut);
   TVcWaitResult WaitForever() { return WaitFor(INFINITE); }
   TVcWaitResult WaitAlertable(std::uint32_t TimeOut) { return WaitFor(TimeOut); }
+  // Gives up this thread's ownership of Obj, then waits for this object as WaitFor does;
+  // wrError, with nothing given up or waited for, when this thread does not own Obj.
+  // Nothing here is alertable, so Alertable changes nothing.
+  TVcWaitResult SignalAndWait(TVcDispatcherObject& Obj, std::uint32_t TimeOut, bool Alertable);
 
   bool Existed() const { return FExisted; }
   int Handle() const { return FHandle.Get(); }

@@ -1,7 +1,8 @@
 // The file-backed registry that stands in for the platform registry: every key of every
 // root in one text file, $XDG_CONFIG_HOME/Veltrum3/registry.txt, read whole for each
-// operation and written back through a temporary file and a rename, under an flock of a
-// companion lock file so that processes do not interleave their changes.
+// operation and written back through a temporary file and a rename, under a lock of this
+// user's processes (BoundedLock.h) so that they do not interleave their changes; past
+// the lock's bound the operation goes on without it, and the debug log says so.
 // The file is at most a few megabytes; a larger one is not ours and is refused.
 //
 // File format (UTF-8, LF line ends):
@@ -16,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileLock.h"
+#include "storage/utils/BoundedLock.h"
 
 namespace veltrum::storage::detail {
 
@@ -51,11 +52,15 @@ class RegistryFile {
   bool Save();
 
   static std::string FileName();
+  // The name of the lock of the file's readers and writers.
+  static std::u16string LockName();
 
  private:
   void Load();
 
-  platform::ScopedFileLock FLock;
+  // A registry file lives for one operation: each waits for the lock the whole bound.
+  bool FLockHeldPastBound = false;
+  TBoundedLock FLock;
   bool FUnreadable = false;
   std::vector<RegistryKey> FKeys;  // in file order
 };

@@ -2,10 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 
 #include "TestObjects.h"
+#include "platform/DebugLog.h"
 #include "storage/VlAppIniStorage.h"
 #include "storage/VlPropertyListStore.h"
+#include "storage/utils/BoundedLock.h"
+#include "storage/utils/VcMime.h"
+#include "storage/utils/VcStrings.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::storage::testing {
 namespace {
@@ -77,6 +87,46 @@ TEST_F(PropertyStores, ChildStoresLiveBelowTheirProperty) {
   // A child store of plain values is itself edited as plain values.
   EXPECT_TRUE(parent.EditIntf_IsPropertySimple(u""));
   EXPECT_TRUE(parent.EditIntf_IsPropertySimple(u"Window"));
+}
+
+// Another process of the user's holds the lock of the properties and does not let go: a
+// load waits a few seconds at most, then is made all the same and the debug log says so;
+// the save after it only tries the lock, and is made as well.
+TEST_F(PropertyStores, ALockHeldPastItsBoundIsLoggedAndLoadAndSaveGoOn) {
+  const ::veltrum::testing::TempFolder folders;
+  setenv("XDG_RUNTIME_DIR", folders.Path().c_str(), 1);
+  setenv("XDG_CONFIG_HOME", folders.Path().c_str(), 1);
+  platform::InitDebugLog();
+  platform::DebugLogEnabled = true;
+  struct LogOff {
+    ~LogOff() { platform::DebugLogEnabled = false; }
+  } logOff;
+  store_.WriteInteger(u"W\\Width", 4);
+  TestPropertyStore props;
+  props.SetAppStorage(&store_);
+  props.SetAppStoragePath(u"W");
+  props.SetSynchronizeLoadProperties(true);
+  props.SetSynchronizeStoreProperties(true);
+  // The lock's name is the one every process of the program builds for these properties.
+  TVcMutex holder(false, FromAscii(Base64EncodePlain("TVlCustomPropertyStore.LoadStoreProperties:W")));
+  ASSERT_EQ(holder.WaitFor(0), wrSignaled);
+  auto loaded = std::async(std::launch::async, [&props] { props.LoadProperties(); });
+  if (loaded.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    std::fprintf(stderr, "the load waits for the lock for ever\n");
+    std::_Exit(1);
+  }
+  loaded.get();
+  EXPECT_EQ(props.Width, 4);
+  props.Width = 8;
+  const auto start = std::chrono::steady_clock::now();
+  props.StoreProperties();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(TBoundedLock::kBoundMs / 1000));
+  EXPECT_EQ(store_.ReadInteger(u"W\\Width", 0), 8);
+  const std::string log = ::veltrum::testing::ReadFile(platform::DebugLogFileName());
+  EXPECT_NE(log.find("Property store: the lock of \"TVlCustomPropertyStore.LoadStoreProperties:W\" was held by "
+                     "another process for 5 s"),
+            std::string::npos)
+      << log;
 }
 
 class TextListStore : public TVlCustomPropertyListStore {

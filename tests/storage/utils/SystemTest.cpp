@@ -5,15 +5,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <future>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
+#include "platform/DebugLog.h"
 #include "storage/utils/VcBase.h"
 #include "storage/utils/VcFileUtils.h"
 #include "storage/utils/VcRegistry.h"
 #include "storage/utils/VcSynch.h"
 #include "storage/utils/VcSysInfo.h"
+#include "storage/utils/detail/RegistryFile.h"
 #include "tests/storage/utils/Utf16Paths.h"
 
 namespace veltrum::storage {
@@ -71,6 +76,27 @@ TEST_F(NamedMutex, AbandonedOpenAndThreads) {
   keeper.Release();
 }
 
+// SignalAndWait gives up the object this thread owns, then waits for its own, also when
+// that wait ends at its bound; where the thread does not own the object to give up, it
+// gives up nothing and waits for nothing.
+TEST_F(NamedMutex, SignalAndWaitGivesUpOneObjectForAnother) {
+  TVcMutex given(false, u"given"), givenElsewhere(false, u"given");
+  TVcMutex wanted(false, u"wanted"), wantedElsewhere(false, u"wanted");
+  EXPECT_EQ(wanted.SignalAndWait(given, 0, false), wrError);
+  EXPECT_EQ(wantedElsewhere.WaitFor(0), wrSignaled);  // not taken by the failed call
+  EXPECT_TRUE(wantedElsewhere.Release());
+
+  ASSERT_EQ(given.WaitFor(0), wrSignaled);
+  EXPECT_EQ(wanted.SignalAndWait(given, 0, false), wrSignaled);
+  EXPECT_EQ(givenElsewhere.WaitFor(0), wrSignaled);
+  EXPECT_EQ(wantedElsewhere.WaitFor(0), wrTimeout);
+
+  EXPECT_EQ(wantedElsewhere.SignalAndWait(givenElsewhere, 20, true), wrTimeout);
+  EXPECT_EQ(given.WaitFor(0), wrSignaled);
+  EXPECT_TRUE(given.Release());
+  EXPECT_TRUE(wanted.Release());
+}
+
 TEST_F(NamedMutex, CreateAndEnterInstallsOneSection) {
   std::atomic<TVcCriticalSection*> section{nullptr};
   int counter = 0;
@@ -86,6 +112,30 @@ TEST_F(NamedMutex, CreateAndEnterInstallsOneSection) {
   b.join();
   EXPECT_EQ(counter, 2000);
   delete section.load();
+}
+
+// Another process of the user's holds the registry's lock and does not let go: a write
+// waits a few seconds at most, then is made all the same, and the debug log says so.
+TEST_F(Registry, ALockHeldPastItsBoundIsLoggedAndTheWriteGoesOn) {
+  platform::InitDebugLog();
+  platform::DebugLogEnabled = true;
+  struct LogOff {
+    ~LogOff() { platform::DebugLogEnabled = false; }
+  } logOff;
+  TVcMutex holder(false, detail::RegistryFile::LockName());
+  ASSERT_EQ(holder.WaitFor(0), wrSignaled);
+  auto written = std::async(std::launch::async, [] { RegistryWriteString(HKEY_CURRENT_USER, u"K", u"V", u"made"); });
+  if (written.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    std::fprintf(stderr, "the write waits for the lock for ever\n");
+    std::_Exit(1);
+  }
+  written.get();
+  EXPECT_TRUE(holder.Release());
+  EXPECT_EQ(RegistryReadStringOr(HKEY_CURRENT_USER, u"K", u"V", u""), u"made");
+  EXPECT_NE(testing::ReadFile(platform::DebugLogFileName()).find("Registry store: the lock of \"" +
+                                                               detail::RegistryFile::FileName() +
+                                                               "\" was held by another process for 5 s"),
+            std::string::npos);
 }
 
 TEST(RegistryNames, RootNameParsing) {
