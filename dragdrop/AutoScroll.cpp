@@ -66,12 +66,26 @@ void TCustomDropTarget::ScrollTimerTick() {
   }
   if (scroll) DoScroll(lastPoint_, scroll, interval);
   if (!scroll || !target_) return;
+  ScrollUnderImage(scroll);
+  scrollTimer_->setInterval(interval);
+  scrollTimer_->start();
+}
+
+void TCustomDropTarget::ScrollUnderImage(TScrollDirections scroll) {
+  // The image is hidden while the window moves under it, and shown again however the
+  // scrolling ends.
+  struct TShownAgain {
+    IDropTargetHelper* helper;
+    ~TShownAgain() {
+      if (helper) helper->Show(true);
+    }
+  };
+  if (dropTargetHelper_) dropTargetHelper_->Show(false);
+  const TShownAgain shownAgain{dropTargetHelper_.get()};
   if (scroll & static_cast<std::uint8_t>(TScrollDirection::sdUp)) target_->ScrollLine(TScrollDirection::sdUp);
   else if (scroll & static_cast<std::uint8_t>(TScrollDirection::sdDown)) target_->ScrollLine(TScrollDirection::sdDown);
   if (scroll & static_cast<std::uint8_t>(TScrollDirection::sdLeft)) target_->ScrollLine(TScrollDirection::sdLeft);
   else if (scroll & static_cast<std::uint8_t>(TScrollDirection::sdRight)) target_->ScrollLine(TScrollDirection::sdRight);
-  scrollTimer_->setInterval(interval);
-  scrollTimer_->start();
 }
 
 }  // namespace veltrum::dragdrop

@@ -5,7 +5,11 @@
 #include "dragdrop/DragDropError.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string>
+
+#include "platform/ErrorText.h"
 
 namespace veltrum::dragdrop {
 
@@ -133,6 +137,15 @@ char16_t* CopyWideChars(char16_t* dest, const char16_t* source, std::size_t coun
   if (count) std::memcpy(dest, source, count * sizeof(char16_t));
   dest[count] = 0;
   return dest;
+}
+
+char16_t* CopyWideString(char16_t* dest, std::u16string_view source, std::size_t count) {
+  return CopyWideChars(dest, source.data(), std::min(count, source.size()));
+}
+
+void RaiseOSError() {
+  const int error = errno;
+  throw EDragDropError("System error " + std::to_string(error) + ": " + platform::ErrorText(error));
 }
 
 }  // namespace veltrum::dragdrop

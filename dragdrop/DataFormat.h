@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace veltrum::dragdrop {
@@ -179,7 +180,19 @@ void RegisterDataConversion(const TClipboardFormatClass& clipboardFormat, const 
 // fixed order the formats' start-up gives; later calls do nothing.
 void RegisterAllFormats();
 
+// The end of the formats' life, when the process ends (the map's own static holder runs
+// it, or a caller earlier): frees the map and the class registry. From then on
+// registrations and unregistrations are ignored, and whatever still looks the map or the
+// registry up (the destructor of another static object) gets a fresh, empty one, with a
+// line in the debug log saying so.
+void EndDragDropFormats();
+bool DragDropShuttingDown();
+
 // Copies count units and a terminating zero; returns dest.
 char16_t* CopyWideChars(char16_t* dest, const char16_t* source, std::size_t count);
+// The same from a string, never past its end: at most its size units.
+char16_t* CopyWideString(char16_t* dest, std::u16string_view source, std::size_t count);
+// Raises EDragDropError with the system's text for the thread's last error (errno).
+[[noreturn]] void RaiseOSError();
 
 }  // namespace veltrum::dragdrop

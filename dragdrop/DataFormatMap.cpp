@@ -1,13 +1,57 @@
-// The process-wide format map and data-format class registry.
+// The process-wide format map and data-format class registry, and their end.
 #include "dragdrop/DataFormat.h"
 
 #include <algorithm>
+#include <atomic>
+
+#include "platform/DebugLog.h"
 
 namespace veltrum::dragdrop {
 
+namespace {
+
+// Trivially destructible, so it can be read until the process is gone, also after the
+// holder below was destroyed.
+constinit std::atomic<bool> shuttingDown{false};
+
+// The map and the registry from their first use to the end; destroyed with the other
+// static objects when the process ends, which is the formats' end unless a caller ended
+// them earlier.
+struct TFormatRegistries {
+  std::unique_ptr<TDataFormatMap> Map = std::make_unique<TDataFormatMap>();
+  std::unique_ptr<TDataFormatClasses> Classes = std::make_unique<TDataFormatClasses>();
+  ~TFormatRegistries() { shuttingDown = true; }
+};
+
+TFormatRegistries& Registries() {
+  static TFormatRegistries registries;
+  return registries;
+}
+
+// After the end: a fresh instance, made on the first look-up and said in the debug log.
+template <typename T>
+T& RecreatedDuringShutdown(const char* name) {
+  static T late = [name] {
+    platform::DebugLog(std::string("DragDrop.") + name + " recreated during shutdown");
+    return T();
+  }();
+  return late;
+}
+
+}  // namespace
+
+void EndDragDropFormats() {
+  if (shuttingDown.exchange(true)) return;
+  TFormatRegistries& registries = Registries();
+  registries.Map.reset();
+  registries.Classes.reset();
+}
+
+bool DragDropShuttingDown() { return shuttingDown; }
+
 TDataFormatMap& TDataFormatMap::Instance() {
-  static TDataFormatMap map;
-  return map;
+  if (shuttingDown) return RecreatedDuringShutdown<TDataFormatMap>("TDataFormatMap");
+  return *Registries().Map;
 }
 
 std::ptrdiff_t TDataFormatMap::FindMatch(const TDataFormatClass& dataFormat,
@@ -75,8 +119,8 @@ void TDataFormatMap::GetClipboardFormats(const TDataFormatClass& dataFormat, TCl
 }
 
 TDataFormatClasses& TDataFormatClasses::Instance() {
-  static TDataFormatClasses classes;
-  return classes;
+  if (shuttingDown) return RecreatedDuringShutdown<TDataFormatClasses>("TDataFormatClasses");
+  return *Registries().Classes;
 }
 
 std::size_t TDataFormatClasses::Add(const TDataFormatClass& dataFormat) {
@@ -89,11 +133,13 @@ std::size_t TDataFormatClasses::Add(const TDataFormatClass& dataFormat) {
 void TDataFormatClasses::Remove(const TDataFormatClass& dataFormat) { std::erase(list_, &dataFormat); }
 
 void RegisterDataFormat(const TDataFormatClass& dataFormat) {
+  if (shuttingDown) return;
   TDataFormatClasses::Instance().Add(dataFormat);
   if (dataFormat.RegisterMappings) dataFormat.RegisterMappings();
 }
 
 void UnregisterDataFormat(const TDataFormatClass& dataFormat) {
+  if (shuttingDown) return;
   TDataFormatMap::Instance().DeleteByDataFormat(dataFormat);
   TDataFormatClasses::Instance().Remove(dataFormat);
 }
@@ -103,11 +149,13 @@ void RegisterFormat(const TClipboardFormatClass& clipboardFormat) {
 }
 
 void UnregisterClipboardFormat(const TClipboardFormatClass& clipboardFormat) {
+  if (shuttingDown) return;
   TDataFormatMap::Instance().DeleteByClipboardFormat(clipboardFormat);
 }
 
 void RegisterCompatibleFormat(const TDataFormatClass& dataFormat, const TClipboardFormatClass& clipboardFormat,
                               std::int32_t priority, TConversionCapabilities capabilities) {
+  if (shuttingDown) return;
   TDataFormatMap::Instance().Add(dataFormat, clipboardFormat, priority, capabilities);
 }
 

@@ -29,6 +29,8 @@ inline constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFF);
 inline constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064);
 inline constexpr HRESULT DV_E_TYMED = static_cast<HRESULT>(0x80040069);
 inline constexpr HRESULT DV_E_CLIPFORMAT = static_cast<HRESULT>(0x8004006A);
+// A window that a drop registration holds already.
+inline constexpr HRESULT DRAGDROP_E_ALREADYREGISTERED = static_cast<HRESULT>(0x80040101);
 
 // Medium types, a bit set.
 inline constexpr std::uint32_t TYMED_NULL = 0;

@@ -1,7 +1,9 @@
 // What a drop target needs of a window it is registered on: its place in the window
 // tree, coordinates, scroll bars and the switch that lets it receive drops. The Qt
-// adapter implements it over a widget; tests use a fake.
+// adapter implements it over a widget or a bare window; tests use a fake.
 #pragma once
+
+#include "dragdrop/DataObjectFwd.h"
 
 #include <cstdint>
 
@@ -46,6 +48,11 @@ class TDropControl {
   virtual int ScrollArrowWidth() const { return 16; }
   // Registration: the window starts or stops receiving drags.
   virtual void SetAcceptDrops(bool accept) = 0;
+  // A raw window's own registration (a drop target's WinTarget). A window has at most
+  // one: while one holds it, registering answers DRAGDROP_E_ALREADYREGISTERED and
+  // changes nothing; revoking ends whichever registration holds it.
+  virtual HRESULT RegisterDragDrop() = 0;
+  virtual void RevokeDragDrop() = 0;
 
   bool IsChildOf(const TDropControl* ancestor) const {
     for (auto* c = ParentControl(); c; c = c->ParentControl())

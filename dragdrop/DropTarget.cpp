@@ -1,5 +1,7 @@
-// The drop target's registration, the four drag calls and the effect rule.
+// The drop target's life, the four drag calls, the effect rule and the performed effect.
 #include "dragdrop/DropTarget.h"
+
+#include "dragdrop/DragDropError.h"
 
 #include <QCoreApplication>
 
@@ -72,12 +74,17 @@ TCustomDropTarget::TCustomDropTarget()
     return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
   };
   CursorPos = [this] { return mouseSample_.Pos; };
+  CreateDragImage = [] { return std::unique_ptr<IDropTargetHelper>(); };  // see DragImage.h
 }
 
 TCustomDropTarget::~TCustomDropTarget() {
   WaitForTransfer();
+  dropTargetHelper_.reset();
   dataObject_.reset();
   Unregister(nullptr);
+  // A raw window would go on handing drags to this target once it is gone; each ends
+  // its own registration (one another target took over stays).
+  for (TDropControl* window : rawWindows_) window->SetAcceptDrops(false);
 }
 
 void TCustomDropTarget::WaitForTransfer() {
@@ -87,69 +94,6 @@ void TCustomDropTarget::WaitForTransfer() {
 void TCustomDropTarget::GetCompatibleClipboardFormats(const TDataFormatClass& dataFormatClass,
                                                       TClipboardFormats& formats) {
   TDataFormatMap::Instance().GetClipboardFormats(dataFormatClass, formats, TDragDropTier::ddtTarget);
-}
-
-void TCustomDropTarget::Register(TDropControl* target) {
-  if (target && std::find(targets_.begin(), targets_.end(), target) != targets_.end()) return;
-  if (!multiTarget_) Unregister(nullptr);
-  if (!target) return;
-  auto place = targets_.end();
-  for (auto it = targets_.rbegin(); it != targets_.rend(); ++it)
-    if (target->IsChildOf(*it)) {
-      place = it.base();  // right after the containing entry
-      break;
-    }
-  targets_.insert(place, target);
-  RegisterTarget(target);
-}
-
-void TCustomDropTarget::RegisterTarget(TDropControl* target) { target->SetAcceptDrops(true); }
-
-void TCustomDropTarget::Unregister(TDropControl* target) {
-  if (!target) {
-    while (!targets_.empty()) Unregister(targets_.back());
-    return;
-  }
-  auto it = std::find(targets_.begin(), targets_.end(), target);
-  if (it == targets_.end()) return;
-  if (target_ == target) target_ = nullptr;
-  if (deliveredTo_ == target) deliveredTo_ = nullptr;
-  targets_.erase(it);
-  target->SetAcceptDrops(false);
-}
-
-void TCustomDropTarget::SetTarget(TDropControl* value) {
-  if (!multiTarget_) Unregister(nullptr);
-  Register(value);
-}
-
-TDropControl* TCustomDropTarget::FindTarget(TPoint point) const {
-  for (TDropControl* control = deliveredTo_; control; control = control->ParentControl())
-    if (std::find(targets_.begin(), targets_.end(), control) != targets_.end()) return control;
-  // Children stand after their parents in the list, so the innermost comes first here.
-  for (auto it = targets_.rbegin(); it != targets_.rend(); ++it)
-    if ((*it)->ClientRect().Contains((*it)->ScreenToClient(point))) return *it;
-  return nullptr;
-}
-
-TDropControl* TCustomDropTarget::FindNearestTarget(TPoint point) const {
-  TDropControl* nearest = nullptr;
-  std::int64_t best = 0;
-  for (TDropControl* control : targets_) {
-    TRect r = control->ClientRect();
-    r.right += 1;
-    r.bottom += 1;
-    TPoint p = control->ScreenToClient(point);
-    if (r.Contains(p)) return control;
-    std::int64_t dx = p.x < r.left ? r.left - p.x : p.x >= r.right ? p.x - (r.right - 1) : 0;
-    std::int64_t dy = p.y < r.top ? r.top - p.y : p.y >= r.bottom ? p.y - (r.bottom - 1) : 0;
-    std::int64_t distance = dx * dx + dy * dy;
-    if (!nearest || distance < best) {
-      nearest = control;
-      best = distance;
-    }
-  }
-  return nearest;
 }
 
 TPoint TCustomDropTarget::ClientPoint(TPoint screen) const {
@@ -165,7 +109,7 @@ HRESULT TCustomDropTarget::DragEnter(const IDataObjectPtr& dataObject, std::uint
     }
     target_ = FindTarget(point);
     deliveredTo_ = nullptr;
-    if (!target_) {
+    if (!target_ && !winTarget_) {
       showImage_ = false;
       autoScroll_ = false;
     }
@@ -186,6 +130,7 @@ HRESULT TCustomDropTarget::DragEnter(const IDataObjectPtr& dataObject, std::uint
       dataObject_.reset();
       effect = DROPEFFECT_NONE;
     }
+    EnterDragImage(dataObject, point, effect);
     return S_OK;
   } catch (...) {
     LogFailedStep("drag enter");
@@ -197,7 +142,7 @@ HRESULT TCustomDropTarget::DragEnter(const IDataObjectPtr& dataObject, std::uint
 
 HRESULT TCustomDropTarget::DragOver(std::uint32_t keyState, TPoint point, std::uint32_t& effect) {
   try {
-    if (!target_) {
+    if (!target_ && !winTarget_) {
       effect = DROPEFFECT_NONE;
       return E_UNEXPECTED;
     }
@@ -222,6 +167,8 @@ HRESULT TCustomDropTarget::DragOver(std::uint32_t keyState, TPoint point, std::u
     } else {
       scrollTimer_->stop();
     }
+    if (dropTargetHelper_ && dropTargetHelper_->DragOver(point, effect) != S_OK)
+      throw EDragDropError("the drag image did not follow the cursor");
     lastPoint_ = client;
     return result;
   } catch (...) {
@@ -239,18 +186,22 @@ HRESULT TCustomDropTarget::DragLeave() {
       ClearDropData();
       dataObject_.reset();
     }
+    if (dropTargetHelper_) dropTargetHelper_->DragLeave();
     DoLeave();
     target_ = nullptr;
+    dropTargetHelper_.reset();
     return S_OK;
   } catch (...) {
     LogFailedStep("drag leave");
     target_ = nullptr;
+    dropTargetHelper_.reset();
     dataObject_.reset();
     return E_UNEXPECTED;
   }
 }
 
-HRESULT TCustomDropTarget::Drop(const IDataObjectPtr&, std::uint32_t keyState, TPoint point, std::uint32_t& effect) {
+HRESULT TCustomDropTarget::Drop(const IDataObjectPtr& dataObject, std::uint32_t keyState, TPoint point,
+                                std::uint32_t& effect) {
   scrollTimer_->stop();
   HRESULT result = S_OK;
   if (!enabled_ || !dataObject_) {
@@ -269,6 +220,14 @@ HRESULT TCustomDropTarget::Drop(const IDataObjectPtr&, std::uint32_t keyState, T
       effect = DROPEFFECT_NONE;
       result = E_UNEXPECTED;
     }
+  }
+  if (dropTargetHelper_) {
+    try {
+      dropTargetHelper_->Drop(dataObject.get(), point, effect);
+    } catch (...) {
+      LogFailedStep("dropping the drag image");
+    }
+    dropTargetHelper_.reset();
   }
   if (!isAsync_) {
     try {
@@ -315,9 +274,11 @@ void TCustomDropTarget::DoDrop(TShiftState shift, TPoint point, std::uint32_t& e
 
 void TCustomDropTarget::DeliverDrop(IDataObject& dataObject, TShiftState shift, TPoint point, std::uint32_t& effect) {
   DoDrop(shift, point, effect);
-  if ((effect & ~DROPEFFECT_SCROLL) == DROPEFFECT_NONE) return;
+  // The scroll bit is feedback while the cursor moves, no effect of a drop.
+  const std::uint32_t performed = effect & ~DROPEFFECT_SCROLL;
+  if (performed == DROPEFFECT_NONE) return;
   // A move reported as a copy keeps the source from deleting what was dropped.
-  std::uint32_t reported = optimizedMove_ && effect == DROPEFFECT_MOVE ? DROPEFFECT_COPY : effect;
+  std::uint32_t reported = optimizedMove_ && performed == DROPEFFECT_MOVE ? DROPEFFECT_COPY : performed;
   TPerformedDropEffectClipboardFormat format;
   if (WriteFeedback(format, reported, dataObject)) effect = reported;
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "dragdrop/DataFormat.h"
+#include "dragdrop/DragImage.h"
 #include "dragdrop/DropControl.h"
 #include "dragdrop/FeedbackFormats.h"
 
@@ -67,6 +68,15 @@ class TCustomDropTarget : public TDragDropComponent {
   void SetTarget(TDropControl* value);
   TDropControl* Target() const { return target_; }  // the control under the drag
   const std::vector<TDropControl*>& Targets() const { return targets_; }
+  // A raw window registered on its own, outside Targets (AutoRegister goes off): where
+  // no registered control is under the cursor, drags over it are taken with their
+  // screen coordinates as they are. A window another registration holds is taken from
+  // it. Setting another window leaves the earlier one registered; every raw window this
+  // target registered is revoked when the target goes.
+  void SetWinTarget(TDropControl* window);
+  TDropControl* WinTarget() const { return winTarget_; }
+  // A window that is going (its adapter's destructor): forgotten as target and raw window.
+  void ControlGone(TDropControl* control);
 
   // The four calls; point in screen coordinates, effect in: allowed, out: chosen.
   HRESULT DragEnter(const IDataObjectPtr& dataObject, std::uint32_t keyState, TPoint point, std::uint32_t& effect);
@@ -101,7 +111,8 @@ class TCustomDropTarget : public TDragDropComponent {
   bool OptimizedMove() const { return optimizedMove_; }
   void SetOptimizedMove(bool value) { optimizedMove_ = value; }
   bool ShowImage() const { return showImage_; }
-  void SetShowImage(bool value) { showImage_ = value; }
+  // During a drag the image is shown or hidden at once.
+  void SetShowImage(bool value);
   bool AutoScroll() const { return autoScroll_; }
   void SetAutoScroll(bool value) { autoScroll_ = value; }
   bool AllowAsyncTransfer() const { return allowAsync_; }
@@ -128,6 +139,8 @@ class TCustomDropTarget : public TDragDropComponent {
   // Seams: the millisecond tick count of the speed test and the cursor position.
   std::function<std::uint32_t()> TickCount;
   std::function<TPoint()> CursorPos;
+  // The drag-image object for a drag that comes in; none on this platform (DragImage.h).
+  std::function<std::unique_ptr<IDropTargetHelper>()> CreateDragImage;
 
   // The speed test (true: slow enough to scroll) and the scroll timer's tick.
   bool CheckScrollSpeed(TPoint point, bool reset);
@@ -163,6 +176,11 @@ class TCustomDropTarget : public TDragDropComponent {
   };
   void RegisterTarget(TDropControl* target);
   TPoint ClientPoint(TPoint screen) const;
+  // The drag image: the window it is entered on, its entering, and its hiding while the
+  // window scrolls.
+  TDropControl* ImageWindow() const { return target_ ? target_ : winTarget_; }
+  void EnterDragImage(const IDataObjectPtr& dataObject, TPoint point, std::uint32_t effect);
+  void ScrollUnderImage(TScrollDirections scroll);
   bool StartAsyncTransfer(std::uint32_t effect, const std::shared_ptr<IAsyncOperation>& async);
   void RunTransfer(IDataObjectPtr dataObject, std::shared_ptr<IAsyncOperation> async, std::uint32_t effect);
   void AsyncTransferDone();
@@ -179,7 +197,10 @@ class TCustomDropTarget : public TDragDropComponent {
   bool optimizedMove_ = false;
   TDropControl* target_ = nullptr;
   TDropControl* deliveredTo_ = nullptr;
+  TDropControl* winTarget_ = nullptr;
+  std::vector<TDropControl*> rawWindows_;  // registered by SetWinTarget, revoked when the target goes
   bool showImage_ = true;
+  std::unique_ptr<IDropTargetHelper> dropTargetHelper_;  // during a drag, when the platform offers one
   TPoint lastPoint_;
   TScrollBarKinds scrollBars_ = 0;
   std::unique_ptr<QTimer> scrollTimer_;

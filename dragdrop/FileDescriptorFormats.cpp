@@ -89,20 +89,28 @@ std::span<std::byte> TFileGroupDescriptorCustomClipboardFormat::FileDescriptor(s
   return std::span(buffer_).subspan(4 + static_cast<std::size_t>(index) * EntrySize(), EntrySize());
 }
 
-std::u16string TAnsiFileGroupDescriptorClipboardFormat::GetFilename(std::int64_t index) const {
+std::string TAnsiFileGroupDescriptorClipboardFormat::GetAnsiFilename(std::int64_t index) const {
   CheckIndex(index);
   const char* name = reinterpret_cast<const char*>(buffer_.data() + 4 + index * FileDescriptorASize +
                                                    FileDescriptorFixedSize);
   std::string_view field(name, FileDescriptorNameChars);
-  return AnsiToUnicode(field.substr(0, field.find('\0')));
+  return std::string(field.substr(0, field.find('\0')));
+}
+
+void TAnsiFileGroupDescriptorClipboardFormat::SetAnsiFilename(std::int64_t index, std::string_view value) {
+  CheckIndex(index);
+  value = value.substr(0, FileDescriptorNameChars - 1);
+  std::byte* field = buffer_.data() + 4 + index * FileDescriptorASize + FileDescriptorFixedSize;
+  std::memset(field, 0, FileDescriptorNameChars);
+  std::memcpy(field, value.data(), value.size());
+}
+
+std::u16string TAnsiFileGroupDescriptorClipboardFormat::GetFilename(std::int64_t index) const {
+  return AnsiToUnicode(GetAnsiFilename(index));
 }
 
 void TAnsiFileGroupDescriptorClipboardFormat::SetFilename(std::int64_t index, std::u16string_view value) {
-  CheckIndex(index);
-  std::string name = UnicodeToAnsi(value).substr(0, FileDescriptorNameChars - 1);
-  std::byte* field = buffer_.data() + 4 + index * FileDescriptorASize + FileDescriptorFixedSize;
-  std::memset(field, 0, FileDescriptorNameChars);
-  std::memcpy(field, name.data(), name.size());
+  SetAnsiFilename(index, UnicodeToAnsi(value));
 }
 
 namespace {
@@ -125,13 +133,13 @@ void WriteWideName(std::span<std::byte> field, std::u16string_view value) {
 
 }  // namespace
 
-std::u16string TUnicodeFileGroupDescriptorClipboardFormat::GetFilename(std::int64_t index) const {
+std::u16string TUnicodeFileGroupDescriptorClipboardFormat::GetUnicodeFilename(std::int64_t index) const {
   CheckIndex(index);
   return ReadWideName(std::span(buffer_).subspan(4 + index * FileDescriptorWSize + FileDescriptorFixedSize,
                                                  2 * FileDescriptorNameChars));
 }
 
-void TUnicodeFileGroupDescriptorClipboardFormat::SetFilename(std::int64_t index, std::u16string_view value) {
+void TUnicodeFileGroupDescriptorClipboardFormat::SetUnicodeFilename(std::int64_t index, std::u16string_view value) {
   CheckIndex(index);
   WriteWideName(std::span(buffer_).subspan(4 + index * FileDescriptorWSize + FileDescriptorFixedSize,
                                            2 * FileDescriptorNameChars),
@@ -272,10 +280,48 @@ void TFileDescriptorToFilenameStrings::Insert(std::int32_t index, const std::u16
 void TFileDescriptorToFilenameStrings::Delete(std::int32_t index) {
   if (index < 0 || index >= GetCount()) IndexError(index);
   descriptors_.Delete(static_cast<std::size_t>(index));
+  if (static_cast<std::size_t>(index) < objects_.size()) objects_.erase(objects_.begin() + index);
+}
+
+void TFileDescriptorToFilenameStrings::Clear() {
+  descriptors_.Clear();
+  objects_.clear();
+}
+
+void* TFileDescriptorToFilenameStrings::GetObject(std::int32_t index) const {
+  if (index < 0 || index >= GetCount()) IndexError(index);
+  return static_cast<std::size_t>(index) < objects_.size() ? objects_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void TFileDescriptorToFilenameStrings::PutObject(std::int32_t index, void* object) {
+  if (index < 0 || index >= GetCount()) IndexError(index);
+  if (objects_.size() <= static_cast<std::size_t>(index)) objects_.resize(static_cast<std::size_t>(index) + 1);
+  objects_[static_cast<std::size_t>(index)] = object;
 }
 
 TDescribedFileStreamDataFormat::TDescribedFileStreamDataFormat(TDragDropComponent* owner)
-    : TCustomDataFormat(owner) {}
+    : TCustomDataFormat(owner) {
+  const TClipboardFormats& formats = CompatibleFormats();
+  fileContents_ = static_cast<TFileContentsDeferredClipboardFormat*>(
+      formats.FindFormat(TFileContentsDeferredClipboardFormat::Class));
+  ansiDescriptor_ = static_cast<TAnsiFileGroupDescriptorClipboardFormat*>(
+      formats.FindFormat(TAnsiFileGroupDescriptorClipboardFormat::Class));
+  unicodeDescriptor_ = static_cast<TUnicodeFileGroupDescriptorClipboardFormat*>(
+      formats.FindFormat(TUnicodeFileGroupDescriptorClipboardFormat::Class));
+}
+
+std::span<std::byte> TDescribedFileStreamDataFormat::GetFileDescriptor(std::int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= fileDescriptors_.Count()) return {};
+  return fileDescriptors_.Items(static_cast<std::size_t>(index));
+}
+
+TOnGetStreamEvent TDescribedFileStreamDataFormat::OnGetStream() const {
+  return fileContents_ ? fileContents_->OnGetStream : TOnGetStreamEvent();
+}
+
+void TDescribedFileStreamDataFormat::SetOnGetStream(TOnGetStreamEvent handler) {
+  if (fileContents_) fileContents_->OnGetStream = std::move(handler);
+}
 
 void TDescribedFileStreamDataFormat::RegisterMappings() {
   RegisterCompatibleFormat(Class, TFileContentsDeferredClipboardFormat::Class, 0, ccBoth);
@@ -285,17 +331,17 @@ void TDescribedFileStreamDataFormat::RegisterMappings() {
 
 void TDescribedFileStreamDataFormat::Clear() {
   Changing();
-  fileDescriptors_.Clear();
+  fileNames_.Clear();
   hasContents_ = false;
 }
 
 bool TDescribedFileStreamDataFormat::HasData() const {
-  return fileDescriptors_.Count() > 0 && (hasContents_ || OnGetStream);
+  return fileDescriptors_.Count() > 0 && (hasContents_ || (fileContents_ && fileContents_->OnGetStream));
 }
 
 bool TDescribedFileStreamDataFormat::Assign(TClipboardFormat& source) {
   if (auto* ansi = dynamic_cast<TAnsiFileGroupDescriptorClipboardFormat*>(&source)) {
-    fileDescriptors_.Clear();
+    fileNames_.Clear();
     for (std::uint32_t i = 0; i < ansi->Count(); ++i) {
       auto entry = ansi->FileDescriptor(i);
       std::vector<std::byte> wide(FileDescriptorWSize);
@@ -306,7 +352,7 @@ bool TDescribedFileStreamDataFormat::Assign(TClipboardFormat& source) {
     return true;
   }
   if (auto* unicode = dynamic_cast<TUnicodeFileGroupDescriptorClipboardFormat*>(&source)) {
-    fileDescriptors_.Clear();
+    fileNames_.Clear();
     for (std::uint32_t i = 0; i < unicode->Count(); ++i) {
       auto entry = unicode->FileDescriptor(i);
       fileDescriptors_.Add(std::vector<std::byte>(entry.begin(), entry.end()));

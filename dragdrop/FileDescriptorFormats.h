@@ -55,6 +55,9 @@ class TAnsiFileGroupDescriptorClipboardFormat : public TFileGroupDescriptorCusto
   const TClipboardFormatClass& ClassType() const override { return Class; }
   std::uint16_t GetClipboardFormat() const override;
   std::size_t EntrySize() const override { return FileDescriptorASize; }
+  // The name as the block holds it (8-bit); GetFilename and SetFilename convert.
+  std::string GetAnsiFilename(std::int64_t index) const;
+  void SetAnsiFilename(std::int64_t index, std::string_view value);  // at most 259 bytes kept
   std::u16string GetFilename(std::int64_t index) const override;
   void SetFilename(std::int64_t index, std::u16string_view value) override;
 };
@@ -65,8 +68,10 @@ class TUnicodeFileGroupDescriptorClipboardFormat : public TFileGroupDescriptorCu
   const TClipboardFormatClass& ClassType() const override { return Class; }
   std::uint16_t GetClipboardFormat() const override;
   std::size_t EntrySize() const override { return FileDescriptorWSize; }
-  std::u16string GetFilename(std::int64_t index) const override;
-  void SetFilename(std::int64_t index, std::u16string_view value) override;
+  std::u16string GetUnicodeFilename(std::int64_t index) const;
+  void SetUnicodeFilename(std::int64_t index, std::u16string_view value);  // at most 259 units kept
+  std::u16string GetFilename(std::int64_t index) const override { return GetUnicodeFilename(index); }
+  void SetFilename(std::int64_t index, std::u16string_view value) override { SetUnicodeFilename(index, value); }
 };
 
 std::uint16_t FileContentsClipboardFormatId();
@@ -119,7 +124,7 @@ class TFileContentsDeferredClipboardFormat : public TClipboardFormat {
   bool AssignTo(TCustomDataFormat& dest) override;
   // The contents of file index from the data object, as a stream; null on failure.
   static IStreamPtr GetStream(IDataObject& dataObject, std::int32_t index);
-  std::function<IStreamPtr(std::int32_t index)> OnGetStream;
+  std::function<IStreamPtr(std::int32_t index)> OnGetStream;  // serves DoSetData
 
  protected:
   bool DoSetData(const TFormatEtc& formatEtcIn, TStgMedium& medium) override;
@@ -141,7 +146,10 @@ class TFileContentsStorageClipboardFormat : public TClipboardFormat {
   bool HasData() const override { return false; }
 };
 
-// The names of 592-byte UTF-16 descriptors; only appending inserts.
+// The names of 592-byte UTF-16 descriptors, each with an object of the caller's (not
+// owned, null when none was put); only appending inserts. Descriptors may be appended to
+// the list directly (they come without an object), but it is emptied and shortened only
+// through this view, so no object outlives its descriptor.
 class TFileDescriptorToFilenameStrings : public TUnicodeStrings {
  public:
   explicit TFileDescriptorToFilenameStrings(TMemoryList& descriptors) : descriptors_(descriptors) {}
@@ -150,17 +158,24 @@ class TFileDescriptorToFilenameStrings : public TUnicodeStrings {
   void Put(std::int32_t index, const std::u16string& value) override;
   // An index other than Count is ignored without error.
   void Insert(std::int32_t index, const std::u16string& value) override;
-  void Clear() override { descriptors_.Clear(); }
+  void Clear() override;
   void Delete(std::int32_t index) override;
+  void* GetObject(std::int32_t index) const;
+  void PutObject(std::int32_t index, void* object);
 
  private:
   TMemoryList& descriptors_;
+  std::vector<void*> objects_;  // as many as were put, up to the descriptors' count
 };
+
+using TOnGetStreamEvent = std::function<IStreamPtr(std::int32_t index)>;
 
 class TDescribedFileStreamDataFormat : public TCustomDataFormat {
  public:
   static const TDataFormatClass Class;
   const TDataFormatClass& ClassType() const override { return Class; }
+  // Takes its three clipboard formats from its compatible formats (the owner's, else the
+  // map's); one the list lacks stays null.
   explicit TDescribedFileStreamDataFormat(TDragDropComponent* owner);
   bool Assign(TClipboardFormat& source) override;
   bool AssignTo(TClipboardFormat& dest) override;
@@ -169,12 +184,29 @@ class TDescribedFileStreamDataFormat : public TCustomDataFormat {
   bool NeedsData() const override { return fileDescriptors_.Count() == 0 || !hasContents_; }
   static void RegisterMappings();
   TMemoryList& FileDescriptors() { return fileDescriptors_; }
-  TUnicodeStrings& FileNames() { return fileNames_; }
-  std::function<IStreamPtr(std::int32_t index)> OnGetStream;
+  // Descriptor index (592 bytes, UTF-16 name); empty outside the list.
+  std::span<std::byte> GetFileDescriptor(std::int32_t index);
+  TFileDescriptorToFilenameStrings& FileNames() { return fileNames_; }
+  // Replaces the descriptors by one per name, each named so.
+  void SetFileNames(const TUnicodeStrings& names) { fileNames_.Assign(names); }
+
+  TFileContentsDeferredClipboardFormat* FileContentsClipboardFormat() const { return fileContents_; }
+  TAnsiFileGroupDescriptorClipboardFormat* AnsiFileGroupDescriptorClipboardFormat() const { return ansiDescriptor_; }
+  TUnicodeFileGroupDescriptorClipboardFormat* UnicodeFileGroupDescriptorClipboardFormat() const {
+    return unicodeDescriptor_;
+  }
+  TUnicodeFileGroupDescriptorClipboardFormat* FileGroupDescriptorClipboardFormat() const { return unicodeDescriptor_; }
+  // The handler of the on-demand contents format, which serves the requests with it;
+  // without that format there is none to read or set.
+  TOnGetStreamEvent OnGetStream() const;
+  void SetOnGetStream(TOnGetStreamEvent handler);
 
  private:
   TMemoryList fileDescriptors_;
   TFileDescriptorToFilenameStrings fileNames_{fileDescriptors_};
+  TFileContentsDeferredClipboardFormat* fileContents_ = nullptr;
+  TAnsiFileGroupDescriptorClipboardFormat* ansiDescriptor_ = nullptr;
+  TUnicodeFileGroupDescriptorClipboardFormat* unicodeDescriptor_ = nullptr;
   bool hasContents_ = false;
 };
 

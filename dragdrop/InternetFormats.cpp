@@ -76,10 +76,29 @@ std::optional<std::string> ReadShortcutTextURL(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<std::string> ReadShortcutFileURL(const std::string& path) {
-  // Only a regular file is read (a FIFO or device never is), and a shortcut is a few lines.
+namespace {
+// A shortcut is a few lines; anything larger is not read as one.
+constexpr std::size_t kShortcutSizeLimit = 1 << 20;
+}  // namespace
+
+std::optional<std::string> ReadShortcutURL(IStream& stream) {
   std::string bytes;
-  if (platform::ReadDataFile(path, bytes, 1 << 20) != platform::DataFileFailure::None) return std::nullopt;
+  std::vector<std::byte> chunk(4096);
+  for (;;) {
+    std::size_t got = 0;
+    if (!stream.Read(chunk, got)) return std::nullopt;
+    if (got == 0) break;
+    got = std::min(got, chunk.size());
+    if (bytes.size() + got > kShortcutSizeLimit) return std::nullopt;
+    bytes.append(reinterpret_cast<const char*>(chunk.data()), got);
+  }
+  return ReadShortcutTextURL(bytes);
+}
+
+std::optional<std::string> ReadShortcutFileURL(const std::string& path) {
+  // Only a regular file is read (a FIFO or device never is).
+  std::string bytes;
+  if (platform::ReadDataFile(path, bytes, kShortcutSizeLimit) != platform::DataFileFailure::None) return std::nullopt;
   return ReadShortcutTextURL(bytes);
 }
 

@@ -22,6 +22,9 @@ namespace veltrum::dragdrop {
 
 // "[InternetShortcut]" then, before any other section line, "URL=..."; none otherwise.
 std::optional<std::string> ReadShortcutTextURL(std::string_view text);
+// The same over the stream's bytes from its position to its end; none when a read fails
+// or the stream holds more than a shortcut ever does (1 MiB).
+std::optional<std::string> ReadShortcutURL(IStream& stream);
 // Reads a .url file (a regular file only), named by its path in bytes.
 std::optional<std::string> ReadShortcutFileURL(const std::string& path);
 std::string ShortcutNameFromURL(std::string_view url);

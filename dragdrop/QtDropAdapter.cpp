@@ -155,12 +155,30 @@ std::uint32_t KeyStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons butto
   return keyState;
 }
 
+namespace {
+
+// The dynamic property on a window naming the control registered on it.
+constexpr char kRegistration[] = "veltrumDropRegistration";
+
+TQtDropControl* RegistrationOf(const QObject& window) {
+  return dynamic_cast<TQtDropControl*>(window.property(kRegistration).value<QObject*>());
+}
+
+}  // namespace
+
 TQtDropControl::TQtDropControl(QObject* widget, TCustomDropTarget& dropTarget)
     : widget_(widget), dropTarget_(dropTarget) {}
 
 TQtDropControl::~TQtDropControl() {
-  dropTarget_.Unregister(this);
-  if (filtering_ && widget_) widget_->removeEventFilter(this);
+  dropTarget_.ControlGone(this);
+  if (filtering_) SetAcceptDrops(false);
+}
+
+TDropControl* TQtDropControl::ParentControl() const {
+  if (!widget_) return nullptr;
+  for (QObject* above = widget_->parent(); above; above = above->parent())
+    if (TQtDropControl* registered = RegistrationOf(*above)) return registered;
+  return nullptr;
 }
 
 TPoint TQtDropControl::ScreenToClient(TPoint screen) const {
@@ -217,6 +235,20 @@ void TQtDropControl::SetAcceptDrops(bool accept) {
   if (accept && !filtering_) widget_->installEventFilter(this);
   if (!accept && filtering_) widget_->removeEventFilter(this);
   filtering_ = accept;
+  if (accept) widget_->setProperty(kRegistration, QVariant::fromValue<QObject*>(this));
+  else if (RegistrationOf(*widget_) == this) widget_->setProperty(kRegistration, QVariant());
+}
+
+HRESULT TQtDropControl::RegisterDragDrop() {
+  if (!widget_) return E_FAIL;
+  if (RegistrationOf(*widget_)) return DRAGDROP_E_ALREADYREGISTERED;
+  SetAcceptDrops(true);
+  return S_OK;
+}
+
+void TQtDropControl::RevokeDragDrop() {
+  if (!widget_) return;
+  if (TQtDropControl* holder = RegistrationOf(*widget_)) holder->SetAcceptDrops(false);
 }
 
 TPoint TQtDropControl::ScreenPoint(QPointF local) {

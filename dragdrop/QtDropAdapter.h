@@ -6,11 +6,13 @@
 // and CF_TEXT, every other MIME type keeps its bytes under its registered id. It never
 // works asynchronously.
 //
-// TQtDropControl makes any QObject that is a widget a drop window: it switches the
-// widget's acceptDrops property, translates the widget's drag events into the drop
-// target's four calls (modifiers and buttons into the key state, Qt's drop actions to
-// and from drop effects) and reads the widget's scroll bars by their properties, so
-// this library needs no Qt Widgets.
+// TQtDropControl makes any QObject that is a widget, or a bare QWindow (a drop target's
+// raw window), a drop window: it switches the widget's acceptDrops property, translates
+// the drag events into the drop target's four calls (modifiers and buttons into the key
+// state, Qt's drop actions to and from drop effects) and reads the widget's scroll bars
+// by their properties, so this library needs no Qt Widgets. The control registered on a
+// window is noted on the window itself: a window has one registration at a time, and a
+// control finds its parent as the nearest window above it that one holds.
 #pragma once
 
 #include "dragdrop/DataObject.h"
@@ -66,13 +68,16 @@ class TQtDropControl : public QObject, public TDropControl {
   TQtDropControl(QObject* widget, TCustomDropTarget& dropTarget);
   ~TQtDropControl() override;
 
-  TDropControl* ParentControl() const override { return nullptr; }
+  // The control registered on the nearest window above this one; null when none is.
+  TDropControl* ParentControl() const override;
   TPoint ScreenToClient(TPoint screen) const override;
   TRect ClientRect() const override;
   TScrollBarKinds ScrollBars() const override;
   TScrollInfo ScrollInfo(TScrollBarKind kind) const override;
   void ScrollLine(TScrollDirection direction) override;
   void SetAcceptDrops(bool accept) override;
+  HRESULT RegisterDragDrop() override;
+  void RevokeDragDrop() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

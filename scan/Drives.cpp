@@ -183,6 +183,12 @@ std::vector<std::string> TDriveTable::GetNetworkDriveList() const {
   return entries;
 }
 
+std::vector<std::string> TDriveTable::MountPoints() const {
+  std::vector<std::string> mountPoints;
+  for (const Drive& drive : drives_) mountPoints.push_back(drive.mount.mountPoint);
+  return mountPoints;
+}
+
 std::string TDriveTable::JoinDriveSwitchValue(const std::vector<std::string>& entries) {
   std::string value;
   for (const std::string& entry : entries) {

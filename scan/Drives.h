@@ -80,6 +80,9 @@ class TDriveTable {
   std::vector<std::string> GetSubstDriveList() const;
   std::vector<std::string> GetNetworkDriveList() const;
 
+  // Every mount point, those no drive list shows too: the places a folder scan stops.
+  std::vector<std::string> MountPoints() const;
+
   // Joins entries of GetSubstDriveList/GetNetworkDriveList into a switch value.
   static std::string JoinDriveSwitchValue(const std::vector<std::string>& entries);
 

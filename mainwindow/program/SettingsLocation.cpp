@@ -26,7 +26,7 @@ TSettingsLocation SettingsFileLocation(std::string_view executablePath, std::str
   // The store replaces its file through a temporary file beside it: the folder itself
   // must be writable, a writable file in it is not enough.
   std::string folder(platform::FolderOf(executablePath));
-  if (mayWriteFolder(folder)) return {platform::JoinPath(folder, kSettingsFileName), {}};
+  if (mayWriteFolder(folder)) return {platform::JoinPath(folder, kSettingsFileName), {}, true};
   return {userFile, std::move(folder)};
 }
 
@@ -42,6 +42,7 @@ std::string GetIniFileName() {
   // Told once: the first time the settings go to the user's folder instead.
   const bool firstMove = !location.UnwritableFolder.empty() && platform::KindOf(location.FileName) == platform::FileKind::Missing;
   if (firstMove) Startup().SettingsNotice = {location.UnwritableFolder, location.FileName};
+  Startup().IsPortable = location.Portable;
   return location.FileName;
 }
 

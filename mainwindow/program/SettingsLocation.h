@@ -21,6 +21,8 @@ struct TSettingsLocation {
   std::string FileName;
   // The executable's folder when the settings could not be kept there; empty otherwise.
   std::string UnwritableFolder;
+  // The settings lie beside the executable: a portable copy.
+  bool Portable = false;
 };
 
 // The rule itself, for a canonical executable path: below one of the prefixes (as a
@@ -31,8 +33,9 @@ TSettingsLocation SettingsFileLocation(std::string_view executablePath, std::str
                                        std::span<const std::string_view> prefixes,
                                        const std::function<bool(const std::string&)>& mayWriteFolder);
 
-// The running program's settings file; when the executable's folder cannot be written
-// and no settings file waits in the user's folder yet, sets Startup().SettingsNotice.
+// The running program's settings file; sets Startup().IsPortable, and when the
+// executable's folder cannot be written and no settings file waits in the user's folder
+// yet, Startup().SettingsNotice.
 // Creates nothing: an unattended run writes nothing in the settings folder, the window
 // makes it.
 std::string GetIniFileName();

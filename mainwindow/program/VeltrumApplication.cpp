@@ -3,6 +3,7 @@
 #include <new>
 #include <typeinfo>
 
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/shared/MessageDialogs.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "platform/DebugLog.h"
@@ -31,7 +32,7 @@ void reportUnhandledException(std::exception_ptr error) {
   } catch (...) {
   }
   if (outOfMemory) {
-    ShowMessageDialog(QApplication::activeWindow(), QStringLiteral("Out of memory: ") + QString::fromStdString(text),
+    ShowMessageDialog(QApplication::activeWindow(), T("Out of memory") + QStringLiteral(": ") + QString::fromStdString(text),
                       TMsgDlgType::mtError, mbOK);
   }
 }

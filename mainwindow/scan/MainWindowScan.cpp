@@ -38,6 +38,7 @@ void TfrmVeltrumMain::ConnectScanCommands() {
       .Results = results_,
       .BusyState = busy_,
       .Targets = scanTargets_,
+      .MountPoints = mountPoints_,
       .DragDropFilename = dragDropFilename_,
       .ClosePending = closePending_,
       .ShowMaxModifiedDate = ShowMaxModifiedDate,

@@ -61,6 +61,7 @@ struct TScanRunWindow {
   TShownResults& Results;
   TBusyState& BusyState;
   const std::vector<TScanTarget>& Targets;  // the target list's entries, parallel to cbDrive's
+  const std::vector<std::string>& MountPoints;  // every mount point when the list was built
   const QString& DragDropFilename;
   const bool& ClosePending;  // a close waits for the scan to end
   const bool& ShowMaxModifiedDate;

@@ -79,7 +79,7 @@ bool TScanRun::ResolveTarget(TScanSender sender, const TScanTarget& target, std:
 std::vector<TScanTarget> TScanRun::MultipleTargets(TScanSender sender) {
   if (!selectMultiple_) selectMultiple_ = new TfrmSelectMultiple(window_.Store, &window_.Window);
   if (sender == TScanSender::Button) {
-    selectMultiple_->LoadList(window_.Targets);
+    selectMultiple_->LoadList(window_.Targets, window_.MountPoints);
     if (RunModalDialog(*selectMultiple_) != QDialog::Accepted) return {};
   }
   std::vector<TScanTarget> targets = selectMultiple_->TickedTargets();

@@ -76,8 +76,9 @@ void TfrmSelectMultiple::AddEntry(const TScanTarget& target, bool ticked) {
   entries_.push_back(target);
 }
 
-void TfrmSelectMultiple::LoadList(std::span<const TScanTarget> mainTargets) {
+void TfrmSelectMultiple::LoadList(std::span<const TScanTarget> mainTargets, std::span<const std::string> mountPoints) {
   SetCaptions();
+  mountPoints_.assign(mountPoints.begin(), mountPoints.end());
   std::vector<QString> tickedTexts;
   for (const TScanTarget& target : TickedTargets()) tickedTexts.push_back(target.Text);
   auto wasTicked = [&](const QString& text) {
@@ -125,7 +126,7 @@ void TfrmSelectMultiple::confirmChoice() {
     if (clbDrives->item(row)->checkState() == Qt::Checked) rows.push_back(row);
   }
   const std::vector<TScanTarget> ticked = TickedTargets();
-  if (const auto pair = FindContainedTarget(ticked)) {
+  if (const auto pair = FindContainedTarget(ticked, mountPoints_)) {
     const QString message = QStringLiteral("\"%1\"\n%2\n\"%3\"\n\n%4")
                                 .arg(ticked[pair->first].Text, T("is contained in"), ticked[pair->second].Text,
                                      T("Both cannot be selected at the same time."));

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "mainwindow/shared/ScanTargets.h"
@@ -24,8 +25,8 @@ class TfrmSelectMultiple : public QDialog {
   TfrmSelectMultiple(storage::TVlAppIniFileStorage& settings, QWidget* parent = nullptr);
 
   // Rebuilds the list from the main target list and the user folders, keeping ticks by
-  // text (every showing).
-  void LoadList(std::span<const TScanTarget> mainTargets);
+  // text (every showing); mountPoints: the system's mount points, where a scan stops.
+  void LoadList(std::span<const TScanTarget> mainTargets, std::span<const std::string> mountPoints);
   void SetTicked(int row, bool ticked);
   std::vector<TScanTarget> TickedTargets() const;
   const std::vector<TScanTarget>& Entries() const { return entries_; }
@@ -46,6 +47,7 @@ class TfrmSelectMultiple : public QDialog {
 
   storage::TVlAppIniFileStorage& settings_;
   std::vector<TScanTarget> entries_;  // parallel to the list's rows
+  std::vector<std::string> mountPoints_;
 };
 
 }  // namespace veltrum::mainwindow

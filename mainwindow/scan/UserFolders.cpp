@@ -3,6 +3,8 @@
 #include "mainwindow/fileops/FileCommands.h"
 #include "storage/MemIniFile.h"
 
+#include <algorithm>
+
 namespace veltrum::mainwindow {
 
 namespace {
@@ -35,11 +37,25 @@ QString ContainmentKey(const TScanTarget& target) {
   return key;
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> FindContainedTarget(std::span<const TScanTarget> ticked) {
+std::optional<std::pair<std::size_t, std::size_t>> FindContainedTarget(std::span<const TScanTarget> ticked,
+                                                                       std::span<const std::string> mountPoints) {
+  std::vector<QString> mountKeys;
+  for (const std::string& mountPoint : mountPoints) mountKeys.push_back(ContainmentKey({DT_DRIVE, mountPoint, {}, {}}));
+  for (const TScanTarget& target : ticked) {
+    if (scan::IsMountEntryType(target.Type)) mountKeys.push_back(ContainmentKey(target));
+  }
+  // A scan of outer stops at a mount point below its root; inner at or below one is not read.
+  auto mountedBetween = [&](const QString& outer, const QString& inner) {
+    return std::any_of(mountKeys.begin(), mountKeys.end(), [&](const QString& mount) {
+      return mount.size() > outer.size() && inner.startsWith(mount);
+    });
+  };
   for (std::size_t a = 0; a < ticked.size(); ++a) {
     const QString inner = ContainmentKey(ticked[a]);
     for (std::size_t b = 0; b < ticked.size(); ++b) {
-      if (a != b && inner.startsWith(ContainmentKey(ticked[b]))) return std::pair{a, b};
+      if (a == b) continue;
+      const QString outer = ContainmentKey(ticked[b]);
+      if (inner.startsWith(outer) && !mountedBetween(outer, inner)) return std::pair{a, b};
     }
   }
   return std::nullopt;

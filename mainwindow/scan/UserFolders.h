@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,8 +27,12 @@ void WriteUserFolders(storage::TMemIniFile& ini, std::span<const QString> folder
 // A target's place for containment: its root path (a device's name) ending in one "/".
 QString ContainmentKey(const TScanTarget& target);
 
-// The first pair (inner, outer) of ticked targets where inner lies inside outer or is
-// the same place; names are compared exactly, as Linux names are case-sensitive.
-std::optional<std::pair<std::size_t, std::size_t>> FindContainedTarget(std::span<const TScanTarget> ticked);
+// The first pair (inner, outer) of ticked targets where a scan of outer would read inner
+// too: inner lies inside outer or is the same place, and no file system is mounted in
+// between (a scan never enters a mount point below its root, so "/" and "/home" on a
+// file system of its own do not overlap). The ticked drives' roots count as mount points
+// besides `mountPoints`. Names are compared exactly, as Linux names are case-sensitive.
+std::optional<std::pair<std::size_t, std::size_t>> FindContainedTarget(std::span<const TScanTarget> ticked,
+                                                                       std::span<const std::string> mountPoints);
 
 }  // namespace veltrum::mainwindow

@@ -38,6 +38,10 @@ int MaxFilesIndexFor(int limit, const std::vector<TMaxFilesItem>& items) {
 
 int TreeFontPixels(int fontHeight, int ppi) { return MulDiv(fontHeight, ppi, 96); }
 
+bool UsesLargeViewIcons(double devicePixelRatio, int logicalDpi, int rowHeight) {
+  return devicePixelRatio > 1.0 || logicalDpi > 96 || rowHeight > 21;
+}
+
 QRect FitFrameToScreen(const QRect& frame, const QRect& available) {
   if (available.isEmpty()) return frame;
   QRect fitted(frame.topLeft(), frame.size().boundedTo(available.size()));

@@ -30,6 +30,12 @@ int MaxFilesIndexFor(int limit, const std::vector<TMaxFilesItem>& items);
 // The tree font's pixel height for a point height at a pixel density.
 int TreeFontPixels(int fontHeight, int ppi);
 
+// The views draw their icons from the large set, stretched to the row, on a screen
+// denser than the designed 96 pixels per inch (Qt tells that by a device pixel ratio
+// above 1, or a logical density above 96) and in rows taller than 21 pixels: there the
+// 16-pixel pictures would be blown up and blurred.
+bool UsesLargeViewIcons(double devicePixelRatio, int logicalDpi, int rowHeight);
+
 // A window's frame on a screen's available area: never larger than the area, and moved
 // into it. A stored size from a damaged settings file must not open a window the user
 // cannot reach.

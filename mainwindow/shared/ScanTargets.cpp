@@ -184,6 +184,7 @@ int FindNewDrive(std::span<const TScanTarget> before, std::span<const TScanTarge
 
 void AddDriveSources(const scan::TDriveTable& table, const scan::TDriveSwitchLists& handedOver,
                      TScanTargetSources& sources) {
+  sources.MountPoints = table.MountPoints();
   for (const std::string& root : table.GetDriveList(handedOver)) {
     if (table.GetDriveKind(root) != scan::dkNoRootDir) {
       const bool ntfsFixed = table.GetDriveKind(root) == scan::dkFixed &&

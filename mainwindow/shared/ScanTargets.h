@@ -99,6 +99,7 @@ struct TScanTargetSources {
   std::vector<std::string> NetworkTargets;
   std::vector<QString> DeviceNames;        // portable devices (MTP or PTP)
   std::vector<QString> UserFolders;        // as stored, empty ones left out by the caller
+  std::vector<std::string> MountPoints;    // every mount point, unlisted ones too: where a scan stops
 };
 
 // The entry text of a drive: "[/media/usb] LABEL".

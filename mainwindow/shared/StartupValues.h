@@ -24,6 +24,10 @@ struct TStartupValues {
   QString InterfaceLanguage;
   // The folder of the language folders (see LocaleFolders.h).
   QString LocaleFolder;
+  // The settings file lies beside the executable (GetIniFileName): a portable copy,
+  // which registers nothing with the desktop until the user turns the option on; an
+  // installed one does so from its first start.
+  bool IsPortable = false;
   // Read once at start-up; the window, the unattended run and the dump use these.
   exports::TExportSwitches Switches;
   // False until the portable devices were listed once without an error (as the window

@@ -23,6 +23,7 @@
 #include "mainwindow/gridview/ViewHeader.h"
 #include "mainwindow/results/ShownResults.h"
 #include "mainwindow/shared/MainWindowControls.h"
+#include "mainwindow/shared/MainWindowRules.h"
 #include "mainwindow/shared/Theme.h"
 #include "mainwindow/shared/ViewOptions.h"
 #include "mainwindow/shared/WindowSeams.h"
@@ -243,7 +244,8 @@ void TTreemapPane::paintFileTypeRow(const grid::TGTPaintInfo& info) {
       DrawCellText(canvas, treePage_.vstExt->ShownPart(r.adjusted(rowHeight + 2, 0, 0, 0)), ext);
       if (fass_.Fetched(index)) {
         const int h = r.height();
-        const bool large = rowHeight > 21;
+        const QWidget& view = *treePage_.vstExt;
+        const bool large = UsesLargeViewIcons(view.devicePixelRatioF(), view.logicalDpiY(), rowHeight);
         const QRect place = large ? QRect(r.left(), r.top() + 1, h - 1, h - 1) : QRect(r.left(), r.top() + 1, 16, 16);
         (large ? fass_.LargeIcon(index) : fass_.SmallIcon(index)).paint(&canvas, place);
       }

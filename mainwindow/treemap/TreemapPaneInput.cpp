@@ -119,10 +119,11 @@ void TTreemapPane::onTreemapMouseMove(int x, int y) {
       const std::uint64_t size = scan::ShownSize(*record);
       const std::uint64_t allocated = scan::ShownAllocated(*record);
       const bool lowerBound = scan::TotalsAreLowerBound(*record);
-      QString allocatedText = formatting::FormatTotalSize(allocated, lowerBound, formatting::TSizeFormat{});
+      const formatting::TSizeFormat format = host_.Views.SizeFormat();
+      QString allocatedText = formatting::FormatTotalSize(allocated, lowerBound, format);
       if (scan::IsUncountedName(*record)) allocatedText = u'(' + allocatedText + u')';
       treePage_.pbTreemap->setToolTip(path + QStringLiteral("\r\n") + T("Size") + QStringLiteral(": ") +
-                            formatting::FormatTotalSize(size, lowerBound, formatting::TSizeFormat{}) +
+                            formatting::FormatTotalSize(size, lowerBound, format) +
                             QStringLiteral("\r\n") + T("Allocated") + QStringLiteral(": ") + allocatedText);
       showHint(path);
     }
@@ -131,7 +132,7 @@ void TTreemapPane::onTreemapMouseMove(int x, int y) {
   view_->HoverNode = nullptr;
   if (inFreeSpace) {
     const QString text =
-        T("Free Space") + u' ' + formatting::FormatSize(view_->FreeSpace, formatting::TSizeFormat{});
+        T("Free Space") + u' ' + formatting::FormatSize(view_->FreeSpace, host_.Views.SizeFormat());
     host_.Views.ShowPathUnderPointer(text);
     if (text != view_->LastHint) treePage_.pbTreemap->setToolTip(text);
     showHint(text);

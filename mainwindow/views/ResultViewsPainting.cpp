@@ -13,6 +13,7 @@
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/results/ShownResults.h"
 #include "mainwindow/shared/MainWindowControls.h"
+#include "mainwindow/shared/MainWindowRules.h"
 #include "mainwindow/shared/Theme.h"
 #include "mainwindow/shared/ViewOptions.h"
 #include "mainwindow/views/FileListColumns.h"
@@ -37,7 +38,7 @@ TRowPaintStyle TResultViews::RowPaintStyle(const TTreeGridView& view) const {
   style.TextMargin = view.TextMargin();
   style.RowHeight = treePage_.vst->RowHeight();
   style.SmallImages = pages_.pImages;
-  style.LargeIcons = treePage_.vst->RowHeight() > 21;
+  style.LargeIcons = UsesLargeViewIcons(view.devicePixelRatioF(), view.logicalDpiY(), treePage_.vst->RowHeight());
   style.LargeImages = style.LargeIcons ? &LargeImages() : nullptr;
   style.FileTypeIcon = fileTypeIcon_;
   style.SelectionFill = view.SelectionColor();

@@ -44,8 +44,8 @@ constexpr TActionEntry kActions[] = {
     {.Member = &C::actDisplayMB, .Name = "actDisplayMB", .Caption = TranslatedLater("Display MB values"), .Checkable = true, .DisplayUnit = true},
     {.Member = &C::actDisplayGB, .Name = "actDisplayGB", .Caption = TranslatedLater("Display GB values"), .Checkable = true, .DisplayUnit = true},
     {.Member = &C::actDisplayTB, .Name = "actDisplayTB", .Caption = TranslatedLater("Display TB values"), .Checkable = true, .DisplayUnit = true},
-    // Off by default: nothing is registered with the desktop until the user asks.
-    {.Member = &C::actWindowsContextMenu, .Name = "actWindowsContextMenu", .Caption = TranslatedLater("Folder context menu"), .Checkable = true},
+    // Until the settings are read; then a portable copy's default is off (IsPortable).
+    {.Member = &C::actWindowsContextMenu, .Name = "actWindowsContextMenu", .Caption = TranslatedLater("Folder context menu"), .Checkable = true, .Checked = true},
     // Off by default on Linux: a desktop session does not run GUI programs as root.
     {.Member = &C::actRunAsAdmin, .Name = "actRunAsAdmin", .Caption = TranslatedLater("Always Run as root"), .Checkable = true},
     {.Member = &C::actRestartAsAdmin, .Name = "actRestartAsAdmin", .Caption = TranslatedLater("Restart as root")},

@@ -74,6 +74,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   std::unique_ptr<TWindowSeams> seams_;
   std::unique_ptr<TViewOptions> viewOptions_;
   std::vector<TScanTarget> scanTargets_;
+  std::vector<std::string> mountPoints_;  // as the target list was built
   QString dragDropFilename_;
   std::vector<int> maxFilesLimits_;
   bool ShowMaxModifiedDate = false;

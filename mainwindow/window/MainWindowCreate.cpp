@@ -129,9 +129,13 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
       if (!timNewDrive->isActive()) timNewDrive->start();
     });
     if (toolkit::ColorToRGB(toolkit::clWindow) == 0) {
+      // A black window colour (a high-contrast theme): no gradients, and the window shows
+      // that colour behind everything.
       for (components::TVlGradient* gradient : {brandGradient, scanPanelGradient, updatePanelGradient}) {
         gradient->setVisible(false);
       }
+      setBackgroundRole(toolkit::SystemColorSlot(toolkit::SystemColor::Window).role);
+      setAutoFillBackground(true);
     }
     FillMaxFiles();  // before the captions, which give its items their words and digits
     try {

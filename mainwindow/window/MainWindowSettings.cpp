@@ -108,8 +108,7 @@ void TfrmVeltrumMain::restoreWindowState() {
   }
   for (TTreeGridView* grid : {vst, vstFiles, vstExt})
     grid->SetHorizontalGridLines(viewOptions_->TreeHorizontalLines > 0);
-  // Nothing is registered with the desktop until the user turns the option on.
-  actWindowsContextMenu->setChecked(store.ReadBoolean(u"actWindowsContextMenu_Checked", false));
+  actWindowsContextMenu->setChecked(store.ReadBoolean(u"actWindowsContextMenu_Checked", !Startup().IsPortable));
   ShowCommandStates();
   desktopCommands_->PrepareUpdateCheck();  // the daily check itself waits until the window has shown its start
 }

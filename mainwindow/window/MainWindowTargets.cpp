@@ -51,6 +51,7 @@ void TfrmVeltrumMain::ListPortableDevices() {
 void TfrmVeltrumMain::FillDriveList() {
   TScanTargetSources sources = seams_->TargetSources ? seams_->TargetSources() : DefaultTargetSources();
   scanTargets_ = BuildScanTargets(sources, T);
+  mountPoints_ = std::move(sources.MountPoints);
   const bool wasSelecting = selectingByCode_;
   selectingByCode_ = true;
   cbDrive->clear();

@@ -4,9 +4,19 @@
 #include "dragdrop/FeedbackFormats.h"
 #include "dragdrop/TextFormats.h"
 
+#include "dragdrop/DragDropError.h"
+#include "platform/DebugLog.h"
+#include "platform/ErrorText.h"
+
 #include "Blocks.h"
 
+#include <cerrno>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
+
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::dragdrop {
 namespace {
@@ -124,6 +134,54 @@ TEST(ClipboardFormatNames, PredefinedAndRegisteredNames) {
   EXPECT_GE(id, FirstRegisteredFormat);
   EXPECT_EQ(RegisterClipboardFormat(QStringLiteral("veltrum test FORMAT")), id);
   EXPECT_EQ(ClipboardFormatToString(id), QStringLiteral("Veltrum Test Format"));
+}
+
+TEST(WideStrings, CopiedWithATerminatorAndNeverPastTheSource) {
+  char16_t buffer[8];
+  std::fill(std::begin(buffer), std::end(buffer), u'#');
+  EXPECT_EQ(CopyWideString(buffer, u"abcdef", 3), buffer);
+  EXPECT_EQ(std::u16string(buffer), u"abc");
+  CopyWideString(buffer, u"xy", 6);  // the string holds two: two and the terminator
+  EXPECT_EQ(std::u16string(buffer), u"xy");
+  EXPECT_EQ(buffer[4], u'#');  // nothing read or written past the string
+  errno = ENOENT;
+  EXPECT_THROW(RaiseOSError(), EDragDropError);
+  try {
+    errno = EACCES;
+    RaiseOSError();
+  } catch (const EDragDropError& error) {
+    EXPECT_EQ(std::string(error.what()), "System error 13: " + platform::ErrorText(EACCES));
+  }
+}
+
+// The formats' end frees the map and the registry; whatever comes after it (the
+// destructor of another static object) registers nothing and finds a fresh, empty map,
+// which the debug log tells. Run in a child process: the end is for good.
+TEST(FormatRegistriesDeathTest, AfterTheEndRegistrationsAreIgnoredAndALateLookUpStartsAfresh) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        int code = 1;
+        {
+          const veltrum::testing::TempFolder folder;
+          setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+          platform::InitDebugLog();
+          platform::DebugLogEnabled = true;
+          RegisterAllFormats();
+          const bool filled = !TDataFormatMap::Instance().Entries().empty();
+          EndDragDropFormats();
+          RegisterDataFormat(TTextDataFormat::Class);
+          RegisterCompatibleFormat(DataA, Clip1, 0);
+          const bool ignored = DragDropShuttingDown() && TDataFormatClasses::Instance().Count() == 0 &&
+                               TDataFormatMap::Instance().Entries().empty();
+          const std::string log = veltrum::testing::ReadFile(platform::DebugLogFileName());
+          const bool told = log.find("DragDrop.TDataFormatMap recreated during shutdown") != std::string::npos &&
+                            log.find("DragDrop.TDataFormatClasses recreated during shutdown") != std::string::npos;
+          code = filled && ignored && told ? 0 : 1;
+        }
+        std::exit(code);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

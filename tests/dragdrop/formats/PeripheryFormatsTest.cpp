@@ -53,6 +53,12 @@ TEST(FileGroupDescriptor, NamesStayInsideTheirField) {
   TAnsiFileGroupDescriptorClipboardFormat ansi;
   ASSERT_TRUE(ansi.DecodeData(block));
   EXPECT_EQ(ansi.GetFilename(0).size(), 260u);
+  // The 8-bit name is kept as its bytes, whatever they decode to.
+  ansi.SetAnsiFilename(0, "caf\xE9.txt");
+  EXPECT_EQ(ansi.GetAnsiFilename(0), "caf\xE9.txt");
+  ansi.SetAnsiFilename(0, std::string(300, 'y'));
+  EXPECT_EQ(ansi.GetAnsiFilename(0), std::string(259, 'y'));
+  EXPECT_THROW(ansi.SetAnsiFilename(1, "x"), EDragDropError);
 }
 
 TEST(FileDescriptorNames, InsertOnlyAppends) {
@@ -62,6 +68,25 @@ TEST(FileDescriptorNames, InsertOnlyAppends) {
   names.Insert(5, u"ignored");
   ASSERT_EQ(names.Count(), 1);
   EXPECT_EQ(names[0], u"a");
+}
+
+// Each name keeps the object put with it; an object never passes to another descriptor.
+TEST(FileDescriptorNames, ObjectsGoWithTheirNames) {
+  TMemoryList descriptors;
+  TFileDescriptorToFilenameStrings names(descriptors);
+  int first = 1, third = 3;
+  for (const char16_t* name : {u"a", u"b", u"c"}) names.Add(name);
+  names.PutObject(0, &first);
+  names.PutObject(2, &third);
+  EXPECT_EQ(names.GetObject(1), nullptr);
+  names.Delete(1);
+  EXPECT_EQ(names.GetObject(1), &third);
+  descriptors.Add(std::vector<std::byte>(FileDescriptorWSize));  // appended beside the view
+  EXPECT_EQ(names.GetObject(2), nullptr);
+  names.Clear();
+  names.Add(u"d");
+  EXPECT_EQ(names.GetObject(0), nullptr);
+  EXPECT_THROW(names.GetObject(1), EDragDropError);
 }
 
 TEST(FileContents, ASourceWithoutDescriptorGivesOneUnnamedStream) {
@@ -97,6 +122,39 @@ TEST(DescribedFiles, DescriptorsWithoutContentsHaveNoData) {
   EXPECT_FALSE(files.HasData());
 }
 
+// The data format's handler is the one its on-demand contents format serves with.
+TEST(DescribedFiles, TheContentsHandlerLivesInTheContentsFormat) {
+  RegisterAllFormats();
+  TDescribedFileStreamDataFormat files(nullptr);
+  ASSERT_NE(files.FileContentsClipboardFormat(), nullptr);
+  ASSERT_NE(files.AnsiFileGroupDescriptorClipboardFormat(), nullptr);
+  EXPECT_EQ(files.FileGroupDescriptorClipboardFormat(), files.UnicodeFileGroupDescriptorClipboardFormat());
+  ASSERT_NE(files.FileGroupDescriptorClipboardFormat(), nullptr);
+  TUnicodeStringList names;
+  names.Add(u"one.txt");
+  names.Add(u"two.txt");
+  files.SetFileNames(names);
+  ASSERT_EQ(files.FileDescriptors().Count(), 2u);
+  EXPECT_EQ(files.GetFileDescriptor(1).size(), FileDescriptorWSize);
+  EXPECT_TRUE(files.GetFileDescriptor(2).empty());
+  EXPECT_FALSE(files.HasData());
+  std::int32_t asked = -1;
+  files.SetOnGetStream([&asked](std::int32_t index) {
+    asked = index;
+    return std::make_shared<TMemoryStream>(test::Ansi("two"));
+  });
+  EXPECT_TRUE(files.HasData());
+  ASSERT_TRUE(files.OnGetStream());
+  TFormatEtc request{FileContentsClipboardFormatId(), nullptr, DVASPECT_CONTENT, 1, TYMED_HGLOBAL};
+  TStgMedium medium;
+  ASSERT_TRUE(files.FileContentsClipboardFormat()->SetDataToMedium(request, medium));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(medium.hGlobal, test::Ansi("two"));
+  // The descriptors leave the way they came: as the UTF-16 block the format writes.
+  ASSERT_TRUE(files.AssignTo(*files.FileGroupDescriptorClipboardFormat()));
+  EXPECT_EQ(files.FileGroupDescriptorClipboardFormat()->GetUnicodeFilename(1), u"two.txt");
+}
+
 TEST(Shortcuts, NamesFromURLs) {
   struct Case {
     std::string_view URL, Name;
@@ -112,6 +170,12 @@ TEST(Shortcuts, SectionRules) {
   EXPECT_EQ(ReadShortcutTextURL("[internetshortcut]\nurl=x\n"), "x");
   EXPECT_EQ(ReadShortcutTextURL("[InternetShortcut]\r\n[Other]\r\nURL=x\r\n"), std::nullopt);
   EXPECT_EQ(ReadShortcutTextURL("URL=x\r\n[InternetShortcut]"), std::nullopt);
+  // A stream is read from where it stands; one larger than any shortcut is none.
+  TMemoryStream stream(test::Ansi("junk\r\n[InternetShortcut]\r\nURL=http://s/\r\n"));
+  ASSERT_TRUE(stream.Seek(6, IStream::TOrigin::Begin));
+  EXPECT_EQ(ReadShortcutURL(stream), "http://s/");
+  TMemoryStream huge(test::Ansi("[InternetShortcut]\r\nURL=x\r\n" + std::string(1 << 20, ' ')));
+  EXPECT_EQ(ReadShortcutURL(huge), std::nullopt);
 }
 
 TEST(URLDataFormat, TextAndShortcutFiles) {

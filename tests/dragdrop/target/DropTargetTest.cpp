@@ -1,6 +1,11 @@
 // The drop-target core: the effect rule, the drop sequence, auto-scroll, registration.
 #include "Fakes.h"
 
+#include "dragdrop/DragDropError.h"
+
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace veltrum::dragdrop {
@@ -232,6 +237,120 @@ TEST(DropTarget, AnEffectOfNoneInOnDropIsNotReported) {
   EXPECT_EQ(program.Target.Drop(source, 0, test::ProgramTarget::Inside, effect), S_OK);
   EXPECT_EQ(effect, DROPEFFECT_NONE);
   EXPECT_TRUE(source->WrittenData(TPerformedDropEffectClipboardFormat::GetClassClipboardFormat()).empty());
+}
+
+}  // namespace
+}  // namespace veltrum::dragdrop
+
+namespace veltrum::dragdrop {
+namespace {
+
+// A raw window takes drags where no registered control is, with screen coordinates as
+// they are; a window another registration holds is taken from it.
+TEST(RawWindow, TakesDragsWithScreenPointsAndTakesOverAnotherRegistration) {
+  test::FakeControl raw({0, 0, 50, 50}, {300, 300});
+  raw.accepting_ = true;  // another registration holds it
+  std::optional<TDropMixTarget> target(std::in_place);
+  target->SetFormats(FormatBit(TComboFormatType::mfFile));
+  target->SetDragTypes(dtCopy);
+  target->SetWinTarget(&raw);
+  EXPECT_EQ(target->WinTarget(), &raw);
+  EXPECT_FALSE(target->AutoRegister());
+  EXPECT_TRUE(raw.accepting_);
+  TPoint entered, dropped;
+  target->OnEnter = [&](TShiftState, const TPoint& point, std::uint32_t&) { entered = point; };
+  target->OnDrop = [&](TShiftState, const TPoint& point, std::uint32_t&) { dropped = point; };
+  auto source = test::FilesSource({u"/a.csv"});
+  std::uint32_t effect = DROPEFFECT_COPY;
+  ASSERT_EQ(target->DragEnter(source, 0, {310, 320}, effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_COPY);
+  EXPECT_TRUE(target->ShowImage());
+  EXPECT_EQ(entered, (TPoint{310, 320}));
+  effect = DROPEFFECT_COPY;
+  EXPECT_EQ(target->DragOver(0, {311, 321}, effect), S_OK);
+  EXPECT_EQ(target->Drop(source, 0, {312, 322}, effect), S_OK);
+  EXPECT_EQ(dropped, (TPoint{312, 322}));
+  target.reset();
+  EXPECT_FALSE(raw.accepting_) << "a target that is gone still receives the window's drags";
+}
+
+TEST(RawWindow, ARegistrationThatCannotBeTakenRaisesOtherFailuresPass) {
+  test::FakeControl held({0, 0, 10, 10}, {0, 0}), broken({0, 0, 10, 10}, {0, 0});
+  held.registerFails_ = DRAGDROP_E_ALREADYREGISTERED;  // even after the revoke
+  broken.registerFails_ = E_FAIL;
+  TDropMixTarget target;
+  EXPECT_THROW(target.SetWinTarget(&held), EDragDropError);
+  EXPECT_NO_THROW(target.SetWinTarget(&broken));
+  EXPECT_EQ(target.WinTarget(), &broken);
+}
+
+// What the drag-image object is told, in order.
+class RecordedDragImage : public IDropTargetHelper {
+ public:
+  RecordedDragImage(std::vector<std::string>& calls, HRESULT enterAnswer) : calls_(calls), enterAnswer_(enterAnswer) {}
+  ~RecordedDragImage() override { calls_.push_back("released"); }
+  HRESULT DragEnter(TDropControl&, IDataObject*, TPoint point, std::uint32_t effect) override {
+    return Record("enter " + std::to_string(point.x) + " " + std::to_string(effect), enterAnswer_);
+  }
+  HRESULT DragOver(TPoint, std::uint32_t effect) override { return Record("over " + std::to_string(effect), S_OK); }
+  HRESULT DragLeave() override { return Record("leave", S_OK); }
+  HRESULT Drop(IDataObject*, TPoint, std::uint32_t effect) override {
+    return Record("drop " + std::to_string(effect), S_OK);
+  }
+  HRESULT Show(bool show) override { return Record(show ? "show" : "hide", S_OK); }
+
+ private:
+  HRESULT Record(std::string call, HRESULT answer) {
+    calls_.push_back(std::move(call));
+    return answer;
+  }
+  std::vector<std::string>& calls_;
+  HRESULT enterAnswer_;
+};
+
+struct DragImageFixture : ScrollFixture {
+  std::vector<std::string> calls;
+  HRESULT enterAnswer = S_OK;
+  void SetUp() override {
+    ScrollFixture::SetUp();
+    program.Target.CreateDragImage = [this] { return std::make_unique<RecordedDragImage>(calls, enterAnswer); };
+  }
+};
+
+TEST_F(DragImageFixture, TheImageFollowsTheDragAndHidesWhileTheWindowScrolls) {
+  std::uint32_t effect = DROPEFFECT_MOVE;
+  program.Target.CursorPos = [] { return TPoint{1050, 1005}; };
+  ASSERT_EQ(program.Target.DragEnter(source, 0, {1050, 1005}, effect), S_OK);
+  Over(5);
+  program.Target.SetShowImage(false);
+  program.Target.SetShowImage(true);
+  now += 20;
+  program.Target.ScrollTimerTick();
+  ASSERT_EQ(program.Window.scrolled_.size(), 1u);
+  effect = DROPEFFECT_MOVE;
+  program.Target.Drop(source, 0, {1050, 1005}, effect);
+  // Near the edge every effect carries the scroll bit, but the drop's does not: the move
+  // is told to the source as a copy there too, so the source keeps its file.
+  const std::string scrolling = std::to_string(DROPEFFECT_MOVE | DROPEFFECT_SCROLL);
+  const std::vector<std::string> expected{"enter 1050 " + scrolling, "over " + scrolling, "hide", "show", "hide",
+                                          "show", "drop " + std::to_string(DROPEFFECT_COPY), "released"};
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(effect, DROPEFFECT_COPY);
+}
+
+TEST_F(DragImageFixture, AnImageThatFailsIsDroppedOrFailsTheCall) {
+  enterAnswer = E_FAIL;  // cannot take the drag: dropped at once, the drag goes on
+  std::uint32_t effect = DROPEFFECT_MOVE;
+  EXPECT_EQ(program.Target.DragEnter(source, 0, {1050, 1050}, effect), S_OK);
+  EXPECT_EQ(calls, (std::vector<std::string>{"enter 1050 2", "released"}));
+  EXPECT_EQ(program.Target.DragLeave(), S_OK);
+  calls.clear();
+  program.Target.SetShowImage(false);  // none asked for at all
+  enterAnswer = S_OK;
+  program.Target.DragEnter(source, 0, {1050, 1050}, effect);
+  EXPECT_TRUE(calls.empty());
+  program.Target.DragLeave();
+  EXPECT_TRUE(calls.empty());
 }
 
 }  // namespace

@@ -25,7 +25,15 @@ class FakeControl : public TDropControl {
   }
   void ScrollLine(TScrollDirection direction) override { scrolled_.push_back(direction); }
   void SetAcceptDrops(bool accept) override { accepting_ = accept; }
+  HRESULT RegisterDragDrop() override {
+    if (registerFails_ != S_OK) return registerFails_;
+    if (accepting_) return DRAGDROP_E_ALREADYREGISTERED;
+    accepting_ = true;
+    return S_OK;
+  }
+  void RevokeDragDrop() override { accepting_ = false; }
 
+  HRESULT registerFails_ = S_OK;  // a failure every registration answers
   TScrollBarKinds bars_ = 0;
   TScrollInfo vertical_, horizontal_;
   std::vector<TScrollDirection> scrolled_;

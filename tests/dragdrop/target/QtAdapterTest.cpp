@@ -2,12 +2,16 @@
 #include "Fakes.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +134,59 @@ TEST(QtDropWindows, TheWidgetThatGetsTheEventIsTheTarget) {
   QCoreApplication::sendEvent(&second, &enter);
   EXPECT_TRUE(enter.isAccepted());
   EXPECT_EQ(target.Target(), &secondControl);
+}
+
+}  // namespace
+}  // namespace veltrum::dragdrop
+
+namespace veltrum::dragdrop {
+namespace {
+
+// A control inside a registered one is its child: it goes right after it, and a drag
+// delivered to it finds the registered window above it.
+TEST(QtDropWindows, AChildWidgetFollowsItsRegisteredParent) {
+  QWidget parent, other;
+  QWidget* child = new QWidget(&parent);  // owned by parent
+  QWidget* inner = new QWidget(child);
+  TDropMixTarget target;
+  target.SetMultiTarget(true);
+  TQtDropControl parentControl(&parent, target), otherControl(&other, target), childControl(child, target);
+  TQtDropControl innerControl(inner, target);
+  target.Register(&parentControl);
+  target.Register(&otherControl);
+  target.Register(&childControl);
+  EXPECT_EQ(target.Targets(), (std::vector<TDropControl*>{&parentControl, &childControl, &otherControl}));
+  EXPECT_EQ(innerControl.ParentControl(), &childControl);
+  EXPECT_EQ(childControl.ParentControl(), &parentControl);
+  target.DeliveredTo(&innerControl);  // not registered itself
+  EXPECT_EQ(target.FindTarget({-100, -100}), &childControl);
+}
+
+// A bare window as a target's raw window: a second target takes it over, and the
+// window's drags then reach that one, with screen coordinates as they are.
+TEST(QtDropWindows, ABareWindowIsARawWindowWithOneRegistration) {
+  QWindow window;
+  TDropMixTarget first, second;
+  for (TDropMixTarget* target : {&first, &second}) {
+    target->SetFormats(FormatBit(TComboFormatType::mfFile));
+    target->SetDragTypes(dtCopy);
+  }
+  TQtDropControl firstControl(&window, first), secondControl(&window, second);
+  first.SetWinTarget(&firstControl);
+  EXPECT_EQ(secondControl.RegisterDragDrop(), DRAGDROP_E_ALREADYREGISTERED);
+  second.SetWinTarget(&secondControl);
+  bool firstEntered = false;
+  std::optional<TPoint> secondEntered;
+  first.OnEnter = [&](TShiftState, const TPoint&, std::uint32_t&) { firstEntered = true; };
+  second.OnEnter = [&](TShiftState, const TPoint& point, std::uint32_t&) { secondEntered = point; };
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/x.csv"))});
+  QDragEnterEvent enter(QPoint(7, 9), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_FALSE(firstEntered);
+  ASSERT_TRUE(secondEntered);
+  EXPECT_EQ(*secondEntered, (TPoint{QCursor::pos().x(), QCursor::pos().y()}));
 }
 
 }  // namespace

@@ -87,11 +87,12 @@ class WindowDesktop : public test::WindowTest {
 };
 
 TEST_F(WindowDesktop, DesktopEntriesFollowTheOptionAtStartAndOnItsToggle) {
+  Startup().IsPortable = true;
   const auto window = MakeWindow();
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  // Off until the user turns it on, also for a copy installed below /usr or /opt: the
-  // start only removes what an earlier "on" wrote.
+  // A portable copy is off until the user turns it on: the start only removes what an
+  // earlier "on" wrote.
   EXPECT_EQ(explorerMenuCalls_, (std::vector<bool>{false}));
   window->actWindowsContextMenu->trigger();  // on: written
   window->actWindowsContextMenu->trigger();  // off: removed

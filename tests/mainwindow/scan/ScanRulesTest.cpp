@@ -283,24 +283,35 @@ TEST(UserFolders, ContainedTargetsAreRefusedNeighboursAccepted) {
   auto drive = [](const char* root) { return TScanTarget{DT_DRIVE, root, {}, {}}; };
   auto folder = [](const char* path) { return TScanTarget{DT_USERFOLDER, path, {}, QString::fromUtf8(path)}; };
   const TScanTarget phone{DT_DEVICE, {}, QStringLiteral("Phone"), QStringLiteral("Phone")};
+  const std::vector<std::string> rootOnly{"/"}, homeOwn{"/", "/home", "/proc"}, usb{"/", "/media/usb"};
   const struct {
     std::vector<TScanTarget> ticked;
+    std::vector<std::string> mounts;
     bool refused;
   } cases[] = {
-      {{drive("/"), folder("/home/me")}, true},
-      {{folder("/home/me"), drive("/")}, true},
-      {{folder("/data"), folder("/data2")}, false},
-      {{folder("/data/sub"), folder("/data")}, true},
-      {{folder("/data"), folder("/data/sub")}, true},
-      {{drive("/media/usb"), folder("/media/usb")}, true},  // the same place
-      {{folder("/Data"), folder("/data")}, false},          // Linux names differ by case
-      {{phone, folder("Phone\\Internal\\DCIM")}, true},
-      {{drive("/"), drive("/media/usb")}, true},
-      {{drive("/media/a"), drive("/media/b"), phone}, false},
+      {{drive("/"), folder("/home/me")}, rootOnly, true},
+      {{folder("/home/me"), drive("/")}, rootOnly, true},
+      {{folder("/data"), folder("/data2")}, rootOnly, false},
+      {{folder("/data/sub"), folder("/data")}, rootOnly, true},
+      {{folder("/data"), folder("/data/sub")}, rootOnly, true},
+      {{drive("/media/usb"), folder("/media/usb")}, usb, true},  // the same place
+      {{folder("/Data"), folder("/data")}, rootOnly, false},     // Linux names differ by case
+      {{phone, folder("Phone\\Internal\\DCIM")}, rootOnly, true},
+      // A scan stops at a file system mounted below its root: those do not overlap.
+      {{drive("/"), drive("/media/usb")}, usb, false},
+      {{drive("/"), drive("/media/usb")}, {}, false},  // a ticked drive's root is a mount point
+      {{drive("/"), folder("/home/me")}, homeOwn, false},
+      {{drive("/"), folder("/home")}, homeOwn, false},
+      {{drive("/media/usb"), folder("/media/usb/photos")}, usb, true},
+      {{folder("/srv"), folder("/srv/a")}, {"/", "/srv/a/b"}, true},  // mounted below both: no matter
+      {{drive("/media/a"), drive("/media/b"), phone}, rootOnly, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(FindContainedTarget(c.ticked).has_value(), c.refused) << c.ticked[0].RootPath;
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindContainedTarget(c.ticked, c.mounts).has_value(), c.refused)
+        << c.ticked[0].RootPath << " " << c.ticked[1].RootPath;
+  }
   EXPECT_EQ(ContainmentKey(drive("/")), QStringLiteral("/"));
-  const auto pair = FindContainedTarget(cases[3].ticked);
+  const auto pair = FindContainedTarget(cases[3].ticked, cases[3].mounts);
   ASSERT_TRUE(pair);
   EXPECT_EQ(*pair, (std::pair<std::size_t, std::size_t>{0, 1}));  // inner first
 }

@@ -790,7 +790,7 @@ TEST_F(WindowScanTest, MultipleDialogRefusesATargetInsideAnother) {
   sources_.UserFolders = {QStringLiteral("/home/me")};
   window_->FillDriveList();
   TfrmSelectMultiple dialog(window_->appStoreINI());
-  dialog.LoadList(window_->ScanTargets());
+  dialog.LoadList(window_->ScanTargets(), sources_.MountPoints);
   ASSERT_EQ(dialog.Entries().size(), 2u);
   dialog.SelectAll(true);
   messages_.Requests.clear();
@@ -800,7 +800,7 @@ TEST_F(WindowScanTest, MultipleDialogRefusesATargetInsideAnother) {
   EXPECT_EQ(dialog.clbDrives->currentRow(), 1);  // the inner one
   // Ticks survive a rebuild by text.
   dialog.SetTicked(0, false);
-  dialog.LoadList(window_->ScanTargets());
+  dialog.LoadList(window_->ScanTargets(), sources_.MountPoints);
   ASSERT_EQ(dialog.TickedTargets().size(), 1u);
   EXPECT_EQ(dialog.TickedTargets()[0].RootPath, "/home/me");
 }

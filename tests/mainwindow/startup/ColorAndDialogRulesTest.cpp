@@ -101,6 +101,16 @@ TEST(WindowRules, SidePaneGivesWayToTheTreesNumbers) {
   for (const Case& c : cases) EXPECT_EQ(SidePaneWidth(c.total, c.given, c.treeNeeds, 120), c.expected) << c.total;
 }
 
+TEST(WindowRules, LargeIconsOnDenseScreensAndTallRows) {
+  const struct {
+    double ratio;
+    int dpi, rowHeight;
+    bool large;
+  } cases[] = {{1.0, 96, 21, false}, {2.0, 96, 21, true}, {1.25, 96, 16, true}, {1.0, 120, 21, true}, {1.0, 96, 22, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(UsesLargeViewIcons(c.ratio, c.dpi, c.rowHeight), c.large) << c.ratio << " " << c.dpi << " " << c.rowHeight;
+}
+
 TEST(WindowRules, ScalingAndValueRanges) {
   EXPECT_EQ(MulDiv(1500, 96, 144), 1000);
   EXPECT_EQ(MulDiv(12, 144, 96), 18);

@@ -84,6 +84,7 @@ TEST(SettingsLocation, InstalledUnderASystemPrefixElseBesideTheExecutable) {
         SettingsFileLocation(c.executable, "/cfg", SystemPrefixes(), [](const std::string&) { return true; });
     EXPECT_EQ(location.FileName, c.fileName) << c.executable;
     EXPECT_TRUE(location.UnwritableFolder.empty()) << c.executable;
+    EXPECT_EQ(location.Portable, !std::string_view(c.fileName).starts_with("/cfg/")) << c.executable;
   }
 }
 
@@ -99,6 +100,7 @@ TEST(SettingsLocation, AFolderThatCannotBeWrittenSendsThemToTheUsersFolder) {
   const TSettingsLocation build = SettingsFileLocation("/home/other/build/veltrum", "/cfg", SystemPrefixes(), readOnly);
   EXPECT_EQ(build.FileName, "/cfg/Veltrum3/Veltrum3.ini");
   EXPECT_EQ(build.UnwritableFolder, "/home/other/build");
+  EXPECT_FALSE(build.Portable);  // the settings lie in the user's folder
   const TSettingsLocation installed = SettingsFileLocation("/usr/bin/veltrum", "/cfg", SystemPrefixes(), readOnly);
   EXPECT_TRUE(installed.UnwritableFolder.empty());
   EXPECT_EQ(asked, std::vector<std::string>{"/home/other/build"});

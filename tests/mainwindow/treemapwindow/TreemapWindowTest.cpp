@@ -34,6 +34,7 @@
 #include "mainwindow/scan/ScanPickers.h"
 #include "mainwindow/scan/TargetComboBox.h"
 #include "mainwindow/shared/Theme.h"
+#include "scan/RecordCounts.h"
 #include "mainwindow/shared/ViewOptions.h"
 #include "mainwindow/shared/WindowSeams.h"
 #include "mainwindow/treemap/ExtNodeData.h"
@@ -392,6 +393,27 @@ TEST_F(TreemapWindowTest, FreeSpaceCellTakesItsShareAndAnswersHoverWithoutOutlin
   EXPECT_EQ(window_->Treemap().TreemapItemAt(x, y, inFreeSpace), nullptr);
   EXPECT_TRUE(inFreeSpace);
   SaveShot(window_->pbTreemap->grab().toImage(), "treemap-free-space.png");
+}
+
+// The map's hover texts give sizes as every other figure: the chosen unit and decimals.
+TEST_F(TreemapWindowTest, HoverTextsFollowTheDisplayUnitAndDecimals) {
+  ScanFixture();
+  window_->Results().Loaded[0].Size.hastotalandfreespace = true;
+  window_->Results().Loaded[0].Size.totalspace = 8'000'000;
+  window_->Results().Loaded[0].Size.freespace = 2'000'000;
+  window_->ViewOptions().TreeDecimals = 3;
+  window_->actDisplayKB->trigger();
+  window_->actShowFreeSpace->trigger();
+  const grid::PGridNode file = Node("/sub/c.log");
+  const QPoint centre = CentreOf(file);
+  window_->Treemap().onTreemapMouseMove(centre.x(), centre.y());
+  const scan::TMFT_RECORD& record = *NodeData(*window_->vst, file)->MFTRecord;
+  EXPECT_EQ(window_->pbTreemap->toolTip(), QString::fromStdString(Tree()) + "/sub/c.log\r\nSize: 9.766 KB\r\nAllocated: " +
+                                               window_->FormatSize(scan::ShownAllocated(record)));
+  const treemap::TctRectangle& cell = window_->Treemap().TreemapView().FreeSpaceRect;
+  window_->Treemap().onTreemapMouseMove(static_cast<int>(cell[treemap::kX1] + 10),
+                                        window_->Treemap().TreemapPicture().height() / 2);
+  EXPECT_EQ(window_->pbTreemap->toolTip(), QStringLiteral("Free Space 1,953.125 KB"));
 }
 
 TEST_F(TreemapWindowTest, ResizeRedrawsOnceItSettlesAndNeverDuringAScan) {

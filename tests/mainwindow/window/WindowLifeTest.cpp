@@ -62,7 +62,7 @@ constexpr ExpectedAction kExpected[] = {
     {"actExportFileTypes", "Ctrl+Alt+X", false, false}, {"actDisplayDynamic", "", true, true},
     {"actDisplayBytes", "", true, false}, {"actDisplayKB", "", true, false}, {"actDisplayMB", "", true, false},
     {"actDisplayGB", "", true, false}, {"actDisplayTB", "", true, false},
-    {"actWindowsContextMenu", "", true, false}, {"actRunAsAdmin", "", true, false},
+    {"actWindowsContextMenu", "", true, true}, {"actRunAsAdmin", "", true, false},
     {"actRestartAsAdmin", "", true, false}, {"actCheckForUpdates", "", true, true},
     {"actCheckForUpdatesNow", "", true, false}, {"actAutoScan", "", true, true},
     {"actShowAllocatedSize", "", true, false}, {"actShowFreeSpace", "", true, false},

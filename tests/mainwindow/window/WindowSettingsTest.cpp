@@ -344,13 +344,23 @@ TEST_F(WindowSettings, TwoWindowsClosingKeepBothChanges) {
   EXPECT_EQ(ValueOf(ReadIni(), u"pageindex"), "1");
 }
 
-// Nothing is registered with the desktop until the user asks, wherever the copy lies.
-TEST_F(WindowSettings, EveryCopyStartsWithTheDesktopEntriesOff) {
-  std::remove(IniFileName().c_str());
-  const auto window = MakeWindow();
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  EXPECT_FALSE(window->actWindowsContextMenu->isChecked());
+// A portable copy registers nothing with the desktop until the user asks; an installed
+// one does from its first start. A stored choice holds either way.
+TEST_F(WindowSettings, TheDesktopEntriesDefaultToOnForAnInstalledCopyOnly) {
+  for (const bool portable : {true, false}) {
+    for (const char* stored : {"", "TRUE", "FALSE"}) {
+      SCOPED_TRACE(std::string(portable ? "portable " : "installed ") + stored);
+      std::remove(IniFileName().c_str());
+      if (*stored) WriteIni(std::string("[frmVeltrumMain]\nactWindowsContextMenu_Checked=") + stored + "\n");
+      Startup().IsPortable = portable;
+      const auto window = MakeWindow();
+      window->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+      const bool expected = *stored ? std::string(stored) == "TRUE" : !portable;
+      EXPECT_EQ(window->actWindowsContextMenu->isChecked(), expected);
+      EXPECT_EQ(explorerMenuCalls_.back(), expected);  // the start writes or removes the entries
+    }
+  }
 }
 
 TEST_F(WindowSettings, OptionCommandsSaveAtOnce) {

@@ -16,6 +16,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/export/core/FileTypesCsvExport.h"
 #include "mainwindow/gridview/TreeGridView.h"
+#include "mainwindow/program/VeltrumApplication.h"
 #include "mainwindow/results/LoadedTarget.h"
 #include "mainwindow/results/ShownResults.h"
 #include "mainwindow/scan/ScanPickers.h"
@@ -190,6 +191,15 @@ TEST_F(ShippedLanguages, TypeNamesTheDatabaseLeavesInEnglishAreTranslated) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(exports::TypeNameInLanguage(QString::fromUtf8(c.comment)).toStdString(), c.shown);
+}
+
+// The one error that reaches the user from the message loop is told in their language.
+TEST_F(ShippedLanguages, TheOutOfMemoryBoxIsInTheChosenLanguage) {
+  l10n::SwitchLanguage(QStringLiteral("de"));
+  reportUnhandledException(std::make_exception_ptr(std::bad_alloc()));
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  EXPECT_TRUE(messages_.Requests.front().Content.startsWith(QStringLiteral("Nicht genug Arbeitsspeicher: ")))
+      << messages_.Requests.front().Content.toStdString();
 }
 
 // German captions are longer: the window's fixed minimum holds them all the same.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -144,6 +145,10 @@ TEST_F(DriveTableTest, DriveListLeavesOutPseudoAndSessionMountsAndMergesHandedOv
       "/mnt/smb",  "/mnt/ssh",     "/mnt/win",         "/run/media/u/STICK", "/srv/data",
       "/tmp"};
   EXPECT_EQ(Table().GetDriveList(handedOver), expected);
+  // A scan stops at every mount point, also at those the list leaves out.
+  const std::vector<std::string> mountPoints = Table().MountPoints();
+  for (const char* unlisted : {"/proc", "/dev/shm", "/run/user/1000"})
+    EXPECT_NE(std::find(mountPoints.begin(), mountPoints.end(), unlisted), mountPoints.end()) << unlisted;
 }
 
 TEST_F(DriveTableTest, BindMountsAreSubstDrivesAndNetworkMountsNetworkDrives) {
