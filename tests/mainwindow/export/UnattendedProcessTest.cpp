@@ -597,17 +597,22 @@ TEST_F(UnattendedProcess, ALimitOfOpenFilesSlowsTheScanOrIsNamed) {
   }
   ASSERT_EQ(RunVeltrum({"--export=" + folder_ / "whole.csv", root}).ExitCode, 0);
   const std::string whole = ReadFile(folder_ / "whole.csv");
+  enum class Expected { Whole, Told, WholeOrTold };
   struct Case {
     rlim_t openFiles;
-    bool whole;  // else cut short, and told
+    Expected outcome;
   };
-  // Standard input, output and error, the program's own wake-up event and the root take five.
-  for (const Case c : {Case{5, false}, Case{6, false}, Case{8, true}, Case{9, true}, Case{12, true},
-                       Case{16, true}}) {
+  // Standard input, output and error, the program's own wake-up event and the root take
+  // five. Writing the listing takes four at its peak (its folder, the temporary beside
+  // the file, the work record and the records' folder): at 8 it depends on whether the
+  // walk's last worker has closed its folder yet, and either outcome is sound.
+  for (const Case c : {Case{5, Expected::Told}, Case{6, Expected::Told}, Case{8, Expected::WholeOrTold},
+                       Case{9, Expected::Whole}, Case{12, Expected::Whole}, Case{16, Expected::Whole}}) {
     SCOPED_TRACE(c.openFiles);
     std::filesystem::remove(folder_ / "limited.csv");
     const Outcome run = RunVeltrum({"--export=" + folder_ / "limited.csv", root}, {.openFiles = c.openFiles});
-    if (c.whole) {
+    const bool readWhole = c.outcome == Expected::Whole || (c.outcome == Expected::WholeOrTold && run.ExitCode == 0);
+    if (readWhole) {
       EXPECT_EQ(run.ExitCode, 0);
       EXPECT_EQ(LineCount(run.Errors), 0) << run.Errors.substr(0, 300);
       EXPECT_TRUE(ReadFile(folder_ / "limited.csv") == whole) << "rows left out";
