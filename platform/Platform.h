@@ -15,6 +15,8 @@
 //   - ReplacementTemporaries.h  the replacements' temporary files, and those killed writers left
 //   - KeptCopy.h         a copy kept beside a file, in its own folder and as open as it
 //   - FileLock.h         flock-based lock files
+//   - LockFolder.h       where one user's processes share lock files: a folder theirs alone
+//   - OwnFolder.h        a folder of the user's own in an open folder: made 0700, no link
 //   - HugePageChunk.h    large zero-filled chunks on huge pages
 //   - FreePageReporting.h  whether freed memory goes back to a hypervisor
 //   - Process.h          the executable, arguments, user, machine, thread priority
@@ -75,6 +77,7 @@
 #include "platform/KeptCopy.h"
 #include "platform/Launcher.h"
 #include "platform/LocalTime.h"
+#include "platform/LockFolder.h"
 #include "platform/MainThread.h"
 #include "platform/MappedFile.h"
 #include "platform/MessageText.h"
@@ -82,6 +85,7 @@
 #include "platform/MountTableWatch.h"
 #include "platform/Mounts.h"
 #include "platform/NtfsVolume.h"
+#include "platform/OwnFolder.h"
 #include "platform/PathParts.h"
 #include "platform/PhaseLog.h"
 #include "platform/PrivateFolder.h"

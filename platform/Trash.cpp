@@ -25,7 +25,7 @@ namespace {
 constexpr int kMaxNameAttempts = 999;
 // An item's name in the Trash leaves room for ".trashinfo" in its information file's
 // name (NAME_MAX, 255 bytes), and for the number a taken name gets.
-constexpr std::size_t kMaxNameBytes = 255 - detail::kInfoSuffix.size();
+constexpr std::size_t kMaxTrashNameBytes = 255 - detail::kInfoSuffix.size();
 constexpr std::size_t kNumberRoom = 4;  // ".999"
 
 std::string Now() {
@@ -47,10 +47,10 @@ std::string InfoText(const std::string& path, const TrashFolder& trash, const st
 // second attempt on ("a.2.txt"), and cut at a character's start where it would be too
 // long (the information file keeps the whole path, so a restore brings the name back).
 std::string CandidateName(const std::string& name, int attempt) {
-  const std::size_t room = kMaxNameBytes - (attempt > 1 ? kNumberRoom : 0);
+  const std::size_t room = kMaxTrashNameBytes - (attempt > 1 ? kNumberRoom : 0);
   std::string base = name;
   if (base.size() > room) {
-    std::size_t cut = kMaxNameBytes - kNumberRoom;
+    std::size_t cut = kMaxTrashNameBytes - kNumberRoom;
     while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
     base.resize(cut);
   }

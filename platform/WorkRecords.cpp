@@ -24,7 +24,7 @@ constexpr std::string_view kRecordsFolder = "Veltrum3/work";
 // A record is made under this prefix and takes its name once its maker holds its lock,
 // so no reader takes a record whose maker is only starting for one whose maker ended.
 constexpr std::string_view kUnlockedPrefix = ".new-";
-constexpr std::size_t kRandomLength = 8;
+constexpr std::size_t kRecordRandomLength = 8;
 // A delete of a million entries writes some fifty megabytes; more is no record of ours.
 constexpr std::uint64_t kMaxRecordBytes = std::uint64_t(1) << 30;
 
@@ -175,7 +175,7 @@ WorkRecord WorkRecord::Begin(std::string_view kind) {
   record.folder_ = OpenRecordsFolder(true);
   if (!record.folder_) return record;
   const std::string name = std::string(kind) + "-" + std::to_string(CurrentProcessId()) + "-" +
-                           RandomLetters(kRandomLength);
+                           RandomLetters(kRecordRandomLength);
   const std::string unlocked = std::string(kUnlockedPrefix) + name;
   UniqueFd file = CreateNewFileAt(record.folder_.Get(), unlocked);
   if (!file) return record;

@@ -259,6 +259,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   FLeftOutRecordNos.clear();
   FUnreadRecords.clear();
   FExtensionPlacements.clear();
+  FFurtherNames.clear();
   FListAccount.Clear();
   FListsToRead.clear();
   FListsToReadLater = dump == nullptr;
@@ -288,6 +289,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   FBaseRecordsKnownBelow = recordsRead;
   ReadListsAfterPass();
   ProcessOutOfSequenceRecords();
+  ShareSizesWithFurtherNames();
   if (!NameRootAfterTarget() && recordsRead > kRootFolderRecNo)
     NoteDamagedRecord(kRootFolderRecNo, "the root folder's record holds no folder in use");
   ReportTablePass(100);

@@ -227,6 +227,9 @@ class TNTFS_FILES {
   std::vector<std::int32_t> FDirListIndex;
   std::vector<TOutOfSequenceRecord> FOOSFileList;
   TRecordList FFreemeList;                   // copy shells whose names belong to list records
+  // The entries made for further names of files during a pass, which take their file's
+  // sizes once every record of it was read (ShareSizesWithFurtherNames).
+  TRecordList FFurtherNames;
   std::unordered_map<std::uint64_t, PMFT_RECORD> FExFileList;
   std::unordered_map<std::uint64_t, PMFT_RECORD> FIndexFileList;
   // Records still without size, by base record number (several per number).
@@ -259,6 +262,10 @@ class TNTFS_FILES {
 
   // The second pass over FOOSFileList; runs on the scan thread after the decoder thread.
   void ProcessOutOfSequenceRecords();
+  // Once every record of the table was placed: each further name of a file shows the
+  // file's size and all that its records allocate, as its counted entry does, whatever
+  // records its names and streams lie in and in whatever order. (RecordPlacement.cpp)
+  void ShareSizesWithFurtherNames();
 
   // Damaged records of this pass and records it could not place, counted in the warnings
   // of damage (those still shown apart from those left out): a signature other than
@@ -289,6 +296,8 @@ class TNTFS_FILES {
   static double NTFSTimeToDate(std::uint64_t filetime);
 
  private:
+  // The entry of the file whose base record is baseNumber, which takes what its
+  // extension records hold; nil when there is none yet.
   PMFT_RECORD LookupBaseRecord(std::uint64_t baseNumber) const;
   // Whether record n was decoded as a base record in use (FBaseRecordMarks).
   bool IsBaseRecord(std::uint64_t n) const;
@@ -370,7 +379,7 @@ class TNTFS_FILES {
     std::span<const std::uint8_t> nonResidentList;  // a non-resident attribute list's bytes
     bool listReadable = true;      // ... which describe clusters that can be read
     std::uint32_t statedNames = 0;  // the names the header counts (in a base record)
-    std::uint32_t namesHeld = 0;    // $FILE_NAME attributes, of every namespace
+    std::uint32_t namesUnshown = 0;  // names no entry shows: short ones, and those refused as damage
   };
   // Holds the record's names against its header's count: at once where every name of its
   // file lies in it, else in the account of its file's names, held after the pass with

@@ -13,14 +13,22 @@
 
 namespace veltrum::scan::detail {
 
+// What became of one $FILE_NAME that no entry shows: refused as damage (why), or a short
+// name. Any other is the record's own name or a copy in links.
+struct TNameTaken {
+  const char* damage = nullptr;  // why it was refused; nil when it was taken
+  bool shortName = false;
+};
+
 // $FILE_NAME: the first name (other than the short DOS one) names the record and gives
-// its parent; a name under another parent, or another name, becomes a copy in links. An
+// its parent; a name under another parent, or another name, becomes a copy in links. Names
+// are the same only unit for unit: names that differ in case alone are two names (the
+// POSIX namespace holds them), and the DOS name of a long one is never shown. An
 // extension record's copy takes its base record's attributes, sizes and dates (base: the
-// base record's entry, nil when there is none yet). Returns what is wrong with a name
-// that cannot be taken (nil when nothing is): one no file can have, a short name that is
-// no short name, or a name the record holds already in that folder; a name whose bytes
-// could be another's is taken in a form of its own (FileNameRules.h).
-const char* TakeFileName(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target,
-                         THardLinkList& links, const TMFT_RECORD* base);
+// base record's entry, nil when there is none yet). Refused: a name no file can have, a
+// short name that is no short name, or a name the record holds already in that folder; a
+// name whose bytes could be another's is taken in a form of its own (FileNameRules.h).
+TNameTaken TakeFileName(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target,
+                        THardLinkList& links, const TMFT_RECORD* base);
 
 }  // namespace veltrum::scan::detail

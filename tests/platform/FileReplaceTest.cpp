@@ -15,6 +15,7 @@
 #include "tests/support/FileContents.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/SecondUser.h"
+#include "tests/support/StoppedChild.h"
 #include "tests/support/TempFolder.h"
 
 #include <grp.h>
@@ -51,38 +52,13 @@ pid_t WriterGone() {
 }
 
 // A process that began to replace a file, wrote part of it and waits there.
-class WriterInTheMiddle {
- public:
-  explicit WriterInTheMiddle(const std::string& path) {
-    int ready[2];
-    if (::pipe(ready) != 0) return;
-    id_ = ::fork();
-    if (id_ == 0) {
-      FileReplacement replacement(path, 4);
-      replacement.Write("half of an export");
-      (void)!::write(ready[1], "w", 1);
-      ::pause();
-      ::_exit(0);
-    }
-    char byte = 0;
-    ::close(ready[1]);
-    EXPECT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
-  }
-  ~WriterInTheMiddle() { Kill(); }
-  WriterInTheMiddle(const WriterInTheMiddle&) = delete;
-  WriterInTheMiddle& operator=(const WriterInTheMiddle&) = delete;
-  void Kill() {
-    if (id_ <= 0) return;
-    ::kill(id_, SIGKILL);
-    ::waitpid(id_, nullptr, 0);
-    id_ = -1;
-  }
-  pid_t Id() const { return id_; }
-
- private:
-  pid_t id_ = -1;
-};
+veltrum::testing::StoppedChild WriterInTheMiddle(const std::string& path) {
+  return veltrum::testing::StoppedChild([&path](int ready) {
+    FileReplacement replacement(path, 4);
+    replacement.Write("half of an export");
+    veltrum::testing::StoppedChild::StopHere(ready);
+  });
+}
 
 // Replaces path by content in a child, traced through its system calls, and kills it
 // with SIGKILL at its second read of the new content while it copies that into the
@@ -321,8 +297,8 @@ TEST_F(FileReplaceOwnership, OwnLinksLeadWhereTheKernelWould) {
 TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeft) {
   WriteFile(Path("report.csv"), "last good export");
   // Each writes half of an export and waits; the second is killed there.
-  WriterInTheMiddle running(Path("report.csv"));
-  WriterInTheMiddle killed(Path("report.csv"));
+  const veltrum::testing::StoppedChild running = WriterInTheMiddle(Path("report.csv"));
+  veltrum::testing::StoppedChild killed = WriterInTheMiddle(Path("report.csv"));
   killed.Kill();
   ASSERT_EQ(EntriesLeft(), 3u) << "a temporary file beside the export for each writer";
   std::set<std::string> before;

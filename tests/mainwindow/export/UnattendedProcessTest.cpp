@@ -54,6 +54,12 @@ constexpr std::time_t kFileTime = 1700000000;  // 2023/11/14 22:13:20 UTC
 // no permission stops) an unprivileged one, the second user.
 enum class RunAs { Self, Unprivileged };
 
+// Limits the machine sets on the run; 0 leaves one as it is.
+struct Limits {
+  rlim_t fileSize = 0;   // the files it may write
+  rlim_t openFiles = 0;  // the descriptors it may hold
+};
+
 class UnattendedProcess : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,9 +68,8 @@ class UnattendedProcess : public ::testing::Test {
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELTRUM_EXECUTABLE), QString::fromStdString(executable_)));
   }
 
-  // Runs the program; fileSizeLimit > 0 caps the files it may write.
-  Outcome RunVeltrum(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0,
-                     RunAs runAs = RunAs::Self, const std::string& workingFolder = {}) {
+  Outcome RunVeltrum(const std::vector<std::string>& arguments, Limits limits = {}, RunAs runAs = RunAs::Self,
+                     const std::string& workingFolder = {}) {
     QProcessEnvironment environment = UserEnvironment(
         {QString::fromStdString(folder_ / "home"), QString::fromStdString(folder_ / "config"),
          QString::fromStdString(folder_ / "data"), QString::fromStdString(folder_ / "runtime")});
@@ -78,10 +83,11 @@ class UnattendedProcess : public ::testing::Test {
       // The unprivileged user reaches the copied program through the test's folders.
       for (const std::string& path : {folder_.Path(), folder_ / "bin"}) ::chmod(path.c_str(), 0755);
     }
-    process.setChildProcessModifier([fileSizeLimit, dropRights, nobody] {
-      if (fileSizeLimit > 0) {
-        const rlimit limit{fileSizeLimit, fileSizeLimit};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    process.setChildProcessModifier([limits, dropRights, nobody] {
+      for (const auto& [resource, value] : {std::pair{RLIMIT_FSIZE, limits.fileSize},
+                                           std::pair{RLIMIT_NOFILE, limits.openFiles}}) {
+        const rlimit limit{value, value};
+        if (value > 0) ::setrlimit(resource, &limit);
       }
       if (dropRights && !BecomeUser(nobody)) ::_exit(126);
     });
@@ -378,7 +384,7 @@ TEST_F(UnattendedProcess, APartialExportIsToldAndEndsWithOne) {
 // is ("./" once gave rows beginning "./").
 TEST_F(UnattendedProcess, ARelativeTargetIsWrittenFromTheRoot) {
   const std::string root = SmallTree();
-  const Outcome run = RunVeltrum({"--export=" + folder_ / "relative.csv", "./"}, 0, RunAs::Self, root + "/sub");
+  const Outcome run = RunVeltrum({"--export=" + folder_ / "relative.csv", "./"}, {}, RunAs::Self, root + "/sub");
   ASSERT_EQ(run.ExitCode, 0) << run.Errors;
   const std::string rows = ReadFile(folder_ / "relative.csv");
   EXPECT_NE(rows.find("\r\n\"" + root + "/sub/\","), std::string::npos) << rows;
@@ -408,7 +414,7 @@ TEST_F(UnattendedProcess, FailuresEndWithACodeAndOneLineAndLeaveNoPartialFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Outcome run = RunVeltrum(c.arguments, c.fileSizeLimit);
+    const Outcome run = RunVeltrum(c.arguments, {.fileSize = c.fileSizeLimit});
     EXPECT_EQ(run.ExitCode, c.exitCode) << run.Errors;
     EXPECT_EQ(LineCount(run.Errors), 1) << run.Errors;
     EXPECT_EQ(run.Errors.rfind("veltrum: ", 0), 0u) << run.Errors;
@@ -512,7 +518,7 @@ TEST_F(UnattendedProcess, HelpExtraArgumentsAndUnreadableImagesAreAnsweredPlainl
   WriteFile(image, std::string(4096, '\0'));
   ::chmod(image.c_str(), 0600);
   if (::geteuid() != 0) ::chmod(image.c_str(), 0);
-  run = RunVeltrum({"--export=" + folder_ / "img.csv", image}, 0, RunAs::Unprivileged);
+  run = RunVeltrum({"--export=" + folder_ / "img.csv", image}, {}, RunAs::Unprivileged);
   EXPECT_EQ(run.ExitCode, 1) << run.Errors;
   EXPECT_EQ(run.Errors, "veltrum: " + image + ": Permission denied\n");
 }
@@ -545,7 +551,7 @@ TEST_F(UnattendedProcess, TargetsThatCannotBeReadSayWhy) {
   run = RunVeltrum({"--export=" + folder_ / "dev.csv", device});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Errors, "veltrum: " + device + ": Cannot scan \"" + device + "\": No such device or address\n");
-  run = RunVeltrum({"--export=" + folder_ / "dev.csv", device}, 0, RunAs::Unprivileged);
+  run = RunVeltrum({"--export=" + folder_ / "dev.csv", device}, {}, RunAs::Unprivileged);
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Errors, "veltrum: " + device + ": Cannot scan \"" + device + "\": Permission denied\n");
 }
@@ -564,7 +570,7 @@ TEST_F(UnattendedProcess, EveryFolderThatCouldNotBeReadIsNamedOnStandardError) {
   const std::string out = folder_ / "out";
   ::mkdir(out.c_str(), 0777);
   ::chmod(out.c_str(), 0777);
-  const Outcome run = RunVeltrum({"--export=" + out + "/tree.csv", root}, 0, RunAs::Unprivileged);
+  const Outcome run = RunVeltrum({"--export=" + out + "/tree.csv", root}, {}, RunAs::Unprivileged);
   for (const std::string& folder : closed) ::chmod(folder.c_str(), 0755);
   EXPECT_EQ(run.ExitCode, 1) << run.Errors;
   EXPECT_TRUE(std::filesystem::exists(out + "/tree.csv"));
@@ -576,6 +582,41 @@ TEST_F(UnattendedProcess, EveryFolderThatCouldNotBeReadIsNamedOnStandardError) {
         << folder << " in\n" << run.Errors;
   }
   EXPECT_EQ(LineCount(run.Errors), 5) << run.Errors;
+}
+
+// A limit of open files: a scan that the walk's own parallelism holds back waits for its
+// own descriptors and loses no folder; one that leaves too few to open a folder at all
+// says that the limit cut it short, and ends with 1.
+TEST_F(UnattendedProcess, ALimitOfOpenFilesSlowsTheScanOrIsNamed) {
+  const std::string root = folder_ / "wide";
+  std::string deep = root + "/deep";
+  for (int level = 0; level < 12; ++level) deep += "/" + std::to_string(level);
+  std::filesystem::create_directories(deep);
+  for (int i = 0; i < 40; ++i) {
+    for (int j = 0; j < 8; ++j) WriteFile(root + "/d" + std::to_string(i) + "/e" + std::to_string(j) + "/f", "x");
+  }
+  ASSERT_EQ(RunVeltrum({"--export=" + folder_ / "whole.csv", root}).ExitCode, 0);
+  const std::string whole = ReadFile(folder_ / "whole.csv");
+  struct Case {
+    rlim_t openFiles;
+    bool whole;  // else cut short, and told
+  };
+  // Standard input, output and error, the program's own wake-up event and the root take five.
+  for (const Case c : {Case{5, false}, Case{6, false}, Case{8, true}, Case{9, true}, Case{12, true},
+                       Case{16, true}}) {
+    SCOPED_TRACE(c.openFiles);
+    std::filesystem::remove(folder_ / "limited.csv");
+    const Outcome run = RunVeltrum({"--export=" + folder_ / "limited.csv", root}, {.openFiles = c.openFiles});
+    if (c.whole) {
+      EXPECT_EQ(run.ExitCode, 0);
+      EXPECT_EQ(LineCount(run.Errors), 0) << run.Errors.substr(0, 300);
+      EXPECT_TRUE(ReadFile(folder_ / "limited.csv") == whole) << "rows left out";
+    } else {
+      EXPECT_EQ(run.ExitCode, 1);
+      const QString told = QString::fromStdString(run.Errors);
+      EXPECT_TRUE(told.contains(QLatin1String("too many open files"), Qt::CaseInsensitive)) << run.Errors.substr(0, 300);
+    }
+  }
 }
 
 TEST_F(UnattendedProcess, DumpOfAnNtfsImageScansBackToTheSameTree) {
