@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Holds the layers by what the build produced, whatever the sources spell. Three checks
+# Holds the layers by what the build produced, whatever the sources spell. Four checks
 # read a built tree (Ninja and GCC or Clang; run after the build):
 #
 #   headers  the headers each library object opened (the compiler's dependency files,
@@ -23,10 +23,14 @@
 #            project as docs/library-symbols.txt allows: the C++ runtime but for its file
 #            access, the maths library, the C library's calls on its reviewed list, and
 #            the Qt classes and functions named for the library, of the Qt modules it
-#            reaches, where Qt's file, folder, process, loader and environment classes
+#            reaches, where Qt's file, folder, process, loader and environment classes,
+#            and any Qt member handed a file, a folder or a URL (found in Qt's headers),
 #            are refused outside platform/ but for the reviewed exceptions the list
-#            names. Inside platform/, calls that resolve a path afresh (realpath, Qt's
-#            canonical paths) are allowed only in the objects the list names.
+#            names, each for the sources its line names. Inside platform/, calls that
+#            resolve a path afresh (realpath, Qt's canonical paths) are allowed only in
+#            the objects the list names;
+#   code     no object outside platform/ holds an instruction that enters the kernel
+#            (an asm statement's system call leaves no symbol).
 #
 #   scripts/check-build.sh BUILD [ROOT]       check the tree built at BUILD from ROOT
 #   scripts/check-build.sh --write-symbols BUILD [ROOT]
@@ -1022,7 +1026,7 @@ write_objects() {
   ' "$2" - <"$ninja_facts"
 }
 
-# Runs the three checks on the tree built at BUILD from ROOT; with WRITE, rewrites the
+# Runs the four checks on the tree built at BUILD from ROOT; with WRITE, rewrites the
 # Qt names of ROOT's list instead of checking them. Runs in a subshell of its own.
 check_built_tree() (
   local build=$1 root=$2 write=${3:-} scratch status=0 value compiler launcher flags target
