@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Holds the layers by what the build produced, whatever the sources spell. Three checks
+# Holds the layers by what the build produced, whatever the sources spell. Four checks
 # read a built tree (Ninja and GCC or Clang; run after the build):
 #
 #   headers  the headers each library object opened (the compiler's dependency files,
@@ -23,10 +23,14 @@
 #            project as docs/library-symbols.txt allows: the C++ runtime but for its file
 #            access, the maths library, the C library's calls on its reviewed list, and
 #            the Qt classes and functions named for the library, of the Qt modules it
-#            reaches, where Qt's file, folder, process, loader and environment classes
+#            reaches, where Qt's file, folder, process, loader and environment classes,
+#            and any Qt member handed a file, a folder or a URL (found in Qt's headers),
 #            are refused outside platform/ but for the reviewed exceptions the list
-#            names. Inside platform/, calls that resolve a path afresh (realpath, Qt's
-#            canonical paths) are allowed only in the objects the list names.
+#            names, each for the sources its line names. Inside platform/, calls that
+#            resolve a path afresh (realpath, Qt's canonical paths) are allowed only in
+#            the objects the list names;
+#   code     no object outside platform/ holds an instruction that enters the kernel
+#            (an asm statement's system call leaves no symbol).
 #
 #   scripts/check-build.sh BUILD [ROOT]       check the tree built at BUILD from ROOT
 #   scripts/check-build.sh --write-symbols BUILD [ROOT]
@@ -112,9 +116,10 @@ reach_of() {
 }
 
 # Prints a facts file for the awk programs: one line per library (L target name folder
-# platform qt-free reach modules probe) and one per allow-list entry (A kind name word).
+# platform qt-free reach modules probe) and one per allow-list entry (A kind name word
+# source, the source "*" for every object of the library).
 write_facts() {
-  local root=$1 target folder platform free kind name word
+  local root=$1 target folder platform free
   for target in "${library_order[@]}"; do
     folder=${library_folder[$target]}
     platform=0
@@ -124,21 +129,21 @@ write_facts() {
     printf 'L\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$target" "${lib_name[$target]}" "$folder" "$platform" "$free" \
       "${lib_reach[$target]}" "${lib_modules[$target]}" "${probe_key[$target]:--}"
   done
-  for kind in libc qt os resolve; do
-    local -n entries=allowed_$kind
-    for name in "${!entries[@]}"; do
-      for word in ${entries[$name]}; do printf 'A\t%s\t%s\t%s\n' "$kind" "$name" "$word"; done
-    done
-  done
+  printf '%s' "$allowed_entries"
 }
 
-# Reads ROOT's docs/library-symbols.txt: lines "KIND LIBRARY WORDS... # why", KIND one of
-# libc, qt, os and resolve, LIBRARY a table name or * for every library.
-declare -A allowed_libc=() allowed_qt=() allowed_os=() allowed_resolve=()
+# Reads ROOT's docs/library-symbols.txt: lines "KIND LIBRARY [SOURCES...] NAMES... # why",
+# KIND one of libc, qt, os and resolve, LIBRARY a table name or * for every library, a
+# SOURCE a file of the library's folder (a word ending in .cpp) whose object the line is
+# for. An exception to the operating-system rule (an os line, a libc line of one library)
+# names its sources: it holds for them alone. qt lines and "libc *" hold for every object;
+# a resolve line names its sources only.
+declare -A allowed_qt=()
+allowed_entries=
 read_allow_list() {
-  local root=$1 line kind name status=0 number=0
-  local -a words=()
-  allowed_libc=() allowed_qt=() allowed_os=() allowed_resolve=()
+  local root=$1 line kind name status=0 number=0 word source
+  local -a words=() sources=() names=()
+  allowed_qt=() allowed_entries=
   if [[ ! -f $root/$symbols_doc ]]; then
     echo "symbols: $symbols_doc is missing: it lists what each library may use from outside the project"
     return 1
@@ -148,15 +153,31 @@ read_allow_list() {
     line=${line%%#*}
     read -ra words <<<"$line"
     ((${#words[@]} > 0)) || continue
-    kind=${words[0]} name=${words[1]:-}
+    kind=${words[0]} name=${words[1]:-} sources=() names=()
+    for word in "${words[@]:2}"; do
+      if [[ $word == *.cpp ]]; then sources+=("$word"); else names+=("$word"); fi
+    done
     if [[ ! $kind =~ ^(libc|qt|os|resolve)$ || -z $name ||
           ($name != '*' && -z ${target_named[$name]:-}) || ($name == '*' && $kind != libc) ]]; then
       echo "symbols: $symbols_doc:$number: '$line': neither libc, qt, os nor resolve followed by a library of the layers table (or * for libc)"
       status=1
       continue
     fi
-    local -n entries=allowed_$kind
-    entries[$name]="${entries[$name]:- }${words[*]:2} "
+    if [[ ($kind == os || ($kind == libc && $name != '*')) && (${#sources[@]} == 0 || ${#names[@]} == 0) ]] ||
+       [[ ($kind == qt || $name == '*') && ${#sources[@]} != 0 ]] ||
+       [[ $kind == resolve && (${#sources[@]} == 0 || ${#names[@]} != 0) ]]; then
+      echo "symbols: $symbols_doc:$number: '$line': an os line, or a libc line of one library, names the sources" \
+           "it holds for and then what they may call; a resolve line names sources only; a qt line and" \
+           "\"libc *\" hold for every source and name none"
+      status=1
+      continue
+    fi
+    if [[ $kind == qt ]]; then allowed_qt[$name]="${allowed_qt[$name]:- }${names[*]} "; fi
+    if [[ $kind == resolve ]]; then names=("${sources[@]}") sources=(); fi
+    ((${#sources[@]} > 0)) || sources=('*')
+    for source in "${sources[@]}"; do
+      for word in "${names[@]}"; do allowed_entries+="A"$'\t'"$kind"$'\t'"$name"$'\t'"$word"$'\t'"$source"$'\n'; done
+    done
   done <"$root/$symbols_doc"
   return $status
 }
@@ -288,7 +309,7 @@ readonly awk_common='
       reach[$2] = $7; modules[$2] = $8; probe[$2] = $9; folder_target[$4] = $2
       return 1
     }
-    if ($1 == "A") { allowed[$2, $3, $4] = 1; return 1 }
+    if ($1 == "A") { allowed[$2, $3, $4, $5] = 1; return 1 }
     if ($1 == "P") { opens[$2, $3] = 1; return 1 }
     return 0
   }
@@ -566,8 +587,9 @@ check_flags() {
       archive_of[$2] = staged
       n = split($3, input, " ")
       for (i = 1; i <= n; i++)
-        if (index(input[i], "CMakeFiles/" staged ".dir/") == 0)
-          report($2 SUBSEP input[i], name[staged] ": its archive " $2 " takes " input[i] ", an object of another target")
+        if (lib_of[input[i]] != staged)
+          report($2 SUBSEP input[i], name[staged] ": its archive " $2 " takes " input[i] \
+                 ", an object no C++ source of the library compiled (another target'"'"'s, or another language'"'"'s, which the checks do not read)")
       next
     }
     $1 == "X" {
@@ -591,6 +613,24 @@ check_flags() {
       }
     }
   ' symbols_doc="$symbols_doc" "$facts" "$objects" - <"$ninja_facts"
+}
+
+# Reports each object outside platform/ that holds an instruction entering the kernel
+# (syscall, sysenter, int $0x80; svc on ARM): a system call the processor's own
+# instructions make, from an asm statement however it is spelled, leaves no symbol.
+check_code() {
+  local build=$1 facts=$2 objects=$3
+  awk -F'\t' "$awk_common"'FILENAME != "-" { read_fact(); next } !platform[$3] { print $2 }' "$facts" - <"$objects" |
+    (cd "$build" && xargs -r objdump -d --no-show-raw-insn 2>/dev/null) |
+    awk -F'\t' "$awk_common"'
+      FILENAME != "-" { if (!read_fact() && $1 == "O") lib_of[$2] = $3; next }
+      /^[^ \t].*:[ \t]+file format / { object = $0; sub(/:[ \t]+file format .*$/, "", object); next }
+      $1 ~ /^[ \t]+[0-9a-f]+:$/ && $2 ~ /^(syscall|sysenter|int[ \t]+\$0x80|svc)([ \t]|$)/ && !(object in told) {
+        told[object] = 1
+        instruction = $2; sub(/[ \t].*$/, "", instruction)
+        print "code: " name[lib_of[object]] ": " object " holds a " instruction " instruction: a system call made outside platform/" \
+              " (an asm statement): call a platform/ function instead"
+      }' "$facts" "$objects" -
 }
 
 # Runs each line of standard input as a command, as many at once as there are cores, and
@@ -643,38 +683,157 @@ write_providers() {
   } | run_together
 }
 
-# Prints "N library object type symbol" for every symbol of every library's objects: its
-# archive, and the objects of a program built in its folder.
+# Prints "N library object type symbol" for every symbol of every library's objects (its
+# own, and those of a program built in its folder), each object named by its path in BUILD.
 write_library_symbols() {
-  local build=$1 objects=$2 target object
-  local symbol='nm -A %q 2>/dev/null | awk -v lib=%q '"'"'NF >= 2 { where = $1; sub(/:[0-9a-f]*$/, "", where); %s print "N\t" lib "\t" where "\t" $(NF-1) "\t" $NF }'"'"'\n'
-  {
-    for target in "${library_order[@]}"; do
-      [[ -z ${lib_archive[$target]:-} ]] || printf "$symbol" "$build/${lib_archive[$target]}" "$target" 'sub(/^.*:/, "", where);'
-    done
-    while IFS=$'\t' read -r target object; do
-      printf "$symbol" "$build/$object" "$target" ''
-    done < <(awk -F'\t' '$1 == "O" && $3 != $4 { print $3 "\t" $2 }' "$objects")
-  } | run_together
+  local build=$1 objects=$2
+  (cd "$build" && cut -f 2 "$objects" | xargs nm -A 2>/dev/null) |
+    awk -F'\t' 'FILENAME != "-" { library[$2] = $3; next }
+      (n = split($0, word, " ")) >= 2 {
+        where = word[1]; sub(/:[0-9a-f]*$/, "", where)
+        if (where in library) print "N\t" library[where] "\t" where "\t" word[n - 1] "\t" word[n]
+      }' "$objects" -
 }
 
-# Qt's classes and functions that reach the operating system, refused outside platform/:
-# a name, a Class::member, or a Class::member(QString) taking a file name, after what it
-# reaches.
+# Qt's classes and functions that reach the operating system, refused outside platform/
+# whatever they are handed, after what they reach: the classes whose objects stand for a
+# file, a folder, a process, a loaded library or the environment (and every class derived
+# from one, as QFile and QSaveFile from QFileDevice), where no parameter shows it, and a few
+# functions. A member of any other class that is handed a file or a folder by name is
+# found in Qt's own headers (write_qt_file_members).
 readonly qt_refused='
-  files: QFile QFileDevice QFileInfo QSaveFile QTemporaryFile QLockFile QFileSystemWatcher QStorageInfo
-  files: QSettings QImageReader QImageWriter QMovie QPictureIO QTextDocumentWriter QPdfWriter QTranslator
-  files: QMimeDatabase QImage::save(QString) QImage::load(QString) QImage::QImage(QString)
-  files: QPixmap::save(QString) QPixmap::load(QString) QPixmap::QPixmap(QString) QIcon::QIcon(QString)
-  files: QIcon::addFile(QString) QPicture::save(QString) QPicture::load(QString)
-  files: QFontDatabase::addApplicationFont(QString)
+  files: QFileDevice QFileInfo QLockFile QFileSystemWatcher QStorageInfo QSettings
   folders: QDir QDirIterator QDirListing QFileSystemModel QFileIconProvider QStandardPaths QTemporaryDir QFileDialog
   processes: QProcess QProcessEnvironment QSharedMemory QSystemSemaphore QLocalSocket QLocalServer
-  processes: QSocketNotifier QDesktopServices QDBusConnection QDBusInterface QDBusMessage
+  processes: QSocketNotifier QDesktopServices QDBusConnection QDBusAbstractInterface QDBusMessage
   processes: QCoreApplication::applicationFilePath QCoreApplication::applicationDirPath
   loader: QLibrary QPluginLoader QCoreApplication::addLibraryPath QCoreApplication::setLibraryPaths
   environment: qgetenv qputenv qunsetenv qEnvironmentVariable qEnvironmentVariableIsEmpty
   environment: qEnvironmentVariableIsSet qEnvironmentVariableIntValue'
+
+# The awk function that turns a parameter's type, as a header writes it or as a demangled
+# symbol does, into one spelling: "const QString &" and "QString const&" are "QString".
+readonly awk_types='
+  function plain_type(t) {
+    t = " " t " "
+    while (match(t, /[^A-Za-z0-9_](const|volatile)[^A-Za-z0-9_]/)) t = substr(t, 1, RSTART) substr(t, RSTART + RLENGTH - 1)
+    gsub(/[& \t]/, "", t)
+    return t
+  }
+  function split_parameters(text, out,   n, i, c, depth, current) {
+    n = 0; depth = 0; current = ""
+    for (i = 1; i <= length(text); i++) {
+      c = substr(text, i, 1)
+      if (c == "(" || c == "<" || c == "[") depth++
+      else if (c == ")" || c == ">" || c == "]") { if (--depth < 0) break }
+      else if (c == "," && depth == 0) { out[++n] = current; current = ""; continue }
+      current = current c
+    }
+    if (current ~ /[^ \t]/) out[++n] = current
+    return n
+  }
+'
+
+# Prints, from the Qt headers of MODULES, what the symbols check needs to know of Qt's
+# classes: "F Class::member index type" for each parameter that hands a member a file or
+# a folder by name (a string whose name in the header says file, folder, directory or
+# path: QImage(const QString &fileName), QIcon::addFile, QSettings(const QString
+# &fileName, ...)) or a URL (QTextDocument::resource(int, const QUrl &name), which reads
+# a local file's URL), signals aside; and "B Class Base" for each base a class names.
+write_qt_file_members() {
+  local module
+  local -a headers=()
+  for module in "$@"; do
+    if [[ -d $qt_headers/Qt$module ]]; then headers+=("$qt_headers/Qt$module"/q*.h); fi
+  done
+  ((${#headers[@]} > 0)) || return 0
+  awk "$awk_types"'
+    function file_parameter(type, name,   words) {
+      if (type == "QUrl" || type == "QList<QUrl>") return scope[top] !~ /^QUrl(Query)?$/
+      if (type !~ /^(QString|QStringView|QAnyStringView|QLatin1String|QLatin1StringView|QByteArray|QByteArrayView|char\*|QStringList)$/) return 0
+      words = name; gsub(/[A-Z]/, " &", words); words = " " tolower(words) " "
+      return words ~ / (file|files|filename|filepath|dir|dirs|dirname|dirpath|directory|directories|folder|path|paths|pathname|localfile) /
+    }
+    # The first call in STATEMENT that is no macro is the member it declares.
+    function member(statement,   rest, name, before, i, c, depth, parameters, n, k, p, type, pname, part) {
+      rest = statement
+      while (match(rest, /[~A-Za-z_][A-Za-z0-9_]*[ \t]*\(/)) {
+        name = substr(rest, RSTART, RLENGTH); sub(/[ \t]*\($/, "", name)
+        before = substr(rest, 1, RSTART - 1)
+        rest = substr(rest, RSTART + RLENGTH)
+        depth = 1; parameters = ""
+        for (i = 1; i <= length(rest); i++) {
+          c = substr(rest, i, 1)
+          if (c == "(") depth++
+          else if (c == ")" && --depth == 0) break
+          parameters = parameters c
+        }
+        rest = substr(rest, i + 1)
+        if (name ~ /^[A-Z0-9_]+$/ || name ~ /^(Q_|QT_)/ || name ~ /^(decltype|alignas|noexcept|sizeof|static_assert|requires|operator)$/) continue
+        if (gsub(/</, "<", before) > gsub(/>/, ">", before)) continue
+        n = split_parameters(parameters, part)
+        for (k = 1; k <= n; k++) {
+          p = part[k]; sub(/=.*$/, "", p); sub(/[ \t]+$/, "", p)
+          pname = ""; type = p
+          if (match(p, /[A-Za-z_][A-Za-z0-9_]*$/) && substr(p, 1, RSTART - 1) ~ /[A-Za-z0-9_>*&][ \t*&]*$/) {
+            pname = substr(p, RSTART); type = substr(p, 1, RSTART - 1)
+          }
+          type = plain_type(type)
+          if (file_parameter(type, pname)) print "F\t" scope[top] "::" name "\t" (k - 1) "\t" type
+        }
+        return
+      }
+    }
+    # A brace opens a class (its name and bases noted), or a scope that declares no members.
+    function open_scope(statement,   text, bases, n, i, word, base) {
+      scope[++top] = ""; in_signals[top] = 0
+      if (statement ~ /(^|[^A-Za-z0-9_])enum([^A-Za-z0-9_]|$)/ ||
+          !match(statement, /(^|[^A-Za-z0-9_])(class|struct)[ \t]+[^()]*$/)) return
+      text = substr(statement, RSTART); sub(/^[^A-Za-z0-9_]?(class|struct)[ \t]+/, "", text)
+      bases = ""
+      if (match(text, /[^:]:[^:]/)) { bases = substr(text, RSTART + 2); text = substr(text, 1, RSTART) }
+      gsub(/<[^<>]*>/, "", text)
+      n = split(text, word, /[ \t]+/)
+      for (i = n; i >= 1; i--) if (word[i] != "" && word[i] != "final" && word[i] !~ /^[A-Z0-9_]+$/) { scope[top] = word[i]; break }
+      if (scope[top] == "") return
+      n = split(bases, base, ",")
+      for (i = 1; i <= n; i++) {
+        sub(/<.*$/, "", base[i]); sub(/^[ \t]*((public|protected|private|virtual)[ \t]+)*/, "", base[i]); gsub(/[ \t]/, "", base[i])
+        if (base[i] != "") print "B\t" scope[top] "\t" base[i]
+      }
+    }
+    function statement_ends(kind,   word) {
+      while (match(statement, /(public|protected|private|Q_SIGNALS|Q_SLOTS|signals|slots)[ \t]*:([^:]|$)/)) {
+        word = substr(statement, RSTART, RLENGTH)
+        if (word ~ /SIGNALS|signals/) in_signals[top] = 1
+        else if (word ~ /^(public|protected|private)[ \t]*:/) in_signals[top] = 0
+        statement = substr(statement, RSTART + RLENGTH - (word ~ /:$/ ? 0 : 1))
+      }
+      if (scope[top] != "" && !in_signals[top] && statement ~ /QUrl|[Ff]ile|[Dd]ir|[Pp]ath|[Ff]older/ &&
+          statement !~ /(^|[^A-Za-z0-9_])(friend|typedef|using)([^A-Za-z0-9_]|$)/) member(statement)
+      if (kind == "{") open_scope(statement)
+      statement = ""
+    }
+    FNR == 1 { top = 0; scope[0] = ""; in_signals[0] = 0; statement = ""; in_comment = 0; continued = 0 }
+    {
+      line = $0
+      if (in_comment) { if (!sub(/^.*\*\//, "", line)) next; in_comment = 0 }
+      if (continued || line ~ /^[ \t]*#/) { continued = (line ~ /\\$/); next }
+      gsub(/"([^"\\]|\\.)*"/, "\"\"", line); gsub(/\x27([^\x27\\]|\\.)*\x27/, "0", line)
+      gsub(/\/\*([^*]|\*+[^*\/])*\*+\//, " ", line)
+      sub(/\/\/.*$/, "", line)
+      if (match(line, /\/\*/)) { line = substr(line, 1, RSTART - 1); in_comment = 1 }
+      while (match(line, /[{};]/)) {
+        c = substr(line, RSTART, 1)
+        statement = statement substr(line, 1, RSTART - 1)
+        line = substr(line, RSTART + 1)
+        statement_ends(c)
+        if (c == "}" && top > 0) top--
+      }
+      statement = statement line " "
+    }
+  ' "${headers[@]}"
+}
 
 # Calls that resolve a path afresh: a delete or a write acts on what the scan opened.
 readonly resolving_calls='realpath canonicalize_file_name QFileInfo::canonicalFilePath QFileInfo::canonicalPath
@@ -723,7 +882,7 @@ resolve_symbols() {
 # reporting names missing from its list.
 check_symbols() {
   local facts=$1 write=${2:-}
-  awk -F'\t' -v write="$write" -v refused="$qt_refused" -v resolving="$resolving_calls" "$awk_common"'
+  awk -F'\t' -v write="$write" -v refused="$qt_refused" -v resolving="$resolving_calls" "$awk_common$awk_types"'
     function report(key, text) { if (!(key in told)) { told[key] = 1; print "symbols: " text } }
     function qt_name(symbol,   s) {
       s = symbol
@@ -740,14 +899,37 @@ check_symbols() {
       rest = substr(s, length(class) + 3)
       match(rest, /^~?[A-Za-z_][A-Za-z0-9_]*|^operator[^(]*/)
       member = substr(rest, 1, RLENGTH)
-      # A file named by a QString: QImage::save(QString) is a file, QImage::save(QIODevice*) is not.
-      if (substr(rest, RLENGTH + 1, 15) == "(QString const&" && ((class "::" member "(QString)") in what))
-        return class "::" member "(QString)"
       if (member == class || member == "~" class || member ~ /^(metaObject|qt_metacall|qt_metacast|staticMetaObject|operator=|swap)$/) return class "::"
       return class "::" member
     }
-    function allows(kind, lib, word) { return ((kind, name[lib], word) in allowed) || ((kind, "*", word) in allowed) }
-    function source_of(where) { sub(/^.*\//, "", where); sub(/\.o$/, "", where); return where }
+    # "Class::member(Type)" when SYMBOL hands a member a file or a folder by name or a URL
+    # (the F facts), Type that parameter'"'"'s; else nothing.
+    function file_member(symbol,   s, member, n, i, part, type) {
+      s = symbol; sub(/^(non-virtual thunk to |virtual thunk to )/, "", s)
+      if (!match(s, /^[A-Za-z_][A-Za-z0-9_]*::~?[A-Za-z_][A-Za-z0-9_]*\(/)) return ""
+      member = substr(s, 1, RLENGTH - 1)
+      if (!(member in handed_files)) return ""
+      n = split_parameters(substr(s, RLENGTH + 1), part)
+      for (i = 1; i <= n; i++) {
+        type = plain_type(part[i])
+        if ((member, i - 1, type) in file_parameter) return member "(" type ")"
+      }
+      return ""
+    }
+    # What a class reaches when it or a class it derives from is refused, else nothing.
+    function class_kind(class,   n, i, base, kind) {
+      if (class in what) return what[class]
+      if (class in derived_kind) return derived_kind[class]
+      derived_kind[class] = ""
+      n = split(bases[class], base, " ")
+      for (i = 1; i <= n; i++) if ((kind = class_kind(base[i])) != "") return derived_kind[class] = kind
+      return ""
+    }
+    function source_of(where) { sub(/^.*\/CMakeFiles\/[^\/]+\.dir\//, "", where); sub(/\.o$/, "", where); return where }
+    function allows(kind, lib, word, where) {
+      return ((kind, name[lib], word, "*") in allowed) || ((kind, "*", word, "*") in allowed) ||
+             ((kind, name[lib], word, source_of(where)) in allowed)
+    }
     BEGIN {
       n = split(refused, line, "\n")
       for (i = 1; i <= n; i++) {
@@ -758,15 +940,19 @@ check_symbols() {
       for (i = 1; i <= n; i++) if (entry[i] != "") resolves[entry[i]] = 1
     }
     FILENAME != "-" {
-      # A reviewed member of a Qt class lets the library make and drop the class too.
-      if (read_fact() && $1 == "A" && $2 == "os" && split($4, part, "::") == 2) allowed["os", $3, part[1] "::"] = 1
+      if (read_fact()) {
+        # A reviewed member of a Qt class lets the sources it is reviewed for make and drop the class too.
+        if ($1 == "A" && $2 == "os") { word = $4; sub(/\(.*/, "", word); if (split(word, part, "::") == 2) allowed["os", $3, part[1] "::", $5] = 1 }
+      } else if ($1 == "F") {
+        handed_files[$2] = 1; file_parameter[$2, $3, $4] = 1
+      } else if ($1 == "B") bases[$2] = bases[$2] " " $3
       next
     }
     $1 != "E" { next }
     {
       lib = $2; where = $3; from = $4; symbol = $5; plain = symbol; sub(/\(.*/, "", plain)
       if (plain in resolves) {
-        if (platform[lib] && allows("resolve", lib, source_of(where))) next
+        if (platform[lib] && allows("resolve", lib, source_of(where), where)) next
         report(lib SUBSEP where SUBSEP symbol, name[lib] ": " where " calls " plain ": it resolves a path afresh; a delete or a write acts on what the scan opened" \
                (platform[lib] ? " (in platform/, only the objects its resolve line in " symbols_doc " names)" : ""))
         next
@@ -784,14 +970,22 @@ check_symbols() {
         if (qt_free[lib]) { report(lib SUBSEP "Qt", name[lib] ": " where " uses Qt (" symbol "), and " name[lib] " is to use no Qt (" symbols_doc ")"); next }
         if (!has_module(lib, module)) { report(lib SUBSEP symbol, name[lib] ": " where " uses Qt " module " (" symbol "), which " name[lib] " does not reach"); next }
         if (platform[lib]) next
-        class = qt_name(symbol); member = qt_member(symbol, class)
-        kind = (member in what) ? what[member] : (class in what) ? what[class] : ""
-        if (kind != "" && !allows("os", lib, member)) {
-          report(lib SUBSEP member, name[lib] ": " where " calls " symbol ": Qt'"'"'s " kind " outside platform/ (call a platform/ function, or review an exception on an os line of " symbols_doc ")")
+        class = qt_name(symbol); member = qt_member(symbol, class); handed = file_member(symbol)
+        # A member is reviewed with the parameter that hands it a file, or without it for
+        # every overload (a refused class made and dropped as a reviewed member of it lets).
+        kind = (member in what) ? what[member] : class_kind(class)
+        if (handed != "" && kind == "") kind = "files (a member handed a file, a folder or a URL)"
+        reviewed = allows("os", lib, member, where) || (handed != "" && allows("os", lib, handed, where))
+        if (handed != "") { member = handed; sub(/\(.*/, "", member) }
+        reviewed = reviewed || allows("os", lib, member, where)
+        if (handed != "") member = handed
+        if (kind != "" && !reviewed) {
+          report(lib SUBSEP where SUBSEP member, name[lib] ": " where " calls " symbol ": Qt'"'"'s " kind " outside platform/" \
+                 " (call a platform/ function, or review an exception on an os line of " symbols_doc " naming " source_of(where) ")")
           next
         }
         if (write != "") { print "Q\t" name[lib] "\t" class; next }
-        if (!allows("qt", lib, class))
+        if (!allows("qt", lib, class, where))
           report(lib SUBSEP class, name[lib] ": " where " uses Qt'"'"'s " class " (" symbol "), which is not among the Qt names reviewed for " name[lib] \
                  " (" symbols_doc "; after review: scripts/check-build.sh --write-symbols BUILD)")
         next
@@ -804,8 +998,8 @@ check_symbols() {
       }
       if (from == "libm") next
       if (from == "libc") {
-        if (!allows("libc", lib, symbol))
-          report(lib SUBSEP symbol, name[lib] ": " where " calls " symbol " from the C library: an operating-system call outside platform/ (reviewed C calls: the libc lines of " symbols_doc ")")
+        if (!allows("libc", lib, symbol, where))
+          report(lib SUBSEP where SUBSEP symbol, name[lib] ": " where " calls " symbol " from the C library: an operating-system call outside platform/ (reviewed C calls: the libc lines of " symbols_doc ")")
         next
       }
       report(lib SUBSEP symbol, name[lib] ": " where " uses " symbol " from " substr(from, 8) ", a system library only platform/ links")
@@ -832,7 +1026,7 @@ write_objects() {
   ' "$2" - <"$ninja_facts"
 }
 
-# Runs the three checks on the tree built at BUILD from ROOT; with WRITE, rewrites the
+# Runs the four checks on the tree built at BUILD from ROOT; with WRITE, rewrites the
 # Qt names of ROOT's list instead of checking them. Runs in a subshell of its own.
 check_built_tree() (
   local build=$1 root=$2 write=${3:-} scratch status=0 value compiler launcher flags target
@@ -869,18 +1063,31 @@ check_built_tree() (
   write_objects "$scratch/ninja" "$scratch/facts" >"$scratch/objects"
   local -a pids=()
   if [[ -n ${kept_outside:-} && -s $kept_outside/probes ]]; then
-    cp "$kept_outside/probes" "$kept_outside/providers" "$scratch"
+    cp "$kept_outside/probes" "$kept_outside/providers" "$kept_outside/qt-members" "$scratch"
   else
     write_probes "$compiler" "${flags:- -std=c++20}" >"$scratch/probes" &
     pids+=($!)
     write_providers "$compiler" "$scratch/ninja" >"$scratch/providers" &
     pids+=($!)
+    # The Qt modules the libraries outside platform/ reach: their headers say which
+    # members are handed files.
+    local modules=" " module
+    for target in "${library_order[@]}"; do
+      [[ ${library_folder[$target]} != platform && ${library_folder[$target]} != platform/* ]] || continue
+      for module in ${lib_modules[$target]}; do [[ $modules == *" $module "* ]] || modules+="$module "; done
+    done
+    write_qt_file_members $modules >"$scratch/qt-members" &
+    pids+=($!)
   fi
   write_library_symbols "$build" "$scratch/objects" >"$scratch/symbols" &
   pids+=($!)
+  if [[ -z $write ]]; then
+    check_code "$build" "$scratch/facts" "$scratch/objects" >"$scratch/code" &
+    pids+=($!)
+  fi
   for target in "${pids[@]}"; do wait "$target" || return 1; done
-  if [[ -n ${kept_outside:-} ]]; then cp "$scratch/probes" "$scratch/providers" "$kept_outside"; fi
-  cat "$scratch/probes" >>"$scratch/facts"
+  if [[ -n ${kept_outside:-} ]]; then cp "$scratch/probes" "$scratch/providers" "$scratch/qt-members" "$kept_outside"; fi
+  cat "$scratch/probes" "$scratch/qt-members" >>"$scratch/facts"
   cat "$scratch/symbols" >>"$scratch/providers"
   resolve_symbols "$scratch/facts" <"$scratch/providers" | c++filt >"$scratch/external"
   if [[ -n $write ]]; then
@@ -895,6 +1102,7 @@ check_built_tree() (
     check_lent_headers "$build" "$scratch/facts" "$scratch/objects" "$scratch/deps" "$scratch/ninja" "$compiler" "${flags:- -std=c++20}"
     check_flags "$build" "$root" "$scratch/facts" "$scratch/objects" "$scratch/ninja" "$compiler" "$launcher"
     check_symbols "$scratch/facts" <"$scratch/external"
+    cat "$scratch/code"
   } >"$scratch/findings"
   if [[ -s $scratch/findings ]]; then
     cat "$scratch/findings"
@@ -962,7 +1170,7 @@ EOT
   put rows/CMakeLists.txt <<<'veltrum_library(veltrum_rows DEPS veltrum_scan)'
   put storage/CMakeLists.txt <<<'veltrum_library(veltrum_storage DEPS veltrum_platform Qt6::Core)'
   put mainwindow/CMakeLists.txt <<'EOT'
-veltrum_library(veltrum_mainwindow DEPS veltrum_rows veltrum_storage Qt6::Gui SOURCES Window.cpp)
+veltrum_library(veltrum_mainwindow DEPS veltrum_rows veltrum_storage Qt6::Gui SOURCES Window.cpp Display.cpp)
 add_executable(fixture main.cpp)
 target_link_libraries(fixture PRIVATE veltrum_mainwindow)
 EOT
@@ -1047,6 +1255,18 @@ int Run() {
 }
 }
 EOT
+  # The exceptions a list line reviews for one source: a C call and a Qt file member.
+  put mainwindow/Display.cpp <<'EOT'
+#include <cstdlib>
+#include <QBuffer>
+#include <QImage>
+bool HasDisplay() { return std::getenv("DISPLAY") != nullptr; }
+bool Encoded(const QImage& image, QBuffer& buffer) { return image.save(&buffer, "PNG"); }
+EOT
+  put storage/Reader.cpp <<'EOT'
+#include <QFile>
+bool Readable(const QString& path) { QFile file(path); return file.open(QIODevice::ReadOnly); }
+EOT
   put mainwindow/main.cpp <<'EOT'
 namespace veltrum::mainwindow { int Run(); }
 int main() { return veltrum::mainwindow::Run(); }
@@ -1062,7 +1282,8 @@ $table_header
 EOT
   {
     grep '^libc \* ' "$check_build_dir/../$symbols_doc"
-    printf '%s\n' 'qt platform/ none' 'qt scan/ none' 'qt rows/ none' 'qt storage/' 'resolve platform/ Mounts.cpp'
+    printf '%s\n' 'qt platform/ none' 'qt scan/ none' 'qt rows/ none' 'qt storage/' 'resolve platform/ Mounts.cpp' \
+      'libc mainwindow/ Display.cpp getenv' 'os storage/ Reader.cpp QFile::open'
   } | put "$symbols_doc"
 }
 
@@ -1091,7 +1312,7 @@ readonly planted_cases=(
   'compiler-launcher|^flags: rows/: the rule CXX_COMPILER__veltrum_rows.* compiles with "env CPATH='
   'link-by-property|^flags: scan/: CMake builds it after storage/'
   '~link-by-property-lends|^flags: scan/: .*include path .*/include/veltrum_storage: no staged folder'
-  'archive-foreign-object|^flags: rows/: its archive .* takes .*rows_extra\.dir/.*, an object of another target'
+  'archive-foreign-object|^flags: rows/: its archive .* takes .*rows_extra\.dir/.*, an object no C\+\+ source of the library compiled'
   'program-search-path|^flags: mainwindow/: mainwindow/fixture: library search path'
   'program-link-option|^flags: mainwindow/: mainwindow/fixture: link item -Wl,--no-as-needed'
   'libc-os-call|^symbols: mainwindow/: .*Unlink\.cpp\.o calls unlink from the C library'
@@ -1107,6 +1328,14 @@ readonly planted_cases=(
   'path-resolved-in-platform|^symbols: platform/: .*Delete\.cpp\.o calls realpath: it resolves a path afresh.*resolve line'
   'standard-file-access-header|^headers: rows/: .*Files\.cpp\.o opened .*/c\+\+/.*: a system header outside platform/'
   'standard-file-access-call|^symbols: rows/: .*Files\.cpp\.o calls std::filesystem::.*file access outside platform/'
+  'libc-exception-of-another-source|^symbols: mainwindow/: .*Env\.cpp\.o calls getenv from the C library'
+  'os-exception-of-another-source|^symbols: storage/: .*Other\.cpp\.o calls QFile::.*Qt.s files outside platform/.*naming Other\.cpp'
+  'qt-image-from-a-file|^symbols: mainwindow/: .*Picture\.cpp\.o calls QImage::QImage\(QString const&, char const\*\): Qt.s files \(a member handed a file'
+  'qt-image-saved-to-a-file|^symbols: mainwindow/: .*Picture\.cpp\.o calls QImage::save\(QString const&.*Qt.s files \(a member handed a file'
+  'qt-icon-from-a-file|^symbols: mainwindow/: .*Picture\.cpp\.o calls QIcon::QIcon\(QString const&\): Qt.s files \(a member handed a file'
+  'qt-document-resource|^symbols: mainwindow/: .*Picture\.cpp\.o calls QTextDocument::resource\(int, QUrl const&\).*Qt.s files \(a member handed a file'
+  '~qt-document-resource-names|^symbols: mainwindow/: .*Picture\.cpp\.o uses Qt.s Q[A-Za-z]+ .*not among the Qt names reviewed for mainwindow/'
+  'system-call-instruction|^code: rows/: .*Raw\.cpp\.o holds a syscall instruction'
   'library-not-linked|^symbols: rows/: .*Peek\.cpp\.o uses veltrum::storage::StoreVersion\(\), defined in storage/, which rows/ does not link'
 )
 
@@ -1156,6 +1385,23 @@ QString Resolved(const QString& path) { return QFileInfo(path).canonicalFilePath
 EOT
   put platform/Delete.cpp <<<$'#include <cstdlib>\n#include <unistd.h>\nint DeleteResolved(const char* path) { char* real = realpath(path, nullptr); const int rc = real ? unlink(real) : -1; std::free(real); return rc; }'
   put rows/Files.cpp <<<$'#include <filesystem>\nbool Gone(const char* path) { return std::filesystem::remove(path); }'
+  # Exceptions reviewed for one source, taken by another.
+  sed -i 's/SOURCES Window.cpp/& Env.cpp Picture.cpp/' "$tree/mainwindow/CMakeLists.txt"
+  put mainwindow/Env.cpp <<<$'#include <cstdlib>\nconst char* Home() { return std::getenv("HOME"); }'
+  put storage/Other.cpp <<<$'#include <QFile>\nbool Writable(const QString& path) { QFile file(path); return file.open(QIODevice::WriteOnly); }'
+  # Qt's members that read or write a file they are handed by name, on no refused list.
+  put mainwindow/Picture.cpp <<'EOT'
+#include <QIcon>
+#include <QImage>
+#include <QTextDocument>
+#include <QUrl>
+int Width(const QString& path) { return QImage(path).width(); }
+bool Store(const QImage& image, const QString& path) { return image.save(path); }
+bool HasIcon(const QString& path) { return !QIcon(path).isNull(); }
+bool Resource(QTextDocument& document, const QString& path) { return document.resource(2, QUrl(path)).isValid(); }
+EOT
+  # A system call the processor makes, with no symbol for the symbols check.
+  put rows/Raw.cpp <<<$'long Pid() { long result; asm volatile("syscall" : "=a"(result) : "a"(39L) : "rcx", "r11", "memory"); return result; }'
   put rows/Peek.cpp <<<$'namespace veltrum::storage { int StoreVersion(); }\nint Peek() { return veltrum::storage::StoreVersion(); }'
 }
 

@@ -86,6 +86,23 @@ done
 # sub-library's), an #include and a comment line each.
 readonly list_headers=(platform/Platform.h scan/Scan.h)
 
+# The window's library keeps its own sources in feature folders, ordered in a table of
+# their own in the layers document: a row per folder from the top down, with the folders
+# it includes (each below it; what they include it may include too). The window's owners
+# table names each owner's header (its folder is the owner's) and the sources that fill
+# its record of the window: those are the window's own methods and alone include the
+# window's header, the one include that runs up.
+readonly window_library=mainwindow window_header=mainwindow/window/MainWindow.h
+readonly folders_header='| Folder | Includes | What lives there |'
+readonly owners_header='| Owner | Header | What it asks of the window | Where that is filled | Panels it takes |'
+
+# A lookup through Qt's object tree: from the owners' folders down, an object looks only
+# through its own children (a dialog its labels); a call on another object (or in a
+# source that fills a record, a method of the window) is how an owner would reach a
+# sibling's widget instead of taking what its panels hold.
+readonly tree_lookup='(^|[^[:alnum:]_])(findChild|findChildren|qFindChild|qFindChildren|allWidgets|topLevelWidgets)[[:space:]]*(<[^>]*>)?[[:space:]]*\('
+readonly tree_lookup_on_object='(\.|->|::)[[:space:]]*(findChild|findChildren)[[:space:]]*(<[^>]*>)?[[:space:]]*\(|(^|[^[:alnum:]_])(qFindChild|qFindChildren|allWidgets|topLevelWidgets)[[:space:]]*\('
+
 # Qt's class headers (<QString>, <QtCore/QString>) and its lower-case ones (<qdrawutil.h>).
 readonly qt_header='^(Q[A-Za-z0-9_]*|Qt[A-Za-z]+/.+|q[a-z0-9_]+\.h)$'
 
@@ -114,6 +131,13 @@ readonly system_libraries=' PkgConfig::LIBUDEV ${CMAKE_DL_LIBS} '
 # (QLockFile: the flock lock file).
 readonly os_facility_call='(^|[^[:alnum:]_.>:])(std::|::)?(system|mkstemp|mkostemp|mkstemps|mkdtemp)[[:space:]]*\('
 readonly os_facility_class='(^|[^[:alnum:]_])(QProcess|QSaveFile|QFileSystemWatcher|QStorageInfo|QLockFile)([^[:alnum:]_]|$)'
+
+# System calls that leave no symbol of their own to the build-output check: an asm
+# statement (the processor's own instructions); a C function declared by hand, which
+# needs none of the operating-system headers refused above; and the C library's syscall,
+# which the standard library's atomic waits call, so a symbol check must let it pass.
+readonly hand_made_call='(^|[^[:alnum:]_])(asm|__asm|__asm__|syscall)([^[:alnum:]_]|$)'
+readonly c_linkage='(^|[^[:alnum:]_])extern[[:space:]]*"C"'
 
 # Standard-library headers a platform/ header may not lend its includers: the file
 # access platform/ exists to keep behind its own functions.
@@ -331,7 +355,10 @@ include_reasons() {
   fi
   owner_of "$target"
   if [[ -n $owner ]]; then
-    [[ $owner != "$from" ]] || return 0
+    if [[ $owner == "$from" ]]; then
+      if [[ $owner == "${folder_library[$window_library]:-}" ]]; then window_folder_reasons "$file" "$target"; fi
+      return 0
+    fi
     if [[ ${reach[$from]} != *" $owner "* ]]; then
       lent=
       for lender in ${reach[$from]}; do
@@ -518,6 +545,118 @@ check_table() {
   ((failures == 0))
 }
 
+# The window's folders table and owners table of ROOT's layers document: folder_row (a
+# folder's place from the top), folder_reach (the folders it includes, and what they
+# include in turn, space-padded), the fillers (sources from the library's folder) and
+# lookup_folders (the owners' folders and every folder below the highest of them). Prints
+# each fault of the tables and returns 1 when there is one.
+declare -A folder_row=() folder_reach=() fillers=() lookup_folders=()
+read_window_folders() {
+  local root=$1 line in_table= folder word status=0 rows=0 index cell top
+  local -a cells=() lines=() order=() owner_folders=()
+  local -A includes=()
+  folder_row=() folder_reach=() fillers=() lookup_folders=()
+  [[ -n ${folder_library[$window_library]:-} ]] || return 0
+  mapfile -t lines <"$root/$layers_doc"
+  for line in "${lines[@]}"; do
+    if [[ $line == "$folders_header" || $line == "$owners_header" ]]; then in_table=$line; continue; fi
+    [[ -n $in_table ]] || continue
+    if [[ $line != '|'* ]]; then in_table=; continue; fi
+    [[ ! $line =~ ^[-\ |]+$ ]] || continue
+    IFS='|' read -ra cells <<<"$line"
+    if [[ $in_table == "$folders_header" ]]; then
+      quoted_words "${cells[1]:-}"
+      folder=${words# }
+      folder=${folder%/ }
+      folder_row[$folder]=$rows
+      order+=("$folder")
+      rows=$((rows + 1))
+      quoted_words "${cells[2]:-}"
+      includes[$folder]=$words
+    else
+      quoted_words "${cells[2]:-}"
+      for word in $words; do [[ $word != */*.h ]] || owner_folders+=("${word%%/*}"); done
+      quoted_words "${cells[4]:-}"
+      for word in $words; do [[ $word != *.cpp ]] || fillers[$window_library/$word]=1; done
+    fi
+  done
+  if ((rows == 0)); then
+    echo "$layers_doc: no window's folders table ($folders_header)"
+    return 1
+  fi
+  # Bottom up, each folder reaches what it includes and what those reach.
+  for ((index = rows - 1; index >= 0; index--)); do
+    folder=${order[index]}
+    folder_reach[$folder]=" "
+    for word in ${includes[$folder]}; do
+      word=${word%/}
+      if [[ -z ${folder_row[$word]+set} ]] || ((folder_row[$word] <= index)); then
+        echo "$layers_doc: the window's folder $folder/ includes $word/, which is not below it in the window's folders table"
+        status=1
+        continue
+      fi
+      for cell in "$word" ${folder_reach[$word]}; do
+        [[ ${folder_reach[$folder]} == *" $cell "* ]] || folder_reach[$folder]+="$cell "
+      done
+    done
+  done
+  top=$rows
+  for word in "${owner_folders[@]}"; do
+    if [[ -n ${folder_row[$word]+set} ]] && ((folder_row[$word] < top)); then top=${folder_row[$word]}; fi
+  done
+  for folder in "${order[@]}"; do
+    ((folder_row[$folder] < top)) || lookup_folders[$folder]=1
+    if [[ ! -d $root/$window_library/$folder ]]; then
+      echo "$layers_doc: the window's folders table lists $folder/, which $window_library/ does not hold"
+      status=1
+    fi
+  done
+  for word in "${!fillers[@]}"; do
+    if [[ ! -f $root/$word ]]; then
+      echo "$layers_doc: the window's owners table names $word as filling a record, which is no file"
+      status=1
+    fi
+  done
+  # Every file of the window's library (but its sub-libraries) is in a folder with a row.
+  while IFS= read -r word; do
+    word=${word#"$root/"}
+    owner_of "$word"
+    [[ $owner == "${folder_library[$window_library]}" ]] || continue
+    folder=${word#"$window_library/"}
+    [[ $folder == */* ]] && folder=${folder%%/*} || folder=
+    if [[ -z $folder || -z ${folder_row[$folder]+set} ]]; then
+      echo "$word: in no folder of the window's folders table ($layers_doc): give its folder a row"
+      status=1
+    fi
+  done < <(find "$root/$window_library" -type f ! -name CMakeLists.txt)
+  return $status
+}
+
+# Adds to `reasons` why FILE of the window's library may not include TARGET, a header of
+# the same library: its folder's row does not reach TARGET's folder (a filler may include
+# the window's header).
+window_folder_reasons() {
+  local file=$1 target=$2 from to
+  from=${file#"$window_library/"} to=${target#"$window_library/"}
+  [[ $from == */* && $to == */* ]] || return 0
+  from=${from%%/*} to=${to%%/*}
+  [[ $from != "$to" && -n ${folder_row[$from]+set} ]] || return 0
+  [[ ${folder_reach[$from]} != *" $to "* ]] || return 0
+  [[ -z ${fillers[$file]:-} || $target != "$window_header" ]] || return 0
+  reasons+=("$to/ is not among the folders $from/ includes in the window's folders table ($layers_doc)")
+}
+
+# Sets `bare` to the line of code CODE with its string literals emptied.
+without_strings() {
+  local literal='"([^"\\]|\\.)*"' rest=$1
+  bare=
+  while [[ $rest =~ $literal ]]; do
+    bare+=${rest%%"${BASH_REMATCH[0]}"*}'""'
+    rest=${rest#*"${BASH_REMATCH[0]}"}
+  done
+  bare+=$rest
+}
+
 # Reports each public header of a list header's library that the list leaves out.
 check_lists() {
   local root=$1 list header library status=0 text
@@ -667,6 +806,7 @@ check_tree() {
   check_lists "$root" || failures=$((failures + 1))
   check_links "$root" || failures=$((failures + 1))
   check_subsystem_order "$root" || failures=$((failures + 1))
+  read_window_folders "$root" || failures=$((failures + 1))
   local -a folders=()
   for name in "${!folder_library[@]}"; do
     [[ $name == */* && -n ${folder_library[${name%%/*}]:-} ]] || folders+=("$name")
@@ -682,6 +822,17 @@ check_tree() {
     fi
     if [[ ! $text =~ $include ]]; then
       strip_comment "$text"
+      name=${file#"$window_library/"}
+      if [[ $from == "${folder_library[$window_library]:-}" && -n ${lookup_folders[${name%%/*}]:-} &&
+            $code =~ $tree_lookup ]]; then
+        name=${BASH_REMATCH[2]}
+        if [[ -n ${fillers[$file]:-} || $code =~ $tree_lookup_on_object ]]; then
+          echo "$file:$number: $name: a lookup through the object tree from the window's owners down (on another" \
+               "object, or in a source that fills a record, a method of the window): take the widget from the panels the owner is given"
+          failures=$((failures + 1))
+          continue
+        fi
+      fi
       [[ ${library_folder[$from]} != platform && ${library_folder[$from]} != platform/* ]] || continue
       if [[ $code =~ $stdio_file_call ]]; then
         name=${BASH_REMATCH[3]%%[[:space:](]*}
@@ -691,6 +842,10 @@ check_tree() {
         echo "$file:$number: ${BASH_REMATCH[3]}(): operating-system facility outside platform/: call a platform/ function instead"
       elif [[ $code =~ $os_facility_class ]]; then
         echo "$file:$number: ${BASH_REMATCH[2]}: operating-system facility outside platform/: call a platform/ function instead"
+      elif [[ $code =~ $c_linkage ]] || { without_strings "$code" && [[ $bare =~ $hand_made_call ]]; }; then
+        name=${BASH_REMATCH[2]:-extern \"C\"}
+        echo "$file:$number: $name: a system call made by hand outside platform/ (an asm statement, a C function" \
+             "declared in the source, the C library's syscall): call a platform/ function instead"
       else
         continue
       fi
@@ -709,7 +864,7 @@ check_tree() {
   done < <(((${#folders[@]} == 0)) ||
              grep -rnIE --exclude=CMakeLists.txt --exclude='*.cmake' --exclude='*.md' \
                -e '^[[:space:]]*#[[:space:]]*include' -e "$stdio_file_call" -e "$os_facility_call" \
-               -e "$os_facility_class" "${folders[@]/#/$root/}")
+               -e "$os_facility_class" -e "$hand_made_call" -e "$c_linkage" -e "$tree_lookup" "${folders[@]/#/$root/}")
   if ((failures > 0)); then
     echo "check-layers: the layering is broken (lines above)" >&2
     return 1
@@ -720,7 +875,7 @@ check_tree() {
 # library, the layers table, and one include of each kind that must pass.
 write_sound_tree() {
   local tree=$1
-  mkdir -p "$tree"/{platform/toolkit,scan/detail,storage/utils,mainwindow/export,docs,bench}
+  mkdir -p "$tree"/{platform/toolkit,scan/detail,storage/utils,mainwindow/{export,window,views,shared},docs,bench}
   put() { printf '%s\n' "${@:2}" >"$tree/$1"; }
   put CMakeLists.txt 'project(Tree)' '# Bottom layer up.' 'set(VELTRUM_SUBSYSTEMS platform scan' '    storage mainwindow)' \
     'target_link_libraries(tool PRIVATE veltrum_scan)  # a program may link a library'
@@ -745,10 +900,16 @@ write_sound_tree() {
     '| `storage/` | `storage/utils/`, `platform/toolkit/FormInterface.h` | Core | |' \
     '| `mainwindow/export/` | `scan/` | | |' \
     '| `mainwindow/` | `mainwindow/export/`, `platform/toolkit/` | Widgets | |' \
-    '' 'Prose after the table.'
+    '' 'Prose after the table.' '' "$owners_header" '|---|---|---|---|---|' \
+    '| `TViews` | `views/Views.h` (`TViewsWindow`) | the results | `views/MainWindowViews.cpp` | pages |' \
+    '' "$folders_header" '|---|---|---|' \
+    '| `window/` | `views/` | the window |' \
+    '| `views/` | `shared/` | the views |' \
+    '| `shared/` | | what the window and its owners share |' '' 'Prose after the tables.'
   put platform/Files.cpp '#include "platform/Files.h"' '#include <unistd.h>' '#include <sys/stat.h>' \
     '#include <filesystem>' 'FILE* file = std::fopen(path, "r");' 'std::remove(path.c_str());' \
-    'const int fd = mkstemp(name);' 'std::system(command);'
+    'const int fd = mkstemp(name);' 'std::system(command);' 'asm volatile("pause");' \
+    'extern "C" int close(int fd);' 'const long pid = ::syscall(39);'
   put platform/toolkit/Canvas.cpp '#include "platform/Files.h"' '#include <QWidget>' '#include <ctime>' \
     '#include <QDBusConnection>' '#include <QProcess>' 'QProcess process;'
   put platform/toolkit/Canvas.h '#pragma once' '#include <QWidget>'
@@ -760,7 +921,8 @@ write_sound_tree() {
     'catch (const std::system_error& e) {}' 'const auto locale = QLocale::system();' 'file_system(x); item.system();' \
     'QFile::remove(name); file.remove(); item->rename(name);'
   put scan/detail/Table.inc '#include "scan/detail/Pool.h"'
-  put scan/detail/Pool.cpp '#include "scan/detail/Pool.h"'
+  put scan/detail/Pool.cpp '#include "scan/detail/Pool.h"' 'extern "C++" { int Plain(); }' \
+    'const char* kHint = "asm and syscall are words here";  // as is extern "C" in a comment'
   put scan/detail/Pool.h '#pragma once'
   put scan/Scan.h '// What scan/ offers:' '//   - Records.h  the records' '#pragma once' '#include "scan/Records.h"'
   put scan/Records.h '#pragma once'
@@ -770,9 +932,17 @@ write_sound_tree() {
     '#include "storage/utils/Utils.h"' '#include <QtCore/QString>' '#include <strings.h>'
   put mainwindow/export/Csv.cpp '#include "scan/Scan.h"' '#include "platform/Files.h"' '#include <cstdio>'
   put mainwindow/export/Csv.h '#include <string>'
-  put mainwindow/Main.cpp '#include "mainwindow/export/Csv.h"' '#include "scan/Scan.h"' '#include <QWidget>' \
+  put mainwindow/window/Main.cpp '#include "mainwindow/export/Csv.h"' '#include "scan/Scan.h"' '#include <QWidget>' \
     '#include <qdrawutil.h>' '#include <QImage>' '#include "moc_Main.cpp"'
-  put mainwindow/README.md '#include "storage/Store.h"  (prose is not code)'
+  put mainwindow/window/MainWindow.h '#pragma once' '#include "mainwindow/views/Views.h"'
+  put mainwindow/window/Window.cpp '#include "mainwindow/window/MainWindow.h"' '#include "mainwindow/shared/Controls.h"' \
+    'auto* label = panel->findChild<QLabel*>(QStringLiteral("lblStatus"));'
+  put mainwindow/views/Views.h '#pragma once' '#include "mainwindow/shared/Controls.h"'
+  put mainwindow/views/Views.cpp '#include "mainwindow/views/Views.h"' 'const auto labels = findChildren<QLabel*>();' \
+    '// bar->findChild<QLabel*>() is no code'
+  put mainwindow/views/MainWindowViews.cpp '#include "mainwindow/window/MainWindow.h"' '#include "mainwindow/views/Views.h"'
+  put mainwindow/shared/Controls.h '#pragma once'
+  put mainwindow/views/README.md '#include "storage/Store.h"  (prose is not code)'
 }
 
 # Writes a few of Qt's headers at DIR, each in its module's folder.
@@ -794,7 +964,7 @@ self_test() {
   trap 'rm -rf "$scratch"' RETURN
   local tree=$scratch/tree
   write_sound_tree "$tree"
-  printf '\x89PNG\x00\n#include "storage/Store.h"\n' >"$tree/mainwindow/Icon.png"  # binary: not read
+  printf '\x89PNG\x00\n#include "storage/Store.h"\n' >"$tree/mainwindow/views/Icon.png"  # binary: not read
   write_qt_headers "$scratch/qt"
   qt_headers=$scratch/qt
   local -A saved=()
@@ -806,6 +976,15 @@ self_test() {
   }
   # plant FILE LINE appends a line; swap FILE OLD NEW replaces the first OLD.
   plant() { keep "$1"; printf '%s\n' "$2" >>"$1"; }
+  # make FILE LINE writes a file the sound tree does not hold (in folders it may not hold).
+  local -a made=()
+  make() {
+    local made_top=$1 folder=${1%/*}
+    while [[ ! -d $folder ]]; do made_top=$folder; [[ $folder == */* ]] && folder=${folder%/*} || break; done
+    made+=("$made_top")
+    mkdir -p "${1%/*}"
+    printf '%s\n' "$2" >"$1"
+  }
   swap() {
     local content=
     keep "$1"
@@ -830,9 +1009,9 @@ self_test() {
     [angle-brackets]='platform/ does not link scan/|plant platform/Files.cpp "  #  include <scan/Scan.h>"'
     [header-library-lends-only-its-headers]='storage/ does not link platform/toolkit/|plant storage/Store.cpp "#include \"platform/toolkit/Canvas.h\""'
     [relative-up]='relative path|plant scan/Scan.cpp "#include \"../platform/Files.h\""'
-    [relative-beside]='relative path|plant mainwindow/Main.cpp "#include \"export/Csv.h\""'
-    [other-detail]='detail header of scan/|plant mainwindow/Main.cpp "#include \"scan/detail/Pool.h\""'
-    [exposed-detail]='detail header of storage/|plant mainwindow/Main.cpp "#include \"storage/detail/Codec.h\""'
+    [relative-beside]='relative path|plant mainwindow/window/Main.cpp "#include \"MainWindow.h\""'
+    [other-detail]='detail header of scan/|plant mainwindow/window/Main.cpp "#include \"scan/detail/Pool.h\""'
+    [exposed-detail]='detail header of storage/|plant mainwindow/window/Main.cpp "#include \"storage/detail/Codec.h\""'
     [parent-detail]='detail header of storage/|plant storage/utils/Utils.cpp "#include \"storage/detail/Codec.h\""'
     [sub-library-detail]='detail header of storage/utils/|plant storage/Store.cpp "#include \"storage/utils/detail/Reg.h\""'
     [qt-class]='scan/ links no Qt|plant scan/Scan.cpp "#include <QString>"'
@@ -841,10 +1020,10 @@ self_test() {
     [qt-other-module-class]='Qt Widgets header, and storage/utils/ links Qt Core only|plant storage/utils/Utils.cpp "#include <QWidget>"'
     [qt-other-module-path]='Qt Widgets header, and storage/ links Qt Core only|plant storage/Store.cpp "#include <QtWidgets/QWidget>"'
     [qt-other-module-lower-case]='Qt Widgets header, and storage/utils/|plant storage/utils/Utils.cpp "#include <qdrawutil.h>"'
-    [qt-private-module-not-lent]='Qt DBus header, and mainwindow/ links Qt|plant mainwindow/Main.cpp "#include <QDBusConnection>"'
+    [qt-private-module-not-lent]='Qt DBus header, and mainwindow/ links Qt|plant mainwindow/window/Main.cpp "#include <QDBusConnection>"'
     [include-in-any-file]='scan/ does not link mainwindow/|plant scan/detail/Table.inc "#include \"mainwindow/Main.h\""'
     [stdio-open]='scan/Scan.cpp:13: fopen(): file call outside platform/|plant scan/Scan.cpp "  FILE* f = std::fopen(path.c_str(), \"rb\");"'
-    [stdio-remove]='remove(): file call outside platform/|plant mainwindow/Main.cpp "if (::remove(name.c_str()) != 0) return;"'
+    [stdio-remove]='remove(): file call outside platform/|plant mainwindow/window/Main.cpp "if (::remove(name.c_str()) != 0) return;"'
     [stdio-rename]='rename(): file call outside platform/|plant storage/Store.cpp "std::rename(from, to);"'
     [stdio-popen]='popen(): file call outside platform/|plant mainwindow/export/Csv.cpp "auto* pipe = popen(command, \"r\");"'
     [link-call]='scan/CMakeLists.txt:2: target_link_libraries(veltrum_scan ...)|plant scan/CMakeLists.txt "target_link_libraries(veltrum_scan PRIVATE Qt6::Core)"'
@@ -858,21 +1037,21 @@ self_test() {
     [public-header-lends-private-qt]='Qt DBus header in a public header, and platform/toolkit/ lends Qt|plant platform/toolkit/Canvas.h "#include <QDBusConnection>"'
     [platform-header-lends-filesystem]='platform/Files.h:3: #include <filesystem>: a platform/ header lends <filesystem>|plant platform/Files.h "#include <filesystem>"'
     [macro-include]='scan/Scan.cpp:13: #include by a macro|plant scan/Scan.cpp "#include SCAN_CONFIG_HEADER"'
-    [os-process]='mainwindow/Main.cpp:7: system(): operating-system facility outside platform/|plant mainwindow/Main.cpp "  std::system(command.c_str());"'
+    [os-process]='mainwindow/window/Main.cpp:7: system(): operating-system facility outside platform/|plant mainwindow/window/Main.cpp "  std::system(command.c_str());"'
     [os-temporary-file]='mkstemp(): operating-system facility outside platform/|plant scan/Scan.cpp "  const int fd = mkstemp(name);"'
     [os-temporary-folder]='mkdtemp(): operating-system facility outside platform/|plant storage/Store.cpp "  char* made = ::mkdtemp(name);"'
     [os-facility-class]='QSaveFile: operating-system facility outside platform/|plant mainwindow/export/Csv.cpp "  QSaveFile file(path);"'
-    [os-facility-include]='#include <QFileSystemWatcher>: operating-system facility outside platform/|plant mainwindow/Main.cpp "#include <QFileSystemWatcher>"'
+    [os-facility-include]='#include <QFileSystemWatcher>: operating-system facility outside platform/|plant mainwindow/window/Main.cpp "#include <QFileSystemWatcher>"'
     [os-facility-lock]='QLockFile: operating-system facility|plant storage/Store.cpp "  QLockFile lock(path + \".lock\");"'
-    [os-facility-mounts]='QStorageInfo: operating-system facility|plant mainwindow/Main.cpp "  const QStorageInfo volume(path);"'
-    [os-facility-process]='QProcess: operating-system facility|plant mainwindow/Main.cpp "  QProcess::startDetached(program, arguments);"'
+    [os-facility-mounts]='QStorageInfo: operating-system facility|plant mainwindow/window/Main.cpp "  const QStorageInfo volume(path);"'
+    [os-facility-process]='QProcess: operating-system facility|plant mainwindow/window/Main.cpp "  QProcess::startDetached(program, arguments);"'
     [private-library-link]='veltrum_scan has veltrum_storage_utils in PRIVATE_DEPS|swap scan/CMakeLists.txt "$scan_deps" "DEPS veltrum_platform PRIVATE_DEPS veltrum_storage_utils)" && swap docs/ARCHITECTURE.md "$scan_row" "| ${bq}scan/${bq} | ${bq}platform/${bq} | | ${bq}veltrum_storage_utils${bq} |"'
     [private-link-not-in-table]='scan/ links privately Qt6::DBus in scan/CMakeLists.txt, the table says nothing|swap scan/CMakeLists.txt "$scan_deps" "DEPS veltrum_platform PRIVATE_DEPS Qt6::DBus)"'
     [table-private-link-not-built]='scan/ links privately nothing in scan/CMakeLists.txt, the table says Qt6::DBus|swap docs/ARCHITECTURE.md "$scan_row" "| ${bq}scan/${bq} | ${bq}platform/${bq} | | ${bq}Qt6::DBus${bq} |"'
     [subsystem-order]='VELTRUM_SUBSYSTEMS lists scan before platform|swap CMakeLists.txt "platform scan" "scan platform"'
     [subsystem-left-out]='VELTRUM_SUBSYSTEMS leaves out storage/|swap CMakeLists.txt "    storage mainwindow)" "    mainwindow)"'
     [os-header]='operating-system header|plant scan/Scan.cpp "#include <unistd.h>"'
-    [os-folder]='operating-system header|plant mainwindow/Main.cpp "#include <sys/stat.h>"'
+    [os-folder]='operating-system header|plant mainwindow/window/Main.cpp "#include <sys/stat.h>"'
     [os-clock]='operating-system header|plant storage/utils/Utils.cpp "#include <ctime>"'
     [os-service-library]='operating-system header|plant mainwindow/export/Csv.cpp "#include <libudev.h>"'
     [header-not-included-by-list]='does not #include "scan/Records.h"|swap scan/Scan.h "#include \"scan/Records.h\"" ""'
@@ -884,6 +1063,18 @@ self_test() {
     [row-without-library]='which no CMakeLists.txt builds|swap docs/ARCHITECTURE.md "$scan_row" "$scan_row$nl| ${bq}gone/${bq} | | |"'
     [link-cycle]='storage/utils/ links storage/, which is not below it|swap storage/utils/CMakeLists.txt "$utils_deps" "DEPS veltrum_platform veltrum_storage Qt6::Core)" && swap docs/ARCHITECTURE.md "$utils_row" "| ${bq}storage/utils/${bq} | ${bq}platform/${bq}, ${bq}storage/${bq} | Core | |"'
     [link-up-the-table]='not below it|swap docs/ARCHITECTURE.md "$scan_row$nl" "" && swap docs/ARCHITECTURE.md "$platform_row" "$scan_row$nl$platform_row"'
+    [asm-statement]='scan/Scan.cpp:13: asm: a system call made by hand outside platform/|plant scan/Scan.cpp "  asm volatile(\"syscall\" : \"=a\"(result) : \"a\"(39));"'
+    [c-function-by-hand]='extern "C": a system call made by hand outside platform/|plant storage/Store.cpp "extern \"C\" int unlink(const char* path);"'
+    [syscall-by-number]='syscall: a system call made by hand outside platform/|plant mainwindow/export/Csv.cpp "  const long pid = ::syscall(39);"'
+    [window-folder-up]='mainwindow/shared/Controls.h:2: #include "mainwindow/views/Views.h": views/ is not among the folders shared/ includes|plant mainwindow/shared/Controls.h "#include \"mainwindow/views/Views.h\""'
+    [window-header-below-the-window]='window/ is not among the folders views/ includes|plant mainwindow/views/Views.cpp "#include \"mainwindow/window/MainWindow.h\""'
+    [window-folder-without-row]='mainwindow/records/Records.h: in no folder of the window|make mainwindow/records/Records.h "#pragma once"'
+    [window-file-outside-folders]='mainwindow/Loose.cpp: in no folder of the window|make mainwindow/Loose.cpp "int Loose();"'
+    [window-row-includes-up]='folder views/ includes window/, which is not below it|swap docs/ARCHITECTURE.md "| ${bq}views/${bq} | ${bq}shared/${bq} |" "| ${bq}views/${bq} | ${bq}shared/${bq}, ${bq}window/${bq} |"'
+    [window-row-without-folder]='lists gone/, which mainwindow/ does not hold|swap docs/ARCHITECTURE.md "| ${bq}shared/${bq} | |" "| ${bq}gone/${bq} | | gone |$nl| ${bq}shared/${bq} | |"'
+    [tree-lookup-on-another-object]='mainwindow/views/Views.cpp:4: findChild: a lookup through the object tree|plant mainwindow/views/Views.cpp "  auto* box = window.findChild<QWidget*>(QStringLiteral(\"pbTreemap\"));"'
+    [tree-lookup-in-a-filler]='findChildren: a lookup through the object tree|plant mainwindow/views/MainWindowViews.cpp "  for (QLabel* label : findChildren<QLabel*>()) label->clear();"'
+    [tree-lookup-every-widget]='allWidgets: a lookup through the object tree|plant mainwindow/shared/Controls.h "for (QWidget* widget : QApplication::allWidgets()) widget->hide();"'
   )
   for name in "${!cases[@]}"; do
     expected=${cases[$name]%%|*}
@@ -908,7 +1099,8 @@ self_test() {
     for file in "${!saved[@]}"; do
       printf '%s' "${saved[$file]}" >"$tree/$file"
     done
-    saved=()
+    for file in "${made[@]}"; do rm -rf "${tree:?}/$file"; done
+    saved=() made=()
   done
   if ((status == 0)); then echo "check-layers self-test: ${#cases[@]} cases pass"; fi
   return $status

@@ -135,6 +135,14 @@ rule message-template 'platform/MessageText.h platform/MessageText.cpp' \
   'write the English template as a literal in the Said or Counted call'
 also message-template 'return platform::Counted(one, many, count);'
 
+# Who follows what the window's results, views and map announce, and in which order, is
+# one list: a follower made to follow anywhere else is told in an order no one reads.
+rule followers mainwindow/window/MainWindowFollowers.cpp \
+  '(\.|->|::)[[:space:]]*Follow[[:space:]]*\(' \
+  'results.Changed.Follow([this](const TSavedPath&) { views_->LoadFreshResults(); });' \
+  'make it follow in TfrmVeltrumMain::FollowEachOther (mainwindow/window/MainWindowFollowers.cpp)'
+also followers 'window_.Announcements().Kept.Follow(std::bind(&TFolderMonitors::FollowAgain, this));'
+
 # Sets `folders` to the library folders of ROOT: each top folder where a CMakeLists.txt
 # builds a library (build trees, recognised by their CMakeCache.txt, are skipped).
 library_folders() {

@@ -4,6 +4,8 @@
 // treemap pane makes; tests reach them here.
 #pragma once
 
+#include <array>
+
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -83,6 +85,7 @@ struct TTreePageControls {
   QToolButton *sbUnzoom = nullptr, *sbResetTreeExpansion = nullptr;
   QLabel* lblTreemapPath = nullptr;  // the text of panTreemapLabel (made by the treemap pane)
   QStatusBar* sbTree = nullptr;
+  std::array<QLabel*, 2> sbTreePanels{};  // the selection's totals, the path under the pointer
 };
 
 // The file page: the search row, the file list and the page's status bar.
@@ -96,6 +99,7 @@ struct TFilePageControls {
   QCheckBox* cbShowFolders = nullptr;
   TTreeGridView* vstFiles = nullptr;
   QStatusBar* sbFiles = nullptr;
+  std::array<QLabel*, 3> sbFilesPanels{};  // the selection's totals, the path under the pointer, the list's totals
 };
 
 // The about page.

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -134,11 +133,6 @@ formatting::TSizeFormat TResultViews::SizeFormat() const {
   return format;
 }
 
-void TResultViews::SetStatusText(QStatusBar* bar, int panel, const QString& text) {
-  const QList<QLabel*> labels = bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-  if (panel < labels.size()) labels[panel]->setText(text);
-}
-
 void TResultViews::UpdateStatusTexts() {
   UpdateTreeSelectionStatus();
   UpdateFilesSelectionStatus();
@@ -156,10 +150,9 @@ void TResultViews::Clear() {
   fileList_->Clear();
   UpdateFilesStatus();
   // Selection and the path under the pointer: neither belongs to the new results.
-  for (QStatusBar* bar : {filePage_.sbFiles, treePage_.sbTree}) {
-    SetStatusText(bar, 0, QString());
-    SetStatusText(bar, 1, QString());
-  }
+  for (QLabel* panel : {filePage_.sbFilesPanels[0], filePage_.sbFilesPanels[1], treePage_.sbTreePanels[0],
+                        treePage_.sbTreePanels[1]})
+    panel->clear();
 }
 
 void TResultViews::LoadFreshResults() {

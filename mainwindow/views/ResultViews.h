@@ -31,7 +31,6 @@
 #include "treegrid/GridNode.h"
 
 class QLocale;
-class QStatusBar;
 
 namespace veltrum::scan {
 class TFinishedScan;
@@ -205,8 +204,6 @@ class TResultViews {
   static void SelectForMenu(TTreeGridView& view, grid::PGridNode node);
   // Every file whose type extension is key (lower case) is added to the tree's selection.
   void AddFilesOfTypeToSelection(const std::u16string& key);
-  // Panel `panel` of a view's status bar (its labels in order).
-  static void SetStatusText(QStatusBar* bar, int panel, const QString& text);
 
   void selectParent();
   void reselectChild();

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QStatusBar>
 
 #include <functional>
 #include <utility>
@@ -91,8 +90,8 @@ void TResultViews::InstallFileListHandlers() {
   };
   filePage_.vstFiles->OnHotChange = [this](grid::TBaseGridTree* tree, grid::PGridNode, grid::PGridNode hot) {
     const TTreeNodeData* data = hot ? NodeData(*tree, hot) : nullptr;
-    SetStatusText(filePage_.sbFiles, 1,
-                   data && data->MFTRecord ? QString::fromStdU16String(scan::GetFullPath(data->MFTRecord)) : QString());
+    filePage_.sbFilesPanels[1]->setText(
+        data && data->MFTRecord ? QString::fromStdU16String(scan::GetFullPath(data->MFTRecord)) : QString());
   };
   // The file list's rows are the folder tree's records: a mount point's row says the same.
   filePage_.vstFiles->SetRowHint([this](grid::PGridNode node) { return FolderTreeRowHint(*filePage_.vstFiles, node); });
@@ -137,7 +136,7 @@ void TResultViews::GetLargestFiles() {
   std::u16string text = filePage_.edFileSearch->text().toStdU16String();
   scan::UpperCaseInPlace(text);
   fileList_->ParseFilter(text, filePage_.rbMatchPath->isChecked());
-  SetStatusText(filePage_.sbFiles, 2, T("Loading file list..."));
+  filePage_.sbFilesPanels[2]->setText(T("Loading file list..."));
   filePage_.vstFiles->Clear();
   QCoreApplication::processEvents();
   filePage_.vstFiles->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
@@ -180,11 +179,11 @@ void TResultViews::UpdateFilesStatus() {
     size += scan::CountedSize(*data->MFTRecord);
   }
   // Blank only while there is no list: a search that finds nothing says "0 files".
-  SetStatusText(filePage_.sbFiles, 2,
-                 !fileList_->Built() ? QString()
-                            : QStringLiteral("(%1 %2  %3: %4)")
-                                  .arg(formatting::FormatCount(static_cast<double>(count)), T("files"),
-                                       T("Total Size"), formatting::FormatSize(size, SizeFormat())));
+  filePage_.sbFilesPanels[2]->setText(!fileList_->Built()
+                                          ? QString()
+                                          : QStringLiteral("(%1 %2  %3: %4)")
+                                                .arg(formatting::FormatCount(static_cast<double>(count)), T("files"),
+                                                     T("Total Size"), formatting::FormatSize(size, SizeFormat())));
 }
 
 void TResultViews::UpdateFilesSelectionStatus() {
@@ -199,11 +198,11 @@ void TResultViews::UpdateFilesSelectionStatus() {
     size += scan::SubtreeTotal(*data->MFTRecord, false);
     lowerBound = lowerBound || scan::TotalsAreLowerBound(*data->MFTRecord);
   }
-  SetStatusText(filePage_.sbFiles, 0,
-                 count == 0 ? QString()
-                            : QStringLiteral("%1: %2  %3: %4")
-                                  .arg(T("Selected Files"), formatting::FormatCount(static_cast<double>(count)),
-                                       T("Total Size"), formatting::FormatTotalSize(size, lowerBound, sizeFormat)));
+  filePage_.sbFilesPanels[0]->setText(
+      count == 0 ? QString()
+                 : QStringLiteral("%1: %2  %3: %4")
+                       .arg(T("Selected Files"), formatting::FormatCount(static_cast<double>(count)), T("Total Size"),
+                            formatting::FormatTotalSize(size, lowerBound, sizeFormat)));
 }
 
 }  // namespace veltrum::mainwindow

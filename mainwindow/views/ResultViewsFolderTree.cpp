@@ -2,7 +2,6 @@
 // the selection's status and the three navigation commands (Select Parent, Reselect
 // Child, Reset tree expansion).
 #include <QLabel>
-#include <QStatusBar>
 #include <QTabWidget>
 
 #include "localisation/TextCatalog.h"
@@ -111,8 +110,8 @@ void TResultViews::InstallTreeDrawing() {
   };
   treePage_.vst->OnHotChange = [this](grid::TBaseGridTree* tree, grid::PGridNode, grid::PGridNode hot) {
     const TTreeNodeData* data = hot ? NodeData(*tree, hot) : nullptr;
-    SetStatusText(treePage_.sbTree, 1,
-                   data && data->MFTRecord ? QString::fromStdU16String(scan::GetFullPath(data->MFTRecord)) : QString());
+    treePage_.sbTreePanels[1]->setText(
+        data && data->MFTRecord ? QString::fromStdU16String(scan::GetFullPath(data->MFTRecord)) : QString());
   };
   treePage_.vst->OnGetPopupMenu = [this](grid::TBaseGridTree*, grid::PGridNode node, grid::TColumnIndex,
                                          const QPoint& point, bool& askParent, QMenu*& menu) {
@@ -168,12 +167,12 @@ void TResultViews::UpdateTreeSelectionStatus() {
       if (!file.Record->Deleted) add(*file.Record);
     }
   }
-  SetStatusText(treePage_.sbTree, 0,
-                 any ? QStringLiteral("%1: %2  %3: %4")
-                           .arg(T("Selected Files"),
-                                formatting::AsLowerBound(formatting::FormatCount(static_cast<double>(count)), lowerBound),
-                                T("Total Size"), formatting::FormatTotalSize(size, lowerBound, SizeFormat()))
-                     : QString());
+  treePage_.sbTreePanels[0]->setText(
+      any ? QStringLiteral("%1: %2  %3: %4")
+                .arg(T("Selected Files"),
+                     formatting::AsLowerBound(formatting::FormatCount(static_cast<double>(count)), lowerBound),
+                     T("Total Size"), formatting::FormatTotalSize(size, lowerBound, SizeFormat()))
+          : QString());
 }
 
 void TResultViews::selectParent() {

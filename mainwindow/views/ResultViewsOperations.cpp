@@ -2,7 +2,6 @@
 // select, open, scroll to a node, batch selections, show a path in the status bar and
 // paint the rows again. They never reach the two widgets themselves.
 #include <QLabel>
-#include <QStatusBar>
 #include <QTabWidget>
 
 #include <string>
@@ -121,7 +120,7 @@ bool TResultViews::StrikeOut(scan::TMFT_RECORD& record) {
   return true;
 }
 
-void TResultViews::ShowPathUnderPointer(const QString& path) { SetStatusText(treePage_.sbTree, 1, path); }
+void TResultViews::ShowPathUnderPointer(const QString& path) { treePage_.sbTreePanels[1]->setText(path); }
 
 void TResultViews::RepaintRows() {
   for (TTreeGridView* view : {treePage_.vst, filePage_.vstFiles}) view->InvalidateTree();

@@ -6,7 +6,6 @@
 #include <QPoint>
 #include <QScreen>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QStyle>
 #include <QWidget>
 #include <QWindow>
@@ -47,9 +46,7 @@ void TWindowFit::Resized() {
   FitTopPanelTo(window_.width());
   FitSidePane();
   const std::array<int, 3> widths = FilesStatusWidths(window_.width(), kDesignedPixelsPerInch);
-  const QList<QLabel*> panels = filePage_.sbFiles->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-  for (int i = 0; i < panels.size() && i < 3; ++i)
-    panels[i]->setMaximumWidth(std::max(0, widths[static_cast<std::size_t>(i)]));
+  for (std::size_t i = 0; i < widths.size(); ++i) filePage_.sbFilesPanels[i]->setMaximumWidth(std::max(0, widths[i]));
 }
 
 // Before the window takes a width: a narrow one takes its width from the top panel's

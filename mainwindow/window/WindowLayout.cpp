@@ -373,10 +373,12 @@ QWidget* BuildTreePage(TMainWindowControls& c, QWidget& window) {
   // The selection's totals, then the path under the pointer, which takes the rest.
   const std::pair<int, TElidedLabel::TElision> panels[] = {{300, TElidedLabel::TElision::End},
                                                            {50, TElidedLabel::TElision::Middle}};
-  for (const auto& [width, elision] : panels) {
+  for (std::size_t i = 0; i < c.sbTreePanels.size(); ++i) {
+    const auto& [width, elision] = panels[i];
     auto* panel = new TElidedLabel(c.sbTree, elision);
     panel->setMinimumWidth(width);
     c.sbTree->addWidget(panel, elision == TElidedLabel::TElision::Middle ? 1 : 0);
+    c.sbTreePanels[i] = panel;
   }
   page->addWidget(c.panTreeView, 1);
   page->addWidget(c.sbTree);
@@ -426,8 +428,8 @@ QWidget* BuildFilesPage(TMainWindowControls& c, QWidget& window) {
   c.sbFiles->setObjectName(QStringLiteral("sbFiles"));
   c.sbFiles->setSizeGripEnabled(false);
   // Their widths follow the window (onResized).
-  for (int i = 0; i < 3; ++i) {
-    auto* panel = new TElidedLabel(c.sbFiles);
+  for (QLabel*& panel : c.sbFilesPanels) {
+    panel = new TElidedLabel(c.sbFiles);
     panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     c.sbFiles->addWidget(panel);
   }
