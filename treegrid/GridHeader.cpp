@@ -129,8 +129,10 @@ void TGTHeader::SetHeight(int value) {
 }
 
 void TGTHeader::SetImages(const toolkit::TCustomImageList* value) {
-  if (FImages == value) return;
-  FImages = value;
+  if (FImages.Set(value)) ImagesChanged();
+}
+
+void TGTHeader::ImagesChanged() {
   if (!TreeLoading()) Invalidate(nullptr);
 }
 
@@ -142,8 +144,7 @@ void TGTHeader::SetMainColumn(TColumnIndex value) {
   value = std::min(std::max(value, 0), FColumns->Count() - 1);
   if (value == FMainColumn) return;
   FMainColumn = value;
-  FOwner->CancelEditing();
-  FOwner->NotifyAccessibility(QAccessible::NameChanged);
+  FOwner->MainColumnChanged();
   if (!(FOwner->TreeOptionsBase().SelectionOptions() & toExtendedFocus)) FOwner->FFocusedColumn = FMainColumn;
   FOwner->InvalidateTree();
 }
@@ -340,7 +341,7 @@ void TGTHeader::Assign(const TGTHeader& source) {
   SetFont(source.FFont);
   FFixedAreaConstraints.Assign(source.FFixedAreaConstraints);
   SetHeight(source.FHeight);
-  SetImages(source.FImages);
+  SetImages(source.Images());
   SetMainColumn(source.MainColumn());
   SetOptions(source.FOptions);
   SetParentFont(source.FParentFont);
