@@ -24,7 +24,7 @@ QSize SortGlyphSize(const TBaseGridTree& tree) { return {tree.ScaledPixels(16), 
 
 // The size a column's header glyph takes: the tree's check images for a check box, the
 // header's images otherwise; nothing without the list.
-QSize GlyphSize(const TBaseGridTree& tree, bool checkBox) {
+QSize HeaderGlyphSize(const TBaseGridTree& tree, bool checkBox) {
   const toolkit::TCustomImageList* list = checkBox ? tree.CheckImages() : tree.Header().Images();
   return list ? QSize(list->Width(), list->Height()) : QSize(0, 0);
 }
@@ -83,7 +83,7 @@ int TGridTreeColumn::CaptionWidth() const {
   }
   if (FText.isEmpty() && !info.ShowHeaderGlyph && !info.ShowSortGlyph) return 0;
   QSize glyph(0, 0);
-  if (info.ShowHeaderGlyph) glyph = GlyphSize(*tree, FCheckBox);
+  if (info.ShowHeaderGlyph) glyph = HeaderGlyphSize(*tree, FCheckBox);
   const QSize sortGlyph = info.ShowSortGlyph ? SortGlyphSize(*tree) : QSize(0, 0);
   int result = FText.isEmpty() ? 0 : QFontMetrics(header->Font()).horizontalAdvance(FText) + 2;
   if (info.ShowHeaderGlyph) {
@@ -219,7 +219,7 @@ void TGridTreeColumn::ArrangeCaptionElements(THeaderPaintInfo& PaintInfo, int /*
   c.glyphShown = PaintInfo.ShowHeaderGlyph;
   c.sortShown = PaintInfo.ShowSortGlyph;
   c.sideLayout = FLayout == blGlyphLeft || FLayout == blGlyphRight || !c.glyphShown;
-  c.glyph = c.glyphShown ? GlyphSize(*Tree(), FCheckBox) : QSize(0, 0);
+  c.glyph = c.glyphShown ? HeaderGlyphSize(*Tree(), FCheckBox) : QSize(0, 0);
   c.sortSize = c.sortShown ? SortGlyphSize(*Tree()) : QSize(0, 0);
   c.sortPos = QPoint(0, (c.H - c.sortSize.height()) / 2);
   const QFontMetrics metrics(header->Font());

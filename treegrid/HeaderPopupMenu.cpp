@@ -16,7 +16,7 @@ constexpr const char* GeneratedProperty = "veltrumGeneratedHeaderItem";
 // A caption in the program's language: its English template (which the catalogue's
 // extraction reads from Said) asked of the application's translator, which the program's
 // localisation answers from its catalogue; English without one.
-QString Caption(const platform::TMessageText& Text) {
+QString TranslatedMenuCaption(const platform::TMessageText& Text) {
   return QCoreApplication::translate("THeaderPopupMenu", Text.Singular().c_str());
 }
 }  // namespace
@@ -52,10 +52,10 @@ void THeaderPopupMenu::RebuildItems() {
       delete *it;
     }
   if (FOptions & poResizeToFitItem) {
-    connect(AddGenerated(Caption(platform::Said("Size &Column to Fit"))), &QAction::triggered, this,
+    connect(AddGenerated(TranslatedMenuCaption(platform::Said("Size &Column to Fit"))), &QAction::triggered, this,
             [this] { FitColumnItemClick(); });
-    connect(AddGenerated(Caption(platform::Said("Size &All Columns to Fit"))), &QAction::triggered, this,
-            [this] { FitAllColumnsItemClick(); });
+    connect(AddGenerated(TranslatedMenuCaption(platform::Said("Size &All Columns to Fit"))), &QAction::triggered,
+            this, [this] { FitAllColumnsItemClick(); });
     QAction* separator = addSeparator();
     separator->setProperty(GeneratedProperty, true);
   }
