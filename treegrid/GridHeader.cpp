@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace veltrum::grid {
 
@@ -244,7 +246,9 @@ void TGTHeader::FitHeightToFont() {
   int spacing = 0;
   for (int i = 0; i < FColumns->Count(); ++i) spacing = std::max(spacing, FColumns->Items(i).Spacing());
   const int textHeight = QFontMetrics(FFont).boundingRect(QStringLiteral("Q")).height();
-  SetHeight(std::max(FHeight, spacing + spacing / 2 + textHeight));
+  // A spacing read from a stream may be anything: the sum is taken wide and bounded.
+  const std::int64_t needed = std::int64_t{spacing} + spacing / 2 + textHeight;
+  SetHeight(static_cast<int>(std::clamp<std::int64_t>(needed, FHeight, std::numeric_limits<int>::max())));
 }
 
 void TGTHeader::StyleChanged() { FitHeightToFont(); }
