@@ -10,11 +10,14 @@
 #include "treegrid/GridTreeClass.h"
 #include "treegrid/TreeClipboardFormats.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTimerEvent>
 #include <QWidget>
 
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 namespace veltrum::grid {
 
@@ -159,13 +162,36 @@ bool TBaseGridTree::SetNodeData(PGridNode Node, void* UserData) {
   return true;
 }
 
+PGridNode TBaseGridTree::AddChild(PGridNode Parent, std::shared_ptr<void> UserData) {
+  PGridNode node = AddChild(Parent, UserData.get());
+  if (node) KeepUserData(node, std::move(UserData));
+  return node;
+}
+
+bool TBaseGridTree::SetNodeData(PGridNode Node, std::shared_ptr<void> UserData) {
+  if (!SetNodeData(Node, UserData.get())) return false;
+  KeepUserData(Node, std::move(UserData));
+  return true;
+}
+
+// Only where the address went into the data area (a data area of a pointer or more).
+void TBaseGridTree::KeepUserData(PGridNode Node, std::shared_ptr<void> UserData) {
+  if (!UserData || FNodeDataSize < static_cast<int>(sizeof(void*))) return;
+  FUserDataReferences[Node] = std::move(UserData);
+  Node->States |= vsReleaseCallOnUserDataRequired;
+}
+
 void TBaseGridTree::ForgetNode(PGridNode Node) {
   if (FLastChangedNode == Node) FLastChangedNode = nullptr;
   if (FCurrentHotNode == Node) FCurrentHotNode = nullptr;
   if (FDropTargetNode == Node) FDropTargetNode = nullptr;
   if (FLastStructureChangeNode == Node) FLastStructureChangeNode = nullptr;
   if (FFocusedNode == Node) FFocusedNode = nullptr;
-  if (FNextNodeToSelect == Node) FNextNodeToSelect = nullptr;
+  if (FNextNodeToSelect == Node) {
+    // Chosen again among the node's neighbours, which outlive it.
+    FNextNodeToSelect = nullptr;
+    UpdateNextNodeToSelect(Node);
+  }
   if (FLastHitNode == Node) FLastHitNode = nullptr;
   if (FRangeAnchor == Node) FRangeAnchor = nullptr;
   if (FLastSelected == Node) FLastSelected = nullptr;
@@ -176,6 +202,7 @@ void TBaseGridTree::ForgetNode(PGridNode Node) {
 void TBaseGridTree::DoFreeNode(PGridNode Node) {
   ForgetNode(Node);
   if (OnFreeNode && Node->Has(vsInitialized | vsOnFreeNodeCallRequired)) OnFreeNode(this, Node);
+  if (Node->Has(vsReleaseCallOnUserDataRequired)) FUserDataReferences.erase(Node);
   FreeNodeBlock(Node);
   if (FUpdateCount == 0) EnsureNodeSelected();
 }
@@ -189,6 +216,8 @@ void TBaseGridTree::SetNodeDataSize(int Value) {
   if (Value == FNodeDataSize) return;
   int oldSize = FNodeDataSize;
   FNodeDataSize = Value;
+  // While loading only stored, but no node may keep a block of the old size.
+  if (FLoading && FPool.LiveCount() == 0) return;
   std::uint32_t count = FRoot->ChildCount;
   Clear();
   if (FPool.LiveCount() > 0) {
@@ -201,12 +230,43 @@ void TBaseGridTree::SetNodeDataSize(int Value) {
   SetRootNodeCount(count);
 }
 
+std::uint32_t TBaseGridTree::RootNodeCount() const {
+  return (FStates & tsNeedRootCountUpdate) ? FPendingRootCount : FRoot->ChildCount;
+}
+
+// While loading the count waits beside the root (whose ChildCount stays the length of
+// its list) until EndLoading makes the nodes.
 void TBaseGridTree::SetRootNodeCount(std::uint32_t Value) {
+  if (FLoading) {
+    FPendingRootCount = Value;
+    DoStateChange(tsNeedRootCountUpdate);
+    return;
+  }
   if (Value == FRoot->ChildCount) return;
   StopCacheValidation(true);
   BeginUpdate();
   SetChildCount(FRoot, Value);
   EndUpdate();
+}
+
+void TBaseGridTree::MakePendingRootNodes() {
+  if (!(FStates & tsNeedRootCountUpdate)) return;
+  DoStateChange(0, tsNeedRootCountUpdate);
+  const std::uint32_t count = std::exchange(FPendingRootCount, 0);
+  if (count == 0) return;
+  TCustomGridTreeOptions& options = *FOptions;
+  const TGTMiscOptions misc = options.MiscOptions();
+  options.SetMiscOptions(misc & ~toReadOnly);
+  BeginUpdate();
+  try {
+    SetChildCount(FRoot, count);
+  } catch (...) {
+    EndUpdate();
+    options.SetMiscOptions(misc);
+    throw;
+  }
+  EndUpdate();
+  options.SetMiscOptions(misc);
 }
 
 void TBaseGridTree::SetDefaultNodeHeight(std::uint32_t Value) {
@@ -219,9 +279,11 @@ void TBaseGridTree::SetDefaultNodeHeight(std::uint32_t Value) {
   FDefaultNodeHeight = Value;
   UpdateVerticalRange();
   MarkCacheStale();
-  if (FUpdateCount == 0 && HandleAllocated()) {
+  if (FUpdateCount == 0 && HandleAllocated() && !FLoading) {
     RequestCacheValidation();
     UpdateScrollBars(true);
+    // The rows moved: the focused one comes back into view.
+    ScrollIntoView(FFocusedNode, HasSel(toCenterScrollIntoView), true);
     InvalidateTree();
   }
 }
@@ -317,6 +379,34 @@ void TBaseGridTree::InvalidateTree() {
   if (HandleAllocated()) viewport()->update();
 }
 
+
+void TBaseGridTree::MainColumnChanged() {
+  CancelEditing();
+  NotifyAccessibility(QAccessible::NameChanged);
+}
+
+// ---- The tree's own canvas ----------------------------------------------------------------
+
+struct TBaseGridTree::TMeasureCanvas {
+  QImage Image{1, 1, QImage::Format_ARGB32_Premultiplied};
+  QPainter Painter{&Image};
+};
+
+void TBaseGridTree::UseCanvas(QPainter* Canvas, const std::function<void(QPainter&)>& Use) {
+  if (Canvas) {
+    Use(*Canvas);
+    return;
+  }
+  if (!FMeasureCanvas) FMeasureCanvas = std::make_unique<TMeasureCanvas>();
+  QPainter& own = FMeasureCanvas->Painter;
+  own.save();
+  own.setFont(font());
+  struct Restore {
+    QPainter& painter;
+    ~Restore() { painter.restore(); }
+  } restore{own};
+  Use(own);
+}
 
 // ---- Dispatchers ----------------------------------------------------------------------
 

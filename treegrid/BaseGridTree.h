@@ -20,6 +20,7 @@
 #include "treegrid/GridTreeOptions.h"
 #include "treegrid/FormatEtc.h"
 #include "treegrid/GridTypes.h"
+#include "treegrid/ImageListLink.h"
 #include "treegrid/detail/NodePool.h"
 #include "treegrid/ViewEvents.h"
 #include "platform/toolkit/Canvas.h"
@@ -32,6 +33,7 @@
 #include <QBasicTimer>
 #include <QCursor>
 #include <QEvent>
+#include <QMenu>
 #include <QPointer>
 #include <QPoint>
 
@@ -41,10 +43,10 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QDrag;
-class QMenu;
 class QPainter;
 class QPagedPaintDevice;
 class QAccessibleInterface;
@@ -155,6 +157,9 @@ using TGTGetHeaderCursorEvent = std::function<void(TGTHeader* Sender, QCursor& C
 using TGTColumnWidthTrackingEvent = std::function<void(TGTHeader* Sender, TColumnIndex Column,
                                                        Qt::KeyboardModifiers Shift, QPoint& TrackPoint, QPoint P,
                                                        bool& Allowed)>;
+using TGTBeforeColumnWidthTrackingEvent =
+    std::function<void(TGTHeader* Sender, TColumnIndex Column, Qt::KeyboardModifiers Shift)>;
+using TGTBeforeHeaderHeightTrackingEvent = std::function<void(TGTHeader* Sender, Qt::KeyboardModifiers Shift)>;
 using TGTHeaderHeightTrackingEvent =
     std::function<void(TGTHeader* Sender, QPoint& P, Qt::KeyboardModifiers Shift, bool& Allowed)>;
 using TGTColumnWidthDblClickResizeEvent = std::function<void(TGTHeader* Sender, TColumnIndex Column,
@@ -262,13 +267,18 @@ class TBaseGridTree : public QAbstractScrollArea {
   // Writes a pointer into the first 8 bytes of the data area; refused (false) when the
   // data area is smaller than a pointer.
   bool SetNodeData(PGridNode Node, void* UserData);
+  // The shared forms: the data area gets the object's address as above, and the node
+  // holds one reference on the object until it is freed (vsReleaseCallOnUserDataRequired).
+  // A read-only tree adds no node and takes no reference.
+  PGridNode AddChild(PGridNode Parent, std::shared_ptr<void> UserData);
+  bool SetNodeData(PGridNode Node, std::shared_ptr<void> UserData);
   bool IsEmpty() const { return FRoot->ChildCount == 0; }
   std::uint32_t GetNodeLevel(PGridNode Node) const;
   bool HasAsParent(PGridNode Node, PGridNode PotentialParent) const;
 
   int NodeDataSize() const { return FNodeDataSize; }
   void SetNodeDataSize(int Value);
-  std::uint32_t RootNodeCount() const { return FRoot->ChildCount; }
+  std::uint32_t RootNodeCount() const;
   void SetRootNodeCount(std::uint32_t Value);
   std::uint32_t DefaultNodeHeight() const { return FDefaultNodeHeight; }
   void SetDefaultNodeHeight(std::uint32_t Value);
@@ -288,7 +298,14 @@ class TBaseGridTree : public QAbstractScrollArea {
   // Nodes in the tree (root excluded); initialises the whole tree first.
   std::uint32_t TotalCount();
   // Reserves a per-node internal area of Size bytes; only while the tree has no nodes.
+  // The result is the offset InternalData takes.
   std::uint32_t ReserveInternalData(std::uint32_t Size);
+  // A node's internal area at the offset ReserveInternalData gave (after its data area).
+  std::byte* InternalData(PGridNode Node, std::uint32_t Offset) const {
+    return reinterpret_cast<std::byte*>(Node) + Offset + (FNodeDataSize > 0 ? FNodeDataSize : 0);
+  }
+  // The header's main column changed: an edit ends, accessibility clients are told.
+  virtual void MainColumnChanged();
   // The tree that owns a node: climbs to the root.
   static TBaseGridTree* TreeOfNode(PGridNode Node);
 
@@ -498,11 +515,12 @@ class TBaseGridTree : public QAbstractScrollArea {
   // ---- Sorting -----------------------------------------------------------------------
   virtual void Sort(PGridNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit = true);
   virtual void SortTree(TColumnIndex Column, TSortDirection Direction, bool DoInit = true);
-  // The header's sort column and direction until the header exists.
-  TColumnIndex SortColumn() const { return FSortColumn; }
-  TSortDirection SortDirection() const { return FSortDirection; }
-  void SetSortColumn(TColumnIndex Column) { FSortColumn = Column; }
-  void SetSortDirection(TSortDirection Direction) { FSortDirection = Direction; }
+  // With toAutoSort: sorts Node's children by the header's sort column and direction.
+  void AutoSortChildren(PGridNode Node);
+  // The header's sort column and direction (set them there): what automatic sorting
+  // sorts by.
+  TColumnIndex SortColumn() const;
+  TSortDirection SortDirection() const;
 
   // ---- General properties used by the model ----------------------------------------
   std::uint32_t BottomSpace() const { return FBottomSpace; }
@@ -579,10 +597,10 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTHeaderDraggedEvent OnHeaderDragged;
   TGTHeaderDraggedOutEvent OnHeaderDraggedOut;
   TGTGetHeaderCursorEvent OnGetHeaderCursor;
-  TGTHeaderNotifyEvent OnBeforeColumnWidthTracking;
+  TGTBeforeColumnWidthTrackingEvent OnBeforeColumnWidthTracking;
   TGTColumnWidthTrackingEvent OnColumnWidthTracking;
   TGTHeaderNotifyEvent OnAfterColumnWidthTracking;
-  std::function<void(TGTHeader* Sender)> OnBeforeHeaderHeightTracking;
+  TGTBeforeHeaderHeightTrackingEvent OnBeforeHeaderHeightTracking;
   TGTHeaderHeightTrackingEvent OnHeaderHeightTracking;
   std::function<void(TGTHeader* Sender)> OnAfterHeaderHeightTracking;
   TGTColumnWidthDblClickResizeEvent OnColumnWidthDblClickResize;
@@ -597,8 +615,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool WantTabs = false;
   // The pointer over a hot node shows this cursor (toHotTrack).
   QCursor HotCursor;
-  // A context menu without a handler: shown for every right click when set.
-  QMenu* PopupMenu = nullptr;
+  // A context menu without a handler: shown for every right click when set. The menu is
+  // the owner's; one that goes is forgotten.
+  QPointer<QMenu> PopupMenu;
 
   // ---- Dispatchers (one per event; a derived tree may answer without the event) ------
   virtual void DoFreeNode(PGridNode Node);
@@ -632,6 +651,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual int DoIncrementalSearch(PGridNode Node, const QString& Text);
   virtual bool DoDragAllowed(PGridNode Node, TColumnIndex Column);
   virtual void NotifyScroll(int DeltaX, int DeltaY);
+  // Runs Use on Canvas, or, for a null Canvas, on the tree's own canvas: a measuring
+  // canvas in the tree's font, its state restored afterwards.
+  void UseCanvas(QPainter* Canvas, const std::function<void(QPainter&)>& Use);
   virtual int DoGetNodeWidth(PGridNode Node, TColumnIndex Column, QPainter* Canvas);
   virtual int DoGetNodeExtraWidth(PGridNode Node, TColumnIndex Column, QPainter* Canvas);
   virtual QPoint DoGetCellContentMargin(PGridNode Node, TColumnIndex Column, TGTCellContentMarginType Type,
@@ -701,9 +723,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   void SetDrawSelectionMode(TGTDrawSelectionMode Value) { FDrawSelectionMode = Value; }
   const QString& EmptyListMessage() const { return FEmptyListMessage; }
   void SetEmptyListMessage(const QString& Value);
-  const toolkit::TCustomImageList* Images() const { return FImages; }
+  const toolkit::TCustomImageList* Images() const { return FImages.List(); }
   void SetImages(const toolkit::TCustomImageList* Value);
-  const toolkit::TCustomImageList* StateImages() const { return FStateImages; }
+  const toolkit::TCustomImageList* StateImages() const { return FStateImages.List(); }
   void SetStateImages(const toolkit::TCustomImageList* Value);
   int Indent() const { return FIndent; }
   void SetIndent(int Value);
@@ -816,6 +838,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   void UpdateRanges();
   bool ScrollIntoView(PGridNode Node, bool Center, bool Horizontally = false);
   bool ScrollIntoView(TColumnIndex Column, bool Center, PGridNode Node = nullptr);
+  // Follows the bars' thumbs (tsThumbTracking); set up once by the constructor.
+  void TrackScrollBarThumbs();
   int ComputeRightToLeftOffset(bool ExcludeScrollBar);
   virtual void ComputeHeaderRect();
 
@@ -1103,6 +1127,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   int GetNodeLevelForSelectConstraint(PGridNode Node) const;
   void RepairFocusedColumn();
   void UncheckSynced(PGridNode Node);
+  void SyncCheckState(PGridNode Node, TCheckState State);
 
   // Options object hooks, called by the option setters.
   friend class TCustomGridTreeOptions;
@@ -1155,10 +1180,18 @@ class TBaseGridTree : public QAbstractScrollArea {
     if (Node->Has(vsHasChildren) && Node->ChildCount == 0) InitChildren(Node);
   }
   void ForgetNode(PGridNode Node);
+  void KeepUserData(PGridNode Node, std::shared_ptr<void> UserData);
+  // The end of loading turns a root count set meanwhile into nodes, also on a read-only
+  // tree.
+  void MakePendingRootNodes();
   void RemoveFromSelection(PGridNode Node, bool Notify);
   std::uint32_t OwnRowHeight(PGridNode Node) const {
     return IsEffectivelyFiltered(Node) ? 0 : Node->NodeHeight;
   }
+  // The first step of a walk over nodes with a state: after Node, or from the beginning
+  // (the end) for nil and the root.
+  PGridNode NextNoInitFrom(PGridNode Node, bool ConsiderChildrenAbove) const;
+  PGridNode PreviousNoInitFrom(PGridNode Node, bool ConsiderChildrenAbove) const;
   // Pre-order successor inside the subtree of Top (nullptr past its end), links only.
   static PGridNode NextInSubtree(PGridNode Node, PGridNode Top, bool Descend = true);
   static PGridNode NodeAfterSubtree(PGridNode Node);
@@ -1277,6 +1310,13 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGridTreeStates FStates = 0;
   std::unique_ptr<TCustomGridTreeOptions> FOptions;
   bool FDestroying = false;
+  // The tree's own canvas outside painting, for measuring (UseCanvas).
+  struct TMeasureCanvas;
+  std::unique_ptr<TMeasureCanvas> FMeasureCanvas;
+  // The references the nodes hold on their shared data, one per node at most.
+  std::unordered_map<PGridNode, std::shared_ptr<void>> FUserDataReferences;
+  // A root count set while loading, made into nodes when loading ends.
+  std::uint32_t FPendingRootCount = 0;
 
   PGridNode FFocusedNode = nullptr;
   PGridNode FLastChangedNode = nullptr;
@@ -1315,8 +1355,6 @@ class TBaseGridTree : public QAbstractScrollArea {
   std::uint32_t FChangeDelay = 0;
   std::uint32_t FOperationCount = 0;
   bool FOperationCanceled = false;
-  TColumnIndex FSortColumn = NoColumn;
-  TSortDirection FSortDirection = sdAscending;
   bool FSortedChildrenHaveChildren = true;
   // Nodes whose count changes have not reached their ancestors yet, each with its count
   // when it was marked (the difference is what the ancestors lack), in marking order.
@@ -1346,8 +1384,10 @@ class TBaseGridTree : public QAbstractScrollArea {
   std::unique_ptr<TGTColors> FColors;
   THeaderWidget* FHeaderWidget = nullptr;  // owned by the widget tree
   THeaderFiller* FHeaderFiller = nullptr;  // owned by the scroll-bar container
-  const toolkit::TCustomImageList* FImages = nullptr;
-  const toolkit::TCustomImageList* FStateImages = nullptr;
+  // The owner's lists: a change repaints, a list that goes is forgotten.
+  void ImageListsChanged();
+  TImageListLink FImages{[this] { ImageListsChanged(); }, [this] { ImageListsChanged(); }};
+  TImageListLink FStateImages{[this] { ImageListsChanged(); }, [this] { ImageListsChanged(); }};
   QImage FBackground;
   toolkit::TPatternRows FLinePattern{};
   TGTPrepareButtonImagesEvent FOnPrepareButtonImages;
@@ -1493,7 +1533,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   // push button 21-24; each group normal, hot, pressed, disabled). Nil until the window
   // exists.
   const toolkit::TCustomImageList* CheckImages() const;
-  const toolkit::TCustomImageList* CustomCheckImages() const { return FCustomCheckImages; }
+  const toolkit::TCustomImageList* CustomCheckImages() const { return FCustomCheckImages.List(); }
   void SetCustomCheckImages(const toolkit::TCustomImageList* List);
   void BuildSystemCheckImages();
   // One push-button check image of the tree's own list (Look 0 normal .. 3 disabled).
@@ -1503,7 +1543,9 @@ class TBaseGridTree : public QAbstractScrollArea {
 
  protected:
   std::unique_ptr<toolkit::TCustomImageList> FOwnCheckImages;
-  const toolkit::TCustomImageList* FCustomCheckImages = nullptr;
+  // A custom list that goes leaves the tree its own images.
+  TImageListLink FCustomCheckImages{[this] { ImageListsChanged(); },
+                                    [this] { SetCheckImageKind(ckSystemDefault); }};
   TCheckImageKind FCheckImageKind = ckSystemDefault;
 
   // ==== Incremental search (IncrementalSearch.cpp) =======================================
@@ -1576,6 +1618,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   void ToggleColumnCheckState(TGridTreeColumn& Column);
   // The automatic column menu of the header (hoAutoColumnPopupMenu), shown at P (client).
   void ShowAutoColumnMenu(QPoint P);
+  // Shows a menu of the header at P (client); a column menu is prepared for this tree.
+  void ShowHeaderMenu(QMenu* Menu, QPoint P);
   QWidget* AutoColumnMenu() const { return FAutoColumnMenu; }
 
  protected:
@@ -1596,6 +1640,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   void ApplyCheckInput(PGridNode Node, bool AllSelected);
   void UpdateHintWindow(const TGTHintRequest& Request);
   void HideHintWindow();
+  // The hint that is up goes, and tsHint with it (the rows moved or changed under it).
+  void CancelHint();
   // Tooltips follow the pointer without a pause; a hint that is up goes when the pointer
   // leaves the rectangle it belongs to.
   void UpdateHintForMove(QPoint P);

@@ -246,7 +246,7 @@ void TBaseGridTree::PaintTiledBackground(QPainter& Canvas, QPoint Offset, const 
 
 const toolkit::TCustomImageList* TBaseGridTree::DoGetImageIndex(PGridNode Node, TGTImageKind Kind, TColumnIndex Column,
                                                           bool& Ghosted, int& Index) {
-  const toolkit::TCustomImageList* list = Kind == ikState && FStateImages ? FStateImages : FImages;
+  const toolkit::TCustomImageList* list = Kind == ikState && StateImages() ? StateImages() : Images();
   if (OnGetImageIndexEx)
     OnGetImageIndexEx(this, Node, Kind, Column, Ghosted, Index, list);
   else if (OnGetImageIndex)
@@ -365,6 +365,8 @@ void TBaseGridTree::DoColumnResize(TColumnIndex Column) {
   }
   if ((FHeader->States() & hsColumnWidthTracking) && !(FHeader->States() & hsResizing)) viewport()->repaint();
   if (OnColumnResize && !(FHeader->States() & hsResizing)) OnColumnResize(FHeader.get(), Column);
+  // The edited cell moved or changed its width with the column.
+  if (FStates & tsEditing) UpdateEditorBounds();
 }
 
 void TBaseGridTree::DoColumnVisibilityChanged(TColumnIndex Column, bool Visible) {

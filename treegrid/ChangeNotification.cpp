@@ -96,7 +96,7 @@ void TBaseGridTree::EndUpdate() {
     if (HandleAllocated()) UpdateScrollBars(false);
     // The final step runs even when a handler raised.
     auto finish = [this] {
-      if (HasAuto(toAutoSort)) SortTree(FSortColumn, FSortDirection, true);
+      if (HasAuto(toAutoSort)) SortTree(SortColumn(), SortDirection(), true);
       SetRedrawSuspended(false);
       if (HandleAllocated()) InvalidateTree();
     };

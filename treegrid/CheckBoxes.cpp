@@ -55,8 +55,7 @@ void TBaseGridTree::SetCheckState(PGridNode Node, TCheckState Value) {
 void TBaseGridTree::PerformCheckChange(PGridNode Node, TCheckState NewState) {
   if (!ApplyCheckState(Node, NewState)) return;
   DoChecked(Node);
-  if (HasSel(toSyncCheckboxesWithSelection) && HasMisc(toCheckSupport) && Node->CheckType == ctCheckBox)
-    SetSelected(Node, NewState == csCheckedNormal);
+  if (IsCheckboxSyncedWithSelection(Node)) SetSelected(Node, NewState == csCheckedNormal);
 }
 
 bool TBaseGridTree::ApplyCheckState(PGridNode Node, TCheckState Value) {
@@ -214,22 +213,21 @@ std::uint32_t TBaseGridTree::CheckedCount() {
 }
 
 PGridNode TBaseGridTree::GetFirstChecked(TCheckState State, bool ConsiderChildrenAbove) {
-  PGridNode node = GetFirstNoInit(ConsiderChildrenAbove);
-  return node && GetCheckState(node) == State ? node : GetNextChecked(node, State, ConsiderChildrenAbove);
+  return GetNextChecked(nullptr, State, ConsiderChildrenAbove);
 }
 
 PGridNode TBaseGridTree::GetNextChecked(PGridNode Node, TCheckState State, bool ConsiderChildrenAbove) {
-  for (Node = Node ? GetNextNoInit(Node, ConsiderChildrenAbove) : nullptr; Node;
-       Node = GetNextNoInit(Node, ConsiderChildrenAbove))
-    if (GetCheckState(Node) == State) return Node;
-  return nullptr;
+  PGridNode result = NextNoInitFrom(Node, ConsiderChildrenAbove);
+  while (result && GetCheckState(result) != State) result = GetNextNoInit(result, ConsiderChildrenAbove);
+  InitIfNeeded(result);
+  return result;
 }
 
 PGridNode TBaseGridTree::GetPreviousChecked(PGridNode Node, TCheckState State, bool ConsiderChildrenAbove) {
-  for (Node = Node ? GetPreviousNoInit(Node, ConsiderChildrenAbove) : GetLastNoInit(nullptr, ConsiderChildrenAbove);
-       Node; Node = GetPreviousNoInit(Node, ConsiderChildrenAbove))
-    if (GetCheckState(Node) == State) return Node;
-  return nullptr;
+  PGridNode result = PreviousNoInitFrom(Node, ConsiderChildrenAbove);
+  while (result && GetCheckState(result) != State) result = GetPreviousNoInit(result, ConsiderChildrenAbove);
+  InitIfNeeded(result);
+  return result;
 }
 
 TBaseGridTree::TGTGridNodeEnumeration TBaseGridTree::CheckedNodes(TCheckState State, bool ConsiderChildrenAbove) {

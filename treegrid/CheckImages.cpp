@@ -14,7 +14,7 @@
 namespace veltrum::grid {
 
 const toolkit::TCustomImageList* TBaseGridTree::CheckImages() const {
-  return FCheckImageKind == ckCustom ? FCustomCheckImages : FOwnCheckImages.get();
+  return FCheckImageKind == ckCustom ? FCustomCheckImages.List() : FOwnCheckImages.get();
 }
 
 void TBaseGridTree::SetCheckImageKind(int Value) {
@@ -27,8 +27,7 @@ void TBaseGridTree::SetCheckImageKind(int Value) {
 }
 
 void TBaseGridTree::SetCustomCheckImages(const toolkit::TCustomImageList* List) {
-  if (List == FCustomCheckImages) return;
-  FCustomCheckImages = List;
+  if (!FCustomCheckImages.Set(List)) return;
   SetCheckImageKind(List ? ckCustom : ckSystemDefault);
   if (!FLoading) viewport()->update();
 }

@@ -313,7 +313,8 @@ TBaseGridTree* TGridTreeColumns::Tree() const { return FHeader->FOwner; }
 bool TGridTreeColumns::TreeLoading() const { return Tree()->IsLoading(); }
 
 TGridTreeColumn& TGridTreeColumns::Items(TColumnIndex index) const {
-  if (!IsValidColumn(index)) RaiseTreeError("List index out of bounds (" + std::to_string(index) + ")", 0);
+  if (!IsValidColumn(index))
+    RaiseTreeError(platform::Said("List index out of bounds (%1)").Text(std::to_string(index)), 0);
   return *FItems[static_cast<std::size_t>(index)];
 }
 

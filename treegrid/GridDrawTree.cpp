@@ -6,16 +6,19 @@ namespace veltrum::grid {
 
 const TGridTreeClass* TCustomGridDrawTree::ClassType() const { return &TCustomGridDrawTreeClass; }
 
+// The handlers always get a canvas: the caller's, or the tree's own.
 int TCustomGridDrawTree::DoGetNodeWidth(PGridNode Node, TColumnIndex Column, QPainter* Canvas) {
   int width = 2 * TextMargin();
-  if (OnGetNodeWidth) OnGetNodeWidth(this, Canvas, Node, Column, width);
+  if (OnGetNodeWidth)
+    UseCanvas(Canvas, [&](QPainter& canvas) { OnGetNodeWidth(this, &canvas, Node, Column, width); });
   return width;
 }
 
 QPoint TCustomGridDrawTree::DoGetCellContentMargin(PGridNode Node, TColumnIndex Column,
                                                    TGTCellContentMarginType Type, QPainter* Canvas) {
   QPoint margin(0, 0);
-  if (OnGetCellContentMargin) OnGetCellContentMargin(this, Canvas, Node, Column, Type, margin);
+  if (OnGetCellContentMargin)
+    UseCanvas(Canvas, [&](QPainter& canvas) { OnGetCellContentMargin(this, &canvas, Node, Column, Type, margin); });
   return margin;
 }
 

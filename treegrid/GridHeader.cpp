@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace veltrum::grid {
 
@@ -129,8 +131,10 @@ void TGTHeader::SetHeight(int value) {
 }
 
 void TGTHeader::SetImages(const toolkit::TCustomImageList* value) {
-  if (FImages == value) return;
-  FImages = value;
+  if (FImages.Set(value)) ImagesChanged();
+}
+
+void TGTHeader::ImagesChanged() {
   if (!TreeLoading()) Invalidate(nullptr);
 }
 
@@ -142,8 +146,7 @@ void TGTHeader::SetMainColumn(TColumnIndex value) {
   value = std::min(std::max(value, 0), FColumns->Count() - 1);
   if (value == FMainColumn) return;
   FMainColumn = value;
-  FOwner->CancelEditing();
-  FOwner->NotifyAccessibility(QAccessible::NameChanged);
+  FOwner->MainColumnChanged();
   if (!(FOwner->TreeOptionsBase().SelectionOptions() & toExtendedFocus)) FOwner->FFocusedColumn = FMainColumn;
   FOwner->InvalidateTree();
 }
@@ -243,7 +246,9 @@ void TGTHeader::FitHeightToFont() {
   int spacing = 0;
   for (int i = 0; i < FColumns->Count(); ++i) spacing = std::max(spacing, FColumns->Items(i).Spacing());
   const int textHeight = QFontMetrics(FFont).boundingRect(QStringLiteral("Q")).height();
-  SetHeight(std::max(FHeight, spacing + spacing / 2 + textHeight));
+  // A spacing read from a stream may be anything: the sum is taken wide and bounded.
+  const std::int64_t needed = std::int64_t{spacing} + spacing / 2 + textHeight;
+  SetHeight(static_cast<int>(std::clamp<std::int64_t>(needed, FHeight, std::numeric_limits<int>::max())));
 }
 
 void TGTHeader::StyleChanged() { FitHeightToFont(); }
@@ -340,7 +345,7 @@ void TGTHeader::Assign(const TGTHeader& source) {
   SetFont(source.FFont);
   FFixedAreaConstraints.Assign(source.FFixedAreaConstraints);
   SetHeight(source.FHeight);
-  SetImages(source.FImages);
+  SetImages(source.Images());
   SetMainColumn(source.MainColumn());
   SetOptions(source.FOptions);
   SetParentFont(source.FParentFont);

@@ -8,11 +8,13 @@
 #pragma once
 
 #include <QCursor>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
 #include "treegrid/DragImage.h"
 #include "treegrid/GridColumns.h"
+#include "treegrid/ImageListLink.h"
 
 #include <QFont>
 #include <QIODevice>
@@ -21,7 +23,6 @@
 #include <functional>
 #include <memory>
 
-class QMenu;
 
 namespace veltrum::toolkit {
 class TCustomImageList;
@@ -112,7 +113,12 @@ class TGTHeader {
   int DefaultHeight() const { return FDefaultHeight; }
   void SetDefaultHeight(int value);
   const QFont& Font() const { return FFont; }
+  // The Font property: the header's own font from now on (ParentFont off), its height
+  // fitted to it.
   void SetFont(const QFont& value);
+  // Only the font the header paints with, for a moment's painting elsewhere (a print):
+  // ParentFont and the height stay as they are.
+  void SetPaintFont(const QFont& value) { FFont = value; }
   TColor FontColor() const { return FFontColor; }
   void SetFontColor(TColor value);
   bool ParentFont() const { return FParentFont; }
@@ -120,7 +126,7 @@ class TGTHeader {
   TGTFixedAreaConstraints& FixedAreaConstraints() { return FFixedAreaConstraints; }
   int Height() const { return FHeight; }
   void SetHeight(int value);
-  const toolkit::TCustomImageList* Images() const { return FImages; }
+  const toolkit::TCustomImageList* Images() const { return FImages.List(); }
   void SetImages(const toolkit::TCustomImageList* value);
   TColumnIndex MainColumn() const { return FColumns->Count() > 0 ? FMainColumn : NoColumn; }
   void SetMainColumn(TColumnIndex value);
@@ -163,6 +169,22 @@ class TGTHeader {
   virtual void ScaleHeader(int M, int D);
   virtual bool DoBeforeAutoFitColumn(TColumnIndex Column, TSmartAutoFitType SmartAutoFitType);
   virtual void DoAfterAutoFitColumn(TColumnIndex Column);
+  // The dispatchers of the splitter and menu events (HeaderEvents.cpp): each fires the
+  // tree's event with the header as Sender; a derived header may answer without it. The
+  // Boolean ones answer Allowed, true without a handler.
+  virtual void DoBeforeColumnWidthTracking(TColumnIndex Column, Qt::KeyboardModifiers Shift);
+  virtual bool DoColumnWidthTracking(TColumnIndex Column, Qt::KeyboardModifiers Shift, QPoint& TrackPoint, QPoint P);
+  virtual void DoAfterColumnWidthTracking(TColumnIndex Column);
+  virtual void DoBeforeHeaderHeightTracking(Qt::KeyboardModifiers Shift);
+  // The handler may move P.
+  virtual bool DoHeaderHeightTracking(QPoint& P, Qt::KeyboardModifiers Shift);
+  virtual void DoAfterHeaderHeightTracking();
+  virtual bool DoColumnWidthDblClickResize(TColumnIndex Column, QPoint P, Qt::KeyboardModifiers Shift);
+  virtual bool DoHeaderHeightDblClickResize(QPoint& P, Qt::KeyboardModifiers Shift);
+  virtual void DoCanSplitterResizeHeader(QPoint P, bool& Allowed);
+  // The menu of a right click on Column at P: the header's PopupMenu, else the one the
+  // tree's OnGetPopupMenu gives for no node and that column.
+  virtual QMenu* DoGetHeaderPopupMenu(TColumnIndex Column, QPoint P);
 
   // Mouse handling (HeaderMouse.cpp, HeaderDrag.cpp). P is in tree client
   // coordinates: the header spans -Height..-1. Each returns whether it consumed the event.
@@ -215,13 +237,14 @@ class TGTHeader {
   TGTHeaderStyle FStyle = hsThickButtons;
   TColor FBackgroundColor = toolkit::clBtnFace;
   TColumnIndex FAutoSizeIndex = 0;
-  QMenu* FPopupMenu = nullptr;
+  QPointer<QMenu> FPopupMenu;  // the owner's; forgotten when it goes
   TColumnIndex FMainColumn = NoColumn;
   int FMaxHeight = 10000;
   int FMinHeight = 10;
   int FDefaultHeight = 19;
   TGTFixedAreaConstraints FFixedAreaConstraints{this};
-  const toolkit::TCustomImageList* FImages = nullptr;
+  void ImagesChanged();
+  TImageListLink FImages{[this] { ImagesChanged(); }, [this] { ImagesChanged(); }};
   int FSplitterHitTolerance = 8;
   TColumnIndex FSortColumn = NoColumn;
   TSortDirection FSortDirection = sdAscending;

@@ -3,6 +3,7 @@
 #include "treegrid/GridTreeOptions.h"
 
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridHeader.h"
 #include "treegrid/HeaderWidget.h"
 
 namespace veltrum::grid {
@@ -15,7 +16,7 @@ void TCustomGridTreeOptions::SetAutoOptions(TGTAutoOptions value) {
   if (value == FAutoOptions) return;
   TGTAutoOptions changed = value ^ FAutoOptions;
   FAutoOptions = value;
-  if ((changed & toAutoSpanColumns) && FOwner->HandleAllocated()) FOwner->viewport()->update();
+  if ((changed & toAutoSpanColumns) && !FOwner->IsLoading() && FOwner->HandleAllocated()) FOwner->InvalidateTree();
 }
 
 void TCustomGridTreeOptions::SetSelectionOptions(TGTSelectionOptions value) {
@@ -59,17 +60,17 @@ void TCustomGridTreeOptions::AssignTo(TCustomGridTreeOptions& dest) const {
 void TBaseGridTree::SelectionOptionsChanged(TGTSelectionOptions ToBeSet, TGTSelectionOptions ToBeCleared) {
   if (((ToBeSet | ToBeCleared) & toMultiSelect) || (ToBeSet & (toLevelSelectConstraint | toSiblingSelectConstraint)))
     ClearSelection();
-  // The header's main column stands for the focused column until the header exists:
-  // without columns that is NoColumn.
+  // Without extended focus only the main column takes the focus.
   if ((ToBeCleared & toExtendedFocus) && FFocusedColumn > 0 && HandleAllocated()) {
-    FFocusedColumn = NoColumn;
+    FFocusedColumn = FHeader->MainColumn();
     InvalidateTree();
   }
-  if (!HasSel(toExtendedFocus)) FFocusedColumn = NoColumn;
+  if (!HasSel(toExtendedFocus)) FFocusedColumn = FHeader->MainColumn();
 }
 
 void TBaseGridTree::MiscOptionsChanged(TGTMiscOptions ToBeSet, TGTMiscOptions ToBeCleared) {
-  if (!HandleAllocated()) return;
+  // While loading the window's creation and the end of loading apply the stored set.
+  if (!HandleAllocated() || FLoading) return;
   if ((ToBeSet | ToBeCleared) & toCheckSupport) InvalidateTree();
   if (ToBeSet & toEditOnDblClick) {
     FOptions->FMiscOptions &= ~toToggleOnDblClick;
@@ -124,12 +125,13 @@ void TBaseGridTree::PaintOptionsChanged(TGTPaintOptions ToBeSet, TGTPaintOptions
       DoStateChange(tsUseExplorerTheme);
     else if (ToBeCleared & toUseExplorerTheme)
       DoStateChange(0, tsUseExplorerTheme);
+  }
+  if (FLoading) return;
+  if ((ToBeSet | ToBeCleared) & (toThemeAware | toUseExplorerTheme)) {
     // The buttons are drawn from the theme or classically: build them again.
-    if (!FLoading) {
-      BuildButtonsAndLineBrush(true, false);
-      InvalidateTree();
-      if (FHeaderWidget) FHeaderWidget->update();
-    }
+    BuildButtonsAndLineBrush(true, false);
+    InvalidateTree();
+    if (FHeaderWidget) FHeaderWidget->update();
   }
   if ((ToBeSet | ToBeCleared) & toChildrenAbove) {
     MarkCacheStale();

@@ -83,7 +83,7 @@ bool TGTHeader::ColumnSplitterHit(QPoint P) {
 
 bool TGTHeader::CanResizeHeaderHeight(QPoint P) {
   bool allowed = Has(hoHeightResize);
-  if (FOwner->OnCanSplitterResizeHeader) FOwner->OnCanSplitterResizeHeader(this, P, allowed);
+  DoCanSplitterResizeHeader(P, allowed);
   return allowed;
 }
 
@@ -129,10 +129,10 @@ bool TGTHeader::HandleMouseDown(QPoint P, Qt::MouseButton Button, Qt::KeyboardMo
     FTrackStart = P;
     FColumns->FHoverIndex = NoColumn;
     if (heightHit) {
-      if (FOwner->OnBeforeHeaderHeightTracking) FOwner->OnBeforeHeaderHeightTracking(this);
+      DoBeforeHeaderHeightTracking(Shift);
       FStates |= hsHeightTrackPending;
     } else {
-      if (FOwner->OnBeforeColumnWidthTracking) FOwner->OnBeforeColumnWidthTracking(this, FColumns->FTrackIndex);
+      DoBeforeColumnWidthTracking(FColumns->FTrackIndex, Shift);
       FStates |= hsColumnWidthTrackPending;
     }
     handled = true;
@@ -161,9 +161,7 @@ bool TGTHeader::HandleMouseMove(QPoint P, Qt::KeyboardModifiers Shift) {
   }
   if (FStates & hsColumnWidthTracking) {
     const TColumnIndex tracked = columns.FTrackIndex;
-    bool allowed = true;
-    if (FOwner->OnColumnWidthTracking) FOwner->OnColumnWidthTracking(this, tracked, Shift, FTrackPoint, P, allowed);
-    if (allowed && columns.IsValidColumn(tracked)) {
+    if (DoColumnWidthTracking(tracked, Shift, FTrackPoint, P) && columns.IsValidColumn(tracked)) {
       const bool rtl = FOwner->UseRightToLeftAlignment();
       const int newWidth = rtl ? FTrackPoint.x() - P.x() : P.x() - FTrackPoint.x();
       const TColumnIndex neighbour =
@@ -179,10 +177,8 @@ bool TGTHeader::HandleMouseMove(QPoint P, Qt::KeyboardModifiers Shift) {
     return true;
   }
   if (FStates & hsHeightTracking) {
-    bool allowed = true;
     QPoint point = P;
-    if (FOwner->OnHeaderHeightTracking) FOwner->OnHeaderHeightTracking(this, point, Shift, allowed);
-    if (allowed) SetHeight(FHeight + point.y());
+    if (DoHeaderHeightTracking(point, Shift)) SetHeight(FHeight + point.y());
     return true;
   }
   if (FStates & hsDragPending) {
@@ -242,8 +238,7 @@ bool TGTHeader::HandleMouseUp(QPoint P, Qt::MouseButton Button, Qt::KeyboardModi
   if (columns.FDownIndex >= 0) ProcessHeaderClick(P, Qt::LeftButton, false, false);
   if (hadState) FOwner->DoHeaderMouseUp(Button, Shift, P.x(), P.y() + FHeight);
   if (columns.FTrackIndex >= 0) {
-    if ((FStates & hsColumnWidthTracking) && FOwner->OnAfterColumnWidthTracking)
-      FOwner->OnAfterColumnWidthTracking(this, columns.FTrackIndex);
+    if (FStates & hsColumnWidthTracking) DoAfterColumnWidthTracking(columns.FTrackIndex);
     if (columns.IsValidColumn(columns.FTrackIndex)) Invalidate(&columns[columns.FTrackIndex]);
     columns.FTrackIndex = NoColumn;
   }
@@ -251,24 +246,20 @@ bool TGTHeader::HandleMouseUp(QPoint P, Qt::MouseButton Button, Qt::KeyboardModi
     if (columns.IsValidColumn(columns.FDownIndex)) Invalidate(&columns[columns.FDownIndex]);
     columns.FDownIndex = NoColumn;
   }
-  if ((FStates & hsHeightTracking) && FOwner->OnAfterHeaderHeightTracking) FOwner->OnAfterHeaderHeightTracking(this);
+  if (FStates & hsHeightTracking) DoAfterHeaderHeightTracking();
   FStates &= ~(hsDragging | hsDragPending | TrackingStates);
   return hadState;
 }
 
 bool TGTHeader::HandleDblClick(QPoint P, Qt::MouseButton Button, Qt::KeyboardModifiers Shift) {
   if (Has(hoHeightDblClickResize) && InHeaderSplitterArea(P) && FDefaultHeight > 0) {
-    bool allowed = true;
     QPoint point = P;
-    if (FOwner->OnHeaderHeightDblClickResize) FOwner->OnHeaderHeightDblClickResize(this, point, Shift, allowed);
-    if (allowed) SetHeight(FMinHeight);
+    if (DoHeaderHeightDblClickResize(point, Shift)) SetHeight(FMinHeight);
     return true;
   }
   if (Button == Qt::LeftButton && ColumnSplitterHit(P) && Has(hoDblClickResize) && FColumns->FTrackIndex >= 0) {
     const TColumnIndex tracked = FColumns->FTrackIndex;
-    bool allowed = true;
-    if (FOwner->OnColumnWidthDblClickResize) FOwner->OnColumnWidthDblClickResize(this, tracked, Shift, P, allowed);
-    if (allowed) {
+    if (DoColumnWidthDblClickResize(tracked, P, Shift)) {
       const TColumnPosition position = (*FColumns)[tracked].Position();
       AutoFitColumns(true, smaUseColumnOption, static_cast<int>(position), static_cast<int>(position));
     }
@@ -318,13 +309,12 @@ bool TGTHeader::ProcessHeaderClick(QPoint P, Qt::MouseButton Button, bool Force,
     } else if (Button == Qt::RightButton) {
       columns.FDownIndex = columns.FTrackIndex = NoColumn;
       columns.FCheckBoxHit = false;
-      QMenu* menu = FPopupMenu ? FPopupMenu : FOwner->DoGetPopupMenu(nullptr, NoColumn, P);
-      if (menu) {
+      if (QMenu* menu = DoGetHeaderPopupMenu(column, P)) {
         FOwner->StopTimer(ScrollTimer);
         FOwner->StopTimer(HeaderTimer);
         columns.FHoverIndex = NoColumn;
         FOwner->DoStateChange(0, tsScrollPending | tsScrolling);
-        FOwner->ShowPopupMenu(menu, FOwner->viewport()->mapToGlobal(P));
+        FOwner->ShowHeaderMenu(menu, P);
         result = true;
       } else if (Has(hoAutoColumnPopupMenu)) {
         FOwner->ShowAutoColumnMenu(P);
@@ -367,9 +357,8 @@ bool TGTHeader::CancelMouseAction() {
     handled = true;
   } else if (FStates & (hsColumnWidthTracking | hsHeightTracking)) {
     // The sizes already applied stay.
-    if ((FStates & hsColumnWidthTracking) && FOwner->OnAfterColumnWidthTracking)
-      FOwner->OnAfterColumnWidthTracking(this, columns.FTrackIndex);
-    if ((FStates & hsHeightTracking) && FOwner->OnAfterHeaderHeightTracking) FOwner->OnAfterHeaderHeightTracking(this);
+    if (FStates & hsColumnWidthTracking) DoAfterColumnWidthTracking(columns.FTrackIndex);
+    if (FStates & hsHeightTracking) DoAfterHeaderHeightTracking();
     handled = true;
   }
   FStates &= ~TrackingStates;

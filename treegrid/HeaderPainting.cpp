@@ -22,6 +22,13 @@ namespace {
 
 QSize SortGlyphSize(const TBaseGridTree& tree) { return {tree.ScaledPixels(16), tree.ScaledPixels(4)}; }
 
+// The size a column's header glyph takes: the tree's check images for a check box, the
+// header's images otherwise; nothing without the list.
+QSize HeaderGlyphSize(const TBaseGridTree& tree, bool checkBox) {
+  const toolkit::TCustomImageList* list = checkBox ? tree.CheckImages() : tree.Header().Images();
+  return list ? QSize(list->Width(), list->Height()) : QSize(0, 0);
+}
+
 TAlignment MirroredAlignment(TAlignment a) {
   if (a == taLeftJustify) return taRightJustify;
   if (a == taRightJustify) return taLeftJustify;
@@ -76,7 +83,7 @@ int TGridTreeColumn::CaptionWidth() const {
   }
   if (FText.isEmpty() && !info.ShowHeaderGlyph && !info.ShowSortGlyph) return 0;
   QSize glyph(0, 0);
-  if (info.ShowHeaderGlyph) glyph = FCheckBox ? QSize(13, 13) : QSize(header->Images()->Width(), header->Images()->Height());
+  if (info.ShowHeaderGlyph) glyph = HeaderGlyphSize(*tree, FCheckBox);
   const QSize sortGlyph = info.ShowSortGlyph ? SortGlyphSize(*tree) : QSize(0, 0);
   int result = FText.isEmpty() ? 0 : QFontMetrics(header->Font()).horizontalAdvance(FText) + 2;
   if (info.ShowHeaderGlyph) {
@@ -212,11 +219,7 @@ void TGridTreeColumn::ArrangeCaptionElements(THeaderPaintInfo& PaintInfo, int /*
   c.glyphShown = PaintInfo.ShowHeaderGlyph;
   c.sortShown = PaintInfo.ShowSortGlyph;
   c.sideLayout = FLayout == blGlyphLeft || FLayout == blGlyphRight || !c.glyphShown;
-  if (c.glyphShown)
-    c.glyph = FCheckBox ? QSize(13, 13)
-                        : (header->Images() ? QSize(header->Images()->Width(), header->Images()->Height()) : QSize());
-  else
-    c.glyph = QSize(0, 0);
+  c.glyph = c.glyphShown ? HeaderGlyphSize(*Tree(), FCheckBox) : QSize(0, 0);
   c.sortSize = c.sortShown ? SortGlyphSize(*Tree()) : QSize(0, 0);
   c.sortPos = QPoint(0, (c.H - c.sortSize.height()) / 2);
   const QFontMetrics metrics(header->Font());
@@ -381,8 +384,18 @@ void TGridTreeColumns::PaintCellFrame(QPainter& canvas, const QRect& cell, bool 
         qDrawWinButton(&canvas, frame, pal, false, &fill);
       break;
     case hsFlatButtons:
-    case hsPlates:
       qDrawShadePanel(&canvas, frame, pal, pressed, 1, &fill);
+      break;
+    case hsPlates:
+      // A plate lies soft until the pointer is over it: then its edge is raised.
+      if (pressed || hot) {
+        qDrawShadePanel(&canvas, frame, pal, pressed, 1, &fill);
+      } else {
+        QPalette soft = pal;
+        soft.setColor(QPalette::Light, pal.color(QPalette::Midlight));
+        soft.setColor(QPalette::Dark, pal.color(QPalette::Mid));
+        qDrawShadePanel(&canvas, frame, soft, false, 1, &fill);
+      }
       break;
   }
 }

@@ -1,15 +1,25 @@
 // The header popup menu: one checkable action per column (its data is the column
 // index), optionally headed by the two fit actions and a separator.
 #include "treegrid/HeaderPopupMenu.h"
+#include "platform/MessageText.h"
 #include "platform/toolkit/CustomImageList.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
+
+#include <QCoreApplication>
 
 namespace veltrum::grid {
 
 namespace {
 constexpr const char* GeneratedProperty = "veltrumGeneratedHeaderItem";
+
+// A caption in the program's language: its English template (which the catalogue's
+// extraction reads from Said) asked of the application's translator, which the program's
+// localisation answers from its catalogue; English without one.
+QString TranslatedMenuCaption(const platform::TMessageText& Text) {
+  return QCoreApplication::translate("THeaderPopupMenu", Text.Singular().c_str());
 }
+}  // namespace
 
 THeaderPopupMenu::THeaderPopupMenu(QWidget* parent) : QMenu(parent) {}
 
@@ -42,9 +52,10 @@ void THeaderPopupMenu::RebuildItems() {
       delete *it;
     }
   if (FOptions & poResizeToFitItem) {
-    connect(AddGenerated(tr("Size &Column to Fit")), &QAction::triggered, this, [this] { FitColumnItemClick(); });
-    connect(AddGenerated(tr("Size &All Columns to Fit")), &QAction::triggered, this,
-            [this] { FitAllColumnsItemClick(); });
+    connect(AddGenerated(TranslatedMenuCaption(platform::Said("Size &Column to Fit"))), &QAction::triggered, this,
+            [this] { FitColumnItemClick(); });
+    connect(AddGenerated(TranslatedMenuCaption(platform::Said("Size &All Columns to Fit"))), &QAction::triggered,
+            this, [this] { FitAllColumnsItemClick(); });
     QAction* separator = addSeparator();
     separator->setProperty(GeneratedProperty, true);
   }
@@ -78,9 +89,14 @@ void THeaderPopupMenu::RebuildItems() {
 }
 
 void THeaderPopupMenu::Popup(int X, int Y) {
-  RebuildItems();
-  FPopupPoint = QPoint(X, Y);
+  Prepare(FTree, QPoint(X, Y));
   popup(FPopupPoint);
+}
+
+void THeaderPopupMenu::Prepare(TBaseGridTree* Tree, QPoint Global) {
+  FTree = Tree;
+  FPopupPoint = Global;
+  RebuildItems();
 }
 
 void THeaderPopupMenu::ColumnItemClick(QAction* Item) {

@@ -30,6 +30,9 @@ class THeaderPopupMenu : public QMenu {
   // Rebuilds the generated items (when shown for a tree) and shows the menu at the
   // screen point, without waiting for a choice.
   virtual void Popup(int X, int Y);
+  // What Popup does before it shows the menu, for Tree at the screen point Global: the
+  // tree becomes the popup component and the generated items are made afresh.
+  void Prepare(TBaseGridTree* Tree, QPoint Global);
   // The rebuild step of Popup on its own.
   void RebuildItems();
   // Whether an action is one the menu generated.

@@ -37,15 +37,20 @@ void TBaseGridTree::ShowAutoColumnMenu(QPoint P) {
     DoHeaderAddPopupItem(Column, Cmd);
   };
   // The column's own setter tells the tree of the visibility change.
-  menu->SetPopupComponent(this);
   TGTHeaderPopupOptions options = menu->Options();
   if (FHeader->Has(hoDblClickResize) && (FRoot->ChildCount > 0 || FHeader->Has(hoAutoResizeInclCaption)))
     options |= poResizeToFitItem;
   else
     options &= ~poResizeToFitItem;
   menu->SetOptions(options);
+  ShowHeaderMenu(menu, P);
+}
+
+void TBaseGridTree::ShowHeaderMenu(QMenu* Menu, QPoint P) {
   const QPoint global = viewport()->mapToGlobal(P);
-  menu->Popup(global.x(), global.y());
+  // A column menu lists this tree's columns: it takes the tree and rebuilds its items.
+  if (auto* columnMenu = dynamic_cast<THeaderPopupMenu*>(Menu)) columnMenu->Prepare(this, global);
+  ShowPopupMenu(Menu, global);
 }
 
 }  // namespace veltrum::grid

@@ -162,6 +162,12 @@ void TBaseGridTree::UpdateHintWindow(const TGTHintRequest& Request) {
   if (!FHintWindow->isVisible()) FLastHintRect = QRect();
 }
 
+void TBaseGridTree::CancelHint() {
+  if (!(FStates & tsHint)) return;
+  HideHintWindow();
+  DoStateChange(0, tsHint);
+}
+
 void TBaseGridTree::HideHintWindow() {
   if (FHintWindow) FHintWindow->hide();
   QToolTip::hideText();

@@ -412,7 +412,8 @@ THitPositions TBaseGridTree::RightToLeftZones(PGridNode Node, TColumnIndex Colum
     return zones;
   }
   if (!MainColumn && HasMisc(toReportMode)) return zones;
-  const int B = E - FMargin;
+  // The check box comes first after the margin.
+  const int B = E - FMargin - (MainColumn ? CheckImageWidth(Node) : 0);
   if (MainColumn && X > B) return Node->CheckType != ctNone ? (hiOnItem | hiOnItemCheckbox) : hiOnItem;
   const int S = GetNodeImageSize(Node, ikState, Column).width();
   const int N = GetNodeImageSize(Node, ikNormal, Column).width();

@@ -208,10 +208,8 @@ void TBaseGridTree::HandleMouseDblClick(Qt::KeyboardModifiers Keys, const THitIn
     StopTimer(EditTimer);
     DoStateChange(0, tsEditPending);
   }
-  if (FStates & tsEditing) {
-    CancelEditing();
-    if (FStates & tsEditing) return;
-  }
+  // A running edit ends with its text kept; one that will not end stops the double-click.
+  if ((FStates & tsEditing) && !DoEndEdit()) return;
   if (HitInfo.HitColumn == FHeader->Columns().ClickIndex()) DoColumnDblClick(HitInfo.HitColumn, ShiftAltCtrl(Keys));
   if (HitInfo.HitNode) DoNodeDblClick(HitInfo);
   const THitPositions hit = HitInfo.HitPositions;

@@ -168,7 +168,7 @@ void TBaseGridTree::MoveTo(PGridNode Source, PGridNode Target, TGTNodeAttachMode
   }
   bool allowed = DoNodeMoving(Source, Target == FRoot ? nullptr : Target);
   if (allowed) {
-    if (Source != Target && HasAsParent(Target, Source)) RaiseTreeError(SWrongMoveError, 2001);
+    if (Source != Target && HasAsParent(Target, Source)) RaiseTreeError(SWrongMoveError(), 2001);
     StopCacheValidation(true);
     if (!ChildrenOnly) {
       UnlinkNode(Source, true, true, false);

@@ -179,23 +179,30 @@ PGridNode TBaseGridTree::GetPreviousSibling(PGridNode Node) {
 
 // ---- Nodes with a state -------------------------------------------------------------------
 
+// The walks over the nodes with a state start after Node, or, for nil and the root, at
+// the beginning (at the end going back), and follow the links only.
+PGridNode TBaseGridTree::NextNoInitFrom(PGridNode Node, bool ConsiderChildrenAbove) const {
+  return Node && Node != FRoot ? GetNextNoInit(Node, ConsiderChildrenAbove) : GetFirstNoInit(ConsiderChildrenAbove);
+}
+
+PGridNode TBaseGridTree::PreviousNoInitFrom(PGridNode Node, bool ConsiderChildrenAbove) const {
+  return Node && Node != FRoot ? GetPreviousNoInit(Node, ConsiderChildrenAbove)
+                               : GetLastNoInit(nullptr, ConsiderChildrenAbove);
+}
+
 PGridNode TBaseGridTree::GetFirstInitialized(bool ConsiderChildrenAbove) const {
-  PGridNode result = GetFirstNoInit(ConsiderChildrenAbove);
-  if (result && !result->Has(vsInitialized)) result = GetNextInitialized(result, ConsiderChildrenAbove);
-  return result;
+  return GetNextInitialized(nullptr, ConsiderChildrenAbove);
 }
 
 PGridNode TBaseGridTree::GetNextInitialized(PGridNode Node, bool ConsiderChildrenAbove) const {
-  PGridNode result = Node;
-  do result = GetNextNoInit(result, ConsiderChildrenAbove);
-  while (result && !result->Has(vsInitialized));
+  PGridNode result = NextNoInitFrom(Node, ConsiderChildrenAbove);
+  while (result && !result->Has(vsInitialized)) result = GetNextNoInit(result, ConsiderChildrenAbove);
   return result;
 }
 
 PGridNode TBaseGridTree::GetPreviousInitialized(PGridNode Node, bool ConsiderChildrenAbove) const {
-  PGridNode result = Node;
-  do result = GetPreviousNoInit(result, ConsiderChildrenAbove);
-  while (result && !result->Has(vsInitialized));
+  PGridNode result = PreviousNoInitFrom(Node, ConsiderChildrenAbove);
+  while (result && !result->Has(vsInitialized)) result = GetPreviousNoInit(result, ConsiderChildrenAbove);
   return result;
 }
 
@@ -211,7 +218,7 @@ PGridNode TBaseGridTree::GetFirstSelected(bool ConsiderChildrenAbove) {
 
 PGridNode TBaseGridTree::GetNextSelected(PGridNode Node, bool ConsiderChildrenAbove) {
   if (FSelectionCount == 0) return nullptr;
-  PGridNode result = Node ? GetNextNoInit(Node, ConsiderChildrenAbove) : GetFirstNoInit(ConsiderChildrenAbove);
+  PGridNode result = NextNoInitFrom(Node, ConsiderChildrenAbove);
   while (result && !result->Has(vsSelected)) result = GetNextNoInit(result, ConsiderChildrenAbove);
   InitIfNeeded(result);
   return result;
@@ -219,8 +226,7 @@ PGridNode TBaseGridTree::GetNextSelected(PGridNode Node, bool ConsiderChildrenAb
 
 PGridNode TBaseGridTree::GetPreviousSelected(PGridNode Node, bool ConsiderChildrenAbove) {
   if (FSelectionCount == 0) return nullptr;
-  PGridNode result =
-      Node ? GetPreviousNoInit(Node, ConsiderChildrenAbove) : GetLastNoInit(nullptr, ConsiderChildrenAbove);
+  PGridNode result = PreviousNoInitFrom(Node, ConsiderChildrenAbove);
   while (result && !result->Has(vsSelected)) result = GetPreviousNoInit(result, ConsiderChildrenAbove);
   InitIfNeeded(result);
   return result;
@@ -232,7 +238,7 @@ PGridNode TBaseGridTree::GetFirstCutCopy(bool ConsiderChildrenAbove) {
 
 PGridNode TBaseGridTree::GetNextCutCopy(PGridNode Node, bool ConsiderChildrenAbove) {
   if (!(FStates & (tsCutPending | tsCopyPending))) return nullptr;
-  PGridNode result = Node ? GetNextNoInit(Node, ConsiderChildrenAbove) : GetFirstNoInit(ConsiderChildrenAbove);
+  PGridNode result = NextNoInitFrom(Node, ConsiderChildrenAbove);
   while (result && !result->Has(vsCutOrCopy)) result = GetNextNoInit(result, ConsiderChildrenAbove);
   InitIfNeeded(result);
   return result;
@@ -240,8 +246,7 @@ PGridNode TBaseGridTree::GetNextCutCopy(PGridNode Node, bool ConsiderChildrenAbo
 
 PGridNode TBaseGridTree::GetPreviousCutCopy(PGridNode Node, bool ConsiderChildrenAbove) {
   if (!(FStates & (tsCutPending | tsCopyPending))) return nullptr;
-  PGridNode result =
-      Node ? GetPreviousNoInit(Node, ConsiderChildrenAbove) : GetLastNoInit(nullptr, ConsiderChildrenAbove);
+  PGridNode result = PreviousNoInitFrom(Node, ConsiderChildrenAbove);
   while (result && !result->Has(vsCutOrCopy)) result = GetPreviousNoInit(result, ConsiderChildrenAbove);
   InitIfNeeded(result);
   return result;
@@ -393,6 +398,12 @@ PGridNode ChildOnPath(PGridNode Node, PGridNode Top) {
 }
 }  // namespace
 
+// From a node that is not shown (hidden itself, or below a collapsed or hidden
+// ancestor) the next row is the first shown row after the node's place in display
+// order, and the previous row the last one before it. Going on from the first or last
+// child of its nearest shown ancestor instead would step back before the node (next) or
+// jump past it (previous), and a walk from a focused node that was just hidden would
+// move the wrong way.
 PGridNode TBaseGridTree::NextVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool DoInit) {
   if (!Node || Node == FRoot) return nullptr;
   const bool above = ChildrenAboveOn(ConsiderChildrenAbove);

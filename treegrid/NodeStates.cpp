@@ -190,6 +190,7 @@ void TBaseGridTree::SetFullyVisible(PGridNode Node, bool Value) {
     if (!run->Has(vsExpanded)) ToggleNode(run);
     if (!run->Has(vsVisible)) SetVisible(run, true);
   }
+  ScrollIntoView(Node, false, false);
 }
 
 void TBaseGridTree::FullExpand(PGridNode Node) {

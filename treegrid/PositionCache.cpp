@@ -197,6 +197,9 @@ void TBaseGridTree::ApplyCacheValidation(TCache Cache, bool Complete, std::uint6
   FPositionCache = std::move(Cache);
   const bool use = Complete && !(FStates & tsValidationNeeded);
   DoStateChange(use ? tsUseCache : 0, tsValidating | tsStopValidation);
+  // A cache that went stale while it was built is not used: the rows may have moved
+  // under an open editor, which goes back to the focused cell.
+  if (Complete && !use) UpdateEditorBounds();
 }
 
 void TBaseGridTree::StopCacheValidation(bool Wait) {

@@ -147,11 +147,10 @@ bool TBaseGridTree::CollectSelectedNodes(bool LeftToRight, int MainColumn, int N
   auto textEdgeOf = [&](PGridNode node) {
     if (LeftToRight) return indentEdge;
     int edge = indentEdge;
-    if (HasMisc(toCheckSupport) && FStateImages && node->CheckType != ctNone)
-      edge -= FStateImages->Width() + FImagesMargin;
+    edge -= CheckImageWidth(node);
     edge -= GetNodeImageSize(node, ikNormal, MainColumn, false).width() +
             (HasNodeImage(node, ikNormal, MainColumn) ? ScaledPixels(2) : 0);
-    if (FStateImages || OnGetImageIndexEx)
+    if (StateImages() || OnGetImageIndexEx)
       edge -= GetNodeImageSize(node, ikState, MainColumn, false).width() +
               (HasNodeImage(node, ikState, MainColumn) ? ScaledPixels(2) : 0);
     return edge;

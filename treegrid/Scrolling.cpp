@@ -10,6 +10,7 @@
 #include "treegrid/GridHeader.h"
 #include "treegrid/HeaderWidget.h"
 
+#include <QCursor>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -28,6 +29,7 @@ bool TBaseGridTree::ApplyOffsets(QPoint Value, TOffsetUpdateOptions Options, con
   FOffsetX = x;
   FOffsetY = y;
   FEffectiveOffsetX = UseRightToLeftAlignment() ? static_cast<int>(FRangeX) + FOffsetX - ClientWidth() : -FOffsetX;
+  CancelHint();
   if (FUpdateCount == 0) {
     if ((Options & ouScrollClientArea) && !(FStates & tsToggling)) {
       const int fixedWidth = FHeader->Columns().GetVisibleFixedWidth();
@@ -58,6 +60,11 @@ bool TBaseGridTree::ApplyOffsets(QPoint Value, TOffsetUpdateOptions Options, con
           UpdateHorizontalScrollBar(repaint);
       }
     }
+  }
+  // The content moved under a pointer that may not have: the row under it changes.
+  if (isVisible()) {
+    const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos());
+    if (viewport()->rect().contains(pointer)) HandleHotTrack(pointer.x(), pointer.y());
   }
   NotifyScroll(deltaX, deltaY);
   return true;
@@ -171,6 +178,23 @@ void TBaseGridTree::UpdateHorizontalScrollBar(bool /*DoRepaint*/) {
   }
   FEffectiveOffsetX = bar->value();
   SetOffsetX(rtl ? clientWidth + FEffectiveOffsetX - static_cast<int>(FRangeX) : -FEffectiveOffsetX);
+}
+
+// While the user drags a bar's thumb the offsets follow the bar and a vertical change
+// leaves the bar alone (tsThumbTracking); letting go brings the bars up to date.
+void TBaseGridTree::TrackScrollBarThumbs() {
+  QScrollBar* vertical = verticalScrollBar();
+  QScrollBar* horizontal = horizontalScrollBar();
+  for (QScrollBar* bar : {vertical, horizontal})
+    connect(bar, &QAbstractSlider::sliderPressed, this, [this] { DoStateChange(tsThumbTracking); });
+  connect(vertical, &QAbstractSlider::sliderReleased, this, [this] {
+    DoStateChange(0, tsThumbTracking);
+    UpdateScrollBars(true);
+  });
+  connect(horizontal, &QAbstractSlider::sliderReleased, this, [this] {
+    DoStateChange(0, tsThumbTracking);
+    UpdateHorizontalScrollBar(true);
+  });
 }
 
 void TBaseGridTree::scrollContentsBy(int, int) {

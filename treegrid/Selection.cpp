@@ -52,12 +52,18 @@ bool TBaseGridTree::FindNodeInSelection(PGridNode P, int& Index, int LowBound, i
 }
 
 bool TBaseGridTree::IsCheckboxSyncedWithSelection(PGridNode Node) const {
-  return HasSel(toSyncCheckboxesWithSelection) && HasMisc(toCheckSupport) && FStateImages != nullptr &&
+  return HasSel(toSyncCheckboxesWithSelection) && HasMisc(toCheckSupport) && CheckImages() != nullptr &&
          Node->CheckType == ctCheckBox;
 }
 
+// A single removal unchecks without the check protocol; joining the selection and
+// clearing it go through it (SyncCheckState).
 void TBaseGridTree::UncheckSynced(PGridNode Node) {
   if (IsCheckboxSyncedWithSelection(Node)) Node->CheckState = csUncheckedNormal;
+}
+
+void TBaseGridTree::SyncCheckState(PGridNode Node, TCheckState State) {
+  if (IsCheckboxSyncedWithSelection(Node)) SetCheckState(Node, State);
 }
 
 int TBaseGridTree::GetNodeLevelForSelectConstraint(PGridNode Node) const {
@@ -120,11 +126,11 @@ bool TBaseGridTree::InternalAddToSelection(TNodeArray& NewItems, int NewLength, 
     c = j - 1;
   }
   FSelectionCount += static_cast<std::uint32_t>(added);
+  // The store is whole before any handler runs: a check change may select or unselect.
+  for (int k = 0; k < added; ++k) NewItems[k]->States |= vsSelected;
   for (int k = 0; k < added; ++k) {
-    PGridNode node = NewItems[k];
-    node->States |= vsSelected;
-    if (OnAddToSelection) OnAddToSelection(this, node);
-    if (IsCheckboxSyncedWithSelection(node)) node->CheckState = csCheckedNormal;
+    if (OnAddToSelection) OnAddToSelection(this, NewItems[k]);
+    SyncCheckState(NewItems[k], csCheckedNormal);
   }
   return true;
 }
@@ -201,16 +207,19 @@ void TBaseGridTree::InternalRemoveFromSelection(PGridNode Node) {
 
 void TBaseGridTree::InternalClearSelection() {
   if (FUpdateCount > 0) PackSelection();
+  // Check boxes follow once the store is empty: a check change may select again.
+  TNodeArray synced;
   while (FSelectionCount > 0) {
     --FSelectionCount;
     PGridNode node = FSelection[FSelectionCount];
     node->States &= ~vsSelected;
-    UncheckSynced(node);
+    if (IsCheckboxSyncedWithSelection(node)) synced.push_back(node);
     DoRemoveFromSelection(node);
   }
   ResetRangeAnchor();
   FSelection.clear();
   DoStateChange(0, tsClearPending);
+  for (PGridNode node : synced) SetCheckState(node, csUncheckedNormal);
 }
 
 void TBaseGridTree::ClearSelection(bool FireChange) {

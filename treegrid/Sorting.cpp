@@ -16,6 +16,7 @@
 // further comparisons (as after CancelOperation), which keeps every child in the list
 // exactly once with consistent links and Index; it is rethrown afterwards.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridHeader.h"
 
 #include <algorithm>
 #include <exception>
@@ -328,6 +329,13 @@ bool TBaseGridTree::SortChildrenLinked(PGridNode Node, TColumnIndex Column, TSor
   const bool anyParent = output.anyParent;
   if (context.failure) std::rethrow_exception(context.failure);
   return anyParent;
+}
+
+TColumnIndex TBaseGridTree::SortColumn() const { return FHeader->SortColumn(); }
+TSortDirection TBaseGridTree::SortDirection() const { return FHeader->SortDirection(); }
+
+void TBaseGridTree::AutoSortChildren(PGridNode Node) {
+  if (HasAuto(toAutoSort) && SortColumn() > InvalidColumn) Sort(Node, SortColumn(), SortDirection(), true);
 }
 
 void TBaseGridTree::Sort(PGridNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit) {

@@ -61,7 +61,7 @@ TBaseGridTree::TToggleOutcome TBaseGridTree::CollapseForToggle(PGridNode Node, b
   const int D = H - T;
   outcome.CollapseDelta = D;
   if (Animate && !(FStates & tsCollapsing)) {
-    if (FStates & tsHint) DoStateChange(0, tsHint);
+    CancelHint();
     const QRect R = GetDisplayRect(Node, NoColumn, false);
     TToggleAnimationData data;
     data.R1 = R;
@@ -110,13 +110,13 @@ TBaseGridTree::TToggleOutcome TBaseGridTree::ExpandForToggle(PGridNode Node, boo
     }
     if (FUpdateCount == 0) {
       if (Animate && R.top() < ClientH && !(FStates & (tsExpanding | tsPainting))) {
-        if (FStates & tsHint) DoStateChange(0, tsHint);
+        CancelHint();
         TToggleAnimationData data;
         data.R1 = QRect(QPoint(R.left(), R.top()), QPoint(R.right(), ClientH - 1));
         PrepareExpandAnimation(data, R, H, D, layout.A, layout.B, layout.C, layout.Fits);
         if (data.R1.top() <= ClientH) AnimateToggle(data);
       }
-      if (HasAuto(toAutoSort)) Sort(Node, FHeader->SortColumn(), FHeader->SortDirection(), false);
+      if (HasAuto(toAutoSort)) Sort(Node, SortColumn(), SortDirection(), false);
     }
   }
   Node->States |= vsExpanded;

@@ -64,7 +64,7 @@ bool TBaseGridTree::PasteFromClipboard() {
   } else if (const QMimeData* mimeData = toolkit::Clipboard().MimeData()) {
     dataObject = dragdrop::TMimeDataObject::Snapshot(*mimeData);
   }
-  if (!dataObject) RaiseTreeError(SClipboardFailed, 2007);
+  if (!dataObject) RaiseTreeError(SClipboardFailed(), 2007);
   TBaseGridTree* source = TreeOfDataObject(dataObject.get());
   const bool optimized = source && (source->FStates & tsCutPending);
   const bool result = ProcessOLEData(source, dataObject.get(), FFocusedNode, DefaultPasteMode, optimized);

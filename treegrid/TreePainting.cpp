@@ -44,6 +44,8 @@ class ScopeExit {
 bool TBaseGridTree::viewportEvent(QEvent* event) {
   // The viewport narrows when the vertical bar appears: the header follows it.
   if (event->type() == QEvent::Resize || event->type() == QEvent::Move) PlaceHeader();
+  // A window that is no longer active has lost the mouse: its pending mouse modes end.
+  if (event->type() == QEvent::WindowDeactivate) CancelMode();
   if (event->type() == QEvent::Leave) {
     FLastHintRect = QRect();
     HandleMouseLeave();

@@ -246,14 +246,13 @@ PGridNode TBaseGridTree::InsertNode(PGridNode Node, TGTNodeAttachMode Mode, void
   if (UserData) SetNodeData(newNode, UserData);
   if (FUpdateCount > 0) return newNode;
 
-  bool autoSort = HasAuto(toAutoSort) && FSortColumn > InvalidColumn;
   if (Mode == amInsertBefore || Mode == amInsertAfter) {
     StructureChanged(newNode, crNodeAdded);
-    if (autoSort) Sort(newNode->Parent, FSortColumn, FSortDirection, true);
+    AutoSortChildren(newNode->Parent);
     InvalidateToBottom(newNode);
   } else {
     StructureChanged(Node, crChildAdded);
-    if (autoSort) Sort(Node, FSortColumn, FSortDirection, true);
+    AutoSortChildren(Node);
     InvalidateToBottom(Node);
   }
   MarkCacheStale();
@@ -285,8 +284,7 @@ void TBaseGridTree::SetChildCount(PGridNode Node, std::uint32_t NewChildCount) {
     // raises leaves one behind.
     if (HasMisc(toVariableNodeHeight))
       for (PGridNode child = firstNew; child; child = child->NextSibling) NodeHeight(child);
-    if (FUpdateCount == 0 && HasAuto(toAutoSort) && FSortColumn > InvalidColumn)
-      Sort(Node, FSortColumn, FSortDirection, true);
+    if (FUpdateCount == 0) AutoSortChildren(Node);
     MarkCacheStale();
   } else {
     while (Node->ChildCount > NewChildCount) InternalDeleteNode(Node->LastChild, true);
@@ -343,7 +341,7 @@ void TBaseGridTree::InternalDeleteNode(PGridNode Node, bool ReIndex) {
   if (Node == FNextNodeToSelect) FNextNodeToSelect = nullptr;
   int oldX = -FEffectiveOffsetX;
   int oldY = FOffsetY;
-  if (FStates & tsHint) DoStateChange(0, tsHint);
+  CancelHint();
   StopCacheValidation(true);
   DeleteChildren(Node, false);
   if (!Node->Has(vsSelected)) {

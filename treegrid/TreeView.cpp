@@ -40,6 +40,7 @@ void TBaseGridTree::CreateViewObjects() {
   // Hot tracking and hints follow the pointer without a button held.
   viewport()->setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  TrackScrollBarThumbs();
   resize(200, 100);
 }
 
@@ -154,15 +155,15 @@ void TBaseGridTree::SetEmptyListMessage(const QString& Value) {
 }
 
 void TBaseGridTree::SetImages(const toolkit::TCustomImageList* Value) {
-  if (FImages == Value) return;
-  FImages = Value;
-  if (!FLoading) InvalidateTree();
+  if (FImages.Set(Value) && !FLoading) InvalidateTree();
 }
 
 void TBaseGridTree::SetStateImages(const toolkit::TCustomImageList* Value) {
-  if (FStateImages == Value) return;
-  FStateImages = Value;
-  if (!FLoading && HandleAllocated()) InvalidateTree();
+  if (FStateImages.Set(Value) && !FLoading && HandleAllocated()) InvalidateTree();
+}
+
+void TBaseGridTree::ImageListsChanged() {
+  if (!FDestroying) InvalidateTree();
 }
 
 void TBaseGridTree::SetIndent(int Value) {
@@ -233,7 +234,7 @@ void TBaseGridTree::UpdateStyleState() {
 // ---- Assign, font height, scaling --------------------------------------------------------
 
 void TBaseGridTree::Assign(const TBaseGridTree& Source) {
-  if (ReadOnly()) RaiseTreeError("Cannot assign to a read-only tree.", 0);
+  if (ReadOnly()) RaiseTreeError(platform::Said("Cannot assign to a read-only tree."), 0);
   SetAlignment(Source.FAlignment);
   AutoScrollDelay = Source.AutoScrollDelay;
   AutoScrollInterval = Source.AutoScrollInterval;
@@ -241,24 +242,31 @@ void TBaseGridTree::Assign(const TBaseGridTree& Source) {
   SetBiDiMode(Source.FBiDiMode);
   SetBorderStyle(Source.FBorderStyle);
   SetChangeDelay(Source.FChangeDelay);
+  SetCheckImageKind(Source.FCheckImageKind);
   SetColor(Source.FColor);
   FColors->Assign(*Source.FColors);
   SetDefaultNodeHeight(Source.FDefaultNodeHeight);
   DefaultPasteMode = Source.DefaultPasteMode;
+  DragImageKind = Source.DragImageKind;
+  DragMode = Source.DragMode;
   setEnabled(Source.isEnabled());
   setFont(Source.font());
   SetFontColor(Source.FFontColor);
   FHeader->Assign(*Source.FHeader);
-  SetImages(Source.FImages);
+  HintMode = Source.HintMode;
+  HotCursor = Source.HotCursor;
+  SetImages(Source.Images());
   SetIndent(Source.FIndent);
   SetMargin(Source.FMargin);
   SetNodeAlignment(Source.FNodeAlignment);
   if (FRoot->ChildCount == 0 && FNodeDataSize < 0) SetNodeDataSize(Source.FNodeDataSize);
   Source.FOptions->AssignTo(*FOptions);
   setContextMenuPolicy(Source.contextMenuPolicy());
+  PopupMenu = Source.PopupMenu;
   SetRootNodeCount(Source.RootNodeCount());
   FScrollBarOptions->Assign(*Source.FScrollBarOptions);
-  SetStateImages(Source.FStateImages);
+  ShowHint = Source.ShowHint;
+  SetStateImages(Source.StateImages());
   setFocusPolicy(Source.focusPolicy());
   setVisible(Source.isVisible());
   SetSelectionCurveRadius(Source.FSelectionCurveRadius);
@@ -281,6 +289,11 @@ void TBaseGridTree::ScaleTree(int M, int D) {
     FTextMargin = mulDiv(FTextMargin);
     FMargin = mulDiv(FMargin);
     FImagesMargin = mulDiv(FImagesMargin);
+    // The tree's own check images are drawn again at the new size.
+    if (FCheckImageKind == ckSystemDefault) {
+      FOwnCheckImages.reset();
+      if (HandleAllocated()) BuildSystemCheckImages();
+    }
     ComputeHeaderRect();
     BeginUpdate();
     for (PGridNode run = GetFirstNoInit(); run; run = GetNextNoInit(run)) {
@@ -306,6 +319,8 @@ void TBaseGridTree::ScaleTree(int M, int D) {
 
 void TBaseGridTree::EndLoading() {
   FLoading = false;
+  if (HasMisc(toAcceptOLEDrop) && HandleAllocated()) RegisterDropTarget(true);
+  MakePendingRootNodes();
   TGridTreeColumns& columns = FHeader->Columns();
   columns.BeginUpdate();
   try {

@@ -15,10 +15,7 @@ void TBaseGridTree::focusInEvent(QFocusEvent* event) {
 
 void TBaseGridTree::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
-  if (FStates & tsHint) {
-    HideHintWindow();
-    DoStateChange(0, tsHint);
-  }
+  CancelHint();
   StopWheelPanning();
   for (int id : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer}) StopTimer(id);
   FLastSearchNode = nullptr;

@@ -58,9 +58,6 @@ void TTreeGridView::SetColumnPosition(int column, int position) {
 }
 
 void TTreeGridView::SetSort(int column, bool descending) {
-  // The tree sorts by its own copy after every update batch: keep both in step.
-  SetSortColumn(column);
-  grid::TGridDrawTree::SetSortDirection(descending ? grid::sdDescending : grid::sdAscending);
   Header().SetSortColumn(column);
   Header().SetSortDirection(descending ? grid::sdDescending : grid::sdAscending);
 }

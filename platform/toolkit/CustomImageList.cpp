@@ -25,6 +25,7 @@ void TCustomImageList::SetHeight(int value) {
 
 void TCustomImageList::Change() {
   if (OnChange) OnChange();
+  Q_EMIT Changed();
 }
 
 void TCustomImageList::CheckIndex(int index, int limit) const {

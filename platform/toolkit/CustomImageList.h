@@ -24,6 +24,8 @@ class EImageListError : public std::out_of_range {
 };
 
 class TCustomImageList : public QObject {
+  Q_OBJECT
+
  public:
   explicit TCustomImageList(QObject* owner = nullptr, int width = 16, int height = 16);
   ~TCustomImageList() override;
@@ -55,7 +57,12 @@ class TCustomImageList : public QObject {
   QImage GetImage(int index) const;
   void Draw(QPainter& painter, int x, int y, int index, bool enabled = true) const;
 
+  // The owner's handler of a change; Changed() tells every other listener (the controls
+  // that show the list).
   std::function<void()> OnChange;
+
+ Q_SIGNALS:
+  void Changed();
 
  protected:
   virtual void DoDraw(int index, QPainter& painter, int x, int y, bool enabled) const;

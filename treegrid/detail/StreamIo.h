@@ -13,7 +13,7 @@
 namespace veltrum::grid::detail {
 
 inline void ReadExact(QIODevice& stream, void* buffer, qint64 size) {
-  if (size < 0 || stream.read(static_cast<char*>(buffer), size) != size) RaiseTreeError(SStreamTooSmall, 2003);
+  if (size < 0 || stream.read(static_cast<char*>(buffer), size) != size) RaiseTreeError(SStreamTooSmall(), 2003);
 }
 
 inline std::int32_t ReadInt32(QIODevice& stream) {
@@ -34,7 +34,7 @@ inline void WriteInt32(QIODevice& stream, std::int32_t value) {
 inline QString ReadUtf16(QIODevice& stream) {
   const std::int32_t length = ReadInt32(stream);
   if (length < 0 || (!stream.isSequential() && 2 * static_cast<qint64>(length) > stream.bytesAvailable()))
-    RaiseTreeError(SStreamTooSmall, 2003);
+    RaiseTreeError(SStreamTooSmall(), 2003);
   QString text(length, Qt::Uninitialized);
   for (std::int32_t i = 0; i < length; ++i) {
     unsigned char unit[2];

@@ -46,9 +46,9 @@ void TBaseGridTree::Print(QPagedPaintDevice* Printer, bool PrintHeader) {
     QPainter painter(&image);
     if (withHeader) {
       const QFont headerFont = FHeader->Font();
-      FHeader->SetFont(Antialiased(headerFont));
+      FHeader->SetPaintFont(Antialiased(headerFont));
       FHeader->Columns().PaintHeader(painter, QRect(0, 0, image.width(), headerHeight), QPoint(0, 0), 0);
-      FHeader->SetFont(headerFont);
+      FHeader->SetPaintFont(headerFont);
     }
     PaintTree(painter, QRect(0, 0, treeRect.width(), treeRect.height()), QPoint(0, headerHeight), poGridLines);
   }

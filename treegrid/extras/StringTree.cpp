@@ -5,22 +5,70 @@
 #include "treegrid/GridHeader.h"
 #include "treegrid/streaming/TreeStreamFormat.h"
 
-#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <cstring>
+#include <string_view>
+
+#include "platform/DebugLog.h"
+#include "platform/FileReplace.h"
+#include "platform/toolkit/ChangeEvents.h"
+#include "platform/toolkit/NativePath.h"
+
 namespace veltrum::grid {
 
-TCustomGridStringTree::TCustomGridStringTree(QWidget* parent) : TBaseGridTree(parent) {}
-
-TGridStringTree::TGridStringTree(QWidget* parent) : TCustomGridStringTree(parent) {
-  FOptions.reset(new TGridTreeOptions(this));
+TCustomGridStringTree::TCustomGridStringTree(QWidget* parent) : TBaseGridTree(parent) {
+  FOptions = std::make_unique<TCustomStringTreeOptions>(this);
+  FInternalDataOffset = ReserveInternalData(sizeof(std::int32_t));
 }
 
-void TCustomGridStringTree::SetStringOptions(TGTStringOptions Value) {
-  const bool staticChanged = ((Value ^ FStringOptions) & toShowStaticText) != 0;
-  FStringOptions = Value;
-  if (staticChanged && HandleAllocated()) InvalidateTree();
+TGridStringTree::TGridStringTree(QWidget* parent) : TCustomGridStringTree(parent) {
+  FOptions = std::make_unique<TStringTreeOptions>(this);
+}
+
+// ---- The cached width of the main column's text ------------------------------------------
+
+std::int32_t TCustomGridStringTree::CachedTextWidth(PGridNode Node) const {
+  std::int32_t width = 0;
+  std::memcpy(&width, InternalData(Node, FInternalDataOffset), sizeof width);
+  return width;
+}
+
+void TCustomGridStringTree::SetCachedTextWidth(PGridNode Node, std::int32_t Width) {
+  std::memcpy(InternalData(Node, FInternalDataOffset), &Width, sizeof Width);
+}
+
+void TCustomGridStringTree::ClearCachedTextWidths() {
+  for (PGridNode node = GetFirstNoInit(); node; node = GetNextNoInit(node)) SetCachedTextWidth(node, 0);
+}
+
+QRect TCustomGridStringTree::InvalidateNode(PGridNode Node) {
+  const QRect result = TBaseGridTree::InvalidateNode(Node);
+  if (Node && Node != FRoot) SetCachedTextWidth(Node, 0);
+  return result;
+}
+
+void TCustomGridStringTree::ReinitNode(PGridNode Node, bool Recursive) {
+  TBaseGridTree::ReinitNode(Node, Recursive);
+  if (Node && Node != FRoot) SetCachedTextWidth(Node, 0);
+}
+
+void TCustomGridStringTree::SetChildCount(PGridNode Node, std::uint32_t NewChildCount) {
+  TBaseGridTree::SetChildCount(Node, NewChildCount);
+  if (Node && Node != FRoot) SetCachedTextWidth(Node, 0);
+}
+
+void TCustomGridStringTree::MainColumnChanged() {
+  TBaseGridTree::MainColumnChanged();
+  ClearCachedTextWidths();
+}
+
+void TCustomGridStringTree::changeEvent(QEvent* event) {
+  TBaseGridTree::changeEvent(event);
+  toolkit::TChangeOperations operations;
+  operations.Font = [this] { ClearCachedTextWidths(); };
+  toolkit::DispatchChange(*event, *this, operations);
 }
 
 void TCustomGridStringTree::QueryCellText(TGSTGetCellTextEventArgs& E) {
@@ -31,7 +79,7 @@ void TCustomGridStringTree::QueryCellText(TGSTGetCellTextEventArgs& E) {
   }
   if (!OnGetText) return;
   OnGetText(this, E.Node, E.Column, ttNormal, E.CellText);
-  if (FStringOptions & toShowStaticText) OnGetText(this, E.Node, E.Column, ttStatic, E.StaticText);
+  if (StringOptions() & toShowStaticText) OnGetText(this, E.Node, E.Column, ttStatic, E.StaticText);
 }
 
 QString TCustomGridStringTree::CellText(PGridNode Node, TColumnIndex Column, TGTExportType ExportType,
@@ -112,10 +160,13 @@ bool TCustomGridStringTree::SaveToCSVFile(const QString& FileNameWithPath, bool 
   if (IncludeHeading) lines << line([&](TColumnIndex column) { return columns[column].Text(); });
   for (PGridNode node = GetFirst(); node; node = node->NextSibling)
     lines << line([&](TColumnIndex column) { return Text(node, column); });
-  QFile file(FileNameWithPath);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  // Replaced whole or not at all, as every file a user keeps.
   const QByteArray bytes = (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8();
-  return file.write(bytes) == bytes.size();
+  const platform::ReplaceFailure failure =
+      platform::ReplaceFileContents(platform::NativePath(FileNameWithPath),
+                                    std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (failure) platform::DebugLog(failure.Text());
+  return !failure;
 }
 
 int TCustomGridStringTree::DoIncrementalSearch(PGridNode Node, const QString& SearchText) {
@@ -125,7 +176,7 @@ int TCustomGridStringTree::DoIncrementalSearch(PGridNode Node, const QString& Se
 
 void TCustomGridStringTree::SaveNodeExtraChunks(QByteArray& Out, PGridNode Node) {
   TBaseGridTree::SaveNodeExtraChunks(Out, Node);
-  if (!(FStringOptions & toSaveCaptions) || Node == FRoot || !Node->Has(vsInitialized)) return;
+  if (!(StringOptions() & toSaveCaptions) || Node == FRoot || !Node->Has(vsInitialized)) return;
   const QString caption = Text(Node, Header().MainColumn());
   if (caption.isEmpty()) return;
   detail::AppendUInt32(Out, detail::CaptionChunk);

@@ -5,6 +5,7 @@
 
 #include "treegrid/BaseGridTree.h"
 #include "treegrid/GridTreeClass.h"
+#include "treegrid/extras/StringTreeOptions.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,11 +23,6 @@ enum TGSTTextType : std::uint8_t { ttNormal, ttStatic };
 enum TGSTTextSourceType : std::uint8_t { tstAll, tstInitialized, tstSelected, tstCutCopySet, tstVisible, tstChecked };
 enum TGTExportType : std::uint8_t { etNone, etRTF, etHTML, etText, etCustom };
 
-using TGTStringOptions = std::uint8_t;
-inline constexpr TGTStringOptions toSaveCaptions = 1u << 0;
-inline constexpr TGTStringOptions toShowStaticText = 1u << 1;
-inline constexpr TGTStringOptions toAutoAcceptEditChange = 1u << 2;
-inline constexpr TGTStringOptions DefaultStringOptions = toSaveCaptions | toAutoAcceptEditChange;
 
 struct TGSTGetCellTextEventArgs {
   PGridNode Node = nullptr;
@@ -66,8 +62,12 @@ class TCustomGridStringTree : public TBaseGridTree {
 
   const QString& DefaultText() const { return FDefaultText; }
   void SetDefaultText(const QString& Value) { FDefaultText = Value; }
-  TGTStringOptions StringOptions() const { return FStringOptions; }
-  void SetStringOptions(TGTStringOptions Value);
+  // The string options, held by the tree's option object.
+  TGTStringOptions StringOptions() const { return StringTreeOptions().StringOptions(); }
+  void SetStringOptions(TGTStringOptions Value) { StringTreeOptions().SetStringOptions(Value); }
+  // Copies the options of `options` into this tree's own object (the string and edit
+  // options too when they are a string tree's).
+  void SetTreeOptions(const TCustomGridTreeOptions& options) { options.AssignTo(*FOptions); }
 
   // The cell's text (DefaultText unless the text events say otherwise) and its static text.
   QString Text(PGridNode Node, TColumnIndex Column);
@@ -79,12 +79,18 @@ class TCustomGridStringTree : public TBaseGridTree {
   QString AccessibleNodeText(PGridNode Node) override;
   // The texts of the node and its ancestors, root-most first, each followed by Delimiter.
   QString Path(PGridNode Node, TColumnIndex Column, const QString& Delimiter);
-  // One quoted line per top-level node (and a heading line); false for an empty name
-  // or a file that cannot be written.
+  // One quoted line per top-level node (and a heading line). The file is replaced whole
+  // or not at all: false for an empty name or a file that cannot be written whole, and
+  // the old file stays (why goes to the debug log).
   bool SaveToCSVFile(const QString& FileNameWithPath, bool IncludeHeading);
 
   // ---- Export (StringTreeExport.cpp) ----
   QString ContentToText(TGSTTextSourceType Source, const QString& Separator);
+  // The one-character separator forms: the same text.
+  QString ContentToText(TGSTTextSourceType Source, QChar Separator) {
+    return ContentToText(Source, QString(Separator));
+  }
+  QString ContentToUnicode(TGSTTextSourceType Source, QChar Separator) { return ContentToText(Source, Separator); }
   QString ContentToHTML(TGSTTextSourceType Source, const QString& Caption = {});
   QByteArray ContentToRTF(TGSTTextSourceType Source);
   // The rendering for one clipboard format (1 text, 13 Unicode text, or the registered
@@ -125,7 +131,13 @@ class TCustomGridStringTree : public TBaseGridTree {
   // events may change it.
   virtual QSize MeasureCellText(QPainter* Canvas, PGridNode Node, TColumnIndex Column, const QString& Text);
 
+  // The base operations, and the node's cached text width forgotten.
+  QRect InvalidateNode(PGridNode Node) override;
+  void ReinitNode(PGridNode Node, bool Recursive) override;
+  void SetChildCount(PGridNode Node, std::uint32_t NewChildCount) override;
+
   // Restoring a selection by text while nodes are added again (toRestoreSelection).
+  using TBaseGridTree::AddChild;
   PGridNode AddChild(PGridNode Parent, void* UserData = nullptr) override;
   void AddToSelection(PGridNode Node, bool NotifySynced) override;
   using TBaseGridTree::AddToSelection;
@@ -201,7 +213,19 @@ class TCustomGridStringTree : public TBaseGridTree {
   QString FDefaultText = QStringLiteral("Node");
   // Texts of the selected nodes, sorted without regard to case, each once.
   std::optional<QStringList> FPreviouslySelected;
-  TGTStringOptions FStringOptions = DefaultStringOptions;
+  TCustomStringTreeOptions& StringTreeOptions() const { return static_cast<TCustomStringTreeOptions&>(*FOptions); }
+
+  // The width of the node's main-column text, kept in the node's internal area; 0 until
+  // measured. Cleared where the text or its font may have changed.
+  std::int32_t CachedTextWidth(PGridNode Node) const;
+  void SetCachedTextWidth(PGridNode Node, std::int32_t Width);
+  void ClearCachedTextWidths();
+  void MainColumnChanged() override;
+  void changeEvent(QEvent* event) override;
+  // The text measured in the tree's font, after OnPaintText had its say.
+  int MeasureInTreeFont(QPainter* Canvas, PGridNode Node, TColumnIndex Column, TGSTTextType TextType,
+                        const QString& Text);
+  std::uint32_t FInternalDataOffset = 0;
 };
 
 // The "HTML Format" clipboard block around a UTF-8 fragment.
@@ -210,7 +234,7 @@ QByteArray HtmlClipboardBlock(const QByteArray& fragment);
 class TGridStringTree : public TCustomGridStringTree {
  public:
   explicit TGridStringTree(QWidget* parent = nullptr);
-  TGridTreeOptions& TreeOptions() { return static_cast<TGridTreeOptions&>(*FOptions); }
+  TStringTreeOptions& TreeOptions() { return static_cast<TStringTreeOptions&>(*FOptions); }
 };
 
 }  // namespace veltrum::grid

@@ -193,7 +193,7 @@ QString TCustomGridStringTree::ContentToText(TGSTTextSourceType Source, const QS
       if (isMain) out += pad.left(level * Separator.size());
       QString staticText;
       QString value = CellText(node, columns[i], etText, &staticText);
-      if ((FStringOptions & toShowStaticText) && !staticText.isEmpty()) value += QLatin1Char(' ') + staticText;
+      if ((StringOptions() & toShowStaticText) && !staticText.isEmpty()) value += QLatin1Char(' ') + staticText;
       out += SeparatedValue(value, Separator);
       if (isMain) out += pad.left((maxLevel - level) * Separator.size());
       if (i + 1 < columns.size()) out += Separator;
@@ -298,7 +298,8 @@ QString TCustomGridStringTree::HtmlNodeRow(PGridNode Node, const std::vector<TCo
     if (column && !parentColor) out += QStringLiteral(" bgcolor=") + HtmlColor(ToColor(column->Color()));
     QString staticText;
     out += QLatin1Char('>') + HtmlEscaped(CellText(Node, c, etHTML, &staticText));
-    if ((FStringOptions & toShowStaticText) && !staticText.isEmpty()) out += QLatin1Char(' ') + HtmlEscaped(staticText);
+    if ((StringOptions() & toShowStaticText) && !staticText.isEmpty())
+      out += QLatin1Char(' ') + HtmlEscaped(staticText);
     out += QStringLiteral("</td>");
   }
   FireNodeExport(OnAfterNodeExport, etHTML, Node);
@@ -427,7 +428,7 @@ QByteArray TCustomGridStringTree::ContentToRTF(TGSTTextSourceType Source) {
       }
       canvas.Prepare(*this, node, c, textColor);
       rtf.AppendText(text, canvas.Font(), canvas.Color());
-      if ((FStringOptions & toShowStaticText) && !staticText.isEmpty()) {
+      if ((StringOptions() & toShowStaticText) && !staticText.isEmpty()) {
         canvas.PrepareStatic(*this, node, c);
         rtf.AppendText(QLatin1Char(' ') + staticText, canvas.Font(), canvas.Color());
       }

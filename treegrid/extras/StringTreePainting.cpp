@@ -21,24 +21,6 @@ Qt::Alignment HorizontalAlignment(TAlignment alignment) {
   return alignment == taRightJustify ? Qt::AlignRight : alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
 }
 
-// Measures with the tree's canvas when there is one, else on a scratch canvas, leaving
-// the canvas as it was.
-template <typename Measure>
-int MeasureOn(QPainter* Canvas, const QFont& Font, Measure measure) {
-  QImage scratch;
-  QPainter scratchPainter;
-  if (!Canvas) {
-    scratch = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-    scratchPainter.begin(&scratch);
-    Canvas = &scratchPainter;
-  }
-  Canvas->save();
-  Canvas->setFont(Font);
-  const int width = measure(*Canvas);
-  Canvas->restore();
-  return width;
-}
-
 }  // namespace
 
 void TCustomGridStringTree::DoPaintNode(TGTPaintInfo& PaintInfo) {
@@ -51,7 +33,7 @@ void TCustomGridStringTree::DoPaintNode(TGTPaintInfo& PaintInfo) {
   QPainter& canvas = *PaintInfo.Canvas;
   canvas.save();
   if (!e.CellText.isEmpty()) DrawCellText(PaintInfo, e.CellText);
-  if (FAlignment != taCenter && !MultiLine(PaintInfo.Node) && (FStringOptions & toShowStaticText) &&
+  if (FAlignment != taCenter && !MultiLine(PaintInfo.Node) && (StringOptions() & toShowStaticText) &&
       !e.StaticText.isEmpty())
     DrawStaticText(PaintInfo, e.StaticTextAlignment, e.StaticText);
   canvas.restore();
@@ -152,31 +134,45 @@ void TCustomGridStringTree::AdjustCellRect(TGTPaintInfo& PaintInfo, TColumnIndex
   }
 }
 
+int TCustomGridStringTree::MeasureInTreeFont(QPainter* Canvas, PGridNode Node, TColumnIndex Column,
+                                             TGSTTextType TextType, const QString& Text) {
+  int width = 0;
+  UseCanvas(Canvas, [&](QPainter& canvas) {
+    canvas.save();
+    canvas.setFont(font());
+    FirePaintText(Node, canvas, Column, TextType);
+    width = MeasureCellText(&canvas, Node, Column, Text).width();
+    canvas.restore();
+  });
+  return width;
+}
+
 int TCustomGridStringTree::CellTextWidth(QPainter* Canvas, PGridNode Node, TColumnIndex Column, const QString& Text) {
   if (Text.isEmpty()) return 2 * FTextMargin;
-  return MeasureOn(Canvas, font(), [&](QPainter& canvas) {
-    FirePaintText(Node, canvas, Column, ttNormal);
-    return 2 * FTextMargin + MeasureCellText(&canvas, Node, Column, Text).width();
-  });
+  return 2 * FTextMargin + MeasureInTreeFont(Canvas, Node, Column, ttNormal, Text);
 }
 
 int TCustomGridStringTree::StaticTextWidth(QPainter* Canvas, PGridNode Node, TColumnIndex Column,
                                            const QString& Text) {
   if (Text.isEmpty() || FAlignment == taCenter || MultiLine(Node)) return 0;
-  return MeasureOn(Canvas, font(), [&](QPainter& canvas) {
-    FirePaintText(Node, canvas, Column, ttStatic);
-    return MeasureCellText(&canvas, Node, Column, Text).width() + FTextMargin;
-  });
+  return MeasureInTreeFont(Canvas, Node, Column, ttStatic, Text) + FTextMargin;
 }
 
 int TCustomGridStringTree::DoGetNodeWidth(PGridNode Node, TColumnIndex Column, QPainter* Canvas) {
   // A multiline node in a column fills the column.
   if (MultiLine(Node) && Header().Columns().IsValidColumn(Column)) return Header().Columns()[Column].Width();
-  return CellTextWidth(Canvas, Node, Column, Text(Node, Column));
+  if (Column >= 0 && Column != Header().MainColumn()) return CellTextWidth(Canvas, Node, Column, Text(Node, Column));
+  // The main column's width is kept in the node until something may have changed it.
+  int width = CachedTextWidth(Node);
+  if (width == 0 || Header().doingAutoFitColumns()) {
+    width = CellTextWidth(Canvas, Node, Column, Text(Node, Column));
+    SetCachedTextWidth(Node, width);
+  }
+  return width;
 }
 
 int TCustomGridStringTree::DoGetNodeExtraWidth(PGridNode Node, TColumnIndex Column, QPainter* Canvas) {
-  if (!(FStringOptions & toShowStaticText)) return 0;
+  if (!(StringOptions() & toShowStaticText)) return 0;
   return StaticTextWidth(Canvas, Node, Column, StaticText(Node, Column));
 }
 

@@ -65,14 +65,14 @@ bool IsPermutation(const std::vector<TColumnIndex>& array) {
 void TGridTreeColumns::LoadFromStream(QIODevice& stream, int version) {
   Clear();
   const std::int32_t count = ReadInt32(stream);
-  if (count < 0 || count > 0xFFFF) RaiseTreeError(SWrongStreamFormat, 2001);
+  if (count < 0 || count > 0xFFFF) RaiseTreeError(SWrongStreamFormat(), 2002);
   if (count > 0) {
     BeginUpdate();
     try {
       for (std::int32_t i = 0; i < count; ++i) Add()->LoadFromStream(stream, version);
       std::vector<TColumnIndex> positions(static_cast<std::size_t>(count));
       for (auto& entry : positions) entry = ReadInt32(stream);
-      if (!IsPermutation(positions)) RaiseTreeError(SWrongStreamFormat, 2001);
+      if (!IsPermutation(positions)) RaiseTreeError(SWrongStreamFormat(), 2002);
       FPositionToIndex = positions;
       for (std::size_t p = 0; p < positions.size(); ++p)
         FItems[static_cast<std::size_t>(positions[p])]->FPosition = static_cast<TColumnPosition>(p);

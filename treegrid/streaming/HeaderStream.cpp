@@ -18,7 +18,7 @@ void ReadFont(QIODevice& stream, QFont& font, TColor& colour) {
   colour = ReadInt32(stream);
   const int height = ReadInt32(stream);
   const std::int32_t nameLength = ReadInt32(stream);
-  if (nameLength < 0 || nameLength > 1024) RaiseTreeError(SWrongStreamFormat, 2001);
+  if (nameLength < 0 || nameLength > 1024) RaiseTreeError(SWrongStreamFormat(), 2002);
   QByteArray name(nameLength, '\0');
   detail::ReadExact(stream, name.data(), nameLength);
   const int pitch = ReadInt32(stream);
@@ -74,8 +74,11 @@ void TGTHeader::LoadFromStream(QIODevice& stream) {
     QFont font = FFont;
     TColor colour = FFontColor;
     ReadFont(stream, font, colour);
+    // The font's own attributes change, as its setters would: the header fits its
+    // height to it, and ParentFont is left to the stream's own field.
     FFont = font;
     FFontColor = colour;
+    HeaderFontChanged();
     if (version >= 1) {
       SetMainColumn(ReadInt32(stream));
       SetSortColumn(ReadInt32(stream));

@@ -20,32 +20,35 @@ void TBaseGridTree::SaveToFile(const QString& FileName) {
   stream.open(QIODevice::WriteOnly);
   SaveToStream(stream, nullptr);
   const QByteArray& bytes = stream.data();
+  const std::string path = platform::NativePath(FileName);
   if (const platform::ReplaceFailure failure = platform::ReplaceFileContents(
-          platform::NativePath(FileName), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
-    RaiseTreeError(failure.Text(), 0);
+          path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+    RaiseTreeError(platform::Said("Cannot save %1: %2").Text(platform::QuotedInput(path)).Text(failure.reason), 0);
 }
 
 void TBaseGridTree::LoadFromFile(const QString& FileName) {
   const std::string path = platform::NativePath(FileName);
   platform::DataFile file;
-  platform::DataFileFailure failure = platform::OpenDataFile(path, file);
-  const char* action = "Cannot open ";
+  using platform::DataFileFailure;
+  if (const DataFileFailure failure = platform::OpenDataFile(path, file); failure != DataFileFailure::None)
+    RaiseTreeError(platform::Said("Cannot open %1: %2")
+                       .Text(platform::QuotedInput(path))
+                       .Text(platform::DescribeDataFileFailure(failure, errno)),
+                   0);
   std::string bytes;
-  if (failure == platform::DataFileFailure::None) {
-    failure = platform::ReadRestOf(file, bytes);
-    action = "Cannot read ";
-  }
-  if (failure != platform::DataFileFailure::None) {
-    const std::string reason = platform::DescribeDataFileFailure(failure, errno);
-    RaiseTreeError(action + platform::QuotedInput(path) + ": " + reason, 0);
-  }
+  if (const DataFileFailure failure = platform::ReadRestOf(file, bytes); failure != DataFileFailure::None)
+    RaiseTreeError(platform::Said("Cannot read %1: %2")
+                       .Text(platform::QuotedInput(path))
+                       .Text(platform::DescribeDataFileFailure(failure, errno)),
+                   0);
   QByteArray held = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
   QBuffer stream(&held);
   stream.open(QIODevice::ReadOnly);
   try {
     LoadFromStream(stream);
   } catch (const EGridTreeError& error) {
-    RaiseTreeError("Cannot load " + platform::QuotedInput(path) + ": " + error.what(), error.HelpContext);
+    RaiseTreeError(platform::Said("Cannot load %1: %2").Text(platform::QuotedInput(path)).Part(error.Message()),
+                   error.HelpContext);
   }
 }
 

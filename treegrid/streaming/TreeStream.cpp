@@ -89,7 +89,7 @@ void TBaseGridTree::SaveToStream(QIODevice& Stream, PGridNode Node) {
     AppendUInt32(out, FRoot->ChildCount);
     for (PGridNode run = FRoot->FirstChild; run; run = run->NextSibling) out.append(SaveNodeChunk(run));
   }
-  if (Stream.write(out) != out.size()) RaiseTreeError("Unable to write the tree stream.", 0);
+  if (Stream.write(out) != out.size()) RaiseTreeError(platform::Said("Unable to write the tree stream."), 0);
   DoSaveTree(Stream);
 }
 

@@ -51,7 +51,7 @@ inline std::uint16_t LoadUInt16(const unsigned char* p) { return static_cast<std
 
 // Reads exactly `size` bytes or raises the short-stream error.
 inline void ReadBytes(QIODevice& stream, unsigned char* buffer, qint64 size) {
-  if (stream.read(reinterpret_cast<char*>(buffer), size) != size) RaiseTreeError(SStreamTooSmall, 2004);
+  if (stream.read(reinterpret_cast<char*>(buffer), size) != size) RaiseTreeError(SStreamTooSmall(), 2004);
 }
 
 struct ChunkHeader {

@@ -36,7 +36,7 @@ struct BaseRecord {
 BaseRecord ReadBaseRecord(QIODevice& stream, int version, qint64 end) {
   unsigned char r[19];
   auto need = [&](qint64 size) {
-    if (end - stream.pos() < size) RaiseTreeError(SCorruptStream2, 2006);
+    if (end - stream.pos() < size) RaiseTreeError(SCorruptStream2(), 2006);
     ReadBytes(stream, r, size);
   };
   BaseRecord b;
@@ -98,13 +98,13 @@ void TBaseGridTree::LoadNodeChunk(QIODevice& Stream, int Version, PGridNode Node
   std::vector<Frame> stack;
   auto openNodeChunk = [&](PGridNode node, qint64 limit) {
     const ChunkHeader header = ReadChunkHeader(Stream);
-    if (header.Kind != NodeChunk) RaiseTreeError(SCorruptStream1, 2005);
+    if (header.Kind != NodeChunk) RaiseTreeError(SCorruptStream1(), 2005);
     const qint64 end = Stream.pos() + header.Length;
-    if (header.Length < 0 || end > limit) RaiseTreeError(SCorruptStream2, 2006);
-    if (stack.size() >= MaxStreamDepth) RaiseTreeError(SWrongStreamFormat, 2002);
+    if (header.Length < 0 || end > limit) RaiseTreeError(SCorruptStream2(), 2006);
+    if (stack.size() >= MaxStreamDepth) RaiseTreeError(SWrongStreamFormat(), 2002);
     stack.push_back({node, end, 0, end});
   };
-  if (Stream.size() - Stream.pos() < ChunkHeaderSize) RaiseTreeError(SStreamTooSmall, 2004);
+  if (Stream.size() - Stream.pos() < ChunkHeaderSize) RaiseTreeError(SStreamTooSmall(), 2004);
   openNodeChunk(Node, Stream.size());
   const qint64 minChildChunk = 2 * ChunkHeaderSize + BaseRecordSize[Version == 2 ? 2 : Version];
   while (!stack.empty()) {
@@ -120,10 +120,10 @@ void TBaseGridTree::LoadNodeChunk(QIODevice& Stream, int Version, PGridNode Node
       stack.pop_back();
       continue;
     }
-    if (position > top.end || top.end - position < ChunkHeaderSize) RaiseTreeError(SCorruptStream2, 2006);
+    if (position > top.end || top.end - position < ChunkHeaderSize) RaiseTreeError(SCorruptStream2(), 2006);
     const ChunkHeader header = ReadChunkHeader(Stream);
     const qint64 end = Stream.pos() + header.Length;
-    if (header.Length < 0 || end > top.end) RaiseTreeError(SCorruptStream2, 2006);
+    if (header.Length < 0 || end > top.end) RaiseTreeError(SCorruptStream2(), 2006);
     if (header.Kind != BaseChunk) {
       if (top.node) LoadChunk(Stream, Version, top.node, header.Kind, header.Length);
       // Whatever the chunk's reader did, the next chunk starts where this one ends.
@@ -132,7 +132,7 @@ void TBaseGridTree::LoadNodeChunk(QIODevice& Stream, int Version, PGridNode Node
     }
     const BaseRecord record = ReadBaseRecord(Stream, Version, end);
     if (record.ChildCount > static_cast<std::uint64_t>(end - Stream.pos()) / minChildChunk)
-      RaiseTreeError(SCorruptStream2, 2006);
+      RaiseTreeError(SCorruptStream2(), 2006);
     top.childrenLeft = record.ChildCount;
     top.childLimit = end;
     PGridNode node = top.node;
@@ -245,7 +245,7 @@ void TBaseGridTree::CheckStreamNodes(QIODevice& Stream, int Version, std::uint64
   std::vector<PGridNode> unused;
   for (; Count > 0 && Stream.pos() < Stream.size(); --Count) LoadNodeChunk(Stream, Version, nullptr, unused);
   // A stream that ends before the nodes its count announces was cut at a node's end.
-  if (counted && Count > 0) RaiseTreeError(SStreamTooSmall, 2004);
+  if (counted && Count > 0) RaiseTreeError(SStreamTooSmall(), 2004);
   Stream.seek(start);
 }
 
@@ -255,11 +255,11 @@ namespace {
 int ReadStreamHeader(QIODevice& stream, bool shortIsTooSmall) {
   unsigned char header[StreamHeaderSize];
   if (stream.read(reinterpret_cast<char*>(header), StreamHeaderSize) != StreamHeaderSize)
-    RaiseTreeError(shortIsTooSmall ? SStreamTooSmall : SWrongStreamFormat, shortIsTooSmall ? 2004 : 2002);
+    RaiseTreeError(shortIsTooSmall ? SStreamTooSmall() : SWrongStreamFormat(), shortIsTooSmall ? 2004 : 2002);
   for (int word : {0, 1, 2, 5})
-    if (LoadUInt16(header + 2 * word) != StreamMagic[word]) RaiseTreeError(SWrongStreamFormat, 2002);
+    if (LoadUInt16(header + 2 * word) != StreamMagic[word]) RaiseTreeError(SWrongStreamFormat(), 2002);
   const int version = LoadUInt16(header + 6);
-  if (version < 1 || version > StreamVersion) RaiseTreeError(SWrongStreamVersion, 2003);
+  if (version < 1 || version > StreamVersion) RaiseTreeError(SWrongStreamVersion(), 2003);
   return version;
 }
 
@@ -322,8 +322,8 @@ void TBaseGridTree::AddFromStream(QIODevice& Stream, PGridNode TargetNode) {
 
 void TBaseGridTree::SkipNodeChunk(QIODevice& Stream) {
   const ChunkHeader header = ReadChunkHeader(Stream);
-  if (header.Kind != NodeChunk) RaiseTreeError(SCorruptStream1, 2005);
-  if (header.Length < 0 || header.Length > Stream.size() - Stream.pos()) RaiseTreeError(SStreamTooSmall, 2004);
+  if (header.Kind != NodeChunk) RaiseTreeError(SCorruptStream1(), 2005);
+  if (header.Length < 0 || header.Length > Stream.size() - Stream.pos()) RaiseTreeError(SStreamTooSmall(), 2004);
   Stream.seek(Stream.pos() + header.Length);
 }
 

@@ -17,6 +17,8 @@
 #include "scan/RecordCounts.h"
 #include "tests/support/TempFolder.h"
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -164,8 +166,9 @@ TEST_F(TreeLoadingTest, RowsComeInTheTreesOrderWithOrWithoutNodes) {
   const int sizes[] = {3, 1, 5, 2, 4, 6};
   for (int i = 0; i < 6; ++i) test::WriteFileOfSize(Root() + "/mixed/s" + std::to_string(i) + "/f", sizes[i] * 1000u);
   auto engine = test::ScanFolder(Root());
-  tree_.SetSortColumn(tree_column::Size);
-  tree_.SetSortDirection(grid::sdDescending);
+  for (std::size_t i = 0; i < FolderTreeColumns().size(); ++i) tree_.Header().Columns().Add();
+  tree_.Header().SetSortColumn(tree_column::Size);
+  tree_.Header().SetSortDirection(grid::sdDescending);
   Load(*engine);
   const PGridNode mixed = Find("/mixed");
   ASSERT_NE(mixed, nullptr);
@@ -181,7 +184,7 @@ TEST_F(TreeLoadingTest, RowsComeInTheTreesOrderWithOrWithoutNodes) {
   EXPECT_EQ(made, largestFirst);
   // Sorted anew while the folder is closed: its nodes keep their order until it is
   // opened, its cells take the order it shows then.
-  tree_.SetSortDirection(grid::sdAscending);
+  tree_.Header().SetSortDirection(grid::sdAscending);
   map.GatherChildren(map.ItemOf(TFolderTreeTreemap::ToTreemap(mixed), false), false, cells);
   laidOut.clear();
   for (const treemap::TTreemapItem& cell : cells) laidOut.push_back(cell.Size);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,58 @@ TEST(CheckBoxes, CheckedIterationAndBulkOperations) {
   EXPECT_EQ(f.parent->CheckState, csUncheckedNormal);
   f.tree.SetCheckStateForAll(csCheckedNormal, false);
   EXPECT_EQ(f.tree.CheckedCount(), 4u);
+}
+
+// Selection and check boxes in step: the tree's check images decide whether it applies
+// (no state images here). Joining the selection and clearing it go through the check
+// protocol (OnChecked fires); a single removal unchecks quietly.
+TEST(CheckBoxes, SelectionSyncFollowsTheCheckImages) {
+  struct Case {
+    const char* name;
+    bool checkImages;
+    std::function<void(TGridDrawTree&, PGridNode)> act;
+    TCheckState state;
+    int checkedEvents;
+    bool selected;
+  };
+  const Case cases[] = {
+      {"selecting checks", true, [](TGridDrawTree& t, PGridNode n) { t.SetSelected(n, true); }, csCheckedNormal, 1,
+       true},
+      {"clearing unchecks", true,
+       [](TGridDrawTree& t, PGridNode n) {
+         t.SetSelected(n, true);
+         t.ClearSelection();
+       },
+       csUncheckedNormal, 2, false},
+      {"a removal unchecks quietly", true,
+       [](TGridDrawTree& t, PGridNode n) {
+         t.SetSelected(n, true);
+         t.SetSelected(n, false);
+       },
+       csUncheckedNormal, 1, false},
+      {"checking selects", true, [](TGridDrawTree& t, PGridNode n) { t.SetCheckState(n, csCheckedNormal); },
+       csCheckedNormal, 1, true},
+      {"no check images, no sync", false, [](TGridDrawTree& t, PGridNode n) { t.SetSelected(n, true); },
+       csUncheckedNormal, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGridDrawTree tree;
+    toolkit::TCustomImageList images(nullptr, 13, 13);
+    if (c.checkImages) tree.SetCustomCheckImages(&images);
+    auto& options = tree.TreeOptions();
+    options.SetMiscOptions(options.MiscOptions() | toCheckSupport);
+    options.SetSelectionOptions(options.SelectionOptions() | toMultiSelect | toSyncCheckboxesWithSelection);
+    PGridNode node = tree.AddChild(nullptr);
+    tree.SetCheckType(node, ctCheckBox);
+    int checkedEvents = 0;
+    tree.OnChecked = [&](TBaseGridTree*, PGridNode) { ++checkedEvents; };
+    c.act(tree, node);
+    EXPECT_EQ(node->CheckState, c.state);
+    EXPECT_EQ(checkedEvents, c.checkedEvents);
+    EXPECT_EQ(tree.Selected(node), c.selected);
+    tree.SetCustomCheckImages(nullptr);
+  }
 }
 
 TEST(CheckBoxes, ImageIndexTable) {

@@ -7,6 +7,7 @@
 #include "tests/support/Shots.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -126,7 +127,7 @@ TEST(InPlaceEdit, AClickOnTheFocusedLabelEditsAfterTheDelay) {
   veltrum::testing::SaveTestShot(f.tree.grab().toImage(), QStringLiteral("in-place-editor.png"));
 }
 
-TEST(InPlaceEdit, MovingTheFocusOrSortingEndsTheEditKeepingTheText) {
+TEST(InPlaceEdit, MovingTheFocusSortingOrADoubleClickEndsTheEditKeepingTheText) {
   EditFixture f;
   ASSERT_TRUE(f.tree.EditNode(f.nodes["Apple"], NoColumn));
   QTest::keyClicks(f.Editor(), "Avocado");
@@ -139,6 +140,27 @@ TEST(InPlaceEdit, MovingTheFocusOrSortingEndsTheEditKeepingTheText) {
   f.tree.SortTree(NoColumn, sdAscending);
   EXPECT_FALSE(f.tree.IsEditing());
   EXPECT_EQ(f.TextOf("Banana"), "Blueberry");
+
+  ASSERT_TRUE(f.tree.EditNode(f.nodes["Cherry"], NoColumn));
+  QTest::keyClicks(f.Editor(), "Cranberry");
+  const QPointF elsewhere = f.tree.GetDisplayRect(f.nodes["Apple"], NoColumn, true).center();
+  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, elsewhere, f.tree.viewport()->mapToGlobal(elsewhere),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(f.tree.viewport(), &doubleClick);
+  EXPECT_FALSE(f.tree.IsEditing());
+  EXPECT_EQ(f.TextOf("Cherry"), "Cranberry");
+}
+
+// The box follows its cell when a column before it changes its width.
+TEST(InPlaceEdit, TheBoxFollowsItsColumn) {
+  EditFixture f;
+  TGridTreeColumns& columns = f.tree.Header().Columns();
+  for (int c = 0; c < 2; ++c) columns.Add()->SetWidth(100);
+  f.tree.Header().SetOptions(f.tree.Header().Options() | hoVisible);
+  ASSERT_TRUE(f.tree.EditNode(f.nodes["Apple"], 1));
+  const int left = f.Editor()->geometry().left();
+  columns[0].SetWidth(150);
+  EXPECT_EQ(f.Editor()->geometry().left(), left + 50);
 }
 
 TEST(InPlaceEdit, TheBoxIsAtLeast30WideAndStaysInsideTheTree) {

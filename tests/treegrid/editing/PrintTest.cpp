@@ -37,9 +37,13 @@ TEST(Printing, ASmallTreePrintsOnOnePage) {
   t.Build("Apple(Apple pie,Apple juice),Banana,Cherry", 1);
   t.tree.resize(300, 200);
   const QString path = QString::fromStdString(dir / "small.pdf");
+  const int headerHeight = t.tree.Header().Height();
   Print(t, path, true);
   EXPECT_GT(QFile(path).size(), 0);
   EXPECT_EQ(PageCount(path), 1);
+  // The header is as it was: it still follows the tree's font, at its height.
+  EXPECT_TRUE(t.tree.Header().ParentFont());
+  EXPECT_EQ(t.tree.Header().Height(), headerHeight);
 }
 
 TEST(Printing, ALongTreeTakesSeveralPages) {

@@ -1,5 +1,6 @@
 // The header's mouse handling: splitter zone, width tracking, column dragging, clicks
 // and the right-click menu, driven by QTest on the header window.
+#include "treegrid/HeaderPopupMenu.h"
 #include "treegrid/HeaderWidget.h"
 #include "treegrid/TreeGrid.h"
 
@@ -47,7 +48,9 @@ TEST_F(HeaderMouse, SplitterZoneAroundAColumnEdge) {
 
 TEST_F(HeaderMouse, PressOnSplitterWithoutMovingChangesNothing) {
   std::vector<std::string> events;
-  tree.OnBeforeColumnWidthTracking = [&](TGTHeader*, TColumnIndex) { events.push_back("before"); };
+  tree.OnBeforeColumnWidthTracking = [&](TGTHeader*, TColumnIndex, Qt::KeyboardModifiers) {
+    events.push_back("before");
+  };
   tree.OnAfterColumnWidthTracking = [&](TGTHeader*, TColumnIndex) { events.push_back("after"); };
   QTest::mousePress(tree.Window(), Qt::LeftButton, {}, At(100));
   QTest::mouseRelease(tree.Window(), Qt::LeftButton, {}, At(100));
@@ -93,15 +96,29 @@ TEST_F(HeaderMouse, ClickAndRightClick) {
   QTest::mouseClick(tree.Window(), Qt::LeftButton, {}, At(150));
   EXPECT_EQ(clicks, (std::vector<TColumnIndex>{1}));
   QMenu menu;
-  std::vector<PGridNode> asked;
-  tree.OnGetPopupMenu = [&](TBaseGridTree*, PGridNode node, TColumnIndex, const QPoint&, bool&, QMenu*& result) {
-    asked.push_back(node);
+  std::vector<std::pair<PGridNode, TColumnIndex>> asked;
+  tree.OnGetPopupMenu = [&](TBaseGridTree*, PGridNode node, TColumnIndex column, const QPoint&, bool&,
+                            QMenu*& result) {
+    asked.emplace_back(node, column);
     result = &menu;
   };
   QTest::mouseClick(tree.Window(), Qt::RightButton, {}, At(250));
-  EXPECT_EQ(asked, (std::vector<PGridNode>{nullptr}));
+  EXPECT_EQ(asked, (std::vector<std::pair<PGridNode, TColumnIndex>>{{nullptr, 2}})) << "no node, the column clicked";
   EXPECT_EQ(tree.Shown, &menu);
   EXPECT_EQ(clicks.size(), 2u);
+}
+
+// A column menu set as the header's menu is shown for this tree: it lists the columns.
+TEST_F(HeaderMouse, AColumnMenuAsTheHeadersMenuListsTheColumns) {
+  THeaderPopupMenu menu;
+  tree.Header().SetPopupMenu(&menu);
+  QTest::mouseClick(tree.Window(), Qt::RightButton, {}, At(50));
+  ASSERT_EQ(tree.Shown, &menu);
+  EXPECT_EQ(menu.PopupComponent(), &tree);
+  QStringList columns;
+  for (QAction* action : menu.actions())
+    if (action->data().isValid()) columns << action->text();
+  EXPECT_EQ(columns, (QStringList{"Column 0", "Column 1", "Column 2"}));
 }
 
 }  // namespace

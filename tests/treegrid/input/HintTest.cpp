@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace veltrum::grid {
 namespace {
 
@@ -136,6 +138,33 @@ TEST(HintWindow, HintTextEventAndNodeHintsBelowTheCell) {
   tree.ShowHint = false;
   TGTHintRequest request;
   EXPECT_EQ(tree.HandleHintShow(cell.center() + QPoint(0, -cell.height()), request), 1) << "ShowHint off";
+}
+
+// A hint that is up goes when the rows move under it or a node is deleted.
+TEST(HintWindow, GoesWhenTheRowsMoveOrANodeIsDeleted) {
+  struct Case {
+    const char* name;
+    std::function<void(TextTree&)> act;
+  };
+  const Case cases[] = {
+      {"a scroll", [](TextTree& t) { t.SetOffsetY(-static_cast<int>(t.DefaultNodeHeight())); }},
+      {"a deletion", [](TextTree& t) { t.DeleteNode(t.GetLast()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextTree tree;
+    for (int i = 0; i < 20; ++i) tree.AddChild(nullptr);
+    tree.OnGetHint = [](TCustomGridStringTree*, PGridNode, TColumnIndex, TGTTooltipLineBreakStyle&, QString& hint) {
+      hint = "a hint";
+    };
+    tree.HintMode = hmHint;
+    ASSERT_TRUE(tree.ShowHintAt(tree.GetDisplayRect(tree.GetFirst(), 1, false).center()));
+    ASSERT_TRUE(tree.Window() && tree.Window()->isVisible());
+    ASSERT_TRUE(tree.TreeStates() & tsHint);
+    c.act(tree);
+    EXPECT_FALSE(tree.Window()->isVisible());
+    EXPECT_FALSE(tree.TreeStates() & tsHint);
+  }
 }
 
 }  // namespace

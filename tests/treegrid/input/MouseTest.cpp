@@ -1,6 +1,7 @@
 // Mouse input on the program's trees, driven by QTest on offscreen widgets.
 #include "../view/ProgramTrees.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QTest>
 #include <QWheelEvent>
@@ -152,6 +153,19 @@ TEST_F(Mouse, HotTrackingReportsNodeColumnAndLeave) {
   EXPECT_EQ(changes[2], P(Row(2), Row(2)));
   EXPECT_EQ(changes[3], P(Row(2), nullptr));
   EXPECT_EQ(tree.HotNode(), nullptr);
+}
+
+// A scroll moves the rows under a pointer that stays where it is: the row now under it
+// becomes the hot node.
+TEST_F(Mouse, ScrollingUnderAStillPointerMovesTheHotNode) {
+  tree.AddRows(40);
+  const QPoint point = Centre(Row(1));
+  QTest::mouseMove(tree.View(), point);
+  QCursor::setPos(tree.View()->mapToGlobal(point));
+  ASSERT_EQ(QCursor::pos(), tree.View()->mapToGlobal(point));
+  ASSERT_EQ(tree.HotNode(), Row(1));
+  tree.SetOffsetY(-3 * static_cast<int>(tree.DefaultNodeHeight()));
+  EXPECT_EQ(tree.HotNode(), Row(4));
 }
 
 TEST_F(Mouse, MiddleClickPansOnlyWhenTheTreeIsLarger) {

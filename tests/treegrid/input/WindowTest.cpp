@@ -3,6 +3,7 @@
 #include "treegrid/extras/StringTree.h"
 
 #include <QFocusEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -28,6 +29,31 @@ TEST(Window, FocusLossEndsPanningAndClearsTheStates) {
   EXPECT_EQ(tree.TreeStates() & (tsWheelPanning | tsWheelScrolling | tsMiddleButtonDown | tsScrolling |
                                  tsScrollPending | tsLeftButtonDown),
             0u);
+}
+
+// A window that is deactivated has lost the mouse: a rubber band armed by a press on
+// empty space ends there, not only at button-up.
+TEST(Window, DeactivationEndsARubberBandArmedByAPress) {
+  ProgramTree tree(ProgramLayout::FileList);
+  tree.AddRows(3);
+  ShowAt(tree, 400, 300);
+  QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, QPoint(50, 250));
+  ASSERT_TRUE(tree.TreeStates() & tsDrawSelPending);
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(tree.viewport(), &deactivate);
+  EXPECT_FALSE(tree.TreeStates() & (tsDrawSelPending | tsDrawSelecting));
+  QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, QPoint(50, 250));
+}
+
+// Dragging a bar's thumb is a state of its own, left when the thumb is let go.
+TEST(Window, DraggingAThumbIsTracked) {
+  ProgramTree tree(ProgramLayout::FolderTree);
+  tree.AddRows(60);
+  ShowAt(tree, 400, 300);
+  tree.verticalScrollBar()->setSliderDown(true);
+  EXPECT_TRUE(tree.TreeStates() & tsThumbTracking);
+  tree.verticalScrollBar()->setSliderDown(false);
+  EXPECT_FALSE(tree.TreeStates() & tsThumbTracking);
 }
 
 TEST(Window, ItemQueries) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,6 +71,39 @@ TEST_F(IterationTable, EmptyTreeAndSelection) {
   tree.SetSelected(b1, true);
   EXPECT_EQ(tree.GetPreviousSelected(nullptr), b1);
   EXPECT_EQ(tree.GetFirstSelected(), t["A1"]);
+}
+
+// Nil or the root starts a walk over the selected or checked nodes at the beginning (at
+// the end going back); the checked walk initialises the node it gives.
+TEST(IterationStart, NilOrTheRootStartsTheSelectedAndCheckedWalks) {
+  testing::UnsortedDrawTree tree;
+  tree.TreeOptions().SetSelectionOptions(toMultiSelect);
+  tree.SetRootNodeCount(3);
+  const PGridNode first = tree.RootNode()->FirstChild;
+  const PGridNode middle = first->NextSibling;
+  const PGridNode last = tree.RootNode()->LastChild;
+  tree.SetSelected(middle, true);
+  const PGridNode root = tree.RootNode();
+  struct Case {
+    const char* name;
+    std::function<PGridNode()> walk;
+    PGridNode expected;
+  };
+  const Case cases[] = {
+      {"next selected from the root", [&] { return tree.GetNextSelected(root); }, middle},
+      {"previous selected from the root", [&] { return tree.GetPreviousSelected(root); }, middle},
+      {"next checked from nil", [&] { return tree.GetNextChecked(nullptr, csUncheckedNormal); }, first},
+      {"next checked from the root", [&] { return tree.GetNextChecked(root, csUncheckedNormal); }, first},
+      {"previous checked from the root", [&] { return tree.GetPreviousChecked(root, csUncheckedNormal); }, last},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PGridNode found = c.walk();
+    EXPECT_EQ(found, c.expected);
+    if (found) {
+      EXPECT_TRUE(found->Has(vsInitialized));
+    }
+  }
 }
 
 TEST_F(IterationTable, LevelsAndSubtreeWalk) {

@@ -34,7 +34,7 @@ TEST(TreeOptions, FixedIndentSwitchesShowRootOn) {
   EXPECT_TRUE(o.PaintOptions() & toShowRoot);
 }
 
-TEST(TreeOptions, EditOnDblClickNeedsAWindowToDropToggle) {
+TEST(TreeOptions, EditOnDblClickDropsToggleOnlyWithAWindowAndNotWhileLoading) {
   TGridDrawTree withoutWindow;
   auto& a = withoutWindow.TreeOptions();
   a.SetMiscOptions(a.MiscOptions() | toEditOnDblClick);
@@ -47,6 +47,27 @@ TEST(TreeOptions, EditOnDblClickNeedsAWindowToDropToggle) {
   EXPECT_FALSE(b.MiscOptions() & toToggleOnDblClick);
   b.SetMiscOptions(b.MiscOptions() & ~toAcceptOLEDrop);
   EXPECT_FALSE(withWindow.acceptDrops());
+
+  TGridDrawTree loading;
+  loading.winId();
+  loading.BeginLoading();
+  auto& c = loading.TreeOptions();
+  c.SetMiscOptions(c.MiscOptions() | toEditOnDblClick);
+  loading.EndLoading();
+  EXPECT_TRUE(c.MiscOptions() & toToggleOnDblClick);
+}
+
+// Without extended focus the focused column is the header's main column.
+TEST(TreeOptions, WithoutExtendedFocusTheMainColumnHasTheFocus) {
+  TGridDrawTree tree;
+  for (int i = 0; i < 3; ++i) tree.Header().Columns().Add();
+  tree.Header().SetMainColumn(1);
+  auto& o = tree.TreeOptions();
+  o.SetSelectionOptions(toExtendedFocus);
+  tree.SetFocusedColumn(2);
+  ASSERT_EQ(tree.FocusedColumn(), 2);
+  o.SetSelectionOptions(0);
+  EXPECT_EQ(tree.FocusedColumn(), 1);
 }
 
 TEST(TreeOptions, ShowFilteredNodesRecountsTheTree) {

@@ -195,6 +195,26 @@ TEST_F(Sorting, AutoSortLeavesCollapsedChildrenAlone) {
   EXPECT_EQ(Orders(folder), "432");
 }
 
+// Automatic sorting reads the header's sort column and direction: a batch sorts when it
+// ends, and a node added alone takes its place at once. Only column 0 orders the nodes.
+TEST_F(Sorting, AutoSortFollowsTheHeadersSortColumn) {
+  tree.OnCompareNodes = [this](TBaseGridTree*, PGridNode a, PGridNode b, TColumnIndex column, int& result) {
+    result = column == 0 ? Key(a) - Key(b) : 0;
+  };
+  tree.Header().Columns().Add();
+  tree.TreeOptions().SetAutoOptions(toAutoSort);
+  tree.Header().SetSortColumn(0);
+  tree.Header().SetSortDirection(sdDescending);
+  tree.BeginUpdate();
+  for (int key : {2, 3, 1}) Add(nullptr, key);
+  tree.EndUpdate();
+  EXPECT_EQ(Orders(tree.RootNode()), "102");
+  tree.Header().SetSortDirection(sdAscending);
+  const PGridNode added = tree.AddChild(nullptr);  // key 0 while it is sorted in
+  EXPECT_EQ(tree.RootNode()->FirstChild, added);
+  EXPECT_EQ(tree.CheckInvariants(), "");
+}
+
 TEST_F(Sorting, ThrowingComparerLeavesEveryChildExactlyOnce) {
   for (int i = 0; i < 200; ++i) Add(nullptr, (i * 37) % 101);
   int calls = 0;

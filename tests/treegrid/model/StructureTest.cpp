@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,66 @@ TEST(TreeStructure, UserDataNeedsRoomForAPointer) {
   void* stored;
   std::memcpy(&stored, wide.GetNodeData(withData), sizeof stored);
   EXPECT_EQ(stored, &value);
+}
+
+// An object shared with the tree: the node holds one reference from when it gets it
+// until it is freed; a read-only tree takes none.
+TEST(TreeStructure, SharedUserDataIsHeldUntilTheNodeGoes) {
+  UnsortedDrawTree tree;
+  auto object = std::make_shared<int>(7);
+  const std::weak_ptr<int> watch = object;
+  const PGridNode added = tree.AddChild(nullptr, object);
+  const PGridNode set = tree.AddChild(nullptr);
+  EXPECT_TRUE(tree.SetNodeData(set, object));
+  for (PGridNode node : {added, set}) {
+    EXPECT_EQ(*tree.GetNodeData<int*>(node), object.get());
+    EXPECT_TRUE(node->Has(vsReleaseCallOnUserDataRequired | vsOnFreeNodeCallRequired));
+  }
+  object.reset();
+  tree.DeleteNode(added);
+  EXPECT_FALSE(watch.expired()) << "the other node still holds it";
+  tree.Clear();
+  EXPECT_TRUE(watch.expired());
+
+  auto refused = std::make_shared<int>(8);
+  tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() | toReadOnly);
+  EXPECT_EQ(tree.AddChild(nullptr, refused), nullptr);
+  EXPECT_EQ(refused.use_count(), 1);
+}
+
+// A root count set while the tree is being loaded is kept until loading ends and then
+// made into nodes, also on a read-only tree; a data size set meanwhile is only stored.
+TEST(TreeStructure, ARootCountSetWhileLoadingBecomesNodesWhenLoadingEnds) {
+  UnsortedDrawTree tree;
+  tree.BeginLoading();
+  tree.SetRootNodeCount(4);
+  tree.SetNodeDataSize(12);
+  EXPECT_EQ(tree.RootNodeCount(), 4u);
+  EXPECT_TRUE(tree.TreeStates() & tsNeedRootCountUpdate);
+  EXPECT_EQ(tree.RootNode()->FirstChild, nullptr);
+  tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() | toReadOnly);
+  tree.EndLoading();
+  EXPECT_FALSE(tree.TreeStates() & tsNeedRootCountUpdate);
+  EXPECT_EQ(tree.TotalCount(), 4u);
+  EXPECT_EQ(tree.NodeDataSize(), 12);
+  EXPECT_TRUE(tree.TreeOptions().MiscOptions() & toReadOnly);
+  EXPECT_EQ(tree.CheckInvariants(), "");
+}
+
+// The node the selection falls back to is chosen again when it is freed with its parent's
+// other children.
+TEST(TreeStructure, AFreedNextNodeToSelectIsChosenAgain) {
+  UnsortedDrawTree tree;
+  NamedTree t(tree);
+  t.Build("Z,P(C1,C2)");
+  tree.TreeOptions().SetSelectionOptions(toAlwaysSelectNode);
+  tree.SetSelected(t["C1"], true);
+  ASSERT_EQ(tree.NextNodeToSelect(), t["C2"]);
+  tree.DeleteChildren(t["P"]);
+  EXPECT_EQ(tree.NextNodeToSelect(), t["P"]);
+  tree.BeginUpdate();
+  tree.EndUpdate();
+  EXPECT_TRUE(tree.Selected(t["P"]));
 }
 
 TEST(TreeStructure, ChildBelowCollapsedNodeChangesCountsOnly) {

@@ -80,10 +80,10 @@ TEST(TreeFile, ALoadThatFailsLeavesTheTreeAsItWas) {
       {"/proc/self/mem", "Input/output error", 0},  // a regular file whose reads fail
       {folder / "fifo", "is not a regular file", 0},
       {folder / "folder", "is not a regular file", 0},
-      {folder / "empty", SStreamTooSmall, 2004},
-      {folder / "cut in the header", SStreamTooSmall, 2004},
-      {folder / "cut inside a node", SCorruptStream2, 2006},
-      {folder / "cut after a node", SStreamTooSmall, 2004},  // its count names one node more
+      {folder / "empty", SStreamTooSmall().English(), 2004},
+      {folder / "cut in the header", SStreamTooSmall().English(), 2004},
+      {folder / "cut inside a node", SCorruptStream2().English(), 2006},
+      {folder / "cut after a node", SStreamTooSmall().English(), 2004},  // its count names one node more
   };
   TGridDrawTree tree;
   NamedTree names(tree);
@@ -96,6 +96,16 @@ TEST(TreeFile, ALoadThatFailsLeavesTheTreeAsItWas) {
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(SavedBytes(tree), before);
     EXPECT_EQ(tree.CheckInvariants(), "");
+  }
+  // What it says is kept as templates for the window to put into the user's language.
+  try {
+    tree.LoadFromFile(QString::fromStdString(folder / "empty"));
+    ADD_FAILURE() << "no error";
+  } catch (const EGridTreeError& error) {
+    EXPECT_EQ(error.Message().Singular(), "Cannot load %1: %2");
+    ASSERT_EQ(error.Message().Arguments().size(), 2u);
+    ASSERT_EQ(error.Message().Arguments()[1].Part.size(), 1u);
+    EXPECT_EQ(error.Message().Arguments()[1].Part.front().Singular(), SStreamTooSmall().Singular());
   }
 }
 

@@ -70,7 +70,7 @@ TEST(TreeStreamCorrupt, HeaderFaults) {
   };
   for (const Case& c : cases) ExpectRejected(c.bytes, c.code);
 
-  EXPECT_EQ(std::string(SWrongStreamVersion), "Unable to load tree structure, the version is unknown.");
+  EXPECT_EQ(SWrongStreamVersion().English(), "Unable to load tree structure, the version is unknown.");
 }
 
 TEST(TreeStreamCorrupt, ChunkFaults) {

@@ -3,6 +3,9 @@
 #include "treegrid/HeaderPopupMenu.h"
 #include "treegrid/TreeGrid.h"
 
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include <gtest/gtest.h>
 
 namespace veltrum::grid {
@@ -75,6 +78,25 @@ TEST(HeaderPopupMenu, ApplicationItemsStayAndRebuildsDoNotDuplicate) {
   MenuFixture none(0);
   none.menu.RebuildItems();
   EXPECT_EQ(none.menu.actions().size(), 3);
+}
+
+// The fit items' captions are the program's texts: asked of the application's
+// translators in a context of the program's own, which its catalogue answers (a context
+// of one of Qt's classes is left to Qt's catalogue).
+TEST(HeaderPopupMenu, FitCaptionsAreAskedInTheProgramsOwnContext) {
+  class ProgramTexts : public QTranslator {
+   public:
+    QString translate(const char* context, const char* text, const char*, int) const override {
+      if (context[0] == 'Q' || QString::fromUtf8(text) != "Size &Column to Fit") return {};
+      return QStringLiteral("Spaltenbreite anpassen");
+    }
+    bool isEmpty() const override { return false; }
+  } texts;
+  QCoreApplication::installTranslator(&texts);
+  MenuFixture f(1);
+  f.menu.RebuildItems();
+  QCoreApplication::removeTranslator(&texts);
+  EXPECT_NE(f.ItemFor("Spaltenbreite anpassen"), nullptr);
 }
 
 TEST(HeaderPopupMenu, DisplayOrderAndToggling) {

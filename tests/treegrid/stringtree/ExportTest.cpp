@@ -14,6 +14,9 @@ TEST(ContentExport, TextWithoutColumnsIndentsAndNeverQuotes) {
   t.Build("A(a,b),B");
   t.texts[{t.nodes["b"], -1}] = "x,y";
   EXPECT_EQ(t.tree.ContentToText(tstAll, ","), "A\r\n,a\r\n,x,y\r\nB\r\n");
+  // The one-character separator forms give the same text.
+  EXPECT_EQ(t.tree.ContentToText(tstAll, QChar(',')), t.tree.ContentToText(tstAll, ","));
+  EXPECT_EQ(t.tree.ContentToUnicode(tstAll, QChar(',')), t.tree.ContentToText(tstAll, ","));
 }
 
 TEST(ContentExport, TextWithColumnsPadsTheMainColumnAndQuotes) {

@@ -2,13 +2,21 @@
 // (also from corrupt bytes), incremental-search matching and the painted text.
 #include "StringTreeFixture.h"
 #include "treegrid/GridTreeError.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempFolder.h"
+
+#include <sys/stat.h>
 
 #include <QBuffer>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <random>
 
 namespace veltrum::grid {
@@ -59,6 +67,35 @@ TEST(StringTree, CsvFileQuotesEveryValue) {
   EXPECT_EQ(file.readAll(), "\"Name\",\"Say \"\"hi\"\"\"\r\n\"A\",\"x\"\"y\"\r\n\"B\",\" \"\r\n");
 }
 
+// The CSV file is replaced whole or not at all: a write that fails half-way and a file
+// marked read-only both leave the last good file as it was.
+TEST(StringTree, ACsvFileThatCannotBeWrittenWholeKeepsTheOldOne) {
+  TextTree t;
+  t.tree.Header().Columns().Add()->SetText("Name");
+  for (int i = 0; i < 1000; ++i) t.texts[{t.tree.AddChild(nullptr), 0}] = "a row long enough to pass the limit";
+  struct Case {
+    const char* name;
+    mode_t mode;
+    std::uint64_t sizeLimit;
+  };
+  const Case cases[] = {{"the write fails half-way", 0644, 4096}, {"the file is read-only", 0444, 0}};
+  veltrum::testing::TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = folder / (std::string(c.name) + ".csv");
+    veltrum::testing::WriteFile(file, "the last good file");
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    {
+      std::optional<veltrum::testing::FileSizeLimit> limit;
+      if (c.sizeLimit) {
+        ASSERT_TRUE(limit.emplace(c.sizeLimit).Holds());
+      }
+      EXPECT_FALSE(t.tree.SaveToCSVFile(QString::fromStdString(file), true));
+    }
+    EXPECT_EQ(veltrum::testing::ReadFile(file), "the last good file");
+  }
+}
+
 QByteArray Saved(TBaseGridTree& tree) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
@@ -86,6 +123,55 @@ TEST(StringTree, CaptionsTravelInTheNodeStream) {
 
   source.tree.SetStringOptions(0);
   EXPECT_EQ(Saved(source.tree).size(), 16 + 2 * (8 + 8 + 19) + (8 + 8 + 19));
+}
+
+// The main column's text width is measured once and kept in the node until something
+// may have changed it: a repaint of the row, new children, a new font or main column.
+TEST(StringTree, MainColumnWidthsAreKeptUntilTheyMayHaveChanged) {
+  TextTree t;
+  for (int c = 0; c < 2; ++c) t.tree.Header().Columns().Add();
+  t.tree.Header().SetMainColumn(0);
+  t.Build("A(B)", 2);
+  const PGridNode a = t.nodes["A"];
+  int measured = 0;
+  t.tree.OnMeasureTextWidth = [&](TCustomGridStringTree*, QPainter*, PGridNode, TColumnIndex, const QString&,
+                                  int&) { ++measured; };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    int measures;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, 0},
+      {"a repaint", [&] { t.tree.InvalidateNode(a); }, 1},
+      {"new children", [&] { t.tree.SetChildCount(a, 3); }, 1},
+      {"initialised again", [&] { t.tree.ReinitNode(a, false); }, 1},
+      {"a new font", [&] { t.tree.setFont(QFont(t.tree.font().family(), 30)); }, 1},
+      {"a new main column", [&] { t.tree.Header().SetMainColumn(1); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TColumnIndex main = t.tree.Header().MainColumn();
+    t.tree.DoGetNodeWidth(a, main, nullptr);
+    measured = 0;
+    c.change();
+    const int width = t.tree.DoGetNodeWidth(a, t.tree.Header().MainColumn(), nullptr);
+    EXPECT_EQ(measured, c.measures);
+    EXPECT_EQ(width, t.tree.CellTextWidth(nullptr, a, t.tree.Header().MainColumn(),
+                                          t.tree.Text(a, t.tree.Header().MainColumn())));
+  }
+}
+
+// Options assigned from one string tree to another bring the string and edit options.
+TEST(StringTree, AssignedOptionsCarryTheStringAndEditOptions) {
+  TGridStringTree source, target;
+  source.SetStringOptions(toShowStaticText);
+  source.TreeOptions().EditOptions = toVerticalEdit;
+  source.TreeOptions().SetMiscOptions(toEditable);
+  target.SetTreeOptions(source.TreeOptions());
+  EXPECT_EQ(target.StringOptions(), toShowStaticText);
+  EXPECT_EQ(target.TreeOptions().EditOptions, toVerticalEdit);
+  EXPECT_EQ(target.TreeOptions().MiscOptions(), toEditable);
 }
 
 TEST(StringTree, CorruptCaptionChunksAreContained) {

@@ -187,6 +187,7 @@ TEST(StringTreeText, ShortenMeasureAndDrawEvents) {
 
   t.tree.OnMeasureTextWidth = [](TCustomGridStringTree*, QPainter*, PGridNode, TColumnIndex, const QString&,
                                  int& extent) { extent = 77; };
+  t.tree.InvalidateNode(t.nodes["Short"]);  // the width painting kept is measured again
   EXPECT_EQ(t.tree.DoGetNodeWidth(t.nodes["Short"], 0, nullptr), 77 + 2 * t.tree.TextMargin());
 }
 

@@ -109,6 +109,14 @@ TEST(HitTest, ZonesLeftToRightAndRightToLeft) {
   EXPECT_EQ(button.HitPositions, hiOnItem | hiOnItemButton);
   tree.GetHitTestInfoAt(width - 18 - 4 - 3, 5, true, label);
   EXPECT_TRUE(label.HitPositions & hiOnItemLabel);
+
+  // Right to left the check box follows the margin: its whole width is its zone.
+  tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() | toCheckSupport);
+  tree.SetCheckType(parent, ctCheckBox);
+  ASSERT_GT(tree.CheckImageWidth(parent), 6);
+  THitInfo box;
+  tree.GetHitTestInfoAt(width - 18 - 4 - tree.CheckImageWidth(parent) + 3, 5, true, box);
+  EXPECT_EQ(box.HitPositions, hiOnItem | hiOnItemCheckbox);
 }
 
 TEST(HitTest, ReportModeColumnsAndTheProgramLayouts) {

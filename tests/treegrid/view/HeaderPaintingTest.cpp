@@ -72,6 +72,15 @@ QRect DarkPixels(const QImage& image) {
   return box;
 }
 
+// The header's first `width` pixels painted on white.
+QImage PaintedHeader(TestTree& tree, int width) {
+  QImage image(width, tree.Header().Height(), QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  tree.Header().Columns().PaintHeader(painter, QRect(0, 0, width, tree.Header().Height()), QPoint(0, 0), 0);
+  return image;
+}
+
 TEST(HeaderPainting, PressedCellShiftsItsCaptionAndWideCaptionsEndInAnEllipsis) {
   TestTree tree;
   tree.setPalette(LightPalette());
@@ -81,13 +90,7 @@ TEST(HeaderPainting, PressedCellShiftsItsCaptionAndWideCaptionsEndInAnEllipsis) 
   columns[0].SetWidth(120);
   tree.Header().SetOptions(tree.Header().Options() | hoVisible);
   ShowAt(tree, 300, 100);
-  auto paint = [&] {
-    QImage image(120, tree.Header().Height(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    columns.PaintHeader(painter, QRect(0, 0, 120, tree.Header().Height()), QPoint(0, 0), 0);
-    return image;
-  };
+  auto paint = [&] { return PaintedHeader(tree, 120); };
   const QRect normal = DarkPixels(paint());
   columns.FDownIndex = 0;
   const QRect pressed = DarkPixels(paint());
@@ -100,6 +103,24 @@ TEST(HeaderPainting, PressedCellShiftsItsCaptionAndWideCaptionsEndInAnEllipsis) 
   const QImage image = paint();
   const QRect text = DarkPixels(image.copy(0, 0, 58, image.height()));
   EXPECT_LT(text.right(), 60 - 2) << "the caption stays inside its cell";
+}
+
+// In the classic look a plate under the pointer shows a raised edge; a plate without it
+// lies flatter (an empty caption, so only the frame can differ).
+TEST(HeaderPainting, AHotPlateIsRaised) {
+  TestTree tree;
+  tree.setPalette(LightPalette());
+  tree.TreeOptions().SetPaintOptions(tree.TreeOptions().PaintOptions() & ~toThemeAware);
+  TGridTreeColumns& columns = tree.Header().Columns();
+  columns.Add()->SetWidth(120);
+  tree.Header().SetOptions(tree.Header().Options() | hoVisible | hoHotTrack);
+  tree.Header().SetStyle(hsPlates);
+  ShowAt(tree, 300, 100);
+  const QImage normal = PaintedHeader(tree, 120);
+  columns.FHoverIndex = 0;
+  const QImage hot = PaintedHeader(tree, 120);
+  columns.FHoverIndex = NoColumn;
+  EXPECT_NE(normal, hot);
 }
 
 // Pixels where the window system's picture of the widget (the offscreen platform's

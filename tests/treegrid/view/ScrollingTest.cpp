@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace veltrum::grid::testing {
 namespace {
 
@@ -75,6 +77,33 @@ TEST(Scrolling, ScrollIntoViewAboveBelowAndCentred) {
   EXPECT_TRUE(innerRect.top() >= 0 && innerRect.bottom() < client) << "in view";
   EXPECT_FALSE(tree.ScrollIntoView(nullptr, false));
   EXPECT_FALSE(tree.ScrollIntoView(tree.RootNode(), false));
+}
+
+// Rows of a new default height move the focused row: it is brought back into view. A
+// node made fully visible is scrolled into view too.
+TEST(Scrolling, TheFocusedRowStaysInViewWhenTheDefaultHeightChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(TestTree&, PGridNode)> act;
+  };
+  const Case cases[] = {
+      {"new default height", [](TestTree& t, PGridNode) { t.SetDefaultNodeHeight(30); }},
+      {"made fully visible", [](TestTree& t, PGridNode n) { t.SetFullyVisible(n, true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestTree tree;
+    tree.AddRows(nullptr, 40);
+    ShowAt(tree, 200, 100);
+    const PGridNode row = tree.Row(30);
+    tree.SetFocusedNode(row);
+    tree.SetOffsetY(0);
+    ASSERT_LT(tree.ClientHeight(), tree.GetDisplayRect(row, NoColumn, false).top());
+    c.act(tree, row);
+    const QRect shown = tree.GetDisplayRect(row, NoColumn, false);
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LE(shown.bottom(), tree.ClientHeight());
+  }
 }
 
 TEST(Scrolling, ColumnsIntoViewAndFixedColumns) {

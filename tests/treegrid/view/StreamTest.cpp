@@ -5,6 +5,7 @@
 #include "treegrid/detail/StreamIo.h"
 
 #include <QBuffer>
+#include <QFont>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,17 @@ TEST(HeaderStream, RoundTripOfTheCurrentVersion) {
   EXPECT_EQ(target.Header().Columns().DefaultWidth(), 77);
   EXPECT_EQ(target.Header().Columns()[2].CaptionAlignment(), taCenter);
   EXPECT_EQ(Saved(target.Header()), Saved(source.Header()));
+}
+
+// A loaded font changes the header as a font change does: the header grows to fit it.
+TEST(HeaderStream, ALoadedFontFitsTheHeight) {
+  TGridDrawTree source, target;
+  QFont large = source.Header().Font();
+  large.setPixelSize(40);
+  source.Header().SetFont(large);
+  source.Header().SetHeight(19);
+  Load(target.Header(), Saved(source.Header()));
+  EXPECT_GE(target.Header().Height(), 40);
 }
 
 // One header stream of version V holding one column, with the fields V has.

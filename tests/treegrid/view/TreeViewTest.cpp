@@ -2,10 +2,16 @@
 // scroll-bar options.
 #include "ProgramTrees.h"
 #include "TestTree.h"
+#include "platform/toolkit/CustomImageList.h"
 #include "treegrid/GridTreeError.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QMenu>
+#include <QTest>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -50,8 +56,23 @@ TEST(TreeProperties, AssignCopiesSettingsAndTheRootCount) {
   source.SetIndent(25);
   source.Colors().SetFocusedSelectionColor(13158600);
   source.Header().Columns().Add()->SetText(QStringLiteral("A"));
+  QMenu menu;
+  source.PopupMenu = &menu;
+  source.SetCheckImageKind(TBaseGridTree::ckCustom);
+  source.DragImageKind = TBaseGridTree::diNoImage;
+  source.DragMode = dmAutomatic;
+  source.HintMode = hmTooltip;
+  source.HotCursor = QCursor(Qt::PointingHandCursor);
+  source.ShowHint = false;
   TestTree target;
   target.Assign(source);
+  EXPECT_EQ(target.PopupMenu, &menu);
+  EXPECT_EQ(target.CheckImageKind(), TBaseGridTree::ckCustom);
+  EXPECT_EQ(target.DragImageKind, TBaseGridTree::diNoImage);
+  EXPECT_EQ(target.DragMode, dmAutomatic);
+  EXPECT_EQ(target.HintMode, hmTooltip);
+  EXPECT_EQ(target.HotCursor.shape(), Qt::PointingHandCursor);
+  EXPECT_FALSE(target.ShowHint);
   EXPECT_EQ(target.RootNodeCount(), 5u);
   EXPECT_EQ(target.Indent(), 25);
   EXPECT_EQ(target.Colors().FocusedSelectionColor(), 13158600);
@@ -120,6 +141,66 @@ TEST(TreeColours, SameValueRepaintsNothingAndTreeLineColourRebuildsButtons) {
   EXPECT_EQ(qRed(tree.ButtonImage(false).pixel(0, 4)), 255);
   QCoreApplication::processEvents();
   EXPECT_GT(paints, 0);
+}
+
+// Counts the paints of every widget while it lives.
+class PaintCounter : public QObject {
+ public:
+  PaintCounter() { QCoreApplication::instance()->installEventFilter(this); }
+  int Paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    Paints += event->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+// The image lists and menus belong to the owner: a list that changes repaints what shows
+// it, and a list or menu that goes is forgotten (the tree paints on without it).
+TEST(TreeOwnedByOthers, ListsRepaintWhenTheyChangeAndListsAndMenusAreForgottenWhenTheyGo) {
+  using TList = const toolkit::TCustomImageList*;
+  struct Case {
+    const char* name;
+    std::function<void(TestTree&, TList)> set;
+    std::function<TList(TestTree&)> get;
+  };
+  const Case cases[] = {
+      {"images", [](TestTree& t, TList l) { t.SetImages(l); }, [](TestTree& t) { return t.Images(); }},
+      {"state images", [](TestTree& t, TList l) { t.SetStateImages(l); }, [](TestTree& t) { return t.StateImages(); }},
+      {"check images", [](TestTree& t, TList l) { t.SetCustomCheckImages(l); },
+       [](TestTree& t) { return t.CustomCheckImages(); }},
+      {"header images", [](TestTree& t, TList l) { t.Header().SetImages(l); },
+       [](TestTree& t) { return t.Header().Images(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestTree tree;
+    tree.Header().Columns().Add()->SetImageIndex(0);
+    tree.Header().SetOptions(tree.Header().Options() | hoVisible | hoShowImages);
+    tree.AddRows(nullptr, 3);
+    ShowAt(tree, 200, 100);
+    auto list = std::make_unique<toolkit::TImageList>();
+    c.set(tree, list.get());
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    list->AddMasked(red, toolkit::clBlack);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.Paints > 0; }, 2000));
+    list.reset();
+    EXPECT_EQ(c.get(tree), nullptr);
+    tree.grab();
+  }
+  TestTree tree;
+  auto menu = std::make_unique<QMenu>();
+  auto headerMenu = std::make_unique<QMenu>();
+  tree.PopupMenu = menu.get();
+  tree.Header().SetPopupMenu(headerMenu.get());
+  menu.reset();
+  headerMenu.reset();
+  EXPECT_EQ(tree.PopupMenu, nullptr);
+  EXPECT_EQ(tree.Header().PopupMenu(), nullptr);
 }
 
 TEST(TreeStartUp, ThreeTreesRunTheProcessStartUpOnce) {
