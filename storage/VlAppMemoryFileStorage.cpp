@@ -24,7 +24,9 @@ namespace {
 std::string OsName(std::u16string_view name) { return platform::EncodeFileName(name); }
 
 // A settings file's name as a message shows it.
-std::string QuotedFileName(std::u16string_view name) { return platform::QuotedInput(ToUtf8(name), platform::kShownPathLength); }
+std::string QuotedFileName(std::u16string_view name) {
+  return platform::QuotedInput(ToUtf8(name), platform::kShownPathLength);
+}
 
 // How long a read or a write of the settings waits for their lock at most.
 constexpr std::uint32_t kSettingsLockWaitMs = 5000;
@@ -207,7 +209,8 @@ void TVlCustomAppMemoryFileStorage::Flush() {
     } catch (const Exception& error) {
       // No lock at all, not even one of this process's own (no descriptor left): the
       // write would fail as well; the reason is told.
-      failure = platform::Said("The settings cannot be saved: %1").Part(platform::ExceptionText(ToUtf8(error.Message())));
+      failure = platform::Said("The settings cannot be saved: %1")
+                    .Part(platform::ExceptionText(ToUtf8(error.Message())));
     }
   }
   if (IsPhysicalReadOnly()) {

@@ -67,8 +67,9 @@ QString LeftUnseenLine(const platform::DeletionFailure& failure) {
 QString FailureReason(const platform::DeletionFailure& failure) {
   QString reason = QString::fromStdString(failure.reason);
   if (failure.untried > 0) {
-    reason += QStringLiteral("; ") + TranslateMessage(Counted("%1 more selected item was not tried",
-                                                              "%1 more selected items were not tried", failure.untried));
+    reason += QStringLiteral("; ") +
+              TranslateMessage(Counted("%1 more selected item was not tried", "%1 more selected items were not tried",
+                                       failure.untried));
   }
   return reason;
 }

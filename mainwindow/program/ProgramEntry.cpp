@@ -54,7 +54,8 @@ using platform::EqualsIgnoringAsciiCase;
 
 // A line on standard error in the user's language, as a terminal shows it.
 void TellOnStandardError(const platform::TMessageText& message) {
-  std::fprintf(stderr, "Veltrum: %s\n", platform::TerminalLine(l10n::TranslateMessage(message).toStdString()).c_str());
+  const std::string line = platform::TerminalLine(l10n::TranslateMessage(message).toStdString());
+  std::fprintf(stderr, "Veltrum: %s\n", line.c_str());
 }
 
 std::string JoinedSwitches(const exports::TExportSwitches& switches) {
@@ -290,9 +291,9 @@ int RunProgram(int argc, char** argv) {
   const std::optional<TEarlySettings> early =
       ReadEarlySettings(iniFileName, startup.DefaultLanguageCode, verb.Language, &failure);
   if (!early) {
-    TellOnStandardError(
-        platform::Said("the language could not be stored in %1: %2").Text(platform::ShownInput(iniFileName, platform::kShownPathLength))
-            .Part(failure));
+    TellOnStandardError(platform::Said("the language could not be stored in %1: %2")
+                            .Text(platform::ShownInput(iniFileName, platform::kShownPathLength))
+                            .Part(failure));
     return 1;
   }
   startup.InterfaceLanguage = early->Language;

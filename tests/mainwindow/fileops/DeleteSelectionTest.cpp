@@ -276,7 +276,8 @@ TEST_F(DeleteSelectionTest, ANameSwapRacingTheDeleteRemovesOnlyScannedFiles) {
       EXPECT_TRUE(yes.errors.isEmpty());
     } else {
       ASSERT_EQ(yes.errors.size(), 1);
-      EXPECT_TRUE(yes.errors[0].startsWith(QString::number(scannedLeft) + (scannedLeft == 1 ? " item " : " items "))) << yes.errors[0].toStdString();
+      EXPECT_TRUE(yes.errors[0].startsWith(QString::number(scannedLeft) + (scannedLeft == 1 ? " item " : " items ")))
+          << yes.errors[0].toStdString();
     }
   }
 }

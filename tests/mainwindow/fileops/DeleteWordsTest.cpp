@@ -88,7 +88,8 @@ TEST_F(DeleteWords, AreCountedInTheChosenLanguage) {
        "1 item could not be moved to the Trash and was left in place:",
        "/x: left 1 item the scan did not see or that changed since, with the folders holding it: a", "and 1 more"},
       {"en", 2, "Delete 2 items permanently? They cannot be restored, not even from the Trash.",
-       "Move 2 items to the Trash?", "2 items could not be deleted:\n\n/x/1: r\n/x/2: r; 2 more selected items were not tried",
+       "Move 2 items to the Trash?",
+       "2 items could not be deleted:\n\n/x/1: r\n/x/2: r; 2 more selected items were not tried",
        "2 items could not be moved to the Trash and were left in place:",
        "/x: left 2 items the scan did not see or that changed since, with the folders holding them: a and 1 more",
        "and 2 more"},
@@ -129,7 +130,8 @@ TEST_F(DeleteWords, AreCountedInTheChosenLanguage) {
     ASSERT_EQ(trashYes.questions.size(), 1);
     EXPECT_EQ(trashYes.questions[0].section(u'\n', 0, 0), QString::fromUtf8(c.trashQuestion));
     ASSERT_EQ(trashYes.errors.size(), 1);
-    EXPECT_TRUE(trashYes.errors[0].startsWith(QString::fromUtf8(c.trashReport))) << trashYes.errors[0].toStdString();
+    EXPECT_TRUE(trashYes.errors[0].startsWith(QString::fromUtf8(c.trashReport)))
+        << trashYes.errors[0].toStdString();
 
     const auto [many, manySeen] = Items(kPathsNamedInQuestion + c.count);
     ScriptedDialogs no(false);

@@ -691,8 +691,9 @@ TEST_F(SettingsLock, ALockHeldPastItsBoundIsToldAndTheSaveGoesOn) {
   ASSERT_EQ(told_.size(), 1u);
   EXPECT_EQ(InLanguage(told_[0], "en"), "Another process has held the lock of the settings \"" + file.string() +
                                             "\" for 5 seconds: they were used without waiting longer.");
-  EXPECT_EQ(InLanguage(told_[0], "de"), "Ein anderer Prozess hat die Sperre der Einstellungen \"" + file.string() +
-                                            "\" 5 Sekunden lang gehalten: sie wurden verwendet, ohne länger zu warten.");
+  EXPECT_EQ(InLanguage(told_[0], "de"),
+            "Ein anderer Prozess hat die Sperre der Einstellungen \"" + file.string() +
+                "\" 5 Sekunden lang gehalten: sie wurden verwendet, ohne länger zu warten.");
 }
 
 }  // namespace
