@@ -107,8 +107,6 @@ class TreeDeleter {
     while (!frames_.empty()) Step();
     if (unseen_.unseenLeft > 0) {
       unseen_.path = path;
-      unseen_.reason = std::to_string(unseen_.unseenLeft) +
-                       " entries the scan did not see there, or that changed since, were left in it";
       failures_.push_back(std::move(unseen_));
     }
     return topEmptied_ && !stopped_;
@@ -376,9 +374,7 @@ std::vector<DeletionFailure> DeleteAsSeen(std::span<const SeenPath> items) {
   SetAsideRemoval removal(failures);
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (DeleteOne(items[i], removal, failures)) continue;
-    if (const std::size_t untried = items.size() - i - 1; untried > 0) {
-      failures.back().reason += "; " + std::to_string(untried) + " more selected item(s) were not tried";
-    }
+    failures.back().untried = items.size() - i - 1;
     break;
   }
   return failures;

@@ -33,6 +33,7 @@ struct DeletionFailure {
   std::string reason;    // strerror text or why the item was left
   bool changed = false;  // the item, or a folder on its way, is not what the scan saw
   bool limit = false;    // the limit of open files stopped the delete at `path`
+  std::size_t untried = 0;  // selected items after this one, not tried as the delete stopped here
   // A selected folder kept for what it holds that the scan did not see there, or that
   // changed since: how many such entries were left, and the paths below the folder of
   // the first kUnseenNamed of them.

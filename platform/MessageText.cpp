@@ -22,6 +22,8 @@ TMessageText::TMessageText(std::string english) : singular_(std::move(english)) 
 
 TMessageText Said(const char* english) { return TMessageText(english); }
 
+TMessageText ExceptionText(std::string what) { return TMessageText(std::move(what)); }
+
 TMessageText Counted(const char* singular, const char* plural, std::uint64_t count) {
   TMessageText message(singular);
   message.plural_ = plural;

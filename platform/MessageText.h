@@ -74,6 +74,9 @@ class TMessageText {
 
 // A text without a count.
 TMessageText Said(const char* english);
+// The text of an exception, which the program did not word (a library's, the system's):
+// looked up whole in the catalogue.
+TMessageText ExceptionText(std::string what);
 // A text whose words follow a count: the singular and the plural in English, the count
 // as its first argument (%1).
 TMessageText Counted(const char* singular, const char* plural, std::uint64_t count);

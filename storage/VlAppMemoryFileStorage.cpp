@@ -9,6 +9,8 @@
 #include "platform/FileReplace.h"
 #include "platform/KeptCopy.h"
 #include "platform/Files.h"
+#include "platform/MessageText.h"
+#include "platform/ShownInput.h"
 #include "storage/detail/SettingsFileIo.h"
 #include "storage/utils/BoundedLock.h"
 #include "storage/utils/VcFileUtils.h"
@@ -20,6 +22,11 @@ namespace veltrum::storage {
 namespace {
 
 std::string OsName(std::u16string_view name) { return platform::EncodeFileName(name); }
+
+// A settings file's name as a message shows it.
+std::string QuotedFileName(std::u16string_view name) {
+  return platform::QuotedInput(ToUtf8(name), platform::kShownPathLength);
+}
 
 // How old the newest history copy must be before another is made, in days. The
 // "4 hour" setting has always waited an eighth of a day; settings files made with it
@@ -130,7 +137,7 @@ void TVlCustomAppMemoryFileStorage::Reload() {
     ClearContent();
     return;
   }
-  std::u16string failure;
+  platform::TMessageText failure;
   try {
     if (SynchronizeFlushReload()) {
       Synchronize([this] { LoadContentFromFile(); }, FFullFileName);
@@ -140,12 +147,12 @@ void TVlCustomAppMemoryFileStorage::Reload() {
     FUnreadableReported.clear();
     return;
   } catch (const EVLAppStorageUnreadableFile& error) {
-    failure = error.Message();
+    failure = platform::ExceptionText(ToUtf8(error.Message()));
     if (KeepUnreadableFile(failure)) return;
   } catch (const Exception& error) {
-    failure = error.Message();
+    failure = platform::ExceptionText(ToUtf8(error.Message()));
   } catch (const std::exception& error) {
-    failure = FromUtf8(error.what());
+    failure = platform::ExceptionText(error.what());
   }
   // Defaults instead of the file's values, and the file is left as it is.
   FUnreadable = true;
@@ -161,11 +168,11 @@ void TVlCustomAppMemoryFileStorage::Reload() {
 // holds the file (behind a link of the user's own, that is the link's target's) and as
 // open as the file: what it holds never moves to another folder. False, the reason
 // added to failure, when no copy can be made: the file is then left alone for good.
-bool TVlCustomAppMemoryFileStorage::KeepUnreadableFile(std::u16string& failure) {
+bool TVlCustomAppMemoryFileStorage::KeepUnreadableFile(platform::TMessageText& failure) {
   if (ReadOnly()) return false;
   const platform::KeptCopy copy = platform::KeepCopyBeside(OsName(FFullFileName), ".unreadable");
   if (copy.path.empty()) {
-    failure += u"; it cannot be kept aside: " + FromUtf8(copy.failure);
+    failure = platform::Said("%1; it cannot be kept aside: %2").Part(std::move(failure)).Text(copy.failure);
     return false;
   }
   const std::u16string kept = platform::DecodeFileName(copy.path);
@@ -173,7 +180,9 @@ bool TVlCustomAppMemoryFileStorage::KeepUnreadableFile(std::u16string& failure) 
   FUnreadableKeptAs = kept;
   if (FUnreadableReported != FFullFileName) {
     FUnreadableReported = FFullFileName;
-    ReportError(failure + u". The settings were reset to their defaults; the old file is kept as \"" + kept + u"\".");
+    ReportError(platform::Said("%1. The settings were reset to their defaults; the old file is kept as %2.")
+                    .Part(std::move(failure))
+                    .Text(QuotedFileName(kept)));
   }
   return true;
 }
@@ -187,7 +196,7 @@ void TVlCustomAppMemoryFileStorage::Flush() {
   if (!ContentChanged()) return;  // nothing to write, no lock to wait for
   // Told once the lock is free again: a message box the user has not answered yet must
   // not keep another process's save waiting.
-  std::u16string failure;
+  platform::TMessageText failure;
   const auto write = [this, &failure] { failure = WriteFileWithBackups(); };
   if (!SynchronizeFlushReload()) {
     write();
@@ -197,12 +206,13 @@ void TVlCustomAppMemoryFileStorage::Flush() {
     } catch (const Exception& error) {
       // No lock at all, not even one of this process's own (no descriptor left): the
       // write would fail as well; the reason is told.
-      failure = u"The settings cannot be saved: " + error.Message();
+      failure = platform::Said("The settings cannot be saved: %1")
+                    .Part(platform::ExceptionText(ToUtf8(error.Message())));
     }
   }
   if (IsPhysicalReadOnly()) {
     ReportUnsaved(false);
-  } else if (!failure.empty()) {
+  } else if (!failure.Empty()) {
     ReportError(failure);
   }
 }
@@ -223,7 +233,7 @@ void TVlCustomAppMemoryFileStorage::FlushEndingSession() {
 void TVlCustomAppMemoryFileStorage::ReportUnsaved(bool endingSession) {
   if (!IsPhysicalReadOnly() || (!ContentChanged() && !endingSession) || FUnsavedReported == FFullFileName) return;
   FUnsavedReported = FFullFileName;
-  ReportError(u"The settings cannot be saved: \"" + FFullFileName + u"\" is read-only.");
+  ReportError(platform::Said("The settings cannot be saved: %1 is read-only.").Text(QuotedFileName(FFullFileName)));
 }
 
 // Backup copies beside the file (the ".~" name). The file itself is always replaced
@@ -233,7 +243,7 @@ void TVlCustomAppMemoryFileStorage::ReportUnsaved(bool endingSession) {
 //   - afsbtRenameAfter: once the write has succeeded (an older copy survives a failure).
 // Without BackupKeepFileAfterFlush the copy is removed after a successful write.
 // Answers what failed, to be told; a file found read-only sets the physical flag.
-std::u16string TVlCustomAppMemoryFileStorage::WriteFileWithBackups() {
+platform::TMessageText TVlCustomAppMemoryFileStorage::WriteFileWithBackups() {
   if (FFullFileName.empty() || ReadOnly() || !ContentChanged()) return {};
   // The rename would replace a file made read-only since it was loaded: look again.
   if (platform::IsReadOnlyFile(OsName(FFullFileName))) {
@@ -270,9 +280,9 @@ std::u16string TVlCustomAppMemoryFileStorage::WriteFileWithBackups() {
       platform::RemoveFile(OsName(backup));
     }
   } catch (const Exception& error) {
-    return error.Message();
+    return platform::ExceptionText(ToUtf8(error.Message()));
   } catch (const std::exception& error) {
-    return FromUtf8(error.what());
+    return platform::ExceptionText(error.what());
   }
   return {};
 }
@@ -287,17 +297,21 @@ void TVlCustomAppMemoryFileStorage::Synchronize(const std::function<void()>& pro
   const TBoundedLock lock(FromAscii(Base64EncodePlain(ToUtf8(fullName))), u"Settings store: the lock of " + file,
                           FLockHeldPastBound);
   if (lock.NewlyWithout()) {
-    TellNotice(lock.TimedOut() ? u"Another process has held the lock of the settings " + file + u" for " +
-                                     FromAscii(std::to_string(TBoundedLock::kBoundMs / 1000)) +
-                                     u" s: they were used without waiting longer."
-                               : u"The lock of the settings " + file + u" cannot be taken: they were used "
-                                                                      u"without it.");
+    TellNotice(lock.TimedOut()
+                   ? platform::Counted("Another process has held the lock of the settings %2 for %1 second: they "
+                                       "were used without waiting longer.",
+                                       "Another process has held the lock of the settings %2 for %1 seconds: they "
+                                       "were used without waiting longer.",
+                                       TBoundedLock::kBoundMs / 1000)
+                         .Text(QuotedFileName(name))
+                   : platform::Said("The lock of the settings %1 cannot be taken: they were used without it.")
+                         .Text(QuotedFileName(name)));
   }
   proc();
 }
 
-void TVlCustomAppMemoryFileStorage::TellNotice(const std::u16string& message) {
-  platform::DebugLog(u"Settings store: " + message);
+void TVlCustomAppMemoryFileStorage::TellNotice(const platform::TMessageText& message) {
+  platform::DebugLog("Settings store: " + message.English());
   if (FOnNotice) FOnNotice(message);
 }
 

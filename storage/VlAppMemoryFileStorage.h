@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/MessageText.h"
 #include "storage/VlAppStorage.h"
 
 namespace veltrum::storage {
@@ -74,7 +75,7 @@ class TVlCustomAppMemoryFileStorage : public TVlCustomAppStorage {
   const std::u16string& UnreadableFileKeptAs() const { return FUnreadableKeptAs; }
   // Receives what the user should know though nothing failed: a read or a write that
   // went on without the settings lock. The debug log gets it as well.
-  using TVlAppStorageNoticeEvent = std::function<void(const std::u16string& message)>;
+  using TVlAppStorageNoticeEvent = std::function<void(const platform::TMessageText& message)>;
   void SetOnNotice(TVlAppStorageNoticeEvent value) { FOnNotice = std::move(value); }
 
  protected:
@@ -93,13 +94,13 @@ class TVlCustomAppMemoryFileStorage : public TVlCustomAppStorage {
   std::u16string ComputeFullFileName();
   void RefreshFullFileName();
   void AssignFileName(std::u16string_view value);
-  std::u16string WriteFileWithBackups();
-  bool KeepUnreadableFile(std::u16string& failure);
+  platform::TMessageText WriteFileWithBackups();
+  bool KeepUnreadableFile(platform::TMessageText& failure);
   void ReportUnsaved(bool endingSession);
   // Runs the procedure under a lock shared by every process of this user that uses the
   // same name, waiting for it a few seconds at most.
   void Synchronize(const std::function<void()>& proc, std::u16string_view name);
-  void TellNotice(const std::u16string& message);
+  void TellNotice(const platform::TMessageText& message);
 
   std::u16string FFullFileName;
   std::u16string FFileName;

@@ -90,8 +90,8 @@ void TVlCustomAppStorage::FlushOnDestroyNow() noexcept {
   }
 }
 
-void TVlCustomAppStorage::ReportError(const std::u16string& message) {
-  platform::DebugLog(u"Settings store: " + message);
+void TVlCustomAppStorage::ReportError(const platform::TMessageText& message) {
+  platform::DebugLog("Settings store: " + message.English());
   if (FOnError) FOnError(*this, message);
 }
 

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/MessageText.h"
 #include "storage/VlAppStorageOptions.h"
 #include "storage/VlAppStoragePaths.h"
 #include "storage/VlCollection.h"
@@ -73,8 +74,10 @@ class TVlCustomAppStorage : public TVlComponent {
   using TVlStringObjectList = std::vector<std::pair<std::u16string, QObject*>>;
 
   using TVlAppStorageCryptEvent = std::function<void(std::u16string& value)>;
+  // The message is kept as its English template and arguments (platform/MessageText.h):
+  // the handler puts it into the user's language.
   using TVlAppStorageErrorEvent =
-      std::function<void(TVlCustomAppStorage& sender, const std::u16string& message)>;
+      std::function<void(TVlCustomAppStorage& sender, const platform::TMessageText& message)>;
 
   explicit TVlCustomAppStorage(QObject* owner = nullptr,
                                std::unique_ptr<TVlCustomAppStorageOptions> options = nullptr);
@@ -330,7 +333,7 @@ class TVlCustomAppStorage : public TVlComponent {
   std::u16string EncryptPropertyValue(std::u16string value) const;
   std::u16string DecryptPropertyValue(std::u16string value) const;
   // Passes a message that must not reach the caller to OnError and the debug log.
-  void ReportError(const std::u16string& message);
+  void ReportError(const platform::TMessageText& message);
   // Flushes when FlushOnDestroy is set, catching everything (destructors must not throw).
   void FlushOnDestroyNow() noexcept;
 

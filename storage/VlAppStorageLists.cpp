@@ -5,10 +5,12 @@
 #include <QRegularExpression>
 
 #include "platform/DebugLog.h"
+#include "platform/ShownInput.h"
 #include "storage/VlAppStorage.h"
 #include "storage/VlPropertyStore.h"
 #include "storage/detail/QtText.h"
 #include "storage/detail/UpdateScope.h"
+#include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {
 using detail::ToQt;
@@ -175,8 +177,9 @@ QObject* TVlCustomAppStorage::DefaultItemCreate(std::u16string_view itemPath) {
   QObject* object = CreatePersistentObject(className, this);
   if (!object) {
     // The item is skipped; the others are still read.
-    ReportError(u"Class '" + className.toStdU16String() + u"' is not registered: item " +
-                std::u16string(itemPath) + u" skipped");
+    ReportError(platform::Said("Class %1 is not registered: item %2 skipped")
+                    .Text(platform::QuotedInput(className.toStdString()))
+                    .Text(platform::QuotedInput(ToUtf8(itemPath))));
   }
   return object;
 }

@@ -1,14 +1,14 @@
 #include "mainwindow/fileops/DeleteSelection.h"
 
-#include <QStringList>
-
 #include <algorithm>
 
+#include "localisation/MessageTranslation.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "mainwindow/formatting/ShownText.h"
 #include "platform/DayCount.h"
 #include "platform/Files.h"
+#include "platform/MessageText.h"
 #include "platform/PathParts.h"
 #include "platform/SeenPath.h"
 #include "platform/ShownInput.h"
@@ -18,6 +18,8 @@ namespace {
 
 using formatting::ShownInput;
 using l10n::Translate;
+using l10n::TranslateMessage;
+using platform::Counted;
 
 // `path` is `root` or a folder above it.
 bool HoldsOrIs(const std::u16string& path, const std::u16string& root) {
@@ -30,7 +32,7 @@ QString Listing(const std::vector<QString>& lines, std::size_t shown) {
   QString text;
   for (std::size_t i = 0; i < lines.size() && i < shown; ++i) text += QLatin1Char('\n') + lines[i];
   if (lines.size() > shown) {
-    text += QLatin1Char('\n') + Translate(QStringLiteral("and %1 more")).arg(lines.size() - shown);
+    text += QLatin1Char('\n') + TranslateMessage(Counted("and %1 more", "and %1 more", lines.size() - shown));
   }
   return text;
 }
@@ -50,15 +52,26 @@ QString ChangedSinceScan(const std::string& path) {
 // The line of a selected folder kept for what the scan did not see in it: the count,
 // and the first of them by their paths below the folder.
 QString LeftUnseenLine(const platform::DeletionFailure& failure) {
-  QStringList named;
-  for (const std::string& path : failure.unseenNamed) named << QString::fromStdString(platform::ShownInput(path));
-  QString names = named.join(QStringLiteral(", "));
-  if (const std::size_t more = failure.unseenLeft - failure.unseenNamed.size(); more > 0) {
-    names += QLatin1Char(' ') + Translate(QStringLiteral("and %1 more")).arg(more);
+  std::vector<std::string> named;
+  for (const std::string& path : failure.unseenNamed) named.push_back(platform::ShownInput(path));
+  return TranslateMessage(
+      Counted("%2: left %1 item the scan did not see or that changed since, with the folders holding it: %3",
+              "%2: left %1 items the scan did not see or that changed since, with the folders holding them: %3",
+              failure.unseenLeft)
+          .Text(platform::ShownInput(failure.path))
+          .List(named, failure.unseenLeft - failure.unseenNamed.size()));
+}
+
+// Why an item could not be removed, and the selected items the delete did not try after
+// it stopped there.
+QString FailureReason(const platform::DeletionFailure& failure) {
+  QString reason = QString::fromStdString(failure.reason);
+  if (failure.untried > 0) {
+    reason += QStringLiteral("; ") +
+              TranslateMessage(Counted("%1 more selected item was not tried", "%1 more selected items were not tried",
+                                       failure.untried));
   }
-  const QString line = Translate(QStringLiteral(
-      "%1: left %2 item(s) the scan did not see or that changed since, with the folders holding them: %3"));
-  return line.arg(QString::fromStdString(platform::ShownInput(failure.path))).arg(failure.unseenLeft).arg(names);
+  return reason;
 }
 
 // The line of an item the disposal could not remove.
@@ -66,7 +79,7 @@ QString FailureLine(const platform::DeletionFailure& failure) {
   if (failure.unseenLeft > 0) return LeftUnseenLine(failure);
   return failure.changed ? ChangedSinceScan(failure.path)
                          : QString::fromStdString(platform::ShownInput(failure.path)) + QStringLiteral(": ") +
-                               QString::fromStdString(failure.reason);
+                               FailureReason(failure);
 }
 
 // Removes each entry, walking to it as the scan saw it; the lines of what could not
@@ -130,11 +143,12 @@ QString ListingDifference(const ListedItem& listed, const std::string& path) {
 }
 
 QString DeleteQuestionText(std::span<const SelectionEntry> entries, bool toTrash) {
-  const QString lead =
-      toTrash ? Translate(QStringLiteral("Move %1 item(s) to the Trash?"))
-              : Translate(
-                    QStringLiteral("Delete %1 item(s) permanently? They cannot be restored, not even from the Trash."));
-  return lead.arg(entries.size()) + QLatin1Char('\n') + Listing(PathsOf(entries), kPathsNamedInQuestion);
+  const platform::TMessageText lead =
+      toTrash ? Counted("Move %1 item to the Trash?", "Move %1 items to the Trash?", entries.size())
+              : Counted("Delete %1 item permanently? It cannot be restored, not even from the Trash.",
+                        "Delete %1 items permanently? They cannot be restored, not even from the Trash.",
+                        entries.size());
+  return TranslateMessage(lead) + QLatin1Char('\n') + Listing(PathsOf(entries), kPathsNamedInQuestion);
 }
 
 QString InterruptedWorkReport(std::span<const platform::DeletionFailure> told) {
@@ -194,10 +208,11 @@ DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, std::span
   if (failures.empty() && interrupted.isEmpty()) return DeleteOutcome::Deleted;
   QString report;
   if (!failures.empty()) {
-    const QString lead =
-        toTrash ? Translate(QStringLiteral("%1 item(s) could not be moved to the Trash and were left in place:"))
-                : Translate(QStringLiteral("%1 item(s) could not be deleted:"));
-    report = lead.arg(failures.size()) + QLatin1Char('\n') + Listing(failures, kFailuresNamedInReport);
+    const platform::TMessageText lead =
+        toTrash ? Counted("%1 item could not be moved to the Trash and was left in place:",
+                          "%1 items could not be moved to the Trash and were left in place:", failures.size())
+                : Counted("%1 item could not be deleted:", "%1 items could not be deleted:", failures.size());
+    report = TranslateMessage(lead) + QLatin1Char('\n') + Listing(failures, kFailuresNamedInReport);
   }
   if (!interrupted.isEmpty()) report += (report.isEmpty() ? QString() : QStringLiteral("\n\n")) + interrupted;
   dialogs.ReportError(report);

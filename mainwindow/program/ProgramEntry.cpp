@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
+#include "localisation/MessageTranslation.h"
 #include "localisation/ResourceStrings.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/program/DisabledImages.h"
@@ -49,6 +51,12 @@ namespace {
 constexpr std::u16string_view kSection = u"frmVeltrumMain";
 
 using platform::EqualsIgnoringAsciiCase;
+
+// A line on standard error in the user's language, as a terminal shows it.
+void TellOnStandardError(const platform::TMessageText& message) {
+  const std::string line = platform::TerminalLine(l10n::TranslateMessage(message).toStdString());
+  std::fprintf(stderr, "Veltrum: %s\n", line.c_str());
+}
 
 std::string JoinedSwitches(const exports::TExportSwitches& switches) {
   std::string joined;
@@ -179,33 +187,30 @@ TOneShot OneShotVerbOf(const scan::CommandLineSwitches& switches) {
 }
 
 std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, const QString& defaultLanguage,
-                                                const std::string& languageToStore, std::string* failure) {
+                                                const std::string& languageToStore, platform::TMessageText* failure) {
   // The window's own store, so the language command of the first argument keeps the
   // same rules as the window: a read-only or unreadable file is never written over.
-  std::u16string problem;
+  platform::TMessageText problem;
   TEarlySettings settings{kRunAsAdminDefault, defaultLanguage};
   storage::TVlAppIniFileStorage store;
   store.SetLocation(storage::flCustom);
   store.SetReadOnly(languageToStore.empty());
   store.SetSynchronizeFlushReload(true);  // as the windows' stores do
-  store.SetOnError([&problem](storage::TVlCustomAppStorage&, const std::u16string& message) {
-    if (problem.empty()) problem = message;
+  store.SetOnError([&problem](storage::TVlCustomAppStorage&, const platform::TMessageText& message) {
+    if (problem.Empty()) problem = message;
   });
-  store.SetOnNotice([&settings](const std::u16string& message) {
-    settings.Notes.push_back(QString::fromStdU16String(message).toStdString());
-  });
+  store.SetOnNotice([&settings](const platform::TMessageText& message) { settings.Notes.push_back(message); });
   try {
     store.SetFileName(platform::DecodeFileName(iniFileName));
     if (!store.UnreadableFileKeptAs().empty()) {
-      settings.Notes.push_back(QString::fromStdU16String(problem).toStdString());
-      problem.clear();
+      settings.Notes.push_back(std::exchange(problem, {}));
     }
     const std::u16string section = std::u16string(kSection) + u"\\";
     settings.RunAsAdmin =
         QString::fromStdU16String(store.ReadString(section + u"actRunAsAdmin_Checked", u"FALSE")).toStdString();
     if (!languageToStore.empty()) {
-      if (problem.empty() && store.ReadOnly()) problem = u"the file is read-only";
-      if (problem.empty()) {
+      if (problem.Empty() && store.ReadOnly()) problem = platform::Said("the file is read-only");
+      if (problem.Empty()) {
         store.WriteString(section + u"language", QString::fromStdString(languageToStore).toStdU16String());
         store.Flush();
       }
@@ -214,11 +219,11 @@ std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, 
     settings.ShowFolders = store.ReadBoolean(section + u"cbShowFolders_Checked", false);
     settings.ShowMaxModifiedDate = store.ReadInteger(section + u"ShowMaxModifiedDate", 0) != 0;
   } catch (const std::exception& error) {
-    if (problem.empty()) problem = QString::fromUtf8(error.what()).toStdU16String();
+    if (problem.Empty()) problem = platform::ExceptionText(error.what());
   }
-  if (!problem.empty()) platform::DebugLog("Settings at start: " + QString::fromStdU16String(problem).toStdString());
-  if (!languageToStore.empty() && !problem.empty()) {
-    if (failure) *failure = QString::fromStdU16String(problem).toStdString();
+  if (!problem.Empty()) platform::DebugLog("Settings at start: " + problem.English());
+  if (!languageToStore.empty() && !problem.Empty()) {
+    if (failure) *failure = problem;
     return std::nullopt;
   }
   return settings;
@@ -282,17 +287,18 @@ int RunProgram(int argc, char** argv) {
     return 0;
   }
   const std::string iniFileName = GetIniFileName();
-  std::string failure;
+  platform::TMessageText failure;
   const std::optional<TEarlySettings> early =
       ReadEarlySettings(iniFileName, startup.DefaultLanguageCode, verb.Language, &failure);
   if (!early) {
-    std::fprintf(stderr, "Veltrum: the language could not be stored in %s: %s\n", iniFileName.c_str(),
-                 failure.c_str());
+    TellOnStandardError(platform::Said("the language could not be stored in %1: %2")
+                            .Text(platform::ShownInput(iniFileName, platform::kShownPathLength))
+                            .Part(failure));
     return 1;
   }
-  for (const std::string& note : early->Notes) std::fprintf(stderr, "Veltrum: %s\n", platform::TerminalLine(note).c_str());
   startup.InterfaceLanguage = early->Language;
   l10n::SwitchLanguage(startup.InterfaceLanguage);
+  for (const platform::TMessageText& note : early->Notes) TellOnStandardError(note);
   if (verb.Verb == TOneShotVerb::SetLanguage) return 0;
 
   startup.CommandLineMode = startup.Switches.CommandLineMode();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mainwindow/export/core/UnattendedRun.h"
+#include "platform/MessageText.h"
 #include "platform/PortableDevices.h"
 #include "scan/CommandLineSwitches.h"
 
@@ -35,7 +36,7 @@ struct TEarlySettings {
   // What reading or storing the settings told though it went on, a line each for
   // standard error: storing the language found a file that held no settings (kept aside,
   // the settings reset), or another process held the settings lock past its bound.
-  std::vector<std::string> Notes{};
+  std::vector<platform::TMessageText> Notes{};
 };
 // Reads the two keys; with a language to store, writes it first, through the same
 // store and rules as the window. Without one nothing is written (a file that holds no
@@ -43,7 +44,8 @@ struct TEarlySettings {
 // (nothing, the reason in `failure`) only when that write fails or is refused (a
 // read-only or unreadable file).
 std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, const QString& defaultLanguage,
-                                                const std::string& languageToStore, std::string* failure = nullptr);
+                                                const std::string& languageToStore,
+                                                platform::TMessageText* failure = nullptr);
 
 // The unattended run's seams over these devices: device paths and the desktop's shell
 // paths of device places name targets as they do in the window.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "localisation/MessageTranslation.h"
 #include "mainwindow/desktop/DesktopCommands.h"
 #include "components/ComponentArt.h"
 #include "components/PngIconList.h"
@@ -83,11 +84,11 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   // Other windows read and write the same file: a save takes in what they wrote since,
   // under the file's lock.
   appStoreINI_->SetSynchronizeFlushReload(true);
-  appStoreINI_->SetOnError([this](storage::TVlCustomAppStorage&, const std::u16string& message) {
-    ReportSettingsMessage(QString::fromStdU16String(message), TMsgDlgType::mtError);
+  appStoreINI_->SetOnError([this](storage::TVlCustomAppStorage&, const platform::TMessageText& message) {
+    ReportSettingsMessage(l10n::TranslateMessage(message), TMsgDlgType::mtError);
   });
-  appStoreINI_->SetOnNotice([this](const std::u16string& message) {
-    ReportSettingsMessage(QString::fromStdU16String(message), TMsgDlgType::mtWarning);
+  appStoreINI_->SetOnNotice([this](const platform::TMessageText& message) {
+    ReportSettingsMessage(l10n::TranslateMessage(message), TMsgDlgType::mtWarning);
   });
   appStoreINI_->SetFileName(platform::DecodeFileName(iniFileName));
   settings_ = std::make_unique<TWindowSettings>(*appStoreINI_, kMainWindowSection);

@@ -82,7 +82,7 @@ TEST_F(WindowFileCommands, PermanentDeleteAsksRemovesStrikesOutAndRecomputesTheT
   window_->actDeleteNoRecycle->trigger();
   ASSERT_EQ(messages_.Requests.size(), 1u);
   const QString question = messages_.Requests[0].Content;
-  EXPECT_TRUE(question.contains(QStringLiteral("2 item(s) permanently"))) << question.toStdString();
+  EXPECT_TRUE(question.contains(QStringLiteral("2 items permanently"))) << question.toStdString();
   EXPECT_TRUE(question.contains(QString::fromStdString(Tree() + "/a/x.bin")));
   EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Error);  // the stronger warning
   EXPECT_EQ(messages_.Requests[0].DefaultButton, unsigned(cbNo)) << "Enter must never delete for good";

@@ -1049,6 +1049,39 @@ std::vector<TCase> Cases() {
                << report->toStdString();
          }}}},
 
+      // In German: the question counts the item in its language, and the report of a file
+      // swapped between the selection and the key counts and names it.
+      {"DeleteQuestionAndReportInGerman",
+       [](TScreenSession& s) {
+         ShareShippedLanguages(s);
+         WriteSettings(s, QStringLiteral("language=de\n"));
+         return ScanData(s);
+       },
+       {scanned,
+        {"asked", [](TScreenSession& s) {
+           const QString big = s.Data() + QStringLiteral("/big.iso");
+           ClickRow(s, big);
+           s.WaitFor([&] { return TreeState(s)[QStringLiteral("selected")].toArray() == QJsonArray{big}; });
+           ASSERT_TRUE(QDir().rename(big, big + QStringLiteral(".old")));
+           QFile swapped(big);
+           ASSERT_TRUE(swapped.open(QIODevice::WriteOnly));
+           swapped.write("another file by the same name");
+           swapped.close();
+           s.Key(QStringLiteral("shift+Delete"));
+         },
+         [](TScreenSession& s) {
+           ExpectMessageSays(s, QStringLiteral("1 Element endgültig löschen? Es lässt sich nicht wiederherstellen"));
+         },
+         kUnderABox},
+        {"told", [](TScreenSession& s) { ClickButton(s, QStringLiteral("Ja")); },
+         [](TScreenSession& s) {
+           ExpectMessageSays(s, QStringLiteral("1 Element konnte nicht gelöscht werden:\n\n") + s.Data() +
+                                    QStringLiteral("/big.iso hat sich seit dem Scan geändert"));
+           EXPECT_TRUE(QFile::exists(s.Data() + QStringLiteral("/big.iso")));
+         },
+         kUnderABox},
+        {"closed", [](TScreenSession& s) { ClickButton(s, QStringLiteral("OK")); }}}},
+
       {"RemovedOutsideTheProgram", ScanData,
        {scanned,
         {"removed outside", [](TScreenSession& s) {

@@ -105,7 +105,7 @@ TEST_F(DeleteSelectionTest, AnsweringNoDeletesNothing) {
   ASSERT_EQ(no.questions.size(), 1);
   EXPECT_EQ(no.destructiveQuestions, 1);  // deleting for good asks with the stronger warning
   const QString question = no.questions[0];
-  EXPECT_TRUE(question.startsWith("Delete 7 item(s) permanently?")) << question.toStdString();
+  EXPECT_TRUE(question.startsWith("Delete 7 items permanently?")) << question.toStdString();
   EXPECT_TRUE(question.contains(QString::fromStdU16String(entries[4].path)));
   EXPECT_FALSE(question.contains(QString::fromStdU16String(entries[5].path)));
   EXPECT_TRUE(question.endsWith("and 2 more"));
@@ -116,7 +116,7 @@ TEST_F(DeleteSelectionTest, TheTrashTakesTheItemsAfterYes) {
   EXPECT_EQ(Delete(std::vector{Entry("a.txt"), Entry("d")}, true, std::vector{Root()}, disposal_, yes),
             DeleteOutcome::Deleted);
   EXPECT_EQ(yes.destructiveQuestions, 0);
-  EXPECT_TRUE(yes.questions[0].startsWith("Move 2 item(s) to the Trash?"));
+  EXPECT_TRUE(yes.questions[0].startsWith("Move 2 items to the Trash?"));
   EXPECT_FALSE(fs::exists(temp_ / "scan/a.txt"));
   EXPECT_TRUE(fs::exists(temp_ / "data/Trash/files/a.txt"));
   EXPECT_TRUE(fs::exists(temp_ / "data/Trash/files/d/e.txt"));
@@ -171,7 +171,7 @@ TEST_F(DeleteSelectionTest, AnItemThatChangedSinceTheScanIsLeftAndTheUserIsTold)
     EXPECT_TRUE(yes.errors[0].contains(QString::fromStdString(temp_ / "scan/d") +
                                        " changed since the scan; scan again to see it"))
         << yes.errors[0].toStdString();
-    EXPECT_TRUE(yes.errors[0].startsWith("1 item(s)")) << yes.errors[0].toStdString();
+    EXPECT_TRUE(yes.errors[0].startsWith("1 item ")) << yes.errors[0].toStdString();
     EXPECT_FALSE(fs::exists(temp_ / "scan/a.txt"));  // what did not change still goes
   }
 }
@@ -210,7 +210,7 @@ TEST_F(DeleteSelectionTest, ATrashThatRefusesNeverLeadsToAPermanentDelete) {
   EXPECT_EQ(disposal_.deleted, 0);
   EXPECT_TRUE(fs::exists(temp_ / "scan/a.txt"));
   ASSERT_EQ(yes.errors.size(), 1);
-  EXPECT_TRUE(yes.errors[0].startsWith("2 item(s) could not be moved to the Trash"));
+  EXPECT_TRUE(yes.errors[0].startsWith("2 items could not be moved to the Trash"));
   EXPECT_TRUE(yes.errors[0].contains("b c.txt: the Trash is full"));
 }
 
@@ -220,7 +220,7 @@ TEST_F(DeleteSelectionTest, FailuresOfAPermanentDeleteAreReported) {
   EXPECT_EQ(Delete(std::vector{Entry("d")}, false, std::vector{Root()}, disposal_, yes),
             DeleteOutcome::PartlyFailed);
   ASSERT_EQ(yes.errors.size(), 1);
-  EXPECT_TRUE(yes.errors[0].startsWith("1 item(s) could not be deleted:"));
+  EXPECT_TRUE(yes.errors[0].startsWith("1 item could not be deleted:"));
   EXPECT_TRUE(yes.errors[0].contains("d/inner: Permission denied"));
   // An item that is gone already cannot be examined, so it is refused, not "deleted".
   EXPECT_EQ(Delete(std::vector{Entry("missing.txt")}, false, std::vector{Root()}, disposal_, yes),
@@ -276,7 +276,8 @@ TEST_F(DeleteSelectionTest, ANameSwapRacingTheDeleteRemovesOnlyScannedFiles) {
       EXPECT_TRUE(yes.errors.isEmpty());
     } else {
       ASSERT_EQ(yes.errors.size(), 1);
-      EXPECT_TRUE(yes.errors[0].startsWith(QString::number(scannedLeft) + " item(s)")) << yes.errors[0].toStdString();
+      EXPECT_TRUE(yes.errors[0].startsWith(QString::number(scannedLeft) + (scannedLeft == 1 ? " item " : " items ")))
+          << yes.errors[0].toStdString();
     }
   }
 }
@@ -330,9 +331,9 @@ TEST_F(DeleteSelectionTest, APermanentDeleteOfAFolderLeavesWhatTheScanDidNotSeeI
     EXPECT_EQ(veltrum::testing::ReadFile(folder + "/" + c.left + (std::string(c.left) == "sub" ? "/c.txt" : "")),
               "unseen") << c.name;
     ASSERT_EQ(yes.errors.size(), 1) << c.name;
-    EXPECT_EQ(yes.errors[0].toStdString(), "1 item(s) could not be deleted:\n\n" + folder +
-                                               ": left 1 item(s) the scan did not see or that changed since, with "
-                                               "the folders holding them: " + c.left)
+    EXPECT_EQ(yes.errors[0].toStdString(), "1 item could not be deleted:\n\n" + folder +
+                                               ": left 1 item the scan did not see or that changed since, with "
+                                               "the folders holding it: " + c.left)
         << c.name;
     fs::remove_all(folder);
     fs::remove_all(temp_ / "sub.scanned");
@@ -364,8 +365,8 @@ TEST_F(DeleteSelectionTest, BelowAListedFolderAFolderChangedSinceIsLeftWhole) {
   EXPECT_EQ(veltrum::testing::ReadFile(folder + "/sub/deeper/d.txt"), "LISTED");
   EXPECT_EQ(veltrum::testing::ReadFile(temp_ / "deeper.listed/d.txt"), "listed");
   ASSERT_EQ(yes.errors.size(), 1);
-  EXPECT_TRUE(yes.errors[0].endsWith(": left 1 item(s) the scan did not see or that changed since, with the folders "
-                                     "holding them: sub"))
+  EXPECT_TRUE(yes.errors[0].endsWith(": left 1 item the scan did not see or that changed since, with the folders "
+                                     "holding it: sub"))
       << yes.errors[0].toStdString();
 }
 
@@ -405,7 +406,7 @@ TEST_F(DeleteSelectionTest, SubfoldersSwappedDuringADeleteLoseNothingTheScanDidN
   // The three files made on top are never swapped away; a subfolder may be counted as
   // changed, and is then left whole.
   const QRegularExpressionMatch told =
-      QRegularExpression(QRegularExpression::escape(QString::fromStdString(folder)) + ": left (\\d+) item\\(s\\)")
+      QRegularExpression(QRegularExpression::escape(QString::fromStdString(folder)) + ": left (\\d+) items? ")
           .match(yes.errors[0]);
   ASSERT_TRUE(told.hasMatch()) << yes.errors[0].toStdString();
   EXPECT_GE(told.captured(1).toInt(), 3) << yes.errors[0].toStdString();

@@ -140,9 +140,9 @@ TEST_F(TempIni, EarlySettingsReadTheWishExactlyAndStoreTheLanguage) {
 TEST_F(TempIni, AStoredLanguageThatCannotBeWrittenFails) {
   // As in the window, a missing folder is made; one whose place a file takes cannot be.
   WriteFile(folder_ / "taken", "x");
-  std::string failure;
+  platform::TMessageText failure;
   EXPECT_FALSE(ReadEarlySettings(folder_ / "taken/Veltrum3.ini", QStringLiteral("en"), "de", &failure));
-  EXPECT_FALSE(failure.empty());
+  EXPECT_FALSE(failure.Empty());
   EXPECT_TRUE(ReadEarlySettings(folder_ / "missing/Veltrum3.ini", QStringLiteral("en"), "de"));
 }
 
@@ -159,12 +159,12 @@ TEST_F(TempIni, AFileThatHoldsNoSettingsIsKeptAsideOnlyToStoreALanguage) {
   EXPECT_EQ(ReadFile(Ini()), zeros);
   EXPECT_FALSE(std::ifstream(Ini() + ".unreadable").good());
 
-  std::string failure;
+  platform::TMessageText failure;
   const std::optional<TEarlySettings> stored = ReadEarlySettings(Ini(), QStringLiteral("de"), "fr", &failure);
-  ASSERT_TRUE(stored) << failure;
+  ASSERT_TRUE(stored) << failure.English();
   EXPECT_EQ(stored->Language, QStringLiteral("fr"));
   ASSERT_EQ(stored->Notes.size(), 1u);
-  EXPECT_NE(stored->Notes[0].find(Ini() + ".unreadable"), std::string::npos) << stored->Notes[0];
+  EXPECT_NE(stored->Notes[0].English().find(Ini() + ".unreadable"), std::string::npos) << stored->Notes[0].English();
   EXPECT_EQ(ReadFile(Ini() + ".unreadable"), zeros);
   EXPECT_NE(ReadFile(Ini()).find("language=fr"), std::string::npos);
 }

@@ -210,13 +210,15 @@ TEST_F(StoreProperties, UnregisteredClassesAreSkippedAndReported) {
   RegisterPersistentClass("TestItem", [](QObject* parent) { return new TestItem(parent); });
   Load(u"[L]\nCount=3\n[L\\Item0]\nClassname=TestItem\nSize=1\n[L\\Item1]\nClassname=TMissing\n"
        u"[L\\Item2]\nClassname=TestItem\nSize=3\n");
-  std::vector<std::u16string> errors;
-  store_.SetOnError([&](TVlCustomAppStorage&, const std::u16string& message) { errors.push_back(message); });
+  std::vector<std::string> errors;
+  store_.SetOnError([&](TVlCustomAppStorage&, const platform::TMessageText& message) {
+    errors.push_back(message.English());
+  });
   std::vector<QObject*> list;
   EXPECT_EQ(store_.ReadObjectList(u"L", list), 3);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(static_cast<TestItem*>(list[1])->Size, 3);
-  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors, std::vector<std::string>{"Class \"TMissing\" is not registered: item \"L\\Item1\" skipped"});
   UnregisterPersistentClass("TestItem");
 }
 

@@ -12,6 +12,8 @@
 #include <future>
 #include <filesystem>
 
+#include "localisation/MessageTranslation.h"
+#include "localisation/TextCatalog.h"
 #include "platform/FileNames.h"
 #include "platform/DebugLog.h"
 #include "storage/VlAppIniStorage.h"
@@ -29,6 +31,8 @@ using veltrum::testing::ReadFile;
 using veltrum::testing::WriteFile;
 
 std::u16string U16(const fs::path& path) { return platform::DecodeFileName(path.string()); }
+// A message of the store as its English words.
+std::u16string Words(const platform::TMessageText& message) { return U16(message.English()); }
 
 class IniFileStore : public ::testing::Test {
  protected:
@@ -38,16 +42,26 @@ class IniFileStore : public ::testing::Test {
   std::unique_ptr<TVlAppIniFileStorage> Open(const fs::path& file) {
     auto store = std::make_unique<TVlAppIniFileStorage>();
     store->SetLocation(flCustom);
-    store->SetOnError([this](TVlCustomAppStorage&, const std::u16string& message) {
-      errors_.push_back(message);
+    store->SetOnError([this](TVlCustomAppStorage&, const platform::TMessageText& message) {
+      errors_.push_back(Words(message));
+      told_.push_back(message);
     });
     store->SetFileName(U16(file));
     return store;
+  }
+  // The message in the words of the language, from the catalogues the program ships.
+  static std::string InLanguage(const platform::TMessageText& message, const char* language) {
+    l10n::InitLocalisation({"", QStringLiteral(VELTRUM_LOCALE_DIR)});
+    l10n::SwitchLanguage(QString::fromLatin1(language));
+    const std::string words = l10n::TranslateMessage(message).toStdString();
+    l10n::FinishLocalisation();
+    return words;
   }
 
   const veltrum::testing::TempFolder folder_;
   const fs::path dir_ = folder_.Path();
   std::vector<std::u16string> errors_;
+  std::vector<platform::TMessageText> told_;  // what OnError and OnNotice were given
 };
 
 constexpr std::string_view kSettings =
@@ -296,9 +310,10 @@ TEST_F(IniFileStore, ReadOnlyFileMakesTheStoreReadOnly) {
   store->Flush();
   store.reset();
   EXPECT_EQ(ReadFile(file), kSettings);
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_NE(errors_[0].find(u"cannot be saved"), std::u16string::npos);
-  EXPECT_NE(errors_[0].find(file.u16string()), std::u16string::npos);
+  ASSERT_EQ(told_.size(), 1u);
+  EXPECT_EQ(InLanguage(told_[0], "en"), "The settings cannot be saved: \"" + file.string() + "\" is read-only.");
+  EXPECT_EQ(InLanguage(told_[0], "de"),
+            "Die Einstellungen können nicht gespeichert werden: \"" + file.string() + "\" ist schreibgeschützt.");
 
   // Made read-only after it was loaded: the flush still leaves it alone, and tells.
   errors_.clear();
@@ -457,7 +472,9 @@ TEST_F(IniFileStore, AFileThatHoldsNoSettingsIsKeptAsideAndToldOnce) {
   TVlAppIniFileStorage reader;
   reader.SetLocation(flCustom);
   reader.SetReadOnly(true);
-  reader.SetOnError([this](TVlCustomAppStorage&, const std::u16string& message) { errors_.push_back(message); });
+  reader.SetOnError([this](TVlCustomAppStorage&, const platform::TMessageText& message) {
+      errors_.push_back(Words(message));
+    });
   reader.SetFileName(U16(file));
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_NE(errors_[0].find(u"binary data"), std::u16string::npos);
@@ -588,8 +605,13 @@ class SettingsLock : public IniFileStore {
     auto store = std::make_unique<TVlAppIniFileStorage>();
     store->SetLocation(flCustom);
     store->SetSynchronizeFlushReload(true);
-    store->SetOnError([this](TVlCustomAppStorage&, const std::u16string& message) { errors_.push_back(message); });
-    store->SetOnNotice([this](const std::u16string& message) { notices_.push_back(message); });
+    store->SetOnError([this](TVlCustomAppStorage&, const platform::TMessageText& message) {
+      errors_.push_back(Words(message));
+    });
+    store->SetOnNotice([this](const platform::TMessageText& message) {
+      notices_.push_back(Words(message));
+      told_.push_back(message);
+    });
     store->SetFileName(U16(file));
     return store;
   }
@@ -666,9 +688,12 @@ TEST_F(SettingsLock, ALockHeldPastItsBoundIsToldAndTheSaveGoesOn) {
   store->Flush();
   EXPECT_NE(ReadFile(file).find("Language=es"), std::string::npos) << ReadFile(file);
   EXPECT_TRUE(errors_.empty());
-  ASSERT_EQ(notices_.size(), 1u);
-  EXPECT_NE(notices_[0].find(u"held the lock of the settings"), std::u16string::npos);
-  EXPECT_NE(notices_[0].find(file.u16string()), std::u16string::npos);
+  ASSERT_EQ(told_.size(), 1u);
+  EXPECT_EQ(InLanguage(told_[0], "en"), "Another process has held the lock of the settings \"" + file.string() +
+                                            "\" for 5 seconds: they were used without waiting longer.");
+  EXPECT_EQ(InLanguage(told_[0], "de"),
+            "Ein anderer Prozess hat die Sperre der Einstellungen \"" + file.string() +
+                "\" 5 Sekunden lang gehalten: sie wurden verwendet, ohne länger zu warten.");
 }
 
 }  // namespace

@@ -1,0 +1,146 @@
+// The delete's question and report counted in the words of the language, through the
+// catalogues the program ships: one item and several, in English and in German, for the
+// question, each report's lead, the line of a folder kept for what the scan did not see,
+// the items not tried after the delete stopped, and the paths past the first ones.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/fileops/DeleteSelection.h"
+#include "platform/FileDisposal.h"
+#include "tests/mainwindow/fileops/ScriptedDialogs.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+using testing::ScriptedDialogs;
+
+// Fails whatever it is given: each item to delete (the last one telling the items it
+// did not try), each move to the Trash, and it tells a folder an interrupted delete left
+// with `count` entries the scan did not see.
+class RefusingDisposal : public platform::FileDisposal {
+ public:
+  explicit RefusingDisposal(std::size_t count) : count_(count) {}
+  bool MoveToTrash(const platform::SeenPath&, std::string& reason, std::string&) override {
+    reason = "r";
+    return false;
+  }
+  std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath> items) override {
+    std::vector<platform::DeletionFailure> failures;
+    for (const platform::SeenPath& seen : items) failures.push_back({platform::TextOf(seen), "r"});
+    failures.back().untried = count_;
+    return failures;
+  }
+  bool IsMountPoint(const std::string&) override { return false; }
+  std::vector<platform::DeletionFailure> FinishInterruptedWork() override {
+    platform::DeletionFailure left{"/x", ""};
+    left.unseenLeft = count_;
+    left.unseenNamed = {"a"};
+    return {std::move(left)};
+  }
+
+ private:
+  std::size_t count_;
+};
+
+class DeleteWords : public ::testing::Test {
+ protected:
+  void SetUp() override { l10n::InitLocalisation({"", QStringLiteral(VELTRUM_LOCALE_DIR)}); }
+  void TearDown() override {
+    l10n::FinishLocalisation();
+    QLocale::setDefault(QLocale::c());
+  }
+};
+
+// `count` items "/x/1".."/x/<count>" as a scan saw them.
+std::pair<std::vector<SelectionEntry>, std::vector<platform::SeenPath>> Items(std::size_t count) {
+  std::vector<SelectionEntry> entries;
+  std::vector<platform::SeenPath> seen;
+  for (std::size_t i = 1; i <= count; ++i) {
+    entries.push_back({u"/x/" + std::u16string(1, char16_t(u'0' + i)), nullptr, false});
+    platform::SeenItem folder, item;
+    folder.name = "/x";
+    item.name = std::to_string(i);
+    seen.push_back({folder, item});
+  }
+  return {entries, seen};
+}
+
+TEST_F(DeleteWords, AreCountedInTheChosenLanguage) {
+  struct Case {
+    const char* language;
+    std::size_t count;
+    const char* deleteQuestion;
+    const char* trashQuestion;
+    const char* deleteReport;  // its lead and the line of the last item
+    const char* trashReport;   // its lead
+    const char* leftUnseen;
+    const char* morePaths;     // the question's last line past the paths it names
+  };
+  const Case cases[] = {
+      {"en", 1, "Delete 1 item permanently? It cannot be restored, not even from the Trash.",
+       "Move 1 item to the Trash?", "1 item could not be deleted:\n\n/x/1: r; 1 more selected item was not tried",
+       "1 item could not be moved to the Trash and was left in place:",
+       "/x: left 1 item the scan did not see or that changed since, with the folders holding it: a", "and 1 more"},
+      {"en", 2, "Delete 2 items permanently? They cannot be restored, not even from the Trash.",
+       "Move 2 items to the Trash?",
+       "2 items could not be deleted:\n\n/x/1: r\n/x/2: r; 2 more selected items were not tried",
+       "2 items could not be moved to the Trash and were left in place:",
+       "/x: left 2 items the scan did not see or that changed since, with the folders holding them: a and 1 more",
+       "and 2 more"},
+      {"de", 1, "1 Element endgültig löschen? Es lässt sich nicht wiederherstellen, auch nicht aus dem Papierkorb.",
+       "1 Element in den Papierkorb verschieben?",
+       "1 Element konnte nicht gelöscht werden:\n\n/x/1: r; 1 weiteres ausgewähltes Element wurde nicht versucht",
+       "1 Element konnte nicht in den Papierkorb verschoben werden und blieb, wo es war:",
+       "/x: 1 Element, das der Scan nicht gesehen hat oder das sich seitdem geändert hat, wurde mit den Ordnern, "
+       "die es enthalten, belassen: a",
+       "und 1 weiteres"},
+      {"de", 2, "2 Elemente endgültig löschen? Sie lassen sich nicht wiederherstellen, auch nicht aus dem Papierkorb.",
+       "2 Elemente in den Papierkorb verschieben?",
+       "2 Elemente konnten nicht gelöscht werden:\n\n/x/1: r\n/x/2: r; 2 weitere ausgewählte Elemente wurden nicht "
+       "versucht",
+       "2 Elemente konnten nicht in den Papierkorb verschoben werden und blieben, wo sie waren:",
+       "/x: 2 Elemente, die der Scan nicht gesehen hat oder die sich seitdem geändert haben, wurden mit den Ordnern, "
+       "die sie enthalten, belassen: a und 1 weitere",
+       "und 2 weitere"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.count));
+    l10n::SwitchLanguage(QString::fromLatin1(c.language));
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.language)));
+    RefusingDisposal disposal(c.count);
+    const auto [entries, seen] = Items(c.count);
+    const std::vector<std::u16string> roots{u"/scanned"};
+
+    ScriptedDialogs yes(true);
+    EXPECT_EQ(DeleteSelection(entries, seen, false, roots, disposal, yes), DeleteOutcome::PartlyFailed);
+    ASSERT_EQ(yes.questions.size(), 1);
+    EXPECT_EQ(yes.questions[0].section(u'\n', 0, 0), QString::fromUtf8(c.deleteQuestion));
+    ASSERT_EQ(yes.errors.size(), 1);
+    EXPECT_TRUE(yes.errors[0].startsWith(QString::fromUtf8(c.deleteReport))) << yes.errors[0].toStdString();
+    EXPECT_TRUE(yes.errors[0].endsWith(QString::fromUtf8(c.leftUnseen))) << yes.errors[0].toStdString();
+
+    ScriptedDialogs trashYes(true);
+    EXPECT_EQ(DeleteSelection(entries, seen, true, roots, disposal, trashYes), DeleteOutcome::PartlyFailed);
+    ASSERT_EQ(trashYes.questions.size(), 1);
+    EXPECT_EQ(trashYes.questions[0].section(u'\n', 0, 0), QString::fromUtf8(c.trashQuestion));
+    ASSERT_EQ(trashYes.errors.size(), 1);
+    EXPECT_TRUE(trashYes.errors[0].startsWith(QString::fromUtf8(c.trashReport)))
+        << trashYes.errors[0].toStdString();
+
+    const auto [many, manySeen] = Items(kPathsNamedInQuestion + c.count);
+    ScriptedDialogs no(false);
+    EXPECT_EQ(DeleteSelection(many, manySeen, false, roots, disposal, no), DeleteOutcome::Declined);
+    ASSERT_EQ(no.questions.size(), 1);
+    EXPECT_TRUE(no.questions[0].endsWith(QLatin1Char('\n') + QString::fromUtf8(c.morePaths)))
+        << no.questions[0].toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow
