@@ -59,8 +59,15 @@ bool PlausibleVolumeData(const TNTFS_VOLUME_DATA_BUFFER& v) {
   return true;
 }
 
-// A letter byte outside A-Z names no drive.
-char16_t DriveLetterOf(std::uint8_t letter) { return platform::IsAsciiUpper(letter) ? char16_t(letter) : 0; }
+// A letter byte outside A-Z and a-z names no drive; a drive is named in upper case.
+char16_t DriveLetterOf(std::uint8_t letter) {
+  return platform::IsAsciiLetter(letter) ? char16_t(platform::AsciiUpper(letter)) : 0;
+}
+
+// The records at the start of a table are the volume's own files, each beginning with
+// "FILE": a dump none of whose first records does holds no table. One torn or zeroed
+// record among them is damage the pass counts, no reason to lose the others.
+constexpr std::uint64_t kDumpRecordsLookedAt = 16;
 
 [[noreturn]] void RefuseDump(const std::string& path, std::string_view reason) {
   DebugLog("Dump " + path + " refused: " + std::string(reason));
@@ -122,8 +129,13 @@ void TNTFS_FILES::OpenDumpSource(const TDumpSource& source) {
     found = true;
     trailerBytes = 105;
   }
-  if (found && !PlausibleVolumeData(trailer))
-    RefuseDump(source.Path, "its trailer holds impossible volume data (record or cluster size, table length)");
+  if (found && !PlausibleVolumeData(trailer)) {
+    // The trailer's place is known, its values are not: the records are read with the
+    // defaults, and the pass tells so.
+    DebugLog("Dump " + source.Path + ": the trailer holds impossible volume data; read with the defaults");
+    dump.TrailerDamaged = true;
+    found = false;
+  }
   if (found) {
     FVolData = trailer;
     dump.VolumeDataTrailer = true;
@@ -144,10 +156,12 @@ void TNTFS_FILES::CheckDumpHoldsATable(const TMftDumpFile& file, const std::stri
                                        std::uint64_t tableBytes) {
   const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
   if (tableBytes < s) RefuseDump(path, "it is too short to hold a file table");
-  // Every table starts with the record of the table itself.
-  std::uint8_t signature[4]{};
-  if (file.ReadAt(0, signature) != sizeof signature || std::memcmp(signature, "FILE", 4) != 0)
-    RefuseDump(path, "it holds no file table");
+  const std::uint64_t records = std::min(tableBytes / s, kDumpRecordsLookedAt);
+  for (std::uint64_t r = 0; r < records; ++r) {
+    std::uint8_t signature[4]{};
+    if (file.ReadAt(r * s, signature) == sizeof signature && std::memcmp(signature, "FILE", 4) == 0) return;
+  }
+  RefuseDump(path, "it holds no file table");
 }
 
 std::uint64_t TNTFS_FILES::DumpTableRecords(std::uint64_t tableBytes, bool trailer) const {

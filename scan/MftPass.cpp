@@ -241,6 +241,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   WasError = false;
   ErrorMEssage = {};
   Warnings.clear();
+  FToldUpCaseDamage = false;
   UnreadFolders.clear();
   FSourceRead = TSourceKind::None;
 
@@ -281,6 +282,11 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
     AddWarning(platform::Counted("Could not read %1 record of the table; it was left out",
                                  "Could not read %1 records of the table; they were left out", unreadRecords));
   const bool whole = !WasError && !FCancelled.load(std::memory_order_acquire);
+  if (dump != nullptr && dump->TrailerDamaged)
+    AddWarning(platform::Said("The dump's trailer holds impossible volume data; its records were read as %1-byte "
+                              "records with %2-byte clusters")
+                   .Count(FVolData.BytesPerFileRecordSegment)
+                   .Count(FVolData.BytesPerCluster));
   if (dump != nullptr && whole && recordsRead < dump->TableRecords)
     AddWarning(DumpEndsWarning(recordsRead, dump->TableRecords));
   if (liveVolume && whole) ReadTableBitmap(bitmapRecords, true);

@@ -535,6 +535,8 @@ class TNTFS_FILES {
   // clears the flag (any later call, such as the refresh after removals, computes
   // them). Cleared with the store.
   bool FTotalsAddedUp = false;
+  // The damaged upper-case file of the last table pass was told (told once per pass).
+  bool FToldUpCaseDamage = false;
 
   // (PassCleanUp.cpp)
   void RemoveOrphans();
