@@ -421,6 +421,7 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
     FolderWalker::Options options;
     options.workers = workers;
     options.allocatedIsSize = engine.FShiftHeld;
+    options.allocationUnit = engine.FolderAllocationUnit();
     // The listing threads make the records; their memory is faulted in ahead of them,
     // by one thread, so that they do not stop for the kernel to clear (or, with huge
     // pages, to compact) each fresh page, and do not contend for it side by side.
