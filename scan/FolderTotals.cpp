@@ -316,8 +316,8 @@ void TNTFS_FILES::CalculateDirSizes(bool reset) {
   if (std::exchange(FTotalsAddedUp, false) && reset) return;  // the scan added them up as it went
   const bool foldersOnly = ReadFoldersOnlyListing();
   const detail::TAllocationCorrection correction = detail::AllocationCorrection(FFileList);
-  if (correction.implausible &&
-      (FSourceRead == TSourceKind::Volume || FSourceRead == TSourceKind::Dump) && !std::exchange(FToldUpCaseDamage, true))
+  const bool tableRead = FSourceRead == TSourceKind::Volume || FSourceRead == TSourceKind::Dump;
+  if (correction.implausible && tableRead && !std::exchange(FToldUpCaseDamage, true))
     AddWarning(platform::Said("The table's upper-case file $UpCase is damaged: its sizes name no cluster size, so "
                               "allocated sizes are shown as read with %1-byte clusters")
                    .Count(FVolData.BytesPerCluster));

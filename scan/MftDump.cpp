@@ -69,14 +69,15 @@ char16_t DriveLetterOf(std::uint8_t letter) {
 // record among them is damage the pass counts, no reason to lose the others.
 constexpr std::uint64_t kDumpRecordsLookedAt = 16;
 
-[[noreturn]] void RefuseDump(const std::string& path, std::string_view reason) {
-  DebugLog("Dump " + path + " refused: " + std::string(reason));
-  throw EScanError("Cannot read the dump " + platform::QuotedInput(path) + ": " + std::string(reason));
+[[noreturn]] void RefuseDump(const std::string& path, platform::TMessageText reason) {
+  DebugLog("Dump " + path + " refused: " + reason.English());
+  throw EScanError(
+      platform::Said("Cannot read the dump %1: %2").Text(platform::QuotedInput(path)).Part(std::move(reason)));
 }
 
 void Write(std::ostream& dest, const void* data, std::size_t size) {
   dest.write(static_cast<const char*>(data), std::streamsize(size));
-  if (!dest) throw EScanError("Could not write the dump file");
+  if (!dest) throw EScanError(platform::Said("Could not write the dump file"));
 }
 
 }  // namespace
@@ -85,8 +86,9 @@ TMftDumpFile::TMftDumpFile(const std::string& path) {
   platform::DataFile file;
   if (const platform::DataFileFailure failure = platform::OpenDataFile(path, file);
       failure != platform::DataFileFailure::None)
-    throw EScanError("Cannot open file " + platform::QuotedInput(path) + ". " +
-                     platform::DescribeDataFileFailure(failure, errno));
+    throw EScanError(platform::Said("Cannot open the file %1: %2")
+                         .Text(platform::QuotedInput(path))
+                         .Text(platform::DescribeDataFileFailure(failure, errno)));
   fd_ = std::move(file.fd);
   size_ = file.size;
 }
@@ -155,13 +157,13 @@ void TNTFS_FILES::OpenDumpSource(const TDumpSource& source) {
 void TNTFS_FILES::CheckDumpHoldsATable(const TMftDumpFile& file, const std::string& path,
                                        std::uint64_t tableBytes) {
   const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
-  if (tableBytes < s) RefuseDump(path, "it is too short to hold a file table");
+  if (tableBytes < s) RefuseDump(path, platform::Said("it is too short to hold a file table"));
   const std::uint64_t records = std::min(tableBytes / s, kDumpRecordsLookedAt);
   for (std::uint64_t r = 0; r < records; ++r) {
     std::uint8_t signature[4]{};
     if (file.ReadAt(r * s, signature) == sizeof signature && std::memcmp(signature, "FILE", 4) == 0) return;
   }
-  RefuseDump(path, "it holds no file table");
+  RefuseDump(path, platform::Said("it holds no file table"));
 }
 
 std::uint64_t TNTFS_FILES::DumpTableRecords(std::uint64_t tableBytes, bool trailer) const {
@@ -184,7 +186,7 @@ std::uint64_t TNTFS_FILES::DumpTableRecords(std::uint64_t tableBytes, bool trail
 void TNTFS_FILES::SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool UseMFTExtents) {
   DebugLog(std::string("SaveFileToStream, UseMFTExtents=") + (UseMFTExtents ? "1" : "0"));
   const TVolumeState* volume = Volume();
-  if (!volume || !volume->Handle || !mft) throw EScanError("No NTFS volume is open");
+  if (!volume || !volume->Handle || !mft) throw EScanError(platform::Said("No NTFS volume is open"));
   platform::NtfsVolume& handle = *volume->Handle;
   const std::uint64_t s = FVolData.BytesPerFileRecordSegment;
   const std::uint64_t c = FVolData.BytesPerCluster;
@@ -245,8 +247,8 @@ void TNTFS_FILES::SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool Use
         // trailer the partial file is never taken for a complete dump.
         int error = handle.LastError();
         DebugLog("SaveFileToStream: short read at " + std::to_string(position));
-        throw EScanError(std::string("Could not read the volume: ") +
-                         (error ? platform::ErrorText(error) : "unexpected end of data"));
+        throw EScanError(error ? platform::Said("Could not read the volume: %1").Text(platform::ErrorText(error))
+                               : platform::Said("Could not read the volume: it ended before the table did"));
       }
     }
     vcn += left;
