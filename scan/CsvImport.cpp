@@ -409,11 +409,13 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName) {
   platform::DataFile file;
   if (const platform::DataFileFailure failure = platform::OpenDataFile(path, file);
       failure != platform::DataFileFailure::None)
-    throw EScanError("Cannot open " + platform::QuotedInput(path) + ": " +
-                     platform::DescribeDataFileFailure(failure, errno));
+    throw EScanError(platform::Said("Cannot open %1: %2")
+                         .Text(platform::QuotedInput(path))
+                         .Text(platform::DescribeDataFileFailure(failure, errno)));
   detail::CsvLineReader reader([&](char* data, std::size_t size) -> std::size_t {
     const auto got = platform::ReadSome(file.fd.Get(), std::span<char>(data, size));
-    if (!got) throw EScanError("Cannot read " + platform::QuotedInput(path) + ": " + ErrorText(errno));
+    if (!got)
+      throw EScanError(platform::Said("Cannot read %1: %2").Text(platform::QuotedInput(path)).Text(ErrorText(errno)));
     return *got;
   });
   CsvImport import(*this);

@@ -117,8 +117,8 @@ class FolderScan {
       // stands alone when the first name fills a record by itself.
       const std::size_t cut = path.rfind(u'/', kMaxNameUnits);
       if (cut == std::u16string_view::npos || parts.size() == kMostLeadingParts) {
-        throw EScanError("The folder path is too long to be scanned: " +
-                         platform::QuotedInput(platform::EncodeFileName(path)));
+        throw EScanError(platform::Said("The folder path is too long to be scanned: %1")
+                             .Text(platform::QuotedInput(platform::EncodeFileName(path))));
       }
       parts.push_back(path.substr(0, cut == 0 ? 1 : cut));
       path.remove_prefix(cut + 1);
@@ -408,19 +408,22 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
   if (!rootFd) {
     // Not one entry could be read: that is a failed scan, not an empty folder.
     DebugLog("SlowScanFolder - " + rootPath + ": cannot open: " + ErrorText(error));
-    throw EScanError("Cannot open the folder " + platform::QuotedInput(rootPath) + ": " + ErrorText(error));
+    throw EScanError(
+        platform::Said("Cannot open the folder %1: %2").Text(platform::QuotedInput(rootPath)).Text(ErrorText(error)));
   } else if (const std::string type = platform::FileSystemTypeOfFolder(rootFd.Get());
              platform::IsPseudoFileSystem(type)) {
     // Its entries are the kernel's views, not files that take space: an empty result
     // would read as an empty folder, so the target is refused.
     DebugLog("SlowScanFolder - " + rootPath + " is on the pseudo file system " + type + ", not scanned");
-    throw EScanError("Cannot scan " + platform::QuotedInput(rootPath) + ": it is a " + type +
-                     " pseudo file system, which holds no files on a disk");
+    throw EScanError(platform::Said("Cannot scan %1: it is a %2 pseudo file system, which holds no files on a disk")
+                         .Text(platform::QuotedInput(rootPath))
+                         .Text(type));
   } else {
     ReserveFileList(engine, platform::EntriesInUseOnFileSystem(rootFd.Get()));
     FolderWalker::Options options;
     options.workers = workers;
     options.allocatedIsSize = engine.FShiftHeld;
+    options.allocationUnit = engine.FolderAllocationUnit();
     // The listing threads make the records; their memory is faulted in ahead of them,
     // by one thread, so that they do not stop for the kernel to clear (or, with huge
     // pages, to compact) each fresh page, and do not contend for it side by side.

@@ -11,6 +11,7 @@
 // no top folder; each loop is summed from its first member, entering no folder twice.
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -48,6 +49,16 @@ std::int32_t CorrectionFactor(double ratio) {
                                                               : static_cast<std::int32_t>(rounded);
 }
 
+// Clusters are a power of two from 512 bytes to 2 MiB; a table read with the assumed
+// 4096 is off by a power of two from 1/8 to 512. Any other ratio comes from damaged
+// sizes of the upper-case file, and applying it would wrap every allocated size.
+bool PlausibleClusterRatio(const detail::TAllocationCorrection& correction) {
+  constexpr std::int32_t kLargestClusterRatio = 512;  // 2 MiB / 4096
+  constexpr std::int32_t kSmallestClusterRatio = 8;   // 4096 / 512
+  return std::has_single_bit(std::uint32_t(correction.a)) && correction.a <= kLargestClusterRatio &&
+         std::has_single_bit(std::uint32_t(correction.b)) && correction.b <= kSmallestClusterRatio;
+}
+
 }  // namespace
 
 // Entry 10 of a table read is $UpCase, whose 131,072 bytes always fill whole clusters:
@@ -61,6 +72,7 @@ detail::TAllocationCorrection detail::AllocationCorrection(std::span<const PMFT_
     correction.a = CorrectionFactor(size / allocated);
     correction.b = CorrectionFactor(allocated / size);
   }
+  if (!PlausibleClusterRatio(correction)) correction = {.implausible = true};
   return correction;
 }
 
@@ -115,6 +127,12 @@ struct TTotalsInput {
   bool foldersOnly;
   std::uint64_t a, b;  // the cluster-size correction, a / b
 };
+
+// An allocated size corrected by a / b, at most the largest size rather than wrapped.
+std::uint64_t CorrectedAllocation(std::uint64_t allocated, const TTotalsInput& in) {
+  std::uint64_t scaled;
+  return __builtin_mul_overflow(allocated, in.a, &scaled) ? UINT64_MAX / in.b : scaled / in.b;
+}
 
 void ResetRecord(TMFT_RECORD& p, bool foldersOnly) {
   p.ThisFolderNumFiles = 0;
@@ -193,7 +211,7 @@ void PrepareShare(std::span<const PMFT_RECORD> list, std::size_t from, std::size
       ResetRecord(*p, in.foldersOnly);
       if (p->Children != nullptr) found.listed.push_back(p);
     }
-    p->AllocSize = p->AllocSize * in.a / in.b;
+    p->AllocSize = CorrectedAllocation(p->AllocSize, in);
     if (!IsFolder(*p)) SetFileTotals(*p);
     p->FileFlags &= ~kRecordHoldsUnread;
     if (IsNotRead(*p)) found.notRead.push_back(p);
@@ -298,6 +316,11 @@ void TNTFS_FILES::CalculateDirSizes(bool reset) {
   if (std::exchange(FTotalsAddedUp, false) && reset) return;  // the scan added them up as it went
   const bool foldersOnly = ReadFoldersOnlyListing();
   const detail::TAllocationCorrection correction = detail::AllocationCorrection(FFileList);
+  const bool tableRead = FSourceRead == TSourceKind::Volume || FSourceRead == TSourceKind::Dump;
+  if (correction.implausible && tableRead && !std::exchange(FToldUpCaseDamage, true))
+    AddWarning(platform::Said("The table's upper-case file $UpCase is damaged: its sizes name no cluster size, so "
+                              "allocated sizes are shown as read with %1-byte clusters")
+                   .Count(FVolData.BytesPerCluster));
   const TTotalsInput in{reset, foldersOnly, static_cast<std::uint64_t>(correction.a),
                         static_cast<std::uint64_t>(correction.b)};
 

@@ -59,17 +59,25 @@ bool PlausibleVolumeData(const TNTFS_VOLUME_DATA_BUFFER& v) {
   return true;
 }
 
-// A letter byte outside A-Z names no drive.
-char16_t DriveLetterOf(std::uint8_t letter) { return platform::IsAsciiUpper(letter) ? char16_t(letter) : 0; }
+// A letter byte outside A-Z and a-z names no drive; a drive is named in upper case.
+char16_t DriveLetterOf(std::uint8_t letter) {
+  return platform::IsAsciiLetter(letter) ? char16_t(platform::AsciiUpper(letter)) : 0;
+}
 
-[[noreturn]] void RefuseDump(const std::string& path, std::string_view reason) {
-  DebugLog("Dump " + path + " refused: " + std::string(reason));
-  throw EScanError("Cannot read the dump " + platform::QuotedInput(path) + ": " + std::string(reason));
+// The records at the start of a table are the volume's own files, each beginning with
+// "FILE": a dump none of whose first records does holds no table. One torn or zeroed
+// record among them is damage the pass counts, no reason to lose the others.
+constexpr std::uint64_t kDumpRecordsLookedAt = 16;
+
+[[noreturn]] void RefuseDump(const std::string& path, platform::TMessageText reason) {
+  DebugLog("Dump " + path + " refused: " + reason.English());
+  throw EScanError(
+      platform::Said("Cannot read the dump %1: %2").Text(platform::QuotedInput(path)).Part(std::move(reason)));
 }
 
 void Write(std::ostream& dest, const void* data, std::size_t size) {
   dest.write(static_cast<const char*>(data), std::streamsize(size));
-  if (!dest) throw EScanError("Could not write the dump file");
+  if (!dest) throw EScanError(platform::Said("Could not write the dump file"));
 }
 
 }  // namespace
@@ -78,8 +86,9 @@ TMftDumpFile::TMftDumpFile(const std::string& path) {
   platform::DataFile file;
   if (const platform::DataFileFailure failure = platform::OpenDataFile(path, file);
       failure != platform::DataFileFailure::None)
-    throw EScanError("Cannot open file " + platform::QuotedInput(path) + ". " +
-                     platform::DescribeDataFileFailure(failure, errno));
+    throw EScanError(platform::Said("Cannot open the file %1: %2")
+                         .Text(platform::QuotedInput(path))
+                         .Text(platform::DescribeDataFileFailure(failure, errno)));
   fd_ = std::move(file.fd);
   size_ = file.size;
 }
@@ -122,8 +131,13 @@ void TNTFS_FILES::OpenDumpSource(const TDumpSource& source) {
     found = true;
     trailerBytes = 105;
   }
-  if (found && !PlausibleVolumeData(trailer))
-    RefuseDump(source.Path, "its trailer holds impossible volume data (record or cluster size, table length)");
+  if (found && !PlausibleVolumeData(trailer)) {
+    // The trailer's place is known, its values are not: the records are read with the
+    // defaults, and the pass tells so.
+    DebugLog("Dump " + source.Path + ": the trailer holds impossible volume data; read with the defaults");
+    dump.TrailerDamaged = true;
+    found = false;
+  }
   if (found) {
     FVolData = trailer;
     dump.VolumeDataTrailer = true;
@@ -143,11 +157,13 @@ void TNTFS_FILES::OpenDumpSource(const TDumpSource& source) {
 void TNTFS_FILES::CheckDumpHoldsATable(const TMftDumpFile& file, const std::string& path,
                                        std::uint64_t tableBytes) {
   const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
-  if (tableBytes < s) RefuseDump(path, "it is too short to hold a file table");
-  // Every table starts with the record of the table itself.
-  std::uint8_t signature[4]{};
-  if (file.ReadAt(0, signature) != sizeof signature || std::memcmp(signature, "FILE", 4) != 0)
-    RefuseDump(path, "it holds no file table");
+  if (tableBytes < s) RefuseDump(path, platform::Said("it is too short to hold a file table"));
+  const std::uint64_t records = std::min(tableBytes / s, kDumpRecordsLookedAt);
+  for (std::uint64_t r = 0; r < records; ++r) {
+    std::uint8_t signature[4]{};
+    if (file.ReadAt(r * s, signature) == sizeof signature && std::memcmp(signature, "FILE", 4) == 0) return;
+  }
+  RefuseDump(path, platform::Said("it holds no file table"));
 }
 
 std::uint64_t TNTFS_FILES::DumpTableRecords(std::uint64_t tableBytes, bool trailer) const {
@@ -170,7 +186,7 @@ std::uint64_t TNTFS_FILES::DumpTableRecords(std::uint64_t tableBytes, bool trail
 void TNTFS_FILES::SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool UseMFTExtents) {
   DebugLog(std::string("SaveFileToStream, UseMFTExtents=") + (UseMFTExtents ? "1" : "0"));
   const TVolumeState* volume = Volume();
-  if (!volume || !volume->Handle || !mft) throw EScanError("No NTFS volume is open");
+  if (!volume || !volume->Handle || !mft) throw EScanError(platform::Said("No NTFS volume is open"));
   platform::NtfsVolume& handle = *volume->Handle;
   const std::uint64_t s = FVolData.BytesPerFileRecordSegment;
   const std::uint64_t c = FVolData.BytesPerCluster;
@@ -231,8 +247,8 @@ void TNTFS_FILES::SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool Use
         // trailer the partial file is never taken for a complete dump.
         int error = handle.LastError();
         DebugLog("SaveFileToStream: short read at " + std::to_string(position));
-        throw EScanError(std::string("Could not read the volume: ") +
-                         (error ? platform::ErrorText(error) : "unexpected end of data"));
+        throw EScanError(error ? platform::Said("Could not read the volume: %1").Text(platform::ErrorText(error))
+                               : platform::Said("Could not read the volume: it ended before the table did"));
       }
     }
     vcn += left;

@@ -69,7 +69,8 @@ void TNTFS_FILES::ProcessSlowSource() {
   TSlowState& slow = *Slow();
   const bool deviceName = kind == platform::FileKind::Missing && slow.Devices.Manager;
   if (kind == platform::FileKind::Missing && !deviceName)
-    throw EScanError("Cannot scan " + platform::QuotedInput(path) + ": " + platform::ErrorText(errno));
+    throw EScanError(
+        platform::Said("Cannot scan %1: %2").Text(platform::QuotedInput(path)).Text(platform::ErrorText(errno)));
   if (kind == platform::FileKind::Folder || deviceName) {
     DebugLog("ProcessMFTRecordStart - DoSlowMode");
     DoSlowMode();
@@ -78,17 +79,21 @@ void TNTFS_FILES::ProcessSlowSource() {
   // A block device here was not read as an NTFS volume: say what stopped it.
   if (kind == platform::FileKind::BlockDevice) {
     const platform::BlockDeviceState device = platform::ProbeBlockDevice(path);
-    const std::string reason = device.openError != 0 ? platform::ErrorText(device.openError)
-                               : device.size == 0    ? "the device holds no data (nothing is attached to it)"
-                                                     : "it holds no NTFS file system";
-    throw EScanError("Cannot scan " + platform::QuotedInput(path) + ": " + reason);
+    platform::TMessageText failure = platform::Said("Cannot scan %1: %2").Text(platform::QuotedInput(path));
+    if (device.openError != 0)
+      failure.Text(platform::ErrorText(device.openError));
+    else
+      failure.Part(device.size == 0 ? platform::Said("the device holds no data (nothing is attached to it)")
+                                    : platform::Said("it holds no NTFS file system"));
+    throw EScanError(std::move(failure));
   }
   if (kind != platform::FileKind::Regular)
-    throw EScanError("Cannot scan " + platform::QuotedInput(path) + ": it is " +
-                     std::string(platform::DescribeKind(kind)));
+    throw EScanError(platform::Said("Cannot scan %1: it is %2")
+                         .Text(platform::QuotedInput(path))
+                         .Text(std::string(platform::DescribeKind(kind))));
   if (!IsCsvExportName(FSource))
-    throw EScanError("Cannot scan " + platform::QuotedInput(path) +
-                     ": it is a file that holds no NTFS volume, table dump or CSV export");
+    throw EScanError(platform::Said("Cannot scan %1: it is a file that holds no NTFS volume, table dump or CSV export")
+                         .Text(platform::QuotedInput(path)));
   if (!LoadFromCSV(FSource)) {
     WasError = true;
     const platform::TMessageText& failure = slow.Csv.Failure;
@@ -229,7 +234,7 @@ std::uint64_t TNTFS_FILES::ReadAndDecodeTable(std::uint64_t total, std::uint64_t
     if (decoder.HasError()) throw EScanError(decoder.Error());
   } catch (const std::exception& e) {
     WasError = true;
-    SetErrorMessage(FailureText(e));
+    SetErrorMessage(FailureMessage(e));
     DebugLog(std::string("Table pass failed: ") + e.what());
   }
   return recordIndex;  // the decoder thread ends here, before the second pass touches the store
@@ -241,6 +246,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   WasError = false;
   ErrorMEssage = {};
   Warnings.clear();
+  FToldUpCaseDamage = false;
   UnreadFolders.clear();
   FSourceRead = TSourceKind::None;
 
@@ -281,6 +287,11 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
     AddWarning(platform::Counted("Could not read %1 record of the table; it was left out",
                                  "Could not read %1 records of the table; they were left out", unreadRecords));
   const bool whole = !WasError && !FCancelled.load(std::memory_order_acquire);
+  if (dump != nullptr && dump->TrailerDamaged)
+    AddWarning(platform::Said("The dump's trailer holds impossible volume data; its records were read as %1-byte "
+                              "records with %2-byte clusters")
+                   .Count(FVolData.BytesPerFileRecordSegment)
+                   .Count(FVolData.BytesPerCluster));
   if (dump != nullptr && whole && recordsRead < dump->TableRecords)
     AddWarning(DumpEndsWarning(recordsRead, dump->TableRecords));
   if (liveVolume && whole) ReadTableBitmap(bitmapRecords, true);

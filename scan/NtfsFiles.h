@@ -135,6 +135,16 @@ class TNTFS_FILES {
   TSourceKind SourceRead() const { return FSourceRead; }
   // A volume's or dump's stated geometry (zero before a table source is opened).
   const TNTFS_VOLUME_DATA_BUFFER& VolumeData() const { return FVolData; }
+  // The allocation unit of the file system a folder scan reads; 0 for any other source.
+  std::uint32_t FolderAllocationUnit() const {
+    const TSlowState* slow = Slow();
+    return slow ? slow->BytesPerCluster : 0;
+  }
+  // The friendly name of the portable device the scan read; empty for any other source.
+  std::u16string_view MTPFriendlyName() const {
+    const TSlowState* slow = Slow();
+    return slow ? std::u16string_view(slow->Devices.FriendlyName) : std::u16string_view();
+  }
   // What a folder scan read of which file each record is; nil for a source not read
   // record by record (its inodes stay empty unless a folder tree was read).
   TFolderState* FolderScanState() {
@@ -535,6 +545,8 @@ class TNTFS_FILES {
   // clears the flag (any later call, such as the refresh after removals, computes
   // them). Cleared with the store.
   bool FTotalsAddedUp = false;
+  // The damaged upper-case file of the last table pass was told (told once per pass).
+  bool FToldUpCaseDamage = false;
 
   // (PassCleanUp.cpp)
   void RemoveOrphans();

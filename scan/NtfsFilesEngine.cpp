@@ -146,13 +146,14 @@ void TNTFS_FILES::OpenVolumeSource(const TVolumeSource& volume) {
     state.TableReader = std::make_shared<TVolumeTableReader>(state.Handle);
   } catch (const platform::NtfsVolumeError& e) {
     DebugLog("Could not open volume " + name + ", error: " + e.what());
-    throw EScanError("Could not open volume " + platform::QuotedInput(name) + ", Error: " + e.what());
+    throw EScanError(platform::Said("Could not open the volume %1: %2").Text(platform::QuotedInput(name)).Text(e.what()));
   }
   try {
     state.Handle->LoadVolumeData();
   } catch (const platform::NtfsVolumeError& e) {
     DebugLog("Could not get volume data for " + name + ", error: " + e.what());
-    throw EScanError("Could not get volume data for " + platform::QuotedInput(name) + ", Error: " + e.what());
+    throw EScanError(
+        platform::Said("Could not read the volume data of %1: %2").Text(platform::QuotedInput(name)).Text(e.what()));
   }
   const platform::NtfsVolumeData& v = state.Handle->VolumeData();
   FVolData = {v.VolumeSerialNumber, v.NumberSectors, v.TotalClusters, v.FreeClusters, v.TotalReserved,
@@ -186,7 +187,7 @@ void TNTFS_FILES::DecodeTableRecord(std::span<std::uint8_t> buffer) {
   links.FreeAll();
   if (!decoded) {
     DebugLog("Could not decode first MFT record");
-    throw EScanError("Could not decode first MFT record!");
+    throw EScanError(platform::Said("Could not decode first MFT record!"));
   }
 
   DebugLog("Checking attributes");
@@ -223,7 +224,7 @@ void TNTFS_FILES::LoadUpcaseTable(std::span<std::uint8_t> recordBuffer) {
   links.FreeAll();
   if (!decoded) {
     DebugLog("Could not decode first MFT Upcase record!");
-    throw EScanError("Could not decode first MFT Upcase record!");
+    throw EScanError(platform::Said("Could not decode first MFT Upcase record!"));
   }
 
   std::vector<std::uint8_t> table(kUpcaseTableBytes);

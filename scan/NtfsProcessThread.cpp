@@ -41,7 +41,7 @@ TNTFS_ProcessThread::TNTFS_ProcessThread(TNTFS_FILES& engine, std::size_t chunkB
   try {
     thread_ = std::thread([this] { Execute(); });
   } catch (const std::system_error& e) {
-    throw EScanError(std::string("Cannot start the thread that decodes the file table: ") + e.what());
+    throw EScanError(platform::Said("Cannot start the thread that decodes the file table: %1").Text(e.what()));
   }
 }
 

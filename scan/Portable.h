@@ -128,6 +128,10 @@ class TDeviceContent {
   TDeviceContent& operator=(const TDeviceContent&) = delete;
 
   platform::PortableDeviceSession& Content() const { return FContent; }
+  // The objects' properties and their data transfers: one device session answers for
+  // the content, its properties and its resources alike.
+  platform::PortableDeviceSession& Properties() const { return FContent; }
+  platform::PortableDeviceSession& Resources() const { return FContent; }
   TDevice& Device() const { return FDevice; }
 
   TWideStringDynArray GetObjectIDs(std::u16string_view parentID);

@@ -250,7 +250,8 @@ void TNTFS_FILES::GetMTPIDFromFriendlyName(std::u16string_view fname, std::u16st
     return;
   }
   // No device answered to the name, but one could not be asked: that one may be it.
-  if (!openFailure.empty()) throw EScanError("A portable device could not be opened: " + openFailure);
+  if (!openFailure.empty())
+    throw EScanError(platform::Said("A portable device could not be opened: %1").Text(openFailure));
 }
 
 bool TNTFS_FILES::ScanPortableDevice() {
@@ -265,7 +266,8 @@ bool TNTFS_FILES::ScanPortableDevice() {
     DeviceCloser closer(device);
     while (!FSource.empty() && FSource.back() == u'\\') FSource.pop_back();
     if (parentid.empty())
-      throw EScanError("The folder " + platform::QuotedInput(Utf8Text(FSource)) + " was not found on the portable device");
+      throw EScanError(platform::Said("The folder %1 was not found on the portable device")
+                           .Text(platform::QuotedInput(Utf8Text(FSource))));
     DebugLog("DoSlowMode - SlowScanFolder");
     DebugLog("SlowScanFolderMTP start");
     DeviceScan scan(*this, device);
@@ -273,7 +275,7 @@ bool TNTFS_FILES::ScanPortableDevice() {
     scan.ReportFinal();
   } catch (const platform::PortableDeviceError& e) {
     DebugLog(std::string("SlowScanFolderMTP - ") + e.what());
-    throw EScanError(std::string("The portable device failed: ") + e.what());
+    throw EScanError(platform::Said("The portable device failed: %1").Text(e.what()));
   }
   return true;
 }

@@ -43,6 +43,7 @@ struct TDumpState {
   std::shared_ptr<TMftDumpFile> File;  // empty once the source is closed
   bool VolumeDataTrailer = false;      // the dump carried a volume-data trailer
   char16_t TrailerDriveLetter = 0;     // letter byte of a VOLDATA2 trailer
+  bool TrailerDamaged = false;         // a trailer with impossible values, read with the defaults
   // The records the dump's table should hold: a pass that reads fewer tells that the
   // dump ends early.
   std::uint64_t TableRecords = 0;

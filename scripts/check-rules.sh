@@ -120,7 +120,7 @@ also folder-entry 'if (target.Type == DT_USERFOLDER || target.Type == DT_FOLDER)
 # A message's words are a template the catalogue can hold (platform/MessageText.h): a
 # message made from words put together while running reaches the window in English.
 # Only the text of an exception, which the program did not word, becomes one.
-rule message-words 'platform/MessageText.h platform/MessageText.cpp scan/RecordStore.cpp' \
+rule message-words 'platform/MessageText.h platform/MessageText.cpp scan/RecordStore.cpp scan/ScanError.h' \
   'TMessageText[[:space:]]*[({][[:space:]]*[^)}[:space:]]' \
   'return platform::TMessageText("line " + std::to_string(line) + " was left out");' \
   'build it with platform::Said or platform::Counted, its counts and paths as arguments'

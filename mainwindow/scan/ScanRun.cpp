@@ -13,9 +13,11 @@
 
 #include <algorithm>
 
+#include "localisation/MessageTranslation.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "scan/FolderMon.h"
+#include "scan/ScanError.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "mainwindow/results/LoadedTarget.h"
 #include "mainwindow/results/SavedPath.h"
@@ -218,8 +220,8 @@ void TScanRun::Run(std::span<const TScanTarget> targets, const TViewPlaces& plac
       loaded = true;
     }
   } catch (const std::exception& error) {
-    window_.StatusLine.Show([message = std::string(error.what())] {
-      return QStringLiteral("%1: %2").arg(T("Error"), T(message.c_str()));
+    window_.StatusLine.Show([message = scan::FailureMessage(error)] {
+      return QStringLiteral("%1: %2").arg(T("Error"), l10n::TranslateMessage(message));
     });
   }
   scanning_ = nullptr;

@@ -71,7 +71,7 @@ void TMFTThread::Execute() {
     engine_.ProcessMFTRecords(true);
     engine_.CalculateDirSizes(true);
   } catch (const std::exception& error) {
-    engine_.SetErrorMessage(scan::FailureText(error));
+    engine_.SetErrorMessage(scan::FailureMessage(error));
     engine_.WasError = true;
   } catch (...) {
     engine_.SetErrorMessage("unknown error");

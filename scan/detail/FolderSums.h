@@ -28,9 +28,12 @@ inline void SetFileTotals(TMFT_RECORD& file) {
 
 // The correction of every allocated size by a / b, for a table read with an assumed
 // cluster size; 1 / 1 for any other store.
+// A factor that names no cluster size (the upper-case file's sizes are damaged) is not
+// applied: `implausible` says so.
 struct TAllocationCorrection {
   std::int32_t a = 1;
   std::int32_t b = 1;
+  bool implausible = false;
   bool None() const { return a == 1 && b == 1; }
 };
 TAllocationCorrection AllocationCorrection(std::span<const PMFT_RECORD> list);

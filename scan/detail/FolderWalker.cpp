@@ -78,10 +78,14 @@ std::uint32_t AttributesOf(const platform::FileStatus& status, bool stated, std:
 
 // Kind, sizes and dates from the entry's status; an entry that could not be stated
 // is marked not read and carries no dates.
-void FillFromStatus(TMFT_RECORD& record, const platform::FileStatus& status, bool stated, bool allocatedIsSize) {
+void FillFromStatus(TMFT_RECORD& record, const platform::FileStatus& status, bool stated,
+                    const FolderWalker::Options& options) {
   record.FileRecFlags = platform::IsFolderMode(status.mode) ? kRecordIsFolder : 0;
   record.FileSize = status.size;
-  record.AllocSize = allocatedIsSize ? status.size : status.allocated;
+  if (options.allocatedIsSize)
+    record.AllocSize = status.size;
+  else
+    record.AllocSize = status.allocated < options.allocationUnit ? 0 : status.allocated;
   record.ModifiedDate = platform::UnixTimeToDayCount(status.modifiedSec, status.modifiedNsec);
   record.LastAccessDate = platform::UnixTimeToDayCount(status.accessSec, status.accessNsec);
   record.CreatedDate = status.hasCreated ? platform::UnixTimeToDayCount(status.createdSec, status.createdNsec) : 0.0;
@@ -460,7 +464,7 @@ void FolderWalker::AddEntry(FolderJob* job, int folderFd, const platform::RawDir
   WalkEntry& entry = listing.entries.emplace_back();  // owns the record from here on
   PMFT_RECORD record = NewMFTRecord();
   entry.record = record;
-  FillFromStatus(*record, status, stated, options_.allocatedIsSize);
+  FillFromStatus(*record, status, stated, options_);
   record->DOSAttrib = AttributesOf(status, stated, name);
   SetRecordName(*record, state.decoded);
   // What it shows is the mounted root's; its own folder lies hidden below.

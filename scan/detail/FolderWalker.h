@@ -95,6 +95,9 @@ class FolderWalker {
     unsigned workers = 0;                     // threads besides the consumer
     std::size_t maxBufferedEntries = 1 << 16;  // finished, unconsumed entries
     bool allocatedIsSize = false;             // records take AllocSize = FileSize
+    // The file system's allocation unit: an entry holding less than one unit is kept
+    // inline in its metadata and takes no unit of its own (AllocSize 0).
+    std::uint64_t allocationUnit = 0;
   };
 
   // rootFd: the open root folder (owned from now on).

@@ -91,7 +91,7 @@ TStepError TUnattendedRun::Scan(const TCommandLineTarget& target) {
     result_ = std::make_unique<scan::TFinishedScan>(std::move(engine));
     Mark("totals");
   } catch (const std::exception& error) {
-    return target.Path + ": " + scan::FailureText(error);
+    return target.Path + ": " + l10n::TranslateMessage(scan::FailureMessage(error)).toStdString();
   }
   return {};
 }

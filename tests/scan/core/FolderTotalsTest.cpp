@@ -112,6 +112,36 @@ TEST(FolderTotals, ClusterSizeCorrectionThroughUpCase) {
   }
 }
 
+// Sizes of the upper-case file that name no cluster size are damage: no allocated size
+// is scaled by them, and a table read says so once. A plausible factor never wraps.
+TEST(FolderTotals, DamagedUpCaseSizesCorrectNothing) {
+  struct Case {
+    const char* what;
+    std::uint64_t upcaseSize, upcaseAllocated, fileAllocated, expectedFileAlloc;
+    bool told;
+  };
+  const Case cases[] = {
+      {"one allocated byte", 131072, 1, 40960, 40960, true},
+      {"a size past 32 bits of factor", std::uint64_t(1) << 62, 4096, 40960, 40960, true},
+      {"a ratio of three", 131072, 45000, 40960, 40960, true},
+      {"clusters of 4 MiB", 131072, 128, 40960, 40960, true},
+      {"a factor of 16 saturates", 131072, 8192, std::uint64_t(1) << 62, UINT64_MAX, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store s;
+    Internals(s.engine).FSourceRead = TSourceKind::Dump;
+    for (int i = 1; i < 10; ++i) s.File(u"$Reserved", s.root, 0, 0);
+    PMFT_RECORD upcase = s.File(u"$UpCase", s.root, c.upcaseSize, c.upcaseAllocated);
+    PMFT_RECORD file = s.File(u"data", s.root, 40000, c.fileAllocated);
+    ASSERT_EQ(s.engine.FFileList[10], upcase);
+    s.engine.CalculateDirSizes(true);
+    s.engine.CalculateDirSizes(true);
+    EXPECT_EQ(FieldValue(file->AllocSize), c.expectedFileAlloc);
+    EXPECT_EQ(s.engine.Warnings.size(), c.told ? 1u : 0u);
+  }
+}
+
 TEST(FolderTotals, DeletedSubtreeAndNewestDates) {
   Store s;
   s.engine.FShowMaxModifiedDate = true;

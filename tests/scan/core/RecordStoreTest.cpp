@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "scan/NtfsFiles.h"
+#include "scan/ScanError.h"
 #include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::scan {
@@ -67,6 +68,32 @@ TEST(RecordStore, ErrorMessageIsCutAtACharacterBoundary) {
   EXPECT_EQ(engine.ErrorMEssage.English(), std::string(254, 'x'));
   engine.SetErrorMessage("short");
   EXPECT_EQ(engine.ErrorMEssage.English(), "short");
+}
+
+// A failure reaches the window as words it can look up: a scan's own message keeps its
+// template and arguments, running out of memory is said in words, any other exception's
+// text is looked up whole.
+TEST(RecordStore, FailuresKeepTheWordsTheCatalogueHolds) {
+  struct Case {
+    std::exception_ptr failure;
+    std::string singular, english;
+  };
+  const Case cases[] = {
+      {std::make_exception_ptr(EScanError(platform::Said("Cannot scan %1: %2").Text("'/gone'").Text("No such file"))),
+       "Cannot scan %1: %2", "Cannot scan '/gone': No such file"},
+      {std::make_exception_ptr(std::bad_alloc()), "Out of memory", "Out of memory"},
+      {std::make_exception_ptr(EScanError("made while running")), "made while running", "made while running"},
+      {std::make_exception_ptr(std::runtime_error("any other")), "any other", "any other"},
+  };
+  for (const Case& c : cases) {
+    try {
+      std::rethrow_exception(c.failure);
+    } catch (const std::exception& error) {
+      const platform::TMessageText message = FailureMessage(error);
+      EXPECT_EQ(message.Singular(), c.singular);
+      EXPECT_EQ(message.English(), c.english);
+    }
+  }
 }
 
 TEST(RecordStore, FreeAllRecordsEmptiesTheStore) {

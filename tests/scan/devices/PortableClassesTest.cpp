@@ -152,7 +152,11 @@ TEST_F(Phone, TypedPropertiesFollowTheirKeys) {
   values.Set(keys::DeviceType, std::int32_t{3});
   values.Set(keys::DevicePowerSource, std::int32_t{7});
   const std::u16string track = phone.Add(music, values);
-  TDeviceObject& object = *OpenContent().GetObject(track);
+  TDeviceContent& content = OpenContent();
+  TDeviceObject& object = *content.GetObject(track);
+  // The content's properties and resources answer for the same object.
+  EXPECT_EQ(content.Properties().SupportedProperties(track).size(), 7u);
+  EXPECT_EQ(content.Resources().SupportedResources(track).size(), object.GetSupportedResources().size());
   EXPECT_EQ(object.ContentType(), ctAudio);
   EXPECT_EQ(object.FileName(), u"song title");  // audio is named by its object name
   EXPECT_EQ(object.DeviceType(), dtPhone);

@@ -100,9 +100,9 @@ TEST_F(FolderDeviceScan, GivesTheRecordsOfTheFolderScanner) {
   const TMFT_RECORD& root = *device->FFileList[0];
   EXPECT_EQ(NameOf(root), u"Cam");
   EXPECT_EQ(Value(root.SubFoldersTotSize), Value(folder->FFileList[0]->SubFoldersTotSize));
-  EXPECT_EQ(Internals(*device).Slow().Devices.FriendlyName, u"Cam");
+  EXPECT_EQ(device->MTPFriendlyName(), u"Cam");
   EXPECT_EQ(devices->OpenSessions(), 0);  // not held once the scan is over
-  EXPECT_EQ(Internals(*folder).Slow().Devices.FriendlyName, u"");
+  EXPECT_EQ(folder->MTPFriendlyName(), u"");
 }
 
 TEST_F(FolderDeviceScan, SourceFormsNameTheDeviceAndAFolderOnIt) {

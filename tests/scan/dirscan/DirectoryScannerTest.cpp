@@ -327,7 +327,8 @@ TEST_F(DirectoryScanner, TotalsCountEveryNameAndAllocatedSpaceOnce) {
     }
     ++files;
     size += entry.size;
-    allocated += entry.blocks * 512;
+    // Less than one allocation unit (4096 bytes unless stated) is inline: 0.
+    allocated += entry.blocks * 512 < 4096 ? 0 : entry.blocks * 512;
   }
   // The hard-linked file's blocks are in the oracle twice, in the totals once.
   allocated -= expected.at(tree_->Path() + "/a/linked").blocks * 512;
@@ -389,6 +390,33 @@ TEST_F(DirectoryScanner, TotalsAddedUpWhileWalkingAreThoseOfTheTotalsPass) {
 TEST_F(DirectoryScanner, ShiftMakesAllocatedSizeTheSize) {
   auto engine = Scan(tree_->Path(), 2, true);
   for (const TMFT_RECORD* r : engine->FFileList) EXPECT_EQ(Value(r->AllocSize), Value(r->FileSize));
+}
+
+// An entry that holds less than one allocation unit of its file system lives inline in
+// its metadata and takes no unit of its own; one unit or more is taken as stated.
+TEST(DirectoryScannerAllocation, LessThanOneUnitIsInline) {
+  testing::TempFolder tree;
+  testing::WriteFile(tree.Path() + "/small", std::string(100, 's'));
+  testing::WriteFile(tree.Path() + "/large", std::string(3 << 20, 'l'));
+  struct stat small{}, large{};
+  ASSERT_EQ(::stat((tree.Path() + "/small").c_str(), &small), 0);
+  ASSERT_EQ(::stat((tree.Path() + "/large").c_str(), &large), 0);
+  const std::uint64_t smallBlocks = std::uint64_t(small.st_blocks) * 512;
+  const std::uint64_t largeBlocks = std::uint64_t(large.st_blocks) * 512;
+  ASSERT_GT(smallBlocks, 0u) << "the temporary folder keeps small files inline already";
+  struct Case {
+    std::uint32_t unit;
+    std::uint64_t small, large;
+  };
+  for (const Case& c : {Case{1 << 20, 0, largeBlocks}, Case{512, smallBlocks, largeBlocks}}) {
+    SCOPED_TRACE(c.unit);
+    auto engine = std::make_unique<TNTFS_FILES>();
+    Internals(*engine).Slow().BytesPerCluster = c.unit;
+    engine->FSource = platform::DecodeFileName(tree.Path());
+    detail::ScanFolderTree(*engine, 2);
+    EXPECT_EQ(Value(ByPath(*engine, tree.Path() + "/small")->AllocSize), c.small);
+    EXPECT_EQ(Value(ByPath(*engine, tree.Path() + "/large")->AllocSize), c.large);
+  }
 }
 
 TEST(DirectoryScannerProgress, ReportsSharesAndStopsWhenCancelled) {

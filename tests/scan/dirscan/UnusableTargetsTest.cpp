@@ -23,17 +23,17 @@ namespace {
 
 using testing::TempFolder;
 
-// Runs the scan on its own thread and gives its error text ("" when it succeeded).
+// Runs the scan on its own thread and gives its failure (empty when it succeeded).
 // A scan that waits on its target is a failure of its own; the process then ends, as a
 // blocked thread cannot be taken back.
-std::string ScanError(std::function<std::unique_ptr<TNTFS_FILES>()> makeEngine) {
-  auto run = std::async(std::launch::async, [&]() -> std::string {
+platform::TMessageText ScanFailure(std::function<std::unique_ptr<TNTFS_FILES>()> makeEngine) {
+  auto run = std::async(std::launch::async, [&]() -> platform::TMessageText {
     try {
       std::unique_ptr<TNTFS_FILES> engine = makeEngine();
       engine->ProcessMFTRecords(true);
-      return engine->WasError ? engine->ErrorMEssage.English() : std::string();
+      return engine->WasError ? engine->ErrorMEssage : platform::TMessageText();
     } catch (const EScanError& error) {
-      return error.what();
+      return error.Message();
     }
   });
   if (run.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
@@ -41,6 +41,10 @@ std::string ScanError(std::function<std::unique_ptr<TNTFS_FILES>()> makeEngine) 
     std::_Exit(1);
   }
   return run.get();
+}
+
+std::string ScanError(std::function<std::unique_ptr<TNTFS_FILES>()> makeEngine) {
+  return ScanFailure(std::move(makeEngine)).English();
 }
 
 std::string SlowScanError(const std::string& path) {
@@ -114,6 +118,37 @@ TEST(UnusableTargets, FilesThatHoldNoVolumeFailClearly) {
   EXPECT_NE(SlowScanError(disk).find("holds no NTFS volume"), std::string::npos);
   const std::string missing = folder.Path() + "/missing";
   EXPECT_NE(SlowScanError(missing).find(missing), std::string::npos);
+}
+
+// A failure is a message whose words are a template the catalogue translates, with the
+// path (and the system's reason) as arguments, never inside the words.
+TEST(UnusableTargets, FailuresNameTheirPathAsAnArgument) {
+  TempFolder folder;
+  const std::string fifo = folder.Path() + "/fifo.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string text = folder.Path() + "/notes.txt";
+  testing::WriteFile(text, "notes");
+  const std::string shortDump = folder.Path() + "/short.mft";
+  testing::WriteFile(shortDump, std::string(600, 'F'));
+  const std::string missing = folder.Path() + "/missing";
+  const std::pair<std::string, std::function<std::unique_ptr<TNTFS_FILES>()>> cases[] = {
+      {missing, [&] { return std::make_unique<TNTFS_FILES>(TSlowSource{platform::DecodeFileName(missing)}, false); }},
+      {fifo, [&] { return std::make_unique<TNTFS_FILES>(TSlowSource{platform::DecodeFileName(fifo)}, false); }},
+      {text, [&] { return std::make_unique<TNTFS_FILES>(TSlowSource{platform::DecodeFileName(text)}, false); }},
+      {fifo, [&] { return std::make_unique<TNTFS_FILES>(TDumpSource{fifo}, false); }},
+      {shortDump, [&] { return std::make_unique<TNTFS_FILES>(TDumpSource{shortDump}, false); }},
+      {missing, [&] {
+         return std::make_unique<TNTFS_FILES>(TVolumeSource{missing, platform::DecodeFileName(missing), 0}, false);
+       }},
+  };
+  for (const auto& [path, makeEngine] : cases) {
+    const platform::TMessageText failure = ScanFailure(makeEngine);
+    SCOPED_TRACE(failure.English());
+    EXPECT_EQ(failure.Singular().find(folder.Path()), std::string::npos);
+    EXPECT_NE(failure.Singular().find("%1"), std::string::npos);
+    ASSERT_FALSE(failure.Arguments().empty());
+    EXPECT_NE(failure.Arguments()[0].Text.find(path), std::string::npos);
+  }
 }
 
 TEST(UnusableTargets, AFolderNamedLikeAnExportIsScannedAsAFolder) {

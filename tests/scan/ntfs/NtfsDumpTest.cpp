@@ -125,6 +125,63 @@ TEST(MftDump, OldTrailerAndWindowsLetters) {
   EXPECT_EQ(scan::RecordName(*fromWindows->FDirList[fromWindows->SearchDirRec(5)]), u"D:");
   EXPECT_EQ(scan::GetFullPath(fromWindows->FFileList[fromWindows->FindFileListIndex(RichNtfsImage().Large)]),
             u"D:/Docs/large.bin");
+
+  // A dump made of drive "d:" names the same drive.
+  WriteFile(windows, table + "VOLDATA2" + volData + "d");
+  fromWindows = ScanDump(windows);
+  EXPECT_EQ(Internals(*fromWindows).FDriveLetter, u'D');
+  EXPECT_EQ(scan::RecordName(*fromWindows->FDirList[fromWindows->SearchDirRec(5)]), u"D:");
+}
+
+// A trailer whose values are impossible is damage of the trailer alone: the records are
+// read with the defaults of a dump without one, and the user is told.
+TEST(MftDump, DamagedTrailerIsReadWithTheDefaults) {
+  const Dumped& d = DumpOf(RichNtfsImage().Path);
+  const std::string bytes = ReadFile(d.Path);
+  const std::string table = bytes.substr(0, d.TableBytes);
+  scan::TNTFS_VOLUME_DATA_BUFFER badRecordSize = d.VolData;
+  badRecordSize.BytesPerFileRecordSegment = 1000;
+  scan::TNTFS_VOLUME_DATA_BUFFER hugeTable = d.VolData;
+  hugeTable.MftValidDataLength = std::int64_t(1) << 60;
+  for (const auto& volData : {badRecordSize, hugeTable}) {
+    const std::string path = TestTempFolder() + "/damaged-trailer.mft";
+    WriteFile(path, table + "VOLDATA2" + std::string(reinterpret_cast<const char*>(&volData), 96) + 'D');
+    auto engine = ScanDump(path);
+    EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
+    EXPECT_FALSE(Internals(*engine).Dump().VolumeDataTrailer);
+    EXPECT_EQ(Internals(*engine).FVolData.BytesPerFileRecordSegment, 1024u);
+    EXPECT_EQ(EnglishTexts(engine->Warnings),
+              std::vector<std::string>{"The dump's trailer holds impossible volume data; its records were read as "
+                                       "1024-byte records with 4096-byte clusters"});
+    EXPECT_EQ(scan::RecordName(*engine->FFileList.front()), platform::DecodeFileName(path));
+    EXPECT_EQ(EngineEntries(*engine), d.Live);
+  }
+}
+
+// Record 0 zeroed or torn (its update sequence no longer matches): the dump is still a
+// table, record 0 is counted as damaged and every other record is read.
+TEST(MftDump, DamagedFirstRecordLosesOnlyItself) {
+  const Dumped& d = DumpOf(RichNtfsImage().Path);
+  const std::string bytes = ReadFile(d.Path);
+  std::string zeroed = bytes;
+  std::fill_n(zeroed.begin(), 1024, '\0');
+  std::string torn = bytes;
+  torn[510] = char(torn[510] ^ 0x55);  // the first sector's update-sequence tail
+  for (const auto& [name, content] : {std::pair{"zeroed", zeroed}, std::pair{"torn", torn}}) {
+    SCOPED_TRACE(name);
+    const std::string path = TestTempFolder() + "/record0-" + name + ".mft";
+    WriteFile(path, content);
+    auto engine = ScanDump(path);
+    EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
+    EXPECT_NE(EnglishTexts(engine->Warnings), std::vector<std::string>{});
+    const std::int32_t large = engine->FindFileListIndex(RichNtfsImage().Large);
+    ASSERT_GE(large, 0);
+    EXPECT_EQ(scan::GetFullPath(engine->FFileList[large]), platform::DecodeFileName(path) + u"/Docs/large.bin");
+    const auto named = scan::testing::NamedRecordsOfDump(
+        {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()}, *engine);
+    EXPECT_EQ(scan::testing::UncountedLosses(named, *engine, scan::testing::CountedRecords(*engine)),
+              std::set<std::uint64_t>{});
+  }
 }
 
 TEST(MftDump, WithoutTrailerDefaultsApplyAndTheRootIsNamedAfterTheDump) {
@@ -187,8 +244,6 @@ TEST(MftDump, DamagedRootRecordStillGivesARootNamedAfterTheTarget) {
 TEST(MftDump, UnusableDumpsFailNamingTheDump) {
   const Dumped& d = DumpOf(RichNtfsImage().Path);
   const std::string bytes = ReadFile(d.Path);
-  scan::TNTFS_VOLUME_DATA_BUFFER badSize = d.VolData;
-  badSize.BytesPerFileRecordSegment = 1000;
   std::mt19937 random(7);
   std::string noise(1 << 20, '\0');
   for (char& c : noise) c = char(random());
@@ -196,8 +251,7 @@ TEST(MftDump, UnusableDumpsFailNamingTheDump) {
       {"empty", ""},
       {"shorter than a record", std::string(600, 'F')},
       {"random bytes", noise},
-      {"impossible record size",
-       bytes.substr(0, d.TableBytes) + "VOLDATA2" + std::string(reinterpret_cast<const char*>(&badSize), 96) + '\0'},
+      {"no record among the first sixteen", std::string(16 * 1024, '\0') + bytes.substr(16 * 1024)},
   };
   for (const auto& [name, content] : cases) {
     SCOPED_TRACE(name);
@@ -333,9 +387,9 @@ TEST(MftDump, DamagedDumpsNeverCrash) {
       ++refused;  // a clear refusal is a sound answer to a damaged dump
     }
   }
-  // Too short for a table, or a trailer with impossible sizes (a table of 2^60 bytes,
-  // records of 0 bytes): refused, never scanned as an empty volume.
-  EXPECT_GE(refused, 9u);
+  // Too short for a table: refused, never scanned as an empty volume. A trailer with
+  // impossible sizes (a table of 2^60 bytes, records of 0 bytes) is read with defaults.
+  EXPECT_GE(refused, 7u);
 }
 
 TEST(MftDump, FallbackRecordsAreWrittenFixedUp) {
