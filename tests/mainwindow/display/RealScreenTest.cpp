@@ -752,6 +752,12 @@ void ChooseUnit(TScreenSession& s, const char* unit) {
   ChooseFromMenu(s, QStringLiteral("Options1"), QLatin1String(unit));
 }
 
+// Shift and the wheel scroll the folder tree sideways as far as it goes: to its right
+// end (the wheel turned down, 5) or back to its left (4).
+void ScrollTreeSideways(TScreenSession& s, int wheel) {
+  s.ShiftWheel(s.WidgetRect(QStringLiteral("vst")).center(), wheel, 40);
+}
+
 // Folders of about a megabyte each, a level below the scanned folder's own: mb/f1..f4
 // with three files of 1,024,922 bytes ("1,000.9 KB") each, wider than any size the tree
 // shows before they are opened.
@@ -914,6 +920,9 @@ TCase UsrListingReadable(std::string name, const TWords& words, bool cancelled) 
           // The tree has the keyboard: "*" opens every folder below the current row.
           {{"opened to the deepest", [](TScreenSession& s) { s.Key(QStringLiteral("asterisk")); }, expect},
            {"bytes", [](TScreenSession& s) { ChooseUnit(s, "actDisplayBytes"); }, expect},
+           // Scrolled sideways, the columns the pane's edge cut show their figures whole.
+           {"bytes at the right end", [](TScreenSession& s) { ScrollTreeSideways(s, 5); }, ExpectFiguresWholeInView},
+           {"back at the left", [](TScreenSession& s) { ScrollTreeSideways(s, 4); }, expect},
            {"kilobytes", [](TScreenSession& s) { ChooseUnit(s, "actDisplayKB"); }, expect},
            {"maximized", MaximizeWindow, expect},
            {"bytes maximized", [](TScreenSession& s) { ChooseUnit(s, "actDisplayBytes"); }, expect},

@@ -258,6 +258,14 @@ void TScreenSession::Click(QPoint global, int button) {
   Sync();  // the click reaches the program through the X server, the questions do not
 }
 
+void TScreenSession::ShiftWheel(QPoint global, int button, int turns) {
+  MovePointer(global);
+  Xdotool({QStringLiteral("keydown"), QStringLiteral("shift"), QStringLiteral("click"), QStringLiteral("--repeat"),
+           QString::number(turns), QStringLiteral("--delay"), QStringLiteral("10"), QString::number(button),
+           QStringLiteral("keyup"), QStringLiteral("shift")});
+  Sync();
+}
+
 void TScreenSession::DoubleClick(QPoint global) {
   MovePointer(global);
   Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),

@@ -83,6 +83,9 @@ class TScreenSession {
   void DoubleClick(QPoint global);
   void Hover(QPoint global);
   void Drag(QPoint from, QPoint to);
+  // Turns the wheel with Shift held (sideways in a view that scrolls both ways): button 4
+  // up, 5 down.
+  void ShiftWheel(QPoint global, int button, int turns);
   void Key(const QString& keys);
   // Types text as a person does, character by character.
   void Type(const QString& text);
