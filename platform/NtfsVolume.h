@@ -155,10 +155,10 @@ class NtfsVolume {
   TableBitmapPlace mftBitmap_;
 };
 
-// Applies a record's update sequence in place (each 512-byte stride ends in the update
-// sequence number, replaced by the saved bytes). A count of 0 means the record was
-// fixed up already. Returns false when the header is implausible or a stride does not
-// end in the sequence number.
+// Applies a record's update sequence in place, as the record lay on the volume (each
+// 512-byte stride ends in the update sequence number, replaced by the saved bytes).
+// Returns false when the header is implausible (a count other than one more than the
+// strides, 0 among them) or a stride does not end in the sequence number.
 bool ApplyNtfsFixups(std::span<std::uint8_t> record);
 
 // The length of the table that its record 0 (fixed up) states: the size of the

@@ -40,12 +40,16 @@ bool PlausibleRecordSize(std::uint32_t size) { return size >= 256 && size <= 655
 
 // Applies the update sequences of a chunk's records right after it was read, while its
 // bytes are still in the reader's cache; this takes the work off the decoder, which is
-// the pass's slower side. A torn record gets the signature NTFS gives such a record
-// ("BAAD"), so the decoder counts it as damaged.
-void FixUpChunk(std::uint8_t* chunk, std::uint64_t count, std::size_t recordSize, std::uint64_t firstRecNo) {
+// the pass's slower side. A dump may hold records its writer fetched fixed up. A torn
+// record gets the signature NTFS gives such a record ("BAAD"), so the decoder counts it
+// as damaged.
+void FixUpChunk(std::uint8_t* chunk, std::uint64_t count, std::size_t recordSize, std::uint64_t firstRecNo,
+                bool dump) {
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::span<std::uint8_t> record(chunk + i * recordSize, recordSize);
-    if (std::memcmp(record.data(), "FILE", 4) != 0 || platform::ApplyNtfsFixups(record)) continue;
+    if (std::memcmp(record.data(), "FILE", 4) != 0 ||
+        (dump ? ApplyDumpedRecordFixups(record) : platform::ApplyNtfsFixups(record)))
+      continue;
     DebugLog("Torn MFT record " + std::to_string(firstRecNo + i) + " (update sequence mismatch)");
     std::memcpy(record.data(), "BAAD", 4);
   }
@@ -154,9 +158,7 @@ std::uint64_t TNTFS_FILES::ReadChunk(std::uint8_t* buffer, std::uint64_t recordI
   const bool dump = dumpState != nullptr;
   if (!dump && (FUseReadMFTFunction || contiguous < 1)) {
     if (ReadMFTRecord(recordIndex, single)) {
-      std::memcpy(buffer, single.data() + 12, s);
-      // Fetched fixed up: a count of 0 keeps the decoder from applying fix-ups again.
-      buffer[6] = buffer[7] = 0;
+      std::memcpy(buffer, single.data() + 12, s);  // fetched fixed up
     } else {
       // Not in use, or not readable: the request does not tell which.
       std::memset(buffer, 0, s);
@@ -177,6 +179,7 @@ std::uint64_t TNTFS_FILES::ReadChunk(std::uint8_t* buffer, std::uint64_t recordI
     DebugLog(std::string(dump ? "Dump" : "Table") + " read failed at record " + std::to_string(recordIndex) + ": " +
              std::to_string(got) + " of " + std::to_string(bytes) + " bytes");
   }
+  FixUpChunk(buffer, count, s, recordIndex, dump);
   return count;
 }
 
@@ -214,7 +217,6 @@ std::uint64_t TNTFS_FILES::ReadAndDecodeTable(std::uint64_t total, std::uint64_t
       if (!LocateChunk(recordIndex, total, contiguous, position)) break;
       const std::uint64_t count =
           ReadChunk(buffer, recordIndex, total - recordIndex, contiguous, position, single, unreadRecords);
-      FixUpChunk(buffer, count, s, recordIndex);
       if (decoder.HasError()) throw EScanError(decoder.Error());
       decoder.HandOffChunk(recordIndex, std::int32_t(count));
       recordIndex += count;

@@ -459,9 +459,10 @@ class TNTFS_FILES {
   // volume's extent. False: the dump ends before it.
   bool LocateChunk(std::uint64_t recordIndex, std::uint64_t total, std::uint64_t& contiguous,
                    std::uint64_t& position);
-  // Reads the chunk at recordIndex into buffer (at most left records) and returns its
-  // record count: one record through the direct request (single) when the table cannot
-  // be read in runs. What could not be read is left zeros and counted in unreadRecords.
+  // Reads the chunk at recordIndex into buffer (at most left records), fixed up, and
+  // returns its record count: one record through the direct request (single) when the
+  // table cannot be read in runs. What could not be read is left zeros and counted in
+  // unreadRecords.
   std::uint64_t ReadChunk(std::uint8_t* buffer, std::uint64_t recordIndex, std::uint64_t left, std::uint64_t contiguous,
                           std::uint64_t position, std::span<std::uint8_t> single, std::uint64_t& unreadRecords);
   // The chunk loop: reads the table while the decoder thread decodes and places what

@@ -42,7 +42,7 @@ void TNTFS_FILES::ReadTableBitmap(std::uint64_t records, bool again) {
     bytes = volume->TableReader->ReadRecordBitmap(records);
   } else if (dump && dump->File && !again) {
     std::vector<std::uint8_t> recordZero(FVolData.BytesPerFileRecordSegment);
-    if (dump->File->ReadAt(0, recordZero) == recordZero.size() && platform::ApplyNtfsFixups(recordZero))
+    if (dump->File->ReadAt(0, recordZero) == recordZero.size() && ApplyDumpedRecordFixups(recordZero))
       bytes = platform::NtfsResidentTableBitmap(recordZero);
   }
   if (again) {

@@ -236,6 +236,14 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
        {leftOut(1, false)},
        {"1 record among the table's records in use holds only zeros; without the table's bitmap, whether it was in "
         "use is not known"}},
+      // A count of 0 protects no sector: the record is torn as far as anyone can tell,
+      // and no sector's last two bytes stand in for two of its name's characters.
+      {"a file record whose update-sequence count is 0",
+       [](const Records& r) {
+         return NumberedEdits{{r.at("alpha/one.txt"), [](std::span<std::uint8_t> b) { PutAt(b, 6, 0, 2); }}};
+       },
+       {DamagedLeftOut(1)}, {DamagedLeftOut(1)},
+       [](const std::map<std::string, EngineEntry>& e) { EXPECT_FALSE(e.contains("alpha/one.txt")); }},
       {"a file record whose base reference names a folder",
        [](const Records& r) {
          const std::uint64_t alpha = r.at("alpha");
