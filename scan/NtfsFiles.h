@@ -267,7 +267,7 @@ class TNTFS_FILES {
   // holding a base record's attributes (the record is then read as a base record of its
   // own), a record whose attributes say another kind than its header (read as what they
   // say), a name no file can have (scan/detail/FileNameRules.h; record 0 as its folder;
-  // a short name that is none; one name twice in a record), a second name of a folder,
+  // a short name that is none; one name twice in a record), a name in no namespace, a second name of a folder,
   // an exception while decoding, what the reconciliation of the records' own accounts
   // finds (lists, stream segments, a header counting more names than its file's records
   // hold, one name in two records of a file) and what the clean-up finds (records that

@@ -18,8 +18,10 @@ namespace veltrum::scan::detail {
 // extension record's copy takes its base record's attributes, sizes and dates (base: the
 // base record's entry, nil when there is none yet). Returns what is wrong with a name
 // that cannot be taken (nil when nothing is): one no file can have, a short name that is
-// no short name, or a name the record holds already in that folder; a name whose bytes
-// could be another's is taken in a form of its own (FileNameRules.h).
+// no short name, or a name the record holds already in that folder; or what is wrong with
+// one taken all the same: a name in no namespace, taken as a long name unless it has a
+// short name's form. A name whose bytes could be another's is taken in a form of its own
+// (FileNameRules.h).
 const char* TakeFileName(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target,
                          THardLinkList& links, const TMFT_RECORD* base);
 
