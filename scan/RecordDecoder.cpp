@@ -34,6 +34,8 @@ namespace {
 // A record flag besides in use and folder: the record holds a view index ($Secure,
 // $Quota, ...), which is neither a folder nor a file with data.
 constexpr std::uint16_t kRecordIsViewIndex = 0x0008;
+// $BadClus, the file of the volume's bad clusters.
+constexpr std::uint64_t kBadClusterFileRecNo = 8;
 
 }  // namespace
 
@@ -191,7 +193,8 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
   const bool extension = target.BaseFileRec != 0;
   const std::uint64_t owner = extension ? target.BaseFileRec & kRecordNumberMask : recNo;
   detail::RunSettings runSettings{static_cast<std::uint64_t>(std::max<std::int64_t>(FVolData.TotalClusters, 0)),
-                                  static_cast<std::uint64_t>(FVolData.BytesPerCluster), keepRuns, extension};
+                                  static_cast<std::uint64_t>(FVolData.BytesPerCluster), keepRuns, extension,
+                                  owner == kBadClusterFileRecNo};
   const PMFT_RECORD base = extension ? LookupBaseRecord(owner) : nullptr;
   TRecordContents contents;
   contents.statedNames = bytes.U16(0x12);
@@ -217,6 +220,7 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
         contents.decodedRuns |= data.decodedRuns;
         contents.unnamedStreams += data.unnamedStart ? 1 : 0;
         if (data.damage != nullptr && contents.damage == nullptr) contents.damage = data.damage;
+        if (data.flaw != nullptr) NoteDamagedRecord(recNo, data.flaw);
         break;
       }
       case detail::kStandardInformation:

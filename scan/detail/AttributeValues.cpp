@@ -23,9 +23,14 @@ double TNTFS_FILES::NTFSTimeToDate(std::uint64_t filetime) {
 namespace veltrum::scan::detail {
 namespace {
 
+// Attribute flags: a compressed stream (any compression method) or a sparse one.
+constexpr std::uint16_t kCompressedStream = 0x00FF;
+constexpr std::uint16_t kSparseStream = 0x8000;
+
 struct RunResult {
   std::int32_t count = 0;
   std::uint64_t clusters = 0;  // clusters with a place on the volume
+  std::uint64_t holes = 0;     // clusters of runs without a place (sparse)
   std::uint64_t mapped = 0;    // clusters the runs map, sparse ones included
   bool outside = false;        // a run leaves the volume (when its size is known): the list ends there
   bool malformed = false;      // a pair that cannot be one, or no 0 byte to end the list
@@ -69,7 +74,10 @@ RunResult DecodeDataRuns(const RecordBytes& bytes, std::uint64_t start, std::uin
     }
     if (length == 0 || __builtin_add_overflow(result.mapped, length, &result.mapped)) break;
     ++result.count;
-    if (offsetBytes > 0 && !(first && static_cast<std::int64_t>(offset) < 0)) result.clusters += length;
+    if (offsetBytes == 0)
+      result.holes += length;
+    else if (!(first && static_cast<std::int64_t>(offset) < 0))
+      result.clusters += length;
     if (runs != nullptr) runs->push_back({length, static_cast<std::int64_t>(offset), !first});
   }
   return result;
@@ -122,6 +130,25 @@ const char* NonResidentDamage(const RecordBytes& bytes, const AttributeView& att
   return nullptr;
 }
 
+// The clusters a sound segment allocates: those its runs place. A run without a place
+// is a hole, which only a sparse or compressed stream may have: in any other it is a
+// flaw (noted in result), and the segment allocates every cluster it maps, as its
+// attribute states (the bad-cluster file's $Bad places only the bad ones by design).
+std::uint64_t AllocatedClusters(const RecordBytes& bytes, const AttributeView& attribute, const RunResult& decoded,
+                                const RunSettings& settings, DataResult& result) {
+  if (result.damage != nullptr || decoded.holes == 0 || settings.badClusterFile ||
+      (bytes.U16(attribute.start + 0x0C) & (kSparseStream | kCompressedStream)) != 0)
+    return decoded.clusters;
+  const std::uint64_t clusters = decoded.clusters + decoded.holes;  // no more than it maps
+  std::uint64_t bytesHeld = 0;
+  if (__builtin_mul_overflow(clusters, settings.clusterSize, &bytesHeld)) {
+    result.damage = "its data runs map more bytes than any volume holds";
+    return 0;
+  }
+  result.flaw = "its data runs leave clusters without a place in a stream that is neither sparse nor compressed";
+  return clusters;
+}
+
 void SetDates(TMFT_RECORD& target, const RecordTimes& times) {
   target.CreatedDate = TNTFS_FILES::NTFSTimeToDate(times.created);
   target.ModifiedDate = TNTFS_FILES::NTFSTimeToDate(times.modified);
@@ -169,14 +196,15 @@ DataResult TakeData(const RecordBytes& bytes, const AttributeView& attribute, co
     result.decodedRuns = true;
     result.damage = NonResidentDamage(bytes, attribute, decoded, settings);
     result.unnamedStart = attribute.nameLength == 0 && bytes.U64(attribute.start + 0x10) == 0;
+    const std::uint64_t allocatedClusters = AllocatedClusters(bytes, attribute, decoded, settings, result);
     if (result.damage == nullptr) {
       const std::uint64_t firstVcn = bytes.U64(attribute.start + 0x10);
       result.segment = detail::TStreamSegment{0, StreamNameHash(bytes, attribute), firstVcn,
                                               bytes.U64(attribute.start + 0x18),
                                               firstVcn == 0 ? bytes.U64(attribute.start + 0x28) : 0};
       if (result.unnamedStart) target.FileSize = bytes.U64(attribute.start + 0x30);
-      target.TotDataRunClusters = static_cast<std::uint32_t>(std::min<std::uint64_t>(decoded.clusters, UINT32_MAX));
-      target.AllocSize += decoded.clusters * settings.clusterSize;
+      target.TotDataRunClusters = static_cast<std::uint32_t>(std::min<std::uint64_t>(allocatedClusters, UINT32_MAX));
+      target.AllocSize += allocatedClusters * settings.clusterSize;
     }
   } else if (attribute.nameLength == 0) {
     result.unnamedStart = true;

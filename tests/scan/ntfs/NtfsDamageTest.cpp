@@ -287,6 +287,22 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
          return NumberedEdits{{r.at("three"), [](std::span<std::uint8_t> b) { b[FirstRun(b) + 3 + 1] = 0x7F; }}};
        },
        {oneDamaged}, {oneDamaged}},
+      // Only a sparse or compressed stream leaves clusters without a place: here the
+      // run is damaged, and the stream's figures are the ones its attribute states.
+      {"a run without a place in a stream that is neither sparse nor compressed",
+       [](const Records& r) {
+         return NumberedEdits{{r.at("three"), [](std::span<std::uint8_t> b) {
+                                 const std::size_t run = FirstRun(b);
+                                 const unsigned lengthBytes = b[run] & 0x0F;
+                                 b[run] = std::uint8_t(lengthBytes);
+                                 b[run + 1 + lengthBytes] = 0;
+                               }}};
+       },
+       {oneDamaged}, {oneDamaged},
+       [](const std::map<std::string, EngineEntry>& e) {
+         EXPECT_EQ(EntryAt(e, "three").Size, 1u << 20);
+         EXPECT_EQ(EntryAt(e, "three").Alloc, 1u << 20);
+       }},
       {"an allocated size that disagrees with the runs",
        [](const Records& r) { return NumberedEdits{{r.at("three"), TableDataField(0x28, (1 << 20) + 4096)}}; },
        {oneDamaged}, {oneDamaged}},
