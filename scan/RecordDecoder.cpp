@@ -253,6 +253,9 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
         contents.folderIndex |= detail::IsFolderIndex(bytes, attribute);
         break;
       default:
+        // What an attribute of no type held (a stream's clusters, a folder's index) is
+        // not known: its loss is told.
+        if (!detail::IsAttributeType(type)) NoteDamagedRecord(recNo, "it holds an attribute of no type");
         break;
     }
     position += length;

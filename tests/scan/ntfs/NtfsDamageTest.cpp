@@ -314,6 +314,15 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
                                }}};
        },
        {oneDamaged}, {oneDamaged}},
+      // A type no attribute has: what the attribute held (a stream's clusters, a
+      // folder's index) is not known, and its loss is told.
+      {"an attribute of no type",
+       [](const Records& r) {
+         return NumberedEdits{
+             {r.at("alpha/beta"), [](std::span<std::uint8_t> b) { PutAt(b, FindAttribute(b, 0xA0).value(), 0xA8, 4); }}};
+       },
+       {oneDamaged}, {oneDamaged},
+       [](const std::map<std::string, EngineEntry>& e) { EXPECT_EQ(EntryAt(e, "alpha/beta/n39").Size, 39000u); }},
       {"a file marked a folder",
        [](const Records& r) {
          return NumberedEdits{{r.at("three"), [](std::span<std::uint8_t> b) { b[0x16] |= 2; }}};
