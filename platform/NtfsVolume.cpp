@@ -618,6 +618,16 @@ std::optional<std::uint64_t> NtfsTableLength(std::span<const std::uint8_t> recor
   return length;
 }
 
+std::vector<NtfsExtent> NtfsTableRuns(std::span<const std::uint8_t> recordZero, std::int64_t totalClusters) {
+  std::vector<NtfsExtent> runs;
+  WalkAttributes(recordZero, [&](const Attribute& a) {
+    if (!IsTableData(a)) return true;
+    if (!DecodeRuns(a, totalClusters, runs)) runs.clear();
+    return false;
+  });
+  return runs;
+}
+
 std::optional<std::vector<std::uint8_t>> NtfsResidentTableBitmap(std::span<const std::uint8_t> recordZero) {
   std::optional<std::vector<std::uint8_t>> bitmap;
   WalkAttributes(recordZero, [&](const Attribute& a) {

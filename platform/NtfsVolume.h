@@ -166,6 +166,11 @@ bool ApplyNtfsFixups(std::span<std::uint8_t> record);
 // allocated; nullopt when the record states none.
 std::optional<std::uint64_t> NtfsTableLength(std::span<const std::uint8_t> recordZero);
 
+// The runs of the table's data that its record 0 (fixed up) holds, on a volume of
+// totalClusters clusters (those its extension records hold are not among them); empty
+// when they cannot be read or do not fit the volume.
+std::vector<NtfsExtent> NtfsTableRuns(std::span<const std::uint8_t> recordZero, std::int64_t totalClusters);
+
 // The table's bitmap of records in use when its record 0 (fixed up) holds it resident;
 // nullopt otherwise (a bitmap of its own clusters is read through NtfsVolume).
 std::optional<std::vector<std::uint8_t>> NtfsResidentTableBitmap(std::span<const std::uint8_t> recordZero);

@@ -114,6 +114,29 @@ std::uint64_t TNTFS_FILES::TablePassRecords() {
   return total;
 }
 
+std::vector<TClusterRange> TNTFS_FILES::TableClusters() const {
+  std::vector<TClusterRange> clusters;
+  if (const TVolumeState* volume = Volume()) {
+    for (const TMFT_EXTENTS& extent : volume->Extents) clusters.push_back({extent.LCN, extent.VCNLength});
+  } else if (const TDumpState* dump = Dump(); dump && dump->File) {
+    std::vector<std::uint8_t> recordZero(FVolData.BytesPerFileRecordSegment);
+    if (dump->File->ReadAt(0, recordZero) == recordZero.size() && ApplyDumpedRecordFixups(recordZero))
+      for (const platform::NtfsExtent& run : platform::NtfsTableRuns(recordZero, FVolData.TotalClusters))
+        if (run.Lcn >= 0) clusters.push_back({std::uint64_t(run.Lcn), std::uint64_t(run.Length)});
+  }
+  std::sort(clusters.begin(), clusters.end(),
+            [](const TClusterRange& a, const TClusterRange& b) { return a.First < b.First; });
+  // Ranges that touch or overlap become one, so that they lie apart.
+  std::vector<TClusterRange> apart;
+  for (const TClusterRange& range : clusters) {
+    if (!apart.empty() && range.First <= apart.back().First + apart.back().Count)
+      apart.back().Count = std::max(apart.back().Count, range.First + range.Count - apart.back().First);
+    else
+      apart.push_back(range);
+  }
+  return apart;
+}
+
 std::uint64_t TNTFS_FILES::LocateTableRecord(std::uint64_t recNo, std::uint64_t& contiguous) {
   const TVolumeState* volume = Volume();
   return volume && volume->ExtentsAvailable ? GetMFTRecordPos2(recNo, contiguous)
@@ -263,6 +286,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   FListsToRead.clear();
   FListsToReadLater = dump == nullptr;
   FStreamSegments.clear();
+  FTableClusters = TableClusters();
   FNamesHeld.clear();
   FNameKeys.clear();
   const bool liveVolume = dump == nullptr;

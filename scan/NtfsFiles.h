@@ -37,6 +37,7 @@
 
 namespace veltrum::scan::detail {
 struct TRecordWords;
+class RecordBytes;
 }
 
 namespace veltrum::scan {
@@ -313,6 +314,9 @@ class TNTFS_FILES {
   // base's list does not name gives nothing (noted, false), and one whose base's list
   // is read after the pass waits for the second pass (false).
   bool DecideBaseOrExtension(std::span<std::uint8_t> raw, TMFT_RECORD& target, bool outOfSequencePass);
+  // The sequence numbers of an extension record its base's list answers: its base
+  // reference's must be its base record's own, its own the one the list gives it.
+  void CheckSequenceNumbers(const detail::RecordBytes& bytes, std::uint64_t baseReference, std::uint64_t recNo);
   struct TRecordContents;
   // The walk over the record's attributes: their values go to target (names as copies
   // to links); what they hold, as far as the checks after the walk need it, is returned.
@@ -348,12 +352,12 @@ class TNTFS_FILES {
   std::vector<detail::TStreamSegment> FStreamSegments;
   std::vector<detail::TNamesHeld> FNamesHeld;
   std::vector<detail::TNameKey> FNameKeys;
-  // Notes the account of base record `base`'s list: the records its entries name (none
-  // when the list holds none), or that it is not known (list nullptr, attribute: the
-  // bytes of a non-resident list, read after the pass where a live volume holds it and
-  // it is readable).
-  void KeepListAccount(std::uint64_t base, const TAttribArray* list, std::span<const std::uint8_t> attribute,
-                       bool readable);
+  // Notes the account of base record `base` (its own sequence number given) and its
+  // list: the records its entries name (none when the list holds none), or that it is
+  // not known (list nullptr, attribute: the bytes of a non-resident list, read after the
+  // pass where a live volume holds it and it is readable).
+  void KeepListAccount(std::uint64_t base, std::uint16_t sequence, const TAttribArray* list,
+                       std::span<const std::uint8_t> attribute, bool readable);
   // What base record `base`'s list says of record `extension`.
   detail::TListAnswer ListAnswer(std::uint64_t base, std::uint64_t extension) const;
   // What the attributes of a record being decoded hold, as far as the checks after the
@@ -368,6 +372,7 @@ class TNTFS_FILES {
     const char* damage = nullptr;  // the first size or run list not used
     std::span<const std::uint8_t> nonResidentList;  // a non-resident attribute list's bytes
     bool listReadable = true;      // ... which describe clusters that can be read
+    std::uint16_t sequence = 0;     // the record's own sequence number
     std::uint32_t statedNames = 0;  // the names the header counts (in a base record)
     std::uint32_t namesHeld = 0;    // $FILE_NAME attributes, of every namespace
   };
@@ -381,6 +386,8 @@ class TNTFS_FILES {
   void TakeKindFromAttributes(TMFT_RECORD& target, const TRecordContents& contents, THardLinkList& links);
   // The common case of a sound record, told quickly: nothing for TakeKindFromAttributes.
   static bool KindAgrees(const TMFT_RECORD& target, const TRecordContents& contents);
+  // The table's own clusters (TableClusters), for the pass that decodes.
+  std::vector<TClusterRange> FTableClusters;
   // The second pass judges base references below this number only: the records a pass
   // did not reach (cancelled, or a dump cut short) are not known.
   std::uint64_t FBaseRecordsKnownBelow = kMaxIndexedRecNo;
@@ -453,6 +460,9 @@ class TNTFS_FILES {
   // The records the table pass reads, checked against the record size and the index
   // arrays' reach; sets NumMFTRecords and FRecNoLimit. Throws without a source.
   std::uint64_t TablePassRecords();
+  // The clusters the table itself takes, as far as the source tells them (a live
+  // volume's extents, a dump's record 0), sorted and apart; none when not known.
+  std::vector<TClusterRange> TableClusters() const;
   // Where a record of a live volume's table lies, and how many follow it there.
   std::uint64_t LocateTableRecord(std::uint64_t recNo, std::uint64_t& contiguous);
   // Where the chunk at recordIndex lies: a dump's records from there to its end, or a

@@ -183,7 +183,20 @@ bool TNTFS_FILES::DecideBaseOrExtension(std::span<std::uint8_t> raw, TMFT_RECORD
     FOOSFileListCount.store(static_cast<std::int64_t>(FOOSFileList.size()), std::memory_order_relaxed);
     return false;
   }
+  CheckSequenceNumbers(bytes, target.BaseFileRec, recNo);
   return true;
+}
+
+void TNTFS_FILES::CheckSequenceNumbers(const detail::RecordBytes& bytes, std::uint64_t baseReference,
+                                       std::uint64_t recNo) {
+  // A record gets a new sequence number each time it is used again: a reference with
+  // another names an earlier (or a later) use of the record.
+  const std::uint64_t baseNumber = baseReference & kRecordNumberMask;
+  const detail::TListAccount::TSequences listed = FListAccount.Sequences(baseNumber, recNo);
+  if (listed.Base && *listed.Base != std::uint16_t(baseReference >> 48))
+    NoteDamagedRecord(recNo, "its base reference names another use of record " + std::to_string(baseNumber));
+  if (listed.Extension && *listed.Extension != bytes.U16(0x10))
+    NoteDamagedRecord(recNo, "its base record's attribute list names another use of it");
 }
 
 TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t> raw, TMFT_RECORD& target,
@@ -192,11 +205,14 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
   const std::uint64_t recNo = target.RecNo;
   const bool extension = target.BaseFileRec != 0;
   const std::uint64_t owner = extension ? target.BaseFileRec & kRecordNumberMask : recNo;
+  // The table's own streams lie in its clusters; no other file's may.
   detail::RunSettings runSettings{static_cast<std::uint64_t>(std::max<std::int64_t>(FVolData.TotalClusters, 0)),
                                   static_cast<std::uint64_t>(FVolData.BytesPerCluster), keepRuns, extension,
-                                  owner == kBadClusterFileRecNo};
+                                  owner == kBadClusterFileRecNo,
+                                  owner == 0 ? std::span<const TClusterRange>() : FTableClusters};
   const PMFT_RECORD base = extension ? LookupBaseRecord(owner) : nullptr;
   TRecordContents contents;
+  contents.sequence = bytes.U16(0x10);
   contents.statedNames = bytes.U16(0x12);
   // The standard information's times while some are still unset (0); an extension
   // record holds none, and its first name gives them.
@@ -271,7 +287,7 @@ void TNTFS_FILES::CheckAfterAttributes(TMFT_RECORD& target, THardLinkList& links
   if (contents.damage != nullptr) NoteDamagedRecord(recNo, std::string(contents.damage) + "; it is not used");
   if (!KindAgrees(target, contents)) TakeKindFromAttributes(target, contents, links);
   if (target.BaseFileRec == 0 && contents.attributeList)
-    KeepListAccount(recNo, target.AttribList, contents.nonResidentList, contents.listReadable);
+    KeepListAccount(recNo, contents.sequence, target.AttribList, contents.nonResidentList, contents.listReadable);
   const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
   AddExtensionAllocation(target, baseNumber, outOfSequencePass);
   if (target.BaseFileRec != 0 && contents.decodedRuns) ShareBaseSizes(target, baseNumber);

@@ -33,14 +33,25 @@ struct RunResult {
   std::uint64_t holes = 0;     // clusters of runs without a place (sparse)
   std::uint64_t mapped = 0;    // clusters the runs map, sparse ones included
   bool outside = false;        // a run leaves the volume (when its size is known): the list ends there
+  bool inTable = false;        // a run lies among the table's own clusters
   bool malformed = false;      // a pair that cannot be one, or no 0 byte to end the list
 };
 
+// Whether clusters first to first + count - 1 meet one of the ranges (sorted, apart).
+bool MeetsAny(std::span<const TClusterRange> ranges, std::uint64_t first, std::uint64_t count) {
+  if (ranges.empty() || count == 0) return false;
+  const std::uint64_t last = first + (count - 1);
+  // The last range that begins at or before the run's last cluster.
+  const auto after = std::upper_bound(ranges.begin(), ranges.end(), last,
+                                      [](std::uint64_t cluster, const TClusterRange& r) { return cluster < r.First; });
+  return after != ranges.begin() && std::prev(after)->First + std::prev(after)->Count > first;
+}
+
 // Decodes mapping pairs between start and end. Runs whose clusters lie outside the
 // volume (when its size is known) end the list: they come only from damage, and the
-// engine must neither count nor read them.
+// engine must neither count nor read them. Runs among the clusters of `table` are noted.
 RunResult DecodeDataRuns(const RecordBytes& bytes, std::uint64_t start, std::uint64_t end,
-                         std::uint64_t totalClusters, TDataRunArray* runs) {
+                         std::uint64_t totalClusters, std::span<const TClusterRange> table, TDataRunArray* runs) {
   RunResult result;
   std::uint64_t position = start;
   std::uint64_t lcn = 0;
@@ -71,6 +82,7 @@ RunResult DecodeDataRuns(const RecordBytes& bytes, std::uint64_t start, std::uin
         result.malformed = false;
         break;
       }
+      result.inTable |= MeetsAny(table, lcn, length);
     }
     if (length == 0 || __builtin_add_overflow(result.mapped, length, &result.mapped)) break;
     ++result.count;
@@ -191,12 +203,15 @@ DataResult TakeData(const RecordBytes& bytes, const AttributeView& attribute, co
       runs = target.DataRuns;
     }
     const std::uint64_t runsStart = attribute.start + bytes.U16(attribute.start + 0x20);
-    const RunResult decoded = DecodeDataRuns(bytes, runsStart, attribute.end, settings.totalClusters, runs);
+    const RunResult decoded =
+        DecodeDataRuns(bytes, runsStart, attribute.end, settings.totalClusters, settings.tableClusters, runs);
     target.NumDataRuns = decoded.count;
     result.decodedRuns = true;
     result.damage = NonResidentDamage(bytes, attribute, decoded, settings);
     result.unnamedStart = attribute.nameLength == 0 && bytes.U64(attribute.start + 0x10) == 0;
     const std::uint64_t allocatedClusters = AllocatedClusters(bytes, attribute, decoded, settings, result);
+    if (result.damage == nullptr && result.flaw == nullptr && decoded.inTable)
+      result.flaw = "its data runs place clusters among the table's own";
     if (result.damage == nullptr) {
       const std::uint64_t firstVcn = bytes.U64(attribute.start + 0x10);
       result.segment = detail::TStreamSegment{0, StreamNameHash(bytes, attribute), firstVcn,
@@ -232,7 +247,7 @@ const char* NonResidentListDamage(const RecordBytes& bytes, const AttributeView&
                                   const RunSettings& settings) {
   if (attribute.length < kNonResidentHeaderLength) return "it is too short for its header";
   const RunResult decoded = DecodeDataRuns(bytes, attribute.start + bytes.U16(attribute.start + 0x20), attribute.end,
-                                           settings.totalClusters, nullptr);
+                                           settings.totalClusters, {}, nullptr);
   RunSettings whole = settings;
   whole.mayContinue = false;
   if (const char* damage = NonResidentDamage(bytes, attribute, decoded, whole)) return damage;

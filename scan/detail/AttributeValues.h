@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "scan/HardLinkList.h"
 #include "scan/MftRecord.h"
@@ -26,13 +27,15 @@ void TakeDatesAboveZero(TMFT_RECORD& to, const TMFT_RECORD& from);
 // record's streams may continue in other records (it has an attribute list, or is an
 // extension record), so a first segment may map less than its stream has allocated.
 // badClusterFile: the record holds the bad-cluster file's streams, whose $Bad spans the
-// volume and places only the clusters found bad, without a sparse flag.
+// volume and places only the clusters found bad, without a sparse flag. tableClusters:
+// the table's own clusters (sorted, apart), which no other file's stream may place.
 struct RunSettings {
   std::uint64_t totalClusters = 0;
   std::uint64_t clusterSize = 0;
   bool keepRuns = false;
   bool mayContinue = false;
   bool badClusterFile = false;
+  std::span<const TClusterRange> tableClusters;
 };
 
 struct DataResult {
@@ -53,7 +56,7 @@ struct DataResult {
 // than it holds): what disagrees comes from damage, and neither its size nor its
 // clusters are used. Only a sparse or compressed stream leaves clusters without a place:
 // in any other such a run is a flaw, and the segment allocates every cluster it maps, as
-// its attribute states.
+// its attribute states. A run placed among the table's own clusters is a flaw too.
 DataResult TakeData(const RecordBytes& bytes, const AttributeView& attribute, const RunSettings& settings,
                     TMFT_RECORD& target, const THardLinkList& links);
 

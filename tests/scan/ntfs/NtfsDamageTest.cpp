@@ -225,6 +225,7 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
   const auto sound = ScanDamagedImage(image);
   const std::uint64_t used = std::uint64_t(Internals(*sound).FVolData.TotalClusters - Internals(*sound).FVolData.FreeClusters) * 4096;
   const std::uint64_t claimed = std::uint64_t(sound->FFileList[0]->SubFoldersTotSizeAlloc) + (8000 - 256) * 4096 - used;
+  const std::uint64_t tableStart = std::uint64_t(Internals(*sound).FVolData.MftStartLcn);
   const std::string claimedTwice =
       "the files take " + std::to_string(claimed) + " bytes more than the volume marks in use; some clusters are claimed twice";
 
@@ -338,6 +339,12 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
        },
        {oneDamaged}, {oneDamaged},
        [](const std::map<std::string, EngineEntry>& e) { EXPECT_TRUE(EntryAt(e, "alpha/beta").Folder); }},
+      // The table's clusters are the table's: a file that claims them is damaged, its
+      // figures shown as it states them.
+      {"a file whose run reaches into the table's own clusters",
+       [&](const Records& r) { return NumberedEdits{{r.at("three"), ClaimClusters(256, tableStart)}}; },
+       {oneDamaged}, {oneDamaged},
+       [](const std::map<std::string, EngineEntry>& e) { EXPECT_EQ(EntryAt(e, "three").Alloc, 1u << 20); }},
       {"a file claiming clusters other files hold",
        [](const Records& r) { return NumberedEdits{{r.at("three"), ClaimClusters(8000, 100)}}; },
        {claimedTwice}, {claimedTwice}},
@@ -430,6 +437,10 @@ TEST(NtfsDamage, EveryBreakOfARecordsOwnAccountIsTold) {
     b[runs.last + 1] = std::uint8_t(b[runs.last + 1] + 8);
     PutAt(b, runs.attribute + 0x18, Get64(b, runs.attribute + 0x18) + 8, 8);
   });
+  // The sequence number an extension record's base reference gives its base, or its own,
+  // one on: a record left over from another use of its base, or of itself.
+  const auto staleBaseReference = FixedUp([](std::span<std::uint8_t> b) { PutAt(b, 0x26, Get16(b, 0x26) + 1, 2); });
+  const auto staleOwnSequence = FixedUp([](std::span<std::uint8_t> b) { PutAt(b, 0x10, Get16(b, 0x10) + 1, 2); });
   // A long name made a short one (in the DOS namespace) that no short name can be.
   const auto madeShort = FixedUp([](std::span<std::uint8_t> b) {
     const std::size_t name = FindAttribute(b, 0x30).value();
@@ -481,6 +492,12 @@ TEST(NtfsDamage, EveryBreakOfARecordsOwnAccountIsTold) {
        {shown1}, {shown1}},
       {"a later segment with a longer last run", [&] { return NumberedEdits{{segmentHolder, lastRunLonger}}; }, {},
        {shown1}, {shown1}},
+      // A sequence number that is not the one the other record gives: told where the list
+      // is at hand (the base's own the dump holds in its header).
+      {"an extension record whose base reference names another use of its base",
+       [&] { return NumberedEdits{{nameHolder, staleBaseReference}}; }, {}, {shown1}, {shown1}},
+      {"an extension record whose own sequence number is not its list's",
+       [&] { return NumberedEdits{{segmentHolder, staleOwnSequence}}; }, {}, {shown1}, {}},
       // A long name marked a short one, in a file whose names its list spreads over
       // records: in an extension record, or in the base record itself.
       {"a name in an extension record marked short", [&] { return NumberedEdits{{nameHolder, madeShort}}; }, {},
