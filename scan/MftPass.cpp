@@ -314,7 +314,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   if (!NameRootAfterTarget() && recordsRead > kRootFolderRecNo)
     NoteDamagedRecord(kRootFolderRecNo, "the root folder's record holds no folder in use");
   ReportTablePass(100);
-  CleanUpAfterPass({.ImpossibleSizes = true, .Orphans = true, .PathsHeldTwice = true});
+  CleanUpAfterPass({.ImpossibleSizes = true, .Orphans = true, .PathsHeldTwice = true, .RecordsMarkedFree = true});
   // The decoder thread has ended: what it noted is complete and visible here. A cancel
   // that came once the table was read leaves the result whole.
   if (!WasError && !whole) MarkFoldersCutShort();

@@ -485,8 +485,10 @@ class TNTFS_FILES {
   // (TableReconciliation.cpp; the tally itself: detail/TableTally.h)
 
   // The table's bitmap of records in use, covering FRecordsInUseCount records (none
-  // when no bitmap is at hand), in 64-bit words.
+  // when no bitmap is at hand), in 64-bit words: the records it marks in use at every
+  // reading, and those it marks free at every reading.
   std::vector<std::uint64_t> FRecordsInUse;
+  std::vector<std::uint64_t> FRecordsMarkedFree;
   std::uint64_t FRecordsInUseCount = 0;
   // What the pass could not read (told on its own), ascending.
   std::vector<TRecordRange> FUnreadRecords;
@@ -554,12 +556,18 @@ class TNTFS_FILES {
     bool ImpossibleSizes = false;  // LeaveOutImpossibleSizes
     bool Orphans = false;          // RemoveOrphans
     bool PathsHeldTwice = false;   // DetachPathsHeldTwice, before the orphans are found
+    bool RecordsMarkedFree = false;  // DetachRecordsMarkedFree, before the paths held twice
   };
   // LeaveOutImpossibleSizes and RemoveOrphans as asked, on one read of the records.
   void CleanUpAfterPass(TPassCleanUp asked);
   // Detaches from its folder every entry whose folder holds its name in an entry placed
   // before it, and notes its record; returns them, by address. (PathsHeldTwice.cpp)
   std::vector<const TMFT_RECORD*> DetachPathsHeldTwice();
+  // Notes every record read in use that the table's bitmap marks free (in every reading)
+  // and detaches the entries of such base records from their folders, so that the
+  // clean-up leaves them and what they hold out with the orphans; returns them, by
+  // address. (TableReconciliation.cpp)
+  std::vector<const TMFT_RECORD*> DetachRecordsMarkedFree();
   // Frees the records at these positions of FFileList (ascending), last first.
   void FreeOrphans(const std::vector<std::size_t>& orphans);
   // Notes the damage that cut each tree of orphans off the root, once per tree; the tops

@@ -550,6 +550,39 @@ TEST(NtfsDamage, EveryBreakOfARecordsOwnAccountIsTold) {
   }
 }
 
+// A record whose header says it is in use while the table's bitmap marks it free (what a
+// delete cut short leaves) is, by the table's own accounting, no file: it is left out
+// with what it holds, and told, where the bitmap is at hand; a dump holds no bitmap, and
+// its records' headers are its accounting.
+TEST(NtfsDamage, ARecordTheBitmapMarksFreeIsLeftOutAndTold) {
+  const std::string image = SmallImage("marked-free-source", {});
+  const DiskTable table = ReadDiskTable(image);
+  const std::map<std::string, EngineEntry> clean = EngineEntries(*ScanDamagedImage(image));
+  const struct {
+    const char* path;
+    std::vector<std::string> imageWarnings;
+  } cases[] = {
+      {"alpha/one.txt", {DamagedLeftOut(1)}},
+      // beta and the 41 files below it.
+      {"alpha/beta", {DamagedLeftOut(1), "41 more records that the table marks in use were left out"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::uint64_t n = clean.at(c.path).Record;
+    const std::string damaged = CopyWithEditedRecords(image, "marked-free", {});
+    {
+      std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(std::streamoff(table.bitmapOffset + n / 8));
+      file.put(char(table.bitmap[n / 8] & ~(1u << (n % 8))));
+    }
+    const ImageAndDump scans = ScanImageAndDump(damaged, c.imageWarnings, {});
+    ASSERT_TRUE(scans.image && scans.dump);
+    const std::map<std::string, EngineEntry> entries = EngineEntries(*scans.image);
+    EXPECT_FALSE(entries.contains(c.path));
+    EXPECT_EQ(EngineEntries(*scans.dump), clean);
+  }
+}
+
 // Record 0 is read like any other record: the table's own row has the dates the volume
 // gave it (once it always showed 1601/01/01).
 TEST(NtfsDamage, TheTablesOwnRowHasItsDates) {
