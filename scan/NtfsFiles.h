@@ -262,18 +262,23 @@ class TNTFS_FILES {
 
   // Damaged records of this pass and records it could not place, counted in the warnings
   // of damage (those still shown apart from those left out): a signature other than
-  // "FILE", a torn update sequence, attributes that run out of the record, a size or run
-  // list that disagrees with itself or the volume (not used), an attribute list that
-  // cannot be read, a base reference that names no base record or an extension record
-  // holding a base record's attributes (the record is then read as a base record of its
-  // own), a record whose attributes say another kind than its header (read as what they
-  // say), a name no file can have (scan/detail/FileNameRules.h; record 0 as its folder;
-  // a short name that is none; one name twice in a record), a name in no namespace, a second name of a folder,
-  // an exception while decoding, what the reconciliation of the records' own accounts
-  // finds (lists, stream segments, a header counting more names than its file's records
-  // hold, one name in two records of a file) and what the clean-up finds (records that
-  // name no folder or hold a name in a folder the table does not hold, a folder record
-  // that holds no folder, a loop of folders, a second entry of one name in a folder).
+  // "FILE", a torn update sequence (an update-sequence count of 0 among them), attributes
+  // that run out of the record, an attribute of no type, a size or run list that
+  // disagrees with itself or the volume (not used), a run without a place in a stream
+  // that is neither sparse nor compressed or among the table's own clusters (used as
+  // stated), an attribute list that cannot be read, a base reference that names no base
+  // record or an extension record holding a base record's attributes (the record is then
+  // read as a base record of its own), sequence numbers of an extension record that are
+  // not those its base and its base's list have, a record whose attributes say another
+  // kind than its header (read as what they say), a name no file can have
+  // (scan/detail/FileNameRules.h; record 0 as its folder; a short name that is none; one
+  // name twice in a record), a name in no namespace, a second name of a folder, an
+  // exception while decoding, what the reconciliation of the records' own accounts finds
+  // (lists, stream segments, a header counting more names than its file's records hold,
+  // one name in two records of a file, a record read in use that the table's bitmap
+  // marks free) and what the clean-up finds (records that name no folder or hold a name
+  // in a folder the table does not hold, a folder record that holds no folder, a loop of
+  // folders, a second entry of one name in a folder).
   // Noted by whichever thread decodes or cleans up, one at a time; a number may be noted
   // twice. Whatever else a pass leaves out of the records the table marks in use, its
   // reconciliation finds (LeftOutRecords).
