@@ -38,6 +38,8 @@
 namespace veltrum::scan::detail {
 struct TRecordWords;
 class RecordBytes;
+struct AttributeView;
+struct RunSettings;
 }
 
 namespace veltrum::scan {
@@ -327,6 +329,10 @@ class TNTFS_FILES {
   // to links); what they hold, as far as the checks after the walk need it, is returned.
   TRecordContents ReadAttributes(std::span<std::uint8_t> raw, TMFT_RECORD& target, THardLinkList& links,
                                  bool keepRuns);
+  // The record's attribute list: read where resident (into target), else kept to be read
+  // where its clusters are; what cannot be read is noted.
+  void ReadAttributeList(std::span<const std::uint8_t> raw, const detail::AttributeView& attribute,
+                         const detail::RunSettings& runSettings, TMFT_RECORD& target, TRecordContents& contents);
   // The checks of what the walk found: attributes that run out of the record, the names
   // against the header's count, sizes not used, the record's kind, its list's account, and
   // the allocation an extension record gives its base.
@@ -377,7 +383,7 @@ class TNTFS_FILES {
     const char* damage = nullptr;  // the first size or run list not used
     std::span<const std::uint8_t> nonResidentList;  // a non-resident attribute list's bytes
     bool listReadable = true;      // ... which describe clusters that can be read
-    std::uint16_t sequence = 0;     // the record's own sequence number
+    std::uint16_t sequence = 0;     // the record's own sequence number (where it has a list)
     std::uint32_t statedNames = 0;  // the names the header counts (in a base record)
     std::uint32_t namesHeld = 0;    // $FILE_NAME attributes, of every namespace
   };

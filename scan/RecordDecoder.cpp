@@ -34,8 +34,6 @@ namespace {
 // A record flag besides in use and folder: the record holds a view index ($Secure,
 // $Quota, ...), which is neither a folder nor a file with data.
 constexpr std::uint16_t kRecordIsViewIndex = 0x0008;
-// $BadClus, the file of the volume's bad clusters.
-constexpr std::uint64_t kBadClusterFileRecNo = 8;
 
 }  // namespace
 
@@ -199,20 +197,35 @@ void TNTFS_FILES::CheckSequenceNumbers(const detail::RecordBytes& bytes, std::ui
     NoteDamagedRecord(recNo, "its base record's attribute list names another use of it");
 }
 
+void TNTFS_FILES::ReadAttributeList(std::span<const std::uint8_t> raw, const detail::AttributeView& attribute,
+                                    const detail::RunSettings& runSettings, TMFT_RECORD& target,
+                                    TRecordContents& contents) {
+  const RecordBytes bytes(raw);
+  const std::uint64_t recNo = target.RecNo;
+  contents.attributeList = true;
+  contents.sequence = bytes.U16(0x10);  // the list names this record and its own
+  if (attribute.nonResident) {
+    contents.nonResidentList = raw.subspan(attribute.start, attribute.length);
+    if (const char* damage = detail::NonResidentListDamage(bytes, attribute, runSettings)) {
+      NoteDamagedRecord(recNo, std::string("its attribute list cannot be read: ") + damage);
+      contents.listReadable = false;
+    }
+  } else if (!detail::TakeAttributeList(bytes, attribute, target)) {
+    NoteDamagedRecord(recNo, "its attribute list runs out of its attribute");
+  }
+}
+
 TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t> raw, TMFT_RECORD& target,
                                                          THardLinkList& links, bool keepRuns) {
   const RecordBytes bytes(raw);
   const std::uint64_t recNo = target.RecNo;
   const bool extension = target.BaseFileRec != 0;
   const std::uint64_t owner = extension ? target.BaseFileRec & kRecordNumberMask : recNo;
-  // The table's own streams lie in its clusters; no other file's may.
   detail::RunSettings runSettings{static_cast<std::uint64_t>(std::max<std::int64_t>(FVolData.TotalClusters, 0)),
                                   static_cast<std::uint64_t>(FVolData.BytesPerCluster), keepRuns, extension,
-                                  owner == kBadClusterFileRecNo,
-                                  owner == 0 ? std::span<const TClusterRange>() : FTableClusters};
+                                  &FTableClusters};
   const PMFT_RECORD base = extension ? LookupBaseRecord(owner) : nullptr;
   TRecordContents contents;
-  contents.sequence = bytes.U16(0x10);
   contents.statedNames = bytes.U16(0x12);
   // The standard information's times while some are still unset (0); an extension
   // record holds none, and its first name gives them.
@@ -225,26 +238,32 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
     if (contents.reachedEnd || !bytes.Has(position, 0x10)) break;
     const std::uint64_t length = bytes.U32(position + 4);
     if (length < detail::kMinAttributeLength || position + length >= raw.size()) break;
-    const detail::AttributeView attribute = detail::ReadAttributeHeader(bytes, position, position + length);
+    // Only the attributes the pass reads are decoded further.
+    const auto header = [&] { return detail::ReadAttributeHeader(bytes, position, position + length); };
     switch (type) {
       case detail::kData: {
-        const detail::DataResult data = detail::TakeData(bytes, attribute, runSettings, target, links);
+        const detail::DataResult data = detail::TakeData(bytes, header(), runSettings, target, links);
         if (data.segment && runSettings.mayContinue) {
           FStreamSegments.push_back(*data.segment);
           FStreamSegments.back().Base = owner;
         }
         contents.decodedRuns |= data.decodedRuns;
         contents.unnamedStreams += data.unnamedStart ? 1 : 0;
-        if (data.damage != nullptr && contents.damage == nullptr) contents.damage = data.damage;
-        if (data.flaw != nullptr) NoteDamagedRecord(recNo, data.flaw);
+        if (data.damage != nullptr) {
+          if (data.usedAllTheSame)
+            NoteDamagedRecord(recNo, data.damage);
+          else if (contents.damage == nullptr)
+            contents.damage = data.damage;
+        }
         break;
       }
       case detail::kStandardInformation:
-        unsetTimes = detail::TakeStandardInformation(bytes, attribute, target);
+        unsetTimes = detail::TakeStandardInformation(bytes, header(), target);
         contents.standardInformation |= unsetTimes.has_value();
         if (unsetTimes && !detail::AnyUnset(*unsetTimes)) unsetTimes.reset();
         break;
-      case detail::kFileName:
+      case detail::kFileName: {
+        const detail::AttributeView attribute = header();
         ++contents.namesHeld;
         if (unsetTimes) {
           detail::TakeUnsetTimesFromName(bytes, attribute, *unsetTimes, target);
@@ -253,20 +272,13 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
         if (const char* damage = detail::TakeFileName(bytes, attribute, target, links, base))
           NoteDamagedRecord(recNo, damage);
         break;
+      }
       case detail::kAttributeList:
-        contents.attributeList = true;
         runSettings.mayContinue = true;
-        if (attribute.nonResident) {
-          contents.nonResidentList = raw.subspan(position, length);
-          if (const char* damage = detail::NonResidentListDamage(bytes, attribute, runSettings)) {
-            NoteDamagedRecord(recNo, std::string("its attribute list cannot be read: ") + damage);
-            contents.listReadable = false;
-          }
-        } else if (!detail::TakeAttributeList(bytes, attribute, target))
-          NoteDamagedRecord(recNo, "its attribute list runs out of its attribute");
+        ReadAttributeList(raw, header(), runSettings, target, contents);
         break;
       case detail::kIndexRoot:
-        contents.folderIndex |= detail::IsFolderIndex(bytes, attribute);
+        contents.folderIndex |= detail::IsFolderIndex(bytes, header());
         break;
       default:
         // What an attribute of no type held (a stream's clusters, a folder's index) is

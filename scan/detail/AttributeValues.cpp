@@ -26,6 +26,9 @@ namespace {
 // Attribute flags: a compressed stream (any compression method) or a sparse one.
 constexpr std::uint16_t kCompressedStream = 0x00FF;
 constexpr std::uint16_t kSparseStream = 0x8000;
+// $BadClus, whose $Bad stream spans the volume and places only the clusters found bad,
+// without a sparse flag.
+constexpr std::uint64_t kBadClusterFileRecNo = 8;
 
 struct RunResult {
   std::int32_t count = 0;
@@ -143,22 +146,30 @@ const char* NonResidentDamage(const RecordBytes& bytes, const AttributeView& att
 }
 
 // The clusters a sound segment allocates: those its runs place. A run without a place
-// is a hole, which only a sparse or compressed stream may have: in any other it is a
-// flaw (noted in result), and the segment allocates every cluster it maps, as its
-// attribute states (the bad-cluster file's $Bad places only the bad ones by design).
+// is a hole, which only a sparse or compressed stream may have: in any other it is
+// damage (told in result), and the segment allocates every cluster it maps, as its
+// attribute states. A run among the table's own clusters is damage too; the figures are
+// the segment's all the same.
 std::uint64_t AllocatedClusters(const RecordBytes& bytes, const AttributeView& attribute, const RunResult& decoded,
-                                const RunSettings& settings, DataResult& result) {
-  if (result.damage != nullptr || decoded.holes == 0 || settings.badClusterFile ||
-      (bytes.U16(attribute.start + 0x0C) & (kSparseStream | kCompressedStream)) != 0)
-    return decoded.clusters;
-  const std::uint64_t clusters = decoded.clusters + decoded.holes;  // no more than it maps
-  std::uint64_t bytesHeld = 0;
-  if (__builtin_mul_overflow(clusters, settings.clusterSize, &bytesHeld)) {
-    result.damage = "its data runs map more bytes than any volume holds";
-    return 0;
+                                const RunSettings& settings, std::uint64_t owner, DataResult& result) {
+  if (result.damage != nullptr) return decoded.clusters;
+  if (decoded.holes > 0 && owner != kBadClusterFileRecNo &&
+      (bytes.U16(attribute.start + 0x0C) & (kSparseStream | kCompressedStream)) == 0) {
+    const std::uint64_t clusters = decoded.clusters + decoded.holes;  // no more than it maps
+    std::uint64_t bytesHeld = 0;
+    if (__builtin_mul_overflow(clusters, settings.clusterSize, &bytesHeld)) {
+      result.damage = "its data runs map more bytes than any volume holds";
+      return 0;
+    }
+    result.damage = "its data runs leave clusters without a place in a stream that is neither sparse nor compressed";
+    result.usedAllTheSame = true;
+    return clusters;
   }
-  result.flaw = "its data runs leave clusters without a place in a stream that is neither sparse nor compressed";
-  return clusters;
+  if (decoded.inTable) {
+    result.damage = "its data runs place clusters among the table's own";
+    result.usedAllTheSame = true;
+  }
+  return decoded.clusters;
 }
 
 void SetDates(TMFT_RECORD& target, const RecordTimes& times) {
@@ -203,16 +214,17 @@ DataResult TakeData(const RecordBytes& bytes, const AttributeView& attribute, co
       runs = target.DataRuns;
     }
     const std::uint64_t runsStart = attribute.start + bytes.U16(attribute.start + 0x20);
-    const RunResult decoded =
-        DecodeDataRuns(bytes, runsStart, attribute.end, settings.totalClusters, settings.tableClusters, runs);
+    // The table's own streams lie in its clusters; no other file's may.
+    const std::uint64_t owner = target.BaseFileRec != 0 ? target.BaseFileRec & kRecordNumberMask : target.RecNo;
+    const std::span<const TClusterRange> table =
+        owner != 0 && settings.tableClusters != nullptr ? *settings.tableClusters : std::span<const TClusterRange>();
+    const RunResult decoded = DecodeDataRuns(bytes, runsStart, attribute.end, settings.totalClusters, table, runs);
     target.NumDataRuns = decoded.count;
     result.decodedRuns = true;
     result.damage = NonResidentDamage(bytes, attribute, decoded, settings);
     result.unnamedStart = attribute.nameLength == 0 && bytes.U64(attribute.start + 0x10) == 0;
-    const std::uint64_t allocatedClusters = AllocatedClusters(bytes, attribute, decoded, settings, result);
-    if (result.damage == nullptr && result.flaw == nullptr && decoded.inTable)
-      result.flaw = "its data runs place clusters among the table's own";
-    if (result.damage == nullptr) {
+    const std::uint64_t allocatedClusters = AllocatedClusters(bytes, attribute, decoded, settings, owner, result);
+    if (result.damage == nullptr || result.usedAllTheSame) {
       const std::uint64_t firstVcn = bytes.U64(attribute.start + 0x10);
       result.segment = detail::TStreamSegment{0, StreamNameHash(bytes, attribute), firstVcn,
                                               bytes.U64(attribute.start + 0x18),

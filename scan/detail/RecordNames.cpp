@@ -70,15 +70,18 @@ const char* TakeFileName(const RecordBytes& bytes, const AttributeView& attribut
   bytes.Units(value + 0x42, nameLength, name);
   name[nameLength] = 0;
   std::u16string_view nameView(name, nameLength);
-  // A short name is never shown; one that is no short name is a long name whose kind is
-  // damaged, and would be lost without a word.
-  if (nameSpace == kDosNamespace) return IsShortName(nameView) ? nullptr : "it holds a short name that is no short name";
-  // A name in no namespace may be the short alias, if it has a short name's form, which
-  // is never shown; any other is a long name.
   const char* noNamespace = nullptr;
-  if (nameSpace > kLastNamespace) {
-    noNamespace = "it holds a name in no namespace";
-    if (IsShortName(nameView)) return noNamespace;
+  if (nameSpace >= kDosNamespace) {
+    // A short name is never shown; one that is no short name is a long name whose kind is
+    // damaged, and would be lost without a word.
+    if (nameSpace == kDosNamespace)
+      return IsShortName(nameView) ? nullptr : "it holds a short name that is no short name";
+    // A name in no namespace may be the short alias, if it has a short name's form, which
+    // is never shown; any other is a long name.
+    if (nameSpace > kLastNamespace) {
+      noNamespace = "it holds a name in no namespace";
+      if (IsShortName(nameView)) return noNamespace;
+    }
   }
   if (const char* impossible = ImpossibleName(nameView, target.RecNo)) return impossible;
   const std::uint64_t parent = bytes.U64(value) & kRecordNumberMask;
