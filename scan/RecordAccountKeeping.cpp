@@ -14,7 +14,7 @@ void TNTFS_FILES::KeepListAccount(std::uint64_t base, std::uint16_t sequence, co
   std::vector<std::uint64_t> named;
   if (list != nullptr) {
     for (const TATTRIB_RECORD& entry : *list)
-      if ((entry.FileRef & kRecordNumberMask) != base) named.push_back(entry.FileRef);
+      if ((entry.FileRef & kRecordNumberMask) != base) named.push_back(FieldValue(entry.FileRef));
   } else if (!attribute.empty()) {
     // Read after the pass where a live volume holds it; a dump holds no clusters.
     if (FListsToReadLater && readable)

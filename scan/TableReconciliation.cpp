@@ -152,7 +152,7 @@ void TNTFS_FILES::ReadListsAfterPass() {
     }
     std::vector<std::uint64_t> named;
     for (const TATTRIB_RECORD& entry : detail::AttributeListEntries(*value))
-      if ((entry.FileRef & kRecordNumberMask) != base) named.push_back(entry.FileRef);
+      if ((entry.FileRef & kRecordNumberMask) != base) named.push_back(FieldValue(entry.FileRef));
     read.emplace_back(base, std::move(named));
   }
   std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>>().swap(FListsToRead);
