@@ -37,6 +37,26 @@ bench_dirscan_tree() {
   echo "$tree"
 }
 
+# bench_start_display OUT : a display of its own for a window to run on: Xvfb (which picks
+# a free number and writes it to fd 3) with openbox, their logs in OUT. Sets bench_display;
+# bench_stop_display ends both.
+bench_x_pids=""
+bench_start_display() {
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$1/display" 2>"$1/xvfb.log" &
+  bench_x_pids=$!
+  for _ in $(seq 200); do [[ -s $1/display ]] && break; sleep 0.05; done
+  [[ -s $1/display ]] || return 1
+  bench_display=":$(head -1 "$1/display")"
+  DISPLAY=$bench_display openbox >"$1/openbox.log" 2>&1 &
+  bench_x_pids="$! $bench_x_pids"
+  sleep 1
+}
+bench_stop_display() {
+  local pid
+  for pid in $bench_x_pids; do kill "$pid" 2>/dev/null || true; done
+  bench_x_pids=""
+}
+
 # Wall seconds and peak resident bytes of every run, per contender: space-separated
 # lists in round order, so that round i of two contenders can be paired.
 declare -A bench_seconds=() bench_peak=()

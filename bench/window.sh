@@ -44,63 +44,22 @@ else
 fi
 
 out=$(mktemp -d)
-x_server="" window_manager="" running=""
+running=""
 cleanup() {
-  for pid in $running $window_manager $x_server; do kill "$pid" 2>/dev/null || true; done
+  [[ -n $running ]] && kill "$running" 2>/dev/null || true
+  bench_stop_display
   rm -rf "$out"
 }
 trap cleanup EXIT
 
-# A display of its own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-x_server=$!
-for _ in $(seq 200); do [[ -s $out/display ]] && break; sleep 0.05; done
-[[ -s $out/display ]] || { echo "window: Xvfb did not start" >&2; exit 1; }
-display=":$(head -1 "$out/display")"
-DISPLAY=$display openbox >"$out/openbox.log" 2>&1 &
-window_manager=$!
-sleep 1
+bench_start_display "$out" || { echo "window: Xvfb did not start" >&2; exit 1; }
+display=$bench_display
+source "$(dirname "$0")/support/window-session.sh"
 
 # The program in a folder of its own (its settings file would sit beside it).
 mkdir -p "$out/bin"
 cp "$bench_build/mainwindow/veltrum" "$out/bin/veltrum"
 [[ -f $bench_build/mainwindow/upcase.dat ]] && cp "$bench_build/mainwindow/upcase.dat" "$out/bin/"
-
-# fresh_home : a new empty home; prints its path.
-fresh_home() {
-  local home
-  home=$(mktemp -d "$out/home.XXXXXX")
-  mkdir -p "$home/.config" "$home/runtime"
-  chmod 700 "$home/runtime"
-  echo "$home"
-}
-
-# session_for HOME : sets session to the command prefix of the clean environment a
-# desktop session would give, with HOME as its home (env execs the program, so a
-# background run's $! is the program's own process).
-# VELTRUM_PHASES names the file in the home where Veltrum marks its phases.
-session_for() {
-  session=(env -i PATH="$PATH" DISPLAY="$display" HOME="$1" XDG_CONFIG_HOME="$1/.config"
-           XDG_RUNTIME_DIR="$1/runtime" USER="$(id -un)" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
-           VELTRUM_PHASES="$1/phases")
-}
-
-# Epoch milliseconds of a local "yyyy-mm-dd hh:mm:ss.zzz" stamp.
-epoch_ms() { date -d "$1" +%s%3N; }
-
-# wait_for_line PID COMMAND... : runs COMMAND every 250 ms until it prints a stamp or the
-# process ends (then fails), for at most ten minutes. Prints the stamp.
-wait_for_line() {
-  local pid=$1 stamp=""
-  shift
-  for _ in $(seq 2400); do
-    stamp=$("$@" || true)
-    [[ -n $stamp ]] && { echo "$stamp"; return 0; }
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.25
-  done
-  return 1
-}
 
 # record NAME SECONDS PEAK_KB : one run of a contender, as measure() records them.
 record() {
@@ -133,14 +92,6 @@ qdirstat_finished() {
   local logs=(/tmp/qdirstat-"$user"/qdirstat*.*)
   [[ -e ${logs[0]} ]] || return 0
   awk -v tag="[$pid] " 'index($0, tag) && /Reading finished/ { stamp = substr($0, 1, 23) }
-    END { if (stamp != "") print stamp }' "${logs[@]}" 2>/dev/null
-}
-
-# Veltrum's lines hold "Treemap shown yyyy-mm-dd hh:mm:ss.zzz".
-last_treemap_shown() {
-  local logs=("$1"/.config/Veltrum3/DebugLogs/*.log)
-  [[ -e ${logs[0]} ]] || return 0
-  awk '{ at = index($0, "Treemap shown ") } at { stamp = substr($0, at + 14, 23) }
     END { if (stamp != "") print stamp }' "${logs[@]}" 2>/dev/null
 }
 

@@ -1,7 +1,10 @@
 # Extracts the program's translatable texts into the message template (po/veltrum.pot):
 #   cmake -DSOURCE_DIR=<repository> -DWORK_DIR=<scratch folder> -DOUTPUT=<file.pot> -P ExtractMessages.cmake
 # A text is marked by the call that translates it: T("..."), Translate(...) or
-# TranslatedLater("...") for a text translated where it is shown. Calls written as
+# TranslatedLater("...") for a text translated where it is shown, and the messages the
+# layers below the window hand up in their English templates (platform/MessageText.h):
+# Said("...") and Counted("singular", "plural", count), whose plural forms the catalogues
+# translate. Calls written as
 # Translate(QStringLiteral("...")) are marked too: xgettext reads only plain literals, so
 # a copy of each source with QStringLiteral(...) unwrapped around its literals is what
 # it reads. Locations name the file only, so moving code does not change the template.
@@ -28,7 +31,7 @@ set(blank "[ \t\r\n]*")
 set(marked_sources "")
 foreach(source IN LISTS sources)
   file(READ ${SOURCE_DIR}/${source} text)
-  if(NOT text MATCHES "(T|Translate|TranslatedLater)\\(")
+  if(NOT text MATCHES "(T|Translate|TranslatedLater|Said|Counted)\\(")
     continue()
   endif()
   string(REGEX REPLACE "QStringLiteral\\((${blank}(${literal}${blank})+)\\)" "\\1" text "${text}")
@@ -38,6 +41,7 @@ endforeach()
 
 execute_process(
   COMMAND ${XGETTEXT} --language=C++ --qt --from-code=UTF-8 --keyword=T --keyword=Translate --keyword=TranslatedLater
+          --keyword=Said --keyword=Counted:1,2
           --sort-output --add-location=file --no-wrap --package-name=Veltrum --msgid-bugs-address=-
           --directory=${WORK_DIR} --output=${OUTPUT}.new ${marked_sources}
   RESULT_VARIABLE result)

@@ -170,6 +170,9 @@ function(veltrum_test_suite target)
   set(environment_source ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cpp)
   set(environment_code "#include <cstdlib>\nnamespace {\nconst bool kEnvironmentSet = [] {\n")
   string(APPEND environment_code "  setenv(\"QT_QPA_PLATFORM\", \"offscreen\", 0);\n")
+  # The records of the program's own work (platform/WorkRecords.h) stay with the suite,
+  # never in the user's state folder.
+  string(APPEND environment_code "  setenv(\"XDG_STATE_HOME\", \"${CMAKE_CURRENT_BINARY_DIR}/${target}-state\", 1);\n")
   foreach(assignment IN LISTS ARG_ENVIRONMENT)
     string(FIND "${assignment}" "=" equals)
     string(SUBSTRING "${assignment}" 0 ${equals} name)

@@ -1,5 +1,7 @@
 #include "components/PngGlyphButton.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -75,6 +77,9 @@ TPngButtonPlacement CalcPngButtonLayout(QSize glyphSize, QSize textSize, const Q
 }
 
 TPngGlyphButton::TPngGlyphButton(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+// A button freed while it has the focus sees no focus change any more.
+TPngGlyphButton::~TPngGlyphButton() { GiveBackDefaultRole(); }
 
 void TPngGlyphButton::SetPngImage(const QImage& value) {
   // QImageReader applies no gamma by default, so the glyph keeps its stored colours.
@@ -178,6 +183,43 @@ void TPngGlyphButton::leaveEvent(QEvent* event) {
     FMouseInControl = false;
     update();
   }
+}
+
+void TPngGlyphButton::TakeDefaultRole() {
+  for (QPushButton* button : window()->findChildren<QPushButton*>()) {
+    if (button->window() != window() || !button->isDefault()) continue;
+    button->setDefault(false);
+    FDefaultsTakenOver.emplace_back(button);
+  }
+  SetDefault(true);
+}
+
+void TPngGlyphButton::GiveBackDefaultRole() {
+  SetDefault(false);
+  for (const QPointer<QPushButton>& button : FDefaultsTakenOver)
+    if (button) button->setDefault(true);
+  FDefaultsTakenOver.clear();
+}
+
+void TPngGlyphButton::focusInEvent(QFocusEvent* event) {
+  QAbstractButton::focusInEvent(event);
+  // A popup (a menu of the window) takes the focus for a moment only.
+  if (event->reason() != Qt::PopupFocusReason) TakeDefaultRole();
+}
+
+void TPngGlyphButton::focusOutEvent(QFocusEvent* event) {
+  if (event->reason() != Qt::PopupFocusReason) GiveBackDefaultRole();
+  QAbstractButton::focusOutEvent(event);
+}
+
+void TPngGlyphButton::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && FIsFocused && !event->isAutoRepeat()) {
+    click();
+    event->accept();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 }  // namespace veltrum::components

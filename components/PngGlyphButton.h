@@ -1,10 +1,17 @@
 // TPngGlyphButton: a push button with a PNG glyph beside its caption. It paints the
 // style's push-button panel and places glyph and caption itself (CalcPngButtonLayout);
 // a disabled button shows its glyph faded or greyed and its caption embossed.
+//
+// While it has the focus the button is its window's default button: the push buttons
+// that were default give up the role until the focus leaves it, and Enter or Return
+// clicks it, as a focused push button of a dialog does.
 #pragma once
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QPointer>
+#include <QPushButton>
+#include <vector>
 
 #include "components/PngHelpers.h"
 
@@ -25,6 +32,7 @@ TPngButtonPlacement CalcPngButtonLayout(QSize glyphSize, QSize textSize, const Q
 class TPngGlyphButton : public QAbstractButton {
  public:
   explicit TPngGlyphButton(QWidget* parent = nullptr);
+  ~TPngGlyphButton() override;
 
   const QImage& PngImage() const { return FPngImage; }
   // A null image leaves the button without a glyph.
@@ -38,6 +46,7 @@ class TPngGlyphButton : public QAbstractButton {
   int Spacing() const { return FSpacing; }
   void SetSpacing(int value);
   bool IsDefault() const { return FIsFocused; }
+  // The button became or stopped being the default button: repaints when that changes.
   void SetDefault(bool value);
 
   // The button's action changed and names an image of the list: the glyph becomes that
@@ -53,9 +62,14 @@ class TPngGlyphButton : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QSize CaptionSize() const;
+  void TakeDefaultRole();
+  void GiveBackDefaultRole();
 
   QImage FPngImage;
   TPngOptions FPngOptions = pngBlendOnDisabled;
@@ -65,6 +79,7 @@ class TPngGlyphButton : public QAbstractButton {
   bool FMouseInControl = false;
   bool FIsFocused = false;
   bool FImageFromAction = false;
+  std::vector<QPointer<QPushButton>> FDefaultsTakenOver;  // to get the role back
 };
 
 }  // namespace veltrum::components

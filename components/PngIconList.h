@@ -26,6 +26,8 @@ class TPngIconItem {
   void SetName(const QString& value) { FName = value; }
   const QImage& PngImage() const { return FPngImage; }
   void SetPngImage(const QImage& value);
+  // A copy of the picture of its own, which the caller keeps.
+  QImage Duplicate() const { return FPngImage.copy(); }
   QString DisplayName() const;
   void Assign(const TPngIconItem& source);
 

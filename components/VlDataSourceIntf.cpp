@@ -1,8 +1,19 @@
 #include "components/VlDataSourceIntf.h"
 
+#include <QDateTime>
 #include <utility>
 
+#include "storage/utils/DayCountDateTime.h"
+
 namespace veltrum::components {
+
+// --- data source ---------------------------------------------------------------------
+
+double IVlDataSource::GetAsDateTime(TVlFieldHandle field) {
+  const QVariant value = GetValue(field);
+  if (value.metaType().id() == QMetaType::QDateTime) return storage::DateTimeToDayCount(value.toDateTime());
+  return value.toDouble();
+}
 
 // --- field wrapper ---------------------------------------------------------------------
 
@@ -87,6 +98,12 @@ QString TVlDataConnectorField::AsString() const {
 void TVlDataConnectorField::SetAsString(const QString& value) {
   if (FDataSource) FDataSource->SetAsString(FField, value);
 }
+QString TVlDataConnectorField::AsWideString() const {
+  return ReadOr<QString>(FDataSource, [&](IVlDataSource& s) { return s.GetAsWideString(FField); });
+}
+void TVlDataConnectorField::SetAsWideString(const QString& value) {
+  if (FDataSource) FDataSource->SetAsWideString(FField, value);
+}
 int TVlDataConnectorField::AsInteger() const {
   return ReadOr<int>(FDataSource, [&](IVlDataSource& s) { return s.GetAsInteger(FField); });
 }
@@ -98,6 +115,12 @@ double TVlDataConnectorField::AsFloat() const {
 }
 void TVlDataConnectorField::SetAsFloat(double value) {
   if (FDataSource) FDataSource->SetAsFloat(FField, value);
+}
+double TVlDataConnectorField::AsDateTime() const {
+  return ReadOr<double>(FDataSource, [&](IVlDataSource& s) { return s.GetAsDateTime(FField); });
+}
+void TVlDataConnectorField::SetAsDateTime(double value) {
+  if (FDataSource) FDataSource->SetAsDateTime(FField, value);
 }
 bool TVlDataConnectorField::AsBoolean() const {
   return ReadOr<bool>(FDataSource, [&](IVlDataSource& s) { return s.GetAsBoolean(FField); });

@@ -53,10 +53,15 @@ class IVlDataSource {
   virtual void SetValue(TVlFieldHandle field, const QVariant& value) = 0;
   virtual QString GetAsString(TVlFieldHandle field) { return GetValue(field).toString(); }
   virtual void SetAsString(TVlFieldHandle field, const QString& value) { SetValue(field, value); }
+  virtual QString GetAsWideString(TVlFieldHandle field) { return GetAsString(field); }
+  virtual void SetAsWideString(TVlFieldHandle field, const QString& value) { SetAsString(field, value); }
   virtual int GetAsInteger(TVlFieldHandle field) { return GetValue(field).toInt(); }
   virtual void SetAsInteger(TVlFieldHandle field, int value) { SetValue(field, value); }
   virtual double GetAsFloat(TVlFieldHandle field) { return GetValue(field).toDouble(); }
   virtual void SetAsFloat(TVlFieldHandle field, double value) { SetValue(field, value); }
+  // A date-time as a day count (days since 1899-12-30, the time of day as the fraction).
+  virtual double GetAsDateTime(TVlFieldHandle field);
+  virtual void SetAsDateTime(TVlFieldHandle field, double value) { SetValue(field, value); }
   virtual bool GetAsBoolean(TVlFieldHandle field) { return GetValue(field).toBool(); }
   virtual void SetAsBoolean(TVlFieldHandle field, bool value) { SetValue(field, value); }
 };
@@ -101,10 +106,14 @@ class TVlDataConnectorField {
   void SetValue(const QVariant& value);
   QString AsString() const;
   void SetAsString(const QString& value);
+  QString AsWideString() const;
+  void SetAsWideString(const QString& value);
   int AsInteger() const;
   void SetAsInteger(int value);
   double AsFloat() const;
   void SetAsFloat(double value);
+  double AsDateTime() const;
+  void SetAsDateTime(double value);
   bool AsBoolean() const;
   void SetAsBoolean(bool value);
   // Through AsString: decimal text, 0 when the text is not a decimal integer.

@@ -3,6 +3,8 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QApplication>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QtDebug>
@@ -37,6 +39,7 @@ TVlCustomEdit::TVlCustomEdit(QWidget* parent)
 TVlCustomEdit::~TVlCustomEdit() {
   // The connector may call back into the edit while it goes; it goes first.
   FDataConnector.reset();
+  if (FPasswordStyle) setStyle(nullptr);  // the style of its own goes before the edit
 }
 
 void TVlCustomEdit::SetDataConnectorObject(std::unique_ptr<TVlFieldDataConnector> connector) {
@@ -153,14 +156,42 @@ void TVlCustomEdit::SetDisabledTextColor(TColor value) {
   ApplyDisabledColors();
 }
 
+namespace {
+
+// The application's style with the edit's own password character.
+class TPasswordCharStyle : public QProxyStyle {
+ public:
+  explicit TPasswordCharStyle(QChar passwordChar)
+      : QProxyStyle(QApplication::style()->name()), FPasswordChar(passwordChar) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return FPasswordChar.unicode();
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+
+ private:
+  QChar FPasswordChar;
+};
+
+}  // namespace
+
 void TVlCustomEdit::SetThemedPassword(bool value) {
   FThemedPassword = value;
-  setEchoMode(value || !FPasswordChar.isNull() ? QLineEdit::Password : QLineEdit::Normal);
+  ApplyPasswordEcho();
 }
 
 void TVlCustomEdit::SetPasswordChar(QChar value) {
   FPasswordChar = value;
-  setEchoMode(!value.isNull() || FThemedPassword ? QLineEdit::Password : QLineEdit::Normal);
+  ApplyPasswordEcho();
+}
+
+void TVlCustomEdit::ApplyPasswordEcho() {
+  setEchoMode(!FPasswordChar.isNull() || FThemedPassword ? QLineEdit::Password : QLineEdit::Normal);
+  // A themed password shows the style's own character; otherwise the chosen one shows.
+  std::unique_ptr<QStyle> own;
+  if (!FPasswordChar.isNull() && !FThemedPassword) own = std::make_unique<TPasswordCharStyle>(FPasswordChar);
+  setStyle(own.get());  // the edit lets go of the previous style before it goes
+  FPasswordStyle = std::move(own);
 }
 
 void TVlCustomEdit::SetClipboardCommands(TVlClipboardCommands value) {
@@ -266,7 +297,8 @@ void TVlCustomEdit::keyPressEvent(QKeyEvent* event) {
 
 void TVlCustomEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = FPopupMenu ? FPopupMenu : (FUseFixedPopup ? GetFixedEditPopup(this, true) : nullptr);
-  if (menu) ShowPopupMenu(menu, event->globalPos());
+  if (!menu) return TVlExCustomEdit::contextMenuEvent(event);
+  ShowPopupMenu(menu, event->globalPos());
   event->accept();
 }
 

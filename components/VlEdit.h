@@ -107,6 +107,7 @@ class TVlCustomEdit : public TVlExCustomEdit {
 
  private:
   void ApplyDisabledColors();
+  void ApplyPasswordEcho();
   void CutToMaxPixel(bool positionAfterSetting);
   void ReapplySelection();
 
@@ -128,6 +129,7 @@ class TVlCustomEdit : public TVlExCustomEdit {
   bool FLoading = false;
   bool FThemedPassword = false;
   QChar FPasswordChar;
+  std::unique_ptr<QStyle> FPasswordStyle;  // the style that draws FPasswordChar
   QMenu* FPopupMenu = nullptr;
   std::unique_ptr<TVlFieldDataConnector> FDataConnector;
 };

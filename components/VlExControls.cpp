@@ -5,7 +5,7 @@
 
 namespace veltrum::components {
 
-TVlExGraphicControl::TVlExGraphicControl(QWidget* parent) : QWidget(parent) {}
+TVlExGraphicControl::TVlExGraphicControl(QWidget* parent) : QWidget(parent) { WatchFocus(*this); }
 
 void TVlExGraphicControl::SetAlign(TAlign value) {
   FAlign = value;
@@ -52,7 +52,7 @@ void TVlExGraphicControl::ParentColorChanged() { Fire(OnParentColorChange, this)
 
 bool TVlExGraphicControl::HintShow(const QPoint& globalPos) {
   if (toolTip().isEmpty()) return false;
-  ShowHintText(globalPos, toolTip(), this, ResolveHintColor(FHintColor, this));
+  ShowHint(FHintWindowClass, globalPos, toolTip(), this, ResolveHintColor(FHintColor, this));
   return true;
 }
 
@@ -67,26 +67,20 @@ void TVlExGraphicControl::DoMouseLeave() {
 }
 
 bool TVlExGraphicControl::event(QEvent* event) {
+  if (FilterInput(*event)) return event->isAccepted();
   switch (event->type()) {
     case QEvent::ToolTip:
       if (!HintShow(static_cast<QHelpEvent*>(event)->globalPos())) event->ignore();
       return true;
-    case QEvent::ShowToParent:
-    case QEvent::HideToParent:
-      VisibleChanged();
-      break;
     case QEvent::ParentChange:
       if (FAlign != TAlign::alNone) SetAlign(FAlign);
       break;
     default:
       break;
   }
-  return QWidget::event(event);
-}
-
-void TVlExGraphicControl::changeEvent(QEvent* event) {
+  const bool handled = QWidget::event(event);
   NotifyChange(*event, *this);
-  QWidget::changeEvent(event);
+  return handled;
 }
 
 void TVlExGraphicControl::enterEvent(QEnterEvent* event) {

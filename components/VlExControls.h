@@ -1,7 +1,8 @@
 // TVlExGraphicControl: the base of self-painted controls (the gradient). It turns Qt's
-// notifications into overridable operations, resolves its hint colour and reports mouse
-// entry and exit, with MouseOver set before OnMouseEnter and cleared before
-// OnMouseLeave. Align keeps the control on a side of its parent or over all of it.
+// notifications into overridable operations (TControlChanges), resolves its hint colour,
+// shows its hints through HintWindowClass when one is given, and reports mouse entry and
+// exit, with MouseOver set before OnMouseEnter and cleared before OnMouseLeave. Align
+// keeps the control on a side of its parent or over all of it.
 #pragma once
 
 #include <QWidget>
@@ -24,13 +25,15 @@ class TVlExGraphicControl : public QWidget, public IVlExControl, public TControl
   void SetMouseOver(bool value) { FMouseOver = value; }
   TAlign Align() const { return FAlign; }
   void SetAlign(TAlign value);
+  // Shows this control's hints instead of the application's hint window.
+  const THintWindowClass& HintWindowClass() const { return FHintWindowClass; }
+  void SetHintWindowClass(THintWindowClass value) { FHintWindowClass = std::move(value); }
 
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
   TNotifyEvent OnParentColorChange;
 
  protected:
-  virtual void VisibleChanged() {}
   void ParentColorChanged() override;
   // Shows the hint at the point; false refuses it.
   virtual bool HintShow(const QPoint& globalPos);
@@ -38,7 +41,6 @@ class TVlExGraphicControl : public QWidget, public IVlExControl, public TControl
   virtual void DoMouseLeave();
 
   bool event(QEvent* event) override;
-  void changeEvent(QEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,6 +51,7 @@ class TVlExGraphicControl : public QWidget, public IVlExControl, public TControl
   TColor FHintColor = toolkit::clDefault;
   bool FMouseOver = false;
   TAlign FAlign = TAlign::alNone;
+  THintWindowClass FHintWindowClass;
   QWidget* FWatchedParent = nullptr;
 };
 

@@ -26,4 +26,12 @@ void ShowHintText(const QPoint& globalPos, const QString& text, QWidget* control
   QToolTip::setPalette(previous);
 }
 
+void ShowHint(const THintWindowClass& hintWindow, const QPoint& globalPos, const QString& text, QWidget* control,
+              TColor color) {
+  if (hintWindow)
+    hintWindow(globalPos, text, control, color);
+  else
+    ShowHintText(globalPos, text, control, color);
+}
+
 }  // namespace veltrum::components

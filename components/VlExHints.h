@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "platform/toolkit/Color.h"
 
@@ -25,5 +26,11 @@ TColor ApplicationHintColor();
 TColor ResolveHintColor(TColor ownColor, const QWidget* control);
 // Shows a tool tip in the given colour (the application's tool-tip palette otherwise).
 void ShowHintText(const QPoint& globalPos, const QString& text, QWidget* control, TColor color, int hideDelayMs = -1);
+
+// A hint window of a control's own: shows the hint text at the point in the colour.
+using THintWindowClass = std::function<void(const QPoint& globalPos, const QString& text, QWidget* control, TColor color)>;
+// Shows the hint through the control's hint window when it has one, else as ShowHintText.
+void ShowHint(const THintWindowClass& hintWindow, const QPoint& globalPos, const QString& text, QWidget* control,
+              TColor color);
 
 }  // namespace veltrum::components

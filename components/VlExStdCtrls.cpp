@@ -1,15 +1,28 @@
 #include "components/VlExStdCtrls.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QClipboard>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <memory>
+#include <utility>
+
+#include "components/VlFixedEditPopUp.h"
 
 namespace veltrum::components {
 
-TVlExCustomEdit::TVlExCustomEdit(QWidget* parent) : QLineEdit(parent) {}
+TVlExCustomEdit::TVlExCustomEdit(QWidget* parent) : QLineEdit(parent) {
+  WatchFocus(*this);
+  // Qt tells a text edited by the user (textEdited) before the change itself; only a
+  // text set from code is a text change of the control.
+  connect(this, &QLineEdit::textEdited, this, [this] { FUserEdit = true; });
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    if (!std::exchange(FUserEdit, false)) TextChanged();
+  });
+}
 
 void TVlExCustomEdit::SetFlatHighlighting(bool value) {
   FFlatHighlighting = value;
@@ -63,21 +76,87 @@ void TVlExCustomEdit::DoMouseLeave() {
 
 bool TVlExCustomEdit::HintShow(const QPoint& globalPos) {
   if (toolTip().isEmpty()) return false;
-  ShowHintText(globalPos, toolTip(), this, ResolveHintColor(FHintColor, this));
+  ShowHint(FHintWindowClass, globalPos, toolTip(), this, ResolveHintColor(FHintColor, this));
   return true;
 }
 
 bool TVlExCustomEdit::event(QEvent* event) {
-  if (event->type() == QEvent::ToolTip) {
-    if (!HintShow(static_cast<QHelpEvent*>(event)->globalPos())) event->ignore();
-    return true;
+  if (FilterInput(*event)) return event->isAccepted();
+  switch (event->type()) {
+    case QEvent::ToolTip:
+      if (!HintShow(static_cast<QHelpEvent*>(event)->globalPos())) event->ignore();
+      return true;
+    case QEvent::KeyPress:
+      if (ApplyDlgCodes(*static_cast<QKeyEvent*>(event))) return event->isAccepted();
+      break;
+    case QEvent::ChildAdded:
+      if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType()) {
+        FControls.push_back(child);
+        ControlsListChanged(child, true);
+      }
+      break;
+    case QEvent::ChildRemoved:
+      if (QObject* child = static_cast<QChildEvent*>(event)->child(); std::erase(FControls, child) > 0)
+        ControlsListChanged(child, false);
+      break;
+    default:
+      break;
   }
-  return QLineEdit::event(event);
+  const bool handled = QLineEdit::event(event);
+  // An edit's text is its content (see the constructor), not its window title.
+  if (event->type() != QEvent::WindowTitleChange) NotifyChange(*event, *this);
+  return handled;
 }
 
-void TVlExCustomEdit::changeEvent(QEvent* event) {
-  QLineEdit::changeEvent(event);
-  NotifyChange(*event, *this);
+bool TVlExCustomEdit::ApplyDlgCodes(QKeyEvent& event) {
+  TDlgCodes codes = kEditDlgCodes;
+  GetDlgCode(codes);
+  if (codes & dcNative) return false;
+  const auto wants = [codes](TDlgCodes which) { return (codes & (which | dcWantAllKeys)) != 0; };
+  switch (event.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: {
+      const bool tab = event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
+      if (!wants(tab ? dcWantTab : dcWantAllKeys)) return false;  // the window's, as usual
+      keyPressEvent(&event);
+      event.accept();
+      return true;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (wants(dcWantArrows)) return false;
+      event.ignore();
+      return true;
+    default:
+      if (event.text().isEmpty() || !event.text().front().isPrint() || wants(dcWantChars)) return false;
+      event.ignore();
+      return true;
+  }
+}
+
+void TVlExCustomEdit::contextMenuEvent(QContextMenuEvent* event) {
+  // Qt's own edit menu, with its clipboard items sent through the filter like keys. Its
+  // items are known by their captions (Qt's, in the language Qt's catalogue gives).
+  const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  const std::pair<const char*, TVlClipboardCommand> routed[] = {
+      {"&Undo", caUndo}, {"Cu&t", caCut}, {"&Copy", caCopy}, {"&Paste", caPaste}, {"Delete", caClear}};
+  for (QAction* action : menu->actions()) {
+    const QString caption = action->text().section(u'\t', 0, 0);
+    for (const auto& [text, command] : routed) {
+      if (caption != QCoreApplication::translate("QLineEdit", text)) continue;
+      // Qt connects the item to the edit or to its text control, a child of the edit.
+      QObject::disconnect(action, &QAction::triggered, this, nullptr);
+      for (QObject* child : children()) QObject::disconnect(action, &QAction::triggered, child, nullptr);
+      connect(action, &QAction::triggered, this, [this, command = command] { ClipboardCommand(command); });
+    }
+  }
+  ShowPopupMenu(menu.get(), event->globalPos());
+  event->accept();
 }
 
 void TVlExCustomEdit::keyPressEvent(QKeyEvent* event) {

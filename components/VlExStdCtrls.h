@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <cstdint>
+#include <vector>
 
 #include "components/ControlChanges.h"
 #include "components/Events.h"
@@ -18,6 +19,15 @@ enum TVlClipboardCommand : std::uint8_t { caCopy = 1, caCut = 2, caPaste = 4, ca
 using TVlClipboardCommands = std::uint8_t;
 inline constexpr TVlClipboardCommands kAllClipboardCommands = caCopy | caCut | caPaste | caClear | caUndo;
 
+// The keys an edit takes for itself instead of leaving them to its window: all (Tab,
+// Enter and Esc among them), arrows, characters, Tab; dcNative marks the edit's own set.
+enum TDlgCode : std::uint8_t {
+  dcWantAllKeys = 1, dcWantArrows = 2, dcWantChars = 4, dcButton = 8, dcHasSetSel = 16, dcWantTab = 32, dcNative = 64
+};
+using TDlgCodes = std::uint8_t;
+// A single-line edit's own set.
+inline constexpr TDlgCodes kEditDlgCodes = dcWantArrows | dcWantChars | dcHasSetSel | dcNative;
+
 class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlChanges {
  public:
   explicit TVlExCustomEdit(QWidget* parent = nullptr);
@@ -25,6 +35,8 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
   TColor HintColor() const override { return FHintColor; }
   void SetHintColor(TColor value) { FHintColor = value; }
   bool MouseOver() const { return FMouseOver; }
+  const THintWindowClass& HintWindowClass() const { return FHintWindowClass; }
+  void SetHintWindowClass(THintWindowClass value) { FHintWindowClass = std::move(value); }
   bool FlatHighlighting() const { return FFlatHighlighting; }
   void SetFlatHighlighting(bool value);
   TVlClipboardCommands ClipboardCommands() const { return FClipboardCommands; }
@@ -43,6 +55,12 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
   // Text from a drop or a middle-click paste, inserted at the cursor like a paste.
   virtual void InsertExternalText(const QString& text);
   void ParentColorChanged() override;
+  // A child control was added (inserting) or removed. A control that is being destroyed
+  // is no widget any more when it leaves: only its address is left to compare.
+  virtual void ControlsListChanged(QObject* control, bool inserting) { (void)control, (void)inserting; }
+  // May change which keys the edit takes (kEditDlgCodes to begin with); a set without
+  // dcNative replaces the edit's own handling of Tab, Enter, Esc, arrows and characters.
+  virtual void GetDlgCode(TDlgCodes& codes) { (void)codes; }
   virtual void BoundsChanged() {}
   virtual void DoSetFocus() {}
   virtual void DoKillFocus() {}
@@ -51,8 +69,8 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
   virtual bool HintShow(const QPoint& globalPos);
 
   bool event(QEvent* event) override;
-  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -64,10 +82,16 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The keys GetDlgCode gives away or takes; true when the key was decided here.
+  bool ApplyDlgCodes(QKeyEvent& event);
+
   TColor FHintColor = toolkit::clDefault;
+  THintWindowClass FHintWindowClass;
+  std::vector<const QObject*> FControls;  // the child widgets, to know them when they go
   bool FMouseOver = false;
   bool FFlatHighlighting = false;
   TVlClipboardCommands FClipboardCommands = kAllClipboardCommands;
+  bool FUserEdit = false;  // the text change under way was the user's
 };
 
 // The x of a text of the given width in the edit's text rectangle for an alignment

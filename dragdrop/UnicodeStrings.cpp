@@ -2,6 +2,9 @@
 #include "dragdrop/UnicodeStrings.h"
 
 #include "dragdrop/DragDropError.h"
+#include "platform/FileReplace.h"
+
+#include <span>
 
 namespace veltrum::dragdrop {
 
@@ -101,16 +104,30 @@ void TUnicodeStrings::SetText(std::u16string_view text) {
   }
 }
 
-void TUnicodeStrings::SaveToStream(IStream& stream) const {
-  std::u16string text = Text();
-  std::vector<std::byte> bytes(text.size() * 2);
+namespace {
+
+// The UTF-16 units as they lie in memory on a little-endian machine, whatever this one is.
+std::string LittleEndianUnits(std::u16string_view text) {
+  std::string bytes(text.size() * 2, '\0');
   for (std::size_t i = 0; i < text.size(); ++i) {
-    bytes[2 * i] = static_cast<std::byte>(text[i] & 0xFF);
-    bytes[2 * i + 1] = static_cast<std::byte>(text[i] >> 8);
+    bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
   }
+  return bytes;
+}
+
+}  // namespace
+
+void TUnicodeStrings::SaveToStream(IStream& stream) const {
+  const std::string bytes = LittleEndianUnits(Text());
   std::size_t written = 0;
-  if (!bytes.empty() && (!stream.Write(bytes, written) || written != bytes.size()))
+  if (!bytes.empty() && (!stream.Write(std::as_bytes(std::span(bytes)), written) || written != bytes.size()))
     throw EDragDropError("Stream write error");
+}
+
+void TUnicodeStrings::SaveToFile(const std::string& fileName) const {
+  if (const platform::ReplaceFailure failure = platform::ReplaceFileContents(fileName, LittleEndianUnits(Text())))
+    throw EDragDropError(failure.Text());
 }
 
 void TUnicodeStrings::Assign(const TUnicodeStrings& source) {

@@ -51,6 +51,11 @@ class TUnicodeStrings {
 
   // The UTF-16 units of Text, little-endian, without a byte-order mark.
   void SaveToStream(IStream& stream) const;
+  // Replaces the file (or makes it; the path as the system's bytes) with what
+  // SaveToStream writes, as every whole-file write of the program does: a write that
+  // fails leaves the old file as it was, raises EDragDropError naming the file and the
+  // reason, and leaves no file open.
+  void SaveToFile(const std::string& fileName) const;
 
   void Assign(const TUnicodeStrings& source);
   void Assign(const QStringList& source);

@@ -3,6 +3,7 @@
 #include "localisation/detail/StripBlanks.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "storage/utils/Exceptions.h"
@@ -224,6 +225,12 @@ TVlStrHolder TVlStrHolder::FromStrData(int internalVer, const QStringList& strDa
   holder.ReadInternalVer(internalVer);
   holder.ReadStrData(strData);
   return holder;
+}
+
+void TVlStrHolder::SetCapacity(int value) {
+  if (value < FStrings.size())
+    throw EStringListError("List capacity out of bounds (" + std::to_string(value) + ")");
+  FStrings.reserve(value);
 }
 
 void TVlStrHolder::SetStrings(const QStringList& lines) {

@@ -103,6 +103,16 @@ class TVlStrHolder {
   const QStringList& GetHolderStrings() const { return FStrings; }
   void SetStrings(const QStringList& lines);
   void Clear() { SetStrings({}); }
+  // Takes a copy of the lines of a list or of another holder; gives its lines to a list.
+  void Assign(const QStringList& source) { SetStrings(source); }
+  void Assign(const TVlStrHolder& source) {
+    if (&source != this) SetStrings(source.GetHolderStrings());
+  }
+  void AssignTo(QStringList& target) const { target = FStrings; }
+  // The lines the list has room for without growing. A capacity below the number of
+  // lines raises EStringListError "List capacity out of bounds (%d)".
+  int Capacity() const { return static_cast<int>(FStrings.capacity()); }
+  void SetCapacity(int value);
   // Sorted keeps the lines in order without regard to case (turning it on sorts them);
   // Duplicates then decides about a line held already. Unsorted, every line is taken.
   bool Sorted() const { return FSorted; }

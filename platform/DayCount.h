@@ -3,6 +3,7 @@
 // and from that count shares.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace veltrum::platform {
@@ -65,6 +66,26 @@ inline constexpr std::int64_t kLastCalendarDay = DaysFromCivil(9999, 12, 31) + k
 // part decides the day. False for NaN and the infinities.
 constexpr bool HasCalendarForm(double dayCount) {
   return dayCount > static_cast<double>(kFirstCalendarDay - 1) && dayCount < static_cast<double>(kLastCalendarDay + 1);
+}
+
+inline constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
+
+// A day count (with a calendar form) as whole milliseconds from 1899-12-30 00:00 on a
+// straight line, so that moments before it can be moved by an offset: -1.25
+// (1899-12-29 06:00) is -0.75 days. Rounded to the millisecond, as dates are shown.
+inline std::int64_t MillisecondsOfDayCount(double dayCount) {
+  const double whole = std::trunc(dayCount);
+  return static_cast<std::int64_t>(whole) * kMillisecondsPerDay +
+         std::llround(std::fabs(dayCount - whole) * static_cast<double>(kMillisecondsPerDay));
+}
+
+// The inverse: milliseconds from 1899-12-30 00:00 as a day count, whose time of day
+// counts away from zero before that day. 0 gives exactly 0.
+inline double DayCountOfMilliseconds(std::int64_t milliseconds) {
+  if (milliseconds >= 0) return static_cast<double>(milliseconds) / static_cast<double>(kMillisecondsPerDay);
+  const std::int64_t day = (milliseconds + 1) / kMillisecondsPerDay - 1;  // rounded down
+  const std::int64_t time = milliseconds - day * kMillisecondsPerDay;
+  return static_cast<double>(day) - static_cast<double>(time) / static_cast<double>(kMillisecondsPerDay);
 }
 
 }  // namespace veltrum::platform

@@ -50,6 +50,22 @@ UniqueFd OpenFolderAt(int parentFd, const char* name, int& error) {
 
 DirectoryReader::DirectoryReader(std::size_t bufferSize) : buffer_(bufferSize) {}
 
+int DirectoryReader::ReadNames(int folderFd, std::vector<std::string>& names) {
+  std::vector<RawDirEntry> entries;
+  std::string buffer;
+  const int error = ReadAll(folderFd, entries, buffer);
+  names.reserve(names.size() + entries.size());
+  for (const RawDirEntry& entry : entries) names.emplace_back(entry.Name(buffer));
+  return error;
+}
+
+int ReadNamesIn(int folder, std::vector<std::string>& names) {
+  int error = 0;
+  const UniqueFd listing = OpenFolderAt(folder, ".", error);
+  if (!listing) return error;
+  return DirectoryReader().ReadNames(listing.Get(), names);
+}
+
 int DirectoryReader::ReadAll(int folderFd, std::vector<RawDirEntry>& out, std::string& names) {
   out.clear();
   names.clear();
@@ -163,7 +179,12 @@ std::string FileSystemTypeOfFolder(int folderFd) {
 }
 
 double UnixTimeToDayCount(std::int64_t seconds, std::uint32_t nanoseconds) {
-  return static_cast<double>(kUnixEpochDay) + (static_cast<double>(seconds) + nanoseconds * 1e-9) / 86400.0;
+  const double dayCount =
+      static_cast<double>(kUnixEpochDay) + (static_cast<double>(seconds) + nanoseconds * 1e-9) / 86400.0;
+  if (dayCount >= 0) return dayCount;
+  // Before 1899-12-30 a day count's time of day counts away from zero: a plain sum would
+  // put 1800-01-01 12:00 on the next day.
+  return DayCountOfMilliseconds((kUnixEpochDay * 86'400 + seconds) * 1000 + nanoseconds / 1'000'000);
 }
 
 }  // namespace veltrum::platform

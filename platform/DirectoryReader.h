@@ -48,10 +48,17 @@ class DirectoryReader {
   // `names` (both are cleared first). Returns 0 or errno; on an error the entries read
   // so far stay in `out`.
   int ReadAll(int folderFd, std::vector<RawDirEntry>& out, std::string& names);
+  // The same, the names alone, appended to `names`.
+  int ReadNames(int folderFd, std::vector<std::string>& names);
 
  private:
   std::vector<char> buffer_;
 };
+
+// The names in an open folder (one opened only to pass through will do: it is opened
+// again to be read), read in one go so the folder can change while they are worked on.
+// 0 or errno; on an error, the names read so far.
+int ReadNamesIn(int folder, std::vector<std::string>& names);
 
 // What the scanner keeps of one entry's status.
 struct FileStatus {

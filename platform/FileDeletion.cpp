@@ -15,6 +15,7 @@
 #include "platform/Folders.h"
 #include "platform/PathParts.h"
 #include "platform/PrivateFolder.h"
+#include "platform/Process.h"
 #include "platform/SeenFolder.h"
 #include "platform/SeenPath.h"
 #include "platform/UniqueFd.h"
@@ -55,16 +56,6 @@ EntryIdentity IdentityAt(int folderFd, const char* name) {
   return identity;
 }
 
-// The names of a folder, read in one go so the folder can be changed while we work.
-// 0 or errno.
-int ReadNames(DirectoryReader& reader, int folderFd, std::vector<std::string>& names) {
-  std::vector<RawDirEntry> entries;
-  std::string buffer;
-  const int error = reader.ReadAll(folderFd, entries, buffer);
-  for (const RawDirEntry& entry : entries) names.emplace_back(entry.Name(buffer));
-  return error;
-}
-
 // What a scan saw in one folder, by name.
 using SeenByName = std::unordered_map<std::string, SeenItem>;
 
@@ -78,6 +69,10 @@ SeenByName SeenIn(const SeenItem& folder) {
   return byName;
 }
 
+// Times a finished folder is read again for what came into it meanwhile (put back, or
+// another delete's private folder) before it is removed.
+constexpr int kMaxRereads = 4;
+
 // A folder of the walk: what is still to remove from it and how to know it again.
 // Only the folder being worked on is held open, so no depth runs out of descriptors;
 // the walk climbs back through ".." and checks that it arrived where it came from.
@@ -87,6 +82,7 @@ struct Frame {
   std::vector<std::string> pending;
   FileId id;
   bool keep = false;  // something below could not go, so the folder stays too
+  int rereads = 0;
   // What the scan saw here; none when the folder goes with whatever it holds.
   std::optional<SeenByName> seen;
 };
@@ -107,6 +103,7 @@ class TreeDeleter {
     if (!Enter(parent, name, path, expected, asSeen_ ? &seen : nullptr)) return false;
     top_ = IdentityAt(current_.Get(), "");
     topFolder_ = UniqueFd(::openat(current_.Get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!topFolder_ && IsDescriptorLimit(errno)) StopAtLimit(path, errno);
     while (!frames_.empty()) Step();
     if (unseen_.unseenLeft > 0) {
       unseen_.path = path;
@@ -114,34 +111,39 @@ class TreeDeleter {
                        " entries the scan did not see there, or that changed since, were left in it";
       failures_.push_back(std::move(unseen_));
     }
-    return topEmptied_;
+    return topEmptied_ && !stopped_;
   }
+
+  // The limit of open files stopped the walk: nothing more may be tried.
+  bool Stopped() const { return stopped_; }
 
  private:
   // Opens the folder and reads its names, when it is the folder `expected` names: one
   // swapped in since it was looked at is never entered. `seen`: what the scan saw of
-  // it, or none when it goes with whatever it holds.
+  // it, or none when it goes with whatever it holds. A folder below the top that is not
+  // entered keeps the one above, unless it went meanwhile.
   bool Enter(int from, const std::string& name, const std::string& path, const FileId& expected,
              const SeenItem* seen) {
     int error = 0;
     UniqueFd child = OpenFolderAt(from, name.c_str(), error);
     const EntryIdentity opened = child ? IdentityAt(child.Get(), "") : EntryIdentity{};
     if (!opened.known) {
-      Fail(path, ErrorText(child ? errno : error));
-      return false;
+      error = child ? errno : error;
+      if (IsDescriptorLimit(error)) return StopAtLimit(path, error);
+      if (error == ENOENT && !frames_.empty()) return false;  // gone meanwhile, as asked
+      return NotEntered(path, ErrorText(error));
     }
     if (opened.now.id != expected) {
       if (seen && !frames_.empty()) {
         TellUnseen(path);
-      } else {
-        failures_.push_back({path, "it was replaced by another folder just now", true});
+        return NotEntered({}, {});
       }
-      return false;
+      return NotEntered(path, "it was replaced by another folder just now", true);
     }
-    Frame frame{name, path, {}, expected, false, seen ? std::optional(SeenIn(*seen)) : std::nullopt};
-    if (error = ReadNames(reader_, child.Get(), frame.pending); error != 0) {
-      Fail(path, ErrorText(error));
-      return false;
+    Frame frame{name, path, {}, expected, false, 0, seen ? std::optional(SeenIn(*seen)) : std::nullopt};
+    if (error = reader_.ReadNames(child.Get(), frame.pending); error != 0) {
+      if (IsDescriptorLimit(error)) return StopAtLimit(path, error);
+      return NotEntered(path, ErrorText(error));
     }
     frames_.push_back(std::move(frame));
     current_ = std::move(child);
@@ -154,27 +156,62 @@ class TreeDeleter {
     const std::string name = std::move(frame.pending.back());
     frame.pending.pop_back();
     const std::string path = JoinPath(frame.path, name);
+    const EntryIdentity item = IdentityAt(current_.Get(), name.c_str());
+    if (!item.known) {
+      if (errno == ENOENT) return;  // gone meanwhile, as asked (another delete took it)
+      return Keep(frame, path, ErrorText(errno));
+    }
+    if (item.IsFolder() && name.starts_with(kSetAsidePrefix) && !SettledLeftover(frame, name, path)) return;
     const SeenItem* seen = nullptr;
     if (frame.seen) {
       const auto found = frame.seen->find(name);
       if (found == frame.seen->end()) return KeepUnseen(frame, path);
       seen = &found->second;  // a node of the map: it stays where it is when frames_ grows
     }
-    const EntryIdentity item = IdentityAt(current_.Get(), name.c_str());
-    if (!item.known) return Keep(frame, path, ErrorText(errno));
     if (seen && !DifferenceFrom(*seen, item.now).empty()) return KeepUnseen(frame, path);
     if (item.IsFolder() && !item.SameMount(top_)) {
       return Keep(frame, path, "another file system is mounted there; it was not entered");
     }
     if (item.IsFolder()) {
-      if (!Enter(current_.Get(), name, path, item.now.id, seen)) frames_.back().keep = true;  // `frame` may have moved
-    } else if (!Remove(CheckedEntry{current_.Get(), frame.id, name, false, item.now.id}, seen, path, asSeen_)) {
+      Enter(current_.Get(), name, path, item.now.id, seen);
+    } else if (!Remove(CheckedEntry{current_.Get(), frame.id, name, false, item.now.id}, seen, path, asSeen_) &&
+               !stopped_) {
       frame.keep = true;
     }
   }
 
+  // A private folder a delete of this user made here: finished when its delete ended,
+  // waited for while it works. True when the entry is none of those and goes by the
+  // usual rules.
+  bool SettledLeftover(Frame& frame, const std::string& name, const std::string& path) {
+    switch (removal_.SettleLeftover(current_.Get(), frame.id, name)) {
+      case LeftoverOutcome::NotRecorded: return true;
+      case LeftoverOutcome::Gone: break;
+      case LeftoverOutcome::Stays: frame.keep = true; break;  // what could not go back is told
+      case LeftoverOutcome::Busy: Keep(frame, path, "another delete is still at work in it"); break;
+      case LeftoverOutcome::Limit: StopAtLimit(path, EMFILE); break;
+    }
+    return false;
+  }
+
+  // What came into a finished folder while it was worked on (put back by another
+  // delete, or its private folder) is read and taken in turn, so the folder can go.
+  // True when there is such.
+  bool ReadAgain(Frame& frame) {
+    if (frame.keep || frame.rereads >= kMaxRereads) return false;
+    ++frame.rereads;
+    removal_.Release();  // this run's own private folder there goes first
+    if (::lseek(current_.Get(), 0, SEEK_SET) != 0) return false;
+    if (const int error = reader_.ReadNames(current_.Get(), frame.pending); IsDescriptorLimit(error)) {
+      StopAtLimit(frame.path, error);
+      return true;
+    }
+    return !frame.pending.empty();
+  }
+
   // Climbs to the parent and removes the finished folder from it; the top is left.
   void Leave() {
+    if (ReadAgain(frames_.back())) return;
     const Frame done = std::move(frames_.back());
     frames_.pop_back();
     if (frames_.empty()) {
@@ -184,7 +221,7 @@ class TreeDeleter {
     if (!ClimbBack(done)) return;
     // Emptied, the folder has a new modification time: only which folder it is counts.
     const CheckedEntry emptied{current_.Get(), frames_.back().id, done.name, true, done.id};
-    if (done.keep || !Remove(emptied, nullptr, done.path, asSeen_)) frames_.back().keep = true;
+    if ((done.keep || !Remove(emptied, nullptr, done.path, asSeen_)) && !stopped_) frames_.back().keep = true;
   }
 
   // Back in the folder of the last frame once `done`, below it, is finished: through
@@ -194,15 +231,18 @@ class TreeDeleter {
   // moved away is told, and its folder stays. True when `done` is still in place.
   bool ClimbBack(const Frame& done) {
     UniqueFd parent(::openat(current_.Get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent && IsDescriptorLimit(errno)) return StopAtLimit(done.path, errno);
     if (parent && IdentityAt(parent.Get(), "").now.id == frames_.back().id) {
       current_ = std::move(parent);
       return true;
     }
     UniqueFd folder(::openat(topFolder_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder && IsDescriptorLimit(errno)) return StopAtLimit(done.path, errno);
     std::string movedAway = done.path;
     for (std::size_t k = 1; folder && k < frames_.size(); ++k) {
       int error = 0;
       UniqueFd next = OpenFolderAt(folder.Get(), frames_[k].name.c_str(), error);
+      if (!next && IsDescriptorLimit(error)) return StopAtLimit(frames_[k].path, error);
       if (!next || IdentityAt(next.Get(), "").now.id != frames_[k].id) {
         movedAway = frames_[k].path;
         frames_.erase(frames_.begin() + static_cast<std::ptrdiff_t>(k), frames_.end());
@@ -226,12 +266,17 @@ class TreeDeleter {
   bool Remove(const CheckedEntry& entry, const SeenItem* seen, const std::string& path, bool asSeen) {
     if (!asSeen) {
       if (::unlinkat(entry.folder, entry.name.c_str(), entry.isFolder ? AT_REMOVEDIR : 0) == 0) return true;
+      if (errno == ENOENT) return true;  // gone meanwhile, as asked
       Fail(path, ErrorText(errno));
       return false;
     }
     std::optional<DeletionFailure> failure = removal_.Remove(entry, seen, path);
     if (!failure) return true;
-    if (failure->changed) {
+    if (failure->limit) {
+      failures_.push_back(std::move(*failure));
+      stopped_ = true;
+      frames_.clear();
+    } else if (failure->changed) {
       TellUnseen(path);
     } else {
       failures_.push_back(std::move(*failure));
@@ -240,6 +285,22 @@ class TreeDeleter {
   }
 
   void Fail(const std::string& path, std::string reason) { failures_.push_back({path, std::move(reason)}); }
+
+  // A folder not entered: told (unless told already) and kept with the one above it.
+  bool NotEntered(const std::string& path, std::string reason, bool changed = false) {
+    if (!path.empty()) failures_.push_back({path, std::move(reason), changed});
+    if (!frames_.empty()) frames_.back().keep = true;
+    return false;
+  }
+
+  // The limit of open files ends the delete here; what is not deleted yet stays, and the
+  // folders on the way with it. False, for the callers that return it.
+  bool StopAtLimit(const std::string& path, int error) {
+    failures_.push_back({path, DescriptorLimitReason(error), false, true});
+    stopped_ = true;
+    frames_.clear();
+    return false;
+  }
 
   // An entry that could not go, and why.
   void Keep(Frame& frame, const std::string& path, std::string reason) {
@@ -272,29 +333,53 @@ class TreeDeleter {
   bool asSeen_ = false;     // only what the scan saw goes
   DeletionFailure unseen_;  // what the scan did not see, told once for the top
   bool topEmptied_ = false;
+  bool stopped_ = false;  // by the limit of open files
 };
 
+// Deletes one selected item; false when the limit of open files stopped it, and with it
+// the delete.
+bool DeleteOne(const SeenPath& seen, SetAsideRemoval& removal, std::vector<DeletionFailure>& failures) {
+  const FoundItem item = FindAsSeen(seen);
+  if (!item.parent) {
+    const bool limit = IsDescriptorLimit(item.error);
+    failures.push_back({item.stoppedAt, limit ? DescriptorLimitReason(item.error) : item.reason, item.changed, limit});
+    return !limit;
+  }
+  const std::string path = TextOf(seen);
+  if (item.isFolder) {
+    TreeDeleter tree(failures, removal);
+    const bool emptied = tree.Empty(item.parent.Get(), item.name, path, item.id, seen.back());
+    if (tree.Stopped()) return false;
+    if (!emptied) return true;
+  }
+  // A folder emptied has a new modification time: only which folder it is counts then.
+  const SeenItem* compared = item.isFolder ? nullptr : &seen.back();
+  std::optional<DeletionFailure> failure = removal.Remove(item.Entry(), compared, path);
+  if (!failure) return true;
+  failures.push_back(std::move(*failure));
+  return !failures.back().limit;
+}
+
 }  // namespace
+
+bool IsDescriptorLimit(int error) { return error == EMFILE || error == ENFILE; }
+
+std::string DescriptorLimitReason(int error) {
+  const std::string limit = error == ENFILE ? std::string("the system's limit of open files")
+                                            : "this program's limit of open files (ulimit -n: " +
+                                                  std::to_string(OpenFileLimit()) + ")";
+  return ErrorText(error) + ": " + limit + " stopped the delete here; what it had not deleted yet was left as it was";
+}
 
 std::vector<DeletionFailure> DeleteAsSeen(std::span<const SeenPath> items) {
   std::vector<DeletionFailure> failures;
   SetAsideRemoval removal(failures);
-  for (const SeenPath& seen : items) {
-    const FoundItem item = FindAsSeen(seen);
-    if (!item.parent) {
-      failures.push_back({item.stoppedAt, item.reason, item.changed});
-      continue;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (DeleteOne(items[i], removal, failures)) continue;
+    if (const std::size_t untried = items.size() - i - 1; untried > 0) {
+      failures.back().reason += "; " + std::to_string(untried) + " more selected item(s) were not tried";
     }
-    const std::string path = TextOf(seen);
-    if (item.isFolder && !TreeDeleter(failures, removal).Empty(item.parent.Get(), item.name, path, item.id,
-                                                                seen.back())) {
-      continue;
-    }
-    // A folder emptied has a new modification time: only which folder it is counts then.
-    const SeenItem* compared = item.isFolder ? nullptr : &seen.back();
-    if (std::optional<DeletionFailure> failure = removal.Remove(item.Entry(), compared, path)) {
-      failures.push_back(std::move(*failure));
-    }
+    break;
   }
   return failures;
 }

@@ -32,6 +32,7 @@ struct DeletionFailure {
   std::string path;
   std::string reason;    // strerror text or why the item was left
   bool changed = false;  // the item, or a folder on its way, is not what the scan saw
+  bool limit = false;    // the limit of open files stopped the delete at `path`
   // A selected folder kept for what it holds that the scan did not see there, or that
   // changed since: how many such entries were left, and the paths below the folder of
   // the first kUnseenNamed of them.
@@ -40,6 +41,12 @@ struct DeletionFailure {
 };
 
 inline constexpr std::size_t kUnseenNamed = 3;
+
+// The error is the limit of open files, the process's or the system's.
+bool IsDescriptorLimit(int error);
+// Why a delete stopped at the limit of open files: the limit named, and that what was
+// not deleted yet stays.
+std::string DescriptorLimitReason(int error);
 
 // Deletes the files, links or folder trees a scan saw, one after another, each reached
 // as platform/SeenPath.h walks to it; an item that changed since the scan is left.

@@ -24,6 +24,10 @@ class FileDisposal {
   virtual std::vector<DeletionFailure> Delete(std::span<const SeenPath> items) = 0;
   // A file system is mounted at the path.
   virtual bool IsMountPoint(const std::string& path) = 0;
+  // Finishes what deletes and moves to the Trash of this user that ended without
+  // finishing left (platform/InterruptedWork.h); what went back or could not be
+  // finished, with where it lies.
+  virtual std::vector<DeletionFailure> FinishInterruptedWork() = 0;
 };
 
 }  // namespace veltrum::platform

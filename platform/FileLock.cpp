@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +18,11 @@ UniqueFd OpenLockFile(const std::string& path, bool create) {
     errno = place.error != 0 ? place.error : EACCES;
     return UniqueFd();
   }
-  UniqueFd fd(::openat(place.folder.Get(), place.name.c_str(),
+  return OpenLockFileAt(place.folder.Get(), place.name, create);
+}
+
+UniqueFd OpenLockFileAt(int folder, const std::string& name, bool create) {
+  UniqueFd fd(::openat(folder, name.c_str(),
                        O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK | (create ? O_CREAT : 0), 0600));
   struct stat facts {};
   if (fd && (::fstat(fd.Get(), &facts) != 0 || !S_ISREG(facts.st_mode))) {
@@ -26,6 +31,8 @@ UniqueFd OpenLockFile(const std::string& path, bool create) {
   }
   return fd;
 }
+
+UniqueFd OpenPrivateLockFile() { return UniqueFd(::memfd_create("lock", MFD_CLOEXEC)); }
 
 bool Lock(int fd, LockKind kind) {
   const int operation = kind == LockKind::Shared ? LOCK_SH : LOCK_EX;

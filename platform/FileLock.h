@@ -14,6 +14,11 @@ namespace veltrum::platform {
 // followed (EACCES), and a lock file that is a link, FIFO, socket or device is refused
 // (ELOOP, EINVAL).
 UniqueFd OpenLockFile(const std::string& path, bool create);
+// The same for the lock file `name` of an open folder (LockFolder.h).
+UniqueFd OpenLockFileAt(int folder, const std::string& name, bool create);
+// A lock file no other process can find, since it has no name: a lock kept within this
+// process where no shared place can be had.
+UniqueFd OpenPrivateLockFile();
 
 enum class LockKind { Shared, Exclusive };
 

@@ -80,7 +80,7 @@ void FileReplacement::Prepare(bool streamsWanted) {
   mode_ = old.kind == FileKind::Regular ? old.mode : (0666 & ~ProcessUmask());
   RemoveAbandonedTemporaries(folder_.Get());
   // A hidden name beside the target: a long export does not show a half-written file.
-  fd_ = CreateReplacementTemporary(folder_.Get(), name_, temporaryName_);
+  fd_ = CreateReplacementTemporary(folder_.Get(), name_, temporaryName_, temporaryRecord_);
   if (!fd_) {
     const int error = errno;
     temporaryName_.clear();
@@ -102,6 +102,7 @@ void FileReplacement::OpenStream(UniqueFd fd) {
 
 FileReplacement::~FileReplacement() {
   if (!committed_ && !temporaryName_.empty()) RemoveFileAt(folder_.Get(), temporaryName_);
+  if (!wholeCopyKept_) temporaryRecord_.Finish();
 }
 
 bool FileReplacement::Fail(std::string_view action, int error) {
@@ -208,7 +209,7 @@ void FileReplacement::WriteIntoTarget() {
   if (!CopyTemporaryInto(target.Get())) {
     const int error = errno;
     Fail("Cannot write", error);
-    KeepTemporary();
+    wholeCopyKept_ = !KeepTemporary();
     failure_.reason += "; the new content is kept in " + ShownInput(std::string(FolderWithSlash(target_)) + temporaryName_);
     temporaryName_.clear();  // kept: it holds the only whole copy now
     return;
@@ -231,11 +232,14 @@ bool FileReplacement::MarkWholeCopy() {
 }
 
 // The copy failed and the whole copy is kept: it takes a name after its target, for the
-// user the message tells, and one that is no longer the program's.
-void FileReplacement::KeepTemporary() {
+// user the message tells, and one that is no longer the program's. False when it keeps
+// the whole copy's name.
+bool FileReplacement::KeepTemporary() {
   const std::string kept = KeptTemporaryName(temporaryName_, name_);
-  if (kept.empty() || LinkStatusAt(folder_.Get(), kept).kind != FileKind::Missing) return;
-  if (RenameAt(folder_.Get(), temporaryName_, kept)) temporaryName_ = kept;
+  if (kept.empty() || LinkStatusAt(folder_.Get(), kept).kind != FileKind::Missing) return false;
+  if (!RenameAt(folder_.Get(), temporaryName_, kept)) return false;
+  temporaryName_ = kept;
+  return true;
 }
 
 bool FileReplacement::CopyTemporaryInto(int target) {

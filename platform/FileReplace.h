@@ -19,6 +19,7 @@
 
 #include "platform/Files.h"
 #include "platform/UniqueFd.h"
+#include "platform/WorkRecords.h"
 
 namespace veltrum::platform {
 
@@ -93,7 +94,7 @@ class FileReplacement {
   void WriteIntoTarget();
   // Renames the temporary file to the whole copy's name and syncs the folder.
   bool MarkWholeCopy();
-  void KeepTemporary();
+  bool KeepTemporary();
   bool CopyTemporaryInto(int target);
 
   std::string path_;    // the name asked for
@@ -101,6 +102,8 @@ class FileReplacement {
   UniqueFd folder_;     // the folder holding the target, as OpenWriteTarget walked to it
   std::string name_;    // the target's name in it
   std::string temporaryName_;
+  WorkRecord temporaryRecord_;  // which file the temporary is, while it bears the program's name
+  bool wholeCopyKept_ = false;  // under the whole copy's name: its record stays for the next write
   UniqueFd fd_;
   std::string buffer_;
   std::size_t bufferSize_;

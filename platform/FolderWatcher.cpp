@@ -70,8 +70,8 @@ void FolderWatcher::Log(const std::string& text) const {
   if (options_.log) options_.log("FolderMon - " + folder_ + ": " + text);
 }
 
-void FolderWatcher::Start() {
-  WatchTree("");
+void FolderWatcher::Start(std::vector<FolderChangeRecord>& out) {
+  WatchTree("", out);
   if (unwatched_ > 0) {
     Log(std::to_string(unwatched_) + " folders are not watched: the inotify watch limit was reached after " +
         std::to_string(paths_.size()) + " watches (fs.inotify.max_user_watches)");
@@ -84,7 +84,7 @@ void FolderWatcher::Stop() {
   [[maybe_unused]] const ssize_t written = ::write(wake_.Get(), &one, sizeof one);
 }
 
-bool FolderWatcher::AddWatch(const std::string& relative) {
+int FolderWatcher::AddWatch(const std::string& relative) {
   int wd = -1;
   int error = ENOSPC;
   if (paths_.size() < options_.watchLimit) {
@@ -95,19 +95,19 @@ bool FolderWatcher::AddWatch(const std::string& relative) {
   }
   if (wd >= 0) {
     paths_[wd] = relative;
-    return true;
+    return 0;
   }
   if (error == ENOSPC) {
     ++unwatched_;
   } else {
     Log("cannot watch \"" + relative + "\": " + ErrorText(error));
   }
-  return false;
+  return error;
 }
 
 // Watches the folder and, for a subtree watch, every folder below it on the same file
 // system (as the scan, the monitor does not cross into other mounts).
-void FolderWatcher::WatchTree(const std::string& relative) {
+void FolderWatcher::WatchTree(const std::string& relative, std::vector<FolderChangeRecord>& out) {
   // The file system the tree lies on; the watched folder itself may be a link to it.
   struct stat top {};
   if (::stat(FullPath(relative).c_str(), &top) != 0) {
@@ -121,8 +121,14 @@ void FolderWatcher::WatchTree(const std::string& relative) {
   while (!stack.empty() && !stopped_) {
     const std::string current = std::move(stack.front());
     stack.pop_front();
-    if (!AddWatch(current)) {
-      if (current.empty()) Log("the folder cannot be watched; no changes will be reported");
+    if (const int error = AddWatch(current); error != 0) {
+      if (current.empty()) {
+        Log("the folder cannot be watched; no changes will be reported");
+        out.push_back({std::u16string(), FolderChange::NotWatched});
+      } else if (error == ENOSPC && !limitTold_) {
+        limitTold_ = true;
+        out.push_back({DecodeFileName(current), FolderChange::NotWatched});
+      }
       continue;
     }
     if (!subtree_) continue;
@@ -231,7 +237,7 @@ void FolderWatcher::HandleEvent(int wd, std::uint32_t mask, std::uint32_t cookie
     if (isDir && subtree_) RenameTree(from.path, path);
   } else if (mask & (IN_MOVED_TO | IN_CREATE)) {
     Report(out, path, FolderChange::Added, isDir, 0);
-    if (isDir && subtree_) WatchTree(path);
+    if (isDir && subtree_) WatchTree(path, out);
   } else if (mask & IN_DELETE) {
     Report(out, path, FolderChange::Removed, isDir, 0);
   } else if (mask & IN_MODIFY) {

@@ -33,7 +33,10 @@ inline constexpr std::uint32_t FileName = 0x1, DirName = 0x2, Attributes = 0x4, 
 
 // ChangesLost: the kernel's queue of changes overflowed and some were dropped, so what
 // the caller knows of the tree may no longer hold; its name is empty.
-enum class FolderChange { Added = 1, Removed, Modified, RenamedOld, RenamedNew, ChangesLost };
+// NotWatched: a folder of the tree gets no watch, so changes in it go unreported: the
+// watched folder itself (its name empty), whatever the reason, or, once per watcher, the
+// first folder below it that the watch limit left out (named).
+enum class FolderChange { Added = 1, Removed, Modified, RenamedOld, RenamedNew, ChangesLost, NotWatched };
 
 struct FolderChangeRecord {
   std::u16string name;
@@ -74,9 +77,10 @@ class FolderWatcher {
   FolderWatcher& operator=(const FolderWatcher&) = delete;
 
   // Watches the folder (and its subtree), level by level, so that under the watch
-  // limit the top levels are the ones watched. A folder that cannot be watched is
-  // logged; without a watch on the folder itself Wait only waits for Stop.
-  void Start();
+  // limit the top levels are the ones watched. What cannot be watched is logged and
+  // appended to out (NotWatched); without a watch on the folder itself Wait only waits
+  // for Stop.
+  void Start(std::vector<FolderChangeRecord>& out);
   // Blocks until changes arrive, appending them to out; false once Stop was called.
   bool Wait(std::vector<FolderChangeRecord>& out);
   void Stop();
@@ -89,8 +93,9 @@ class FolderWatcher {
     bool isDir = false;
   };
 
-  void WatchTree(const std::string& relative);
-  bool AddWatch(const std::string& relative);
+  void WatchTree(const std::string& relative, std::vector<FolderChangeRecord>& out);
+  // 0, or why the folder got no watch (ENOSPC: the limit).
+  int AddWatch(const std::string& relative);
   void ForgetTree(const std::string& relative);
   void RenameTree(const std::string& from, const std::string& to);
   bool ReadEvents(std::vector<FolderChangeRecord>& out);
@@ -113,6 +118,7 @@ class FolderWatcher {
   std::unordered_map<int, std::string> paths_;  // watch -> folder path below folder_
   PendingMove pending_;
   std::size_t unwatched_ = 0;
+  bool limitTold_ = false;  // a NotWatched record for the limit went out
   std::vector<char> buffer_;
 };
 

@@ -46,6 +46,11 @@ std::string UserDataFolder() {
   return std::string(WithoutTrailingSlashes(folder.empty() ? JoinPath(HomeFolder(), ".local/share") : folder));
 }
 
+std::string UserStateFolder() {
+  std::string folder = AbsoluteEnvironment("XDG_STATE_HOME");
+  return std::string(WithoutTrailingSlashes(folder.empty() ? JoinPath(HomeFolder(), ".local/state") : folder));
+}
+
 bool MakeFolders(std::string_view path) {
   return !path.empty() && OpenFolderChain(std::string(path), MissingFolders::Made).Found();
 }

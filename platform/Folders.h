@@ -22,6 +22,9 @@ std::string UserConfigFolder();
 // $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
 std::string UserDataFolder();
 
+// $XDG_STATE_HOME when it is an absolute path, else $HOME/.local/state.
+std::string UserStateFolder();
+
 // Creates the folder and every missing parent (mode 0777 less the umask), following
 // only the links a write follows (WriteTarget.h). Returns false when a part cannot be
 // created, exists as a non-folder or lies behind another user's link.

@@ -9,10 +9,14 @@
 //   - Files.h            what a path is, renames, deletes, durable writes' steps
 //   - DataFile.h         files read as data: regular files only, bounded reads
 //   - FileReplace.h      the crash-safe replacement of a whole file
+//   - WorkRecords.h      records of what the program makes in shared folders, in the user's own
+//   - RandomLetters.h    random letters for the names the program makes in shared folders
 //   - WriteTarget.h      where a write (or a read, lock, log) lands: only trusted links followed
 //   - ReplacementTemporaries.h  the replacements' temporary files, and those killed writers left
 //   - KeptCopy.h         a copy kept beside a file, in its own folder and as open as it
 //   - FileLock.h         flock-based lock files
+//   - LockFolder.h       where one user's processes share lock files: a folder theirs alone
+//   - OwnFolder.h        a folder of the user's own in an open folder: made 0700, no link
 //   - HugePageChunk.h    large zero-filled chunks on huge pages
 //   - FreePageReporting.h  whether freed memory goes back to a hypervisor
 //   - Process.h          the executable, arguments, user, machine, thread priority
@@ -21,6 +25,7 @@
 //   - PhaseLog.h         a run's phases with their faults and processor time, when asked
 //   - DebugLog.h         the --debug log file
 //   - ShownInput.h       outside text as messages show it: controls escaped, shortened
+//   - MessageText.h      a text told to a person as its English template, count and arguments
 //   - LocalTime.h        the clock and the local time zone
 //   - DayCount.h         record dates as day counts: the epoch and the calendar maths
 //   - MappedFile.h       a read-only memory mapping of a whole file
@@ -39,6 +44,7 @@
 //   - SeenFolder.h       what a scan saw inside a folder, all a delete of it may remove
 //   - FileDeletion.h     permanent deletion that stays inside the tree; mount points
 //   - PrivateFolder.h    removing an item set aside in a private folder, checked there
+//   - InterruptedWork.h  finishing what interrupted deletes and moves to the Trash left
 //   - Trash.h            the freedesktop Trash
 //   - TrashFolder.h      which Trash folder takes an item: the user's own, no link, opened
 //   - FileDisposal.h     Trash or delete, behind an interface (platform/desktop)
@@ -66,16 +72,20 @@
 #include "platform/FolderWatcher.h"
 #include "platform/Folders.h"
 #include "platform/FreePageReporting.h"
+#include "platform/InterruptedWork.h"
 #include "platform/HugePageChunk.h"
 #include "platform/KeptCopy.h"
 #include "platform/Launcher.h"
 #include "platform/LocalTime.h"
+#include "platform/LockFolder.h"
 #include "platform/MainThread.h"
 #include "platform/MappedFile.h"
+#include "platform/MessageText.h"
 #include "platform/MimeApps.h"
 #include "platform/MountTableWatch.h"
 #include "platform/Mounts.h"
 #include "platform/NtfsVolume.h"
+#include "platform/OwnFolder.h"
 #include "platform/PathParts.h"
 #include "platform/PhaseLog.h"
 #include "platform/PrivateFolder.h"
@@ -83,6 +93,7 @@
 #include "platform/Process.h"
 #include "platform/ProcessEnd.h"
 #include "platform/ProcessLimits.h"
+#include "platform/RandomLetters.h"
 #include "platform/ReplacementTemporaries.h"
 #include "platform/SeenFolder.h"
 #include "platform/SeenPath.h"
@@ -91,4 +102,5 @@
 #include "platform/TrashFolder.h"
 #include "platform/UniqueFd.h"
 #include "platform/UsbEvents.h"
+#include "platform/WorkRecords.h"
 #include "platform/WriteTarget.h"

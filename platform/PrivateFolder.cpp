@@ -2,127 +2,228 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
+#include "platform/DebugLog.h"
 #include "platform/DirectoryReader.h"
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/PathParts.h"
 #include "platform/Process.h"
+#include "platform/RandomLetters.h"
 #include "platform/UniqueFd.h"
+#include "platform/detail/SetAsideRecord.h"
 
 namespace veltrum::platform {
+namespace {
 
-std::string PrivateFolderName() { return ".veltrum-deleting-" + std::to_string(EffectiveUserId()); }
+using detail::kDeleteRecordKind;
+
+constexpr std::size_t kNameRandomLength = 8;
+constexpr std::size_t kMarkRandomLength = 16;
+constexpr int kNameAttempts = 8;
+// How long a delete waits for another one at work in what it deletes.
+constexpr auto kOtherDeleteWait = std::chrono::seconds(10);
+constexpr auto kOtherDeletePoll = std::chrono::milliseconds(20);
+
+// The open folder's path as the kernel knows it now, which holds no link; else `walked`.
+std::string KernelPathOf(int folder, const std::string& walked) {
+  const std::string path = LinkTextAt(AT_FDCWD, "/proc/self/fd/" + std::to_string(folder));
+  return path.starts_with('/') && !path.ends_with(" (deleted)") ? path : walked;
+}
+
+}  // namespace
 
 // The private folder in one folder, held open with that folder.
 class SetAsideRemoval::Folder {
  public:
-  // Made, or found when an earlier run left it; what that run left in it goes back
-  // into the folder, each item told.
-  Folder(int parent, const std::string& parentPath, std::vector<DeletionFailure>& told)
-      : parent_(::openat(parent, ".", O_PATH | O_DIRECTORY | O_CLOEXEC)),
-        parentPath_(parentPath),
-        path_(JoinPath(parentPath, PrivateFolderName())) {
-    const FileFacts parentFacts = StatusOfOpen(parent_.Get());
-    parentId_ = {parentFacts.device, parentFacts.inode};
-    const bool made = ::mkdirat(parent, PrivateFolderName().c_str(), 0700) == 0;
-    if (!made && errno != EEXIST) return;
-    folder_ = OpenPassageAt(parent, PrivateFolderName());
-    const FileFacts facts = folder_ ? StatusOfOpen(folder_.Get()) : FileFacts{};
-    // Whatever else bears the name (another user's folder, a link, a file) is left
-    // alone, and so is a folder on a file system that gives every file to one owner
-    // (a FAT stick mounted for another user): there is no private folder then.
-    if (facts.kind != FileKind::Folder || facts.owner != EffectiveUserId()) {
-      if (made) RemoveIfStillNamed();
+  // Makes it in `parent` (known as `parentId`), recorded in `record`; Error() says why
+  // there is none when it is not Valid().
+  Folder(int parent, const FileId& parentId, const std::string& parentPath, WorkRecord& record)
+      : parentId_(parentId), parentPath_(parentPath), record_(record) {
+    parent_ = UniqueFd(::openat(parent, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // Held until the folder is made and then given up for its opening: a folder made
+    // must not stay unopened for want of a descriptor, unused and not removed.
+    UniqueFd spare(parent_ ? ::fcntl(parent_.Get(), F_DUPFD_CLOEXEC, 0) : -1);
+    if (!spare || !Make(KernelPathOf(parent_.Get(), parentPath))) {
+      error_ = errno;
+      return;
+    }
+    spare.Reset();
+    int error = 0;
+    folder_ = OpenFolderAt(parent_.Get(), name_.c_str(), error);
+    if (!folder_) {
+      error_ = error;  // the record's line lets the next run know it
+      return;
+    }
+    if (!FoundEmptyAndOwn()) {
+      folder_.Reset();  // someone else's under the name since: left alone
+      error_ = EEXIST;
+      return;
+    }
+    if (::mknodat(folder_.Get(), mark_.c_str(), S_IFREG | 0600, 0) != 0) {
+      error_ = errno;
+      RemoveNamed();
       folder_.Reset();
       return;
     }
-    if (!made) PutBackWhatItHolds(told);
-  }
-
-  // A folder left with something in it stays for the next delete here to put back.
-  ~Folder() {
-    if (folder_) RemoveIfStillNamed();
+    RecordMark();
   }
 
   bool Valid() const { return folder_.Valid(); }
+  // A folder was made under the name, whether or not it is known for ours.
+  bool Made() const { return made_; }
+  int Error() const { return error_; }
   int Get() const { return folder_.Get(); }
-  const std::string& Path() const { return path_; }
+  const std::string& Name() const { return name_; }
+  std::string Path() const { return JoinPath(parentPath_, name_); }
   const FileId& ParentId() const { return parentId_; }
 
- private:
-  // Removed by name, so only when that name still is this folder, and only when empty.
-  void RemoveIfStillNamed() {
-    const FileFacts named = LinkStatusAt(parent_.Get(), PrivateFolderName());
-    const FileFacts held = StatusOfOpen(folder_.Get());
-    if (named.kind == FileKind::Folder && named.device == held.device && named.inode == held.inode) {
-      ::unlinkat(parent_.Get(), PrivateFolderName().c_str(), AT_REMOVEDIR);
+  // Removes it when it holds nothing but its mark; true when nothing of it is left.
+  bool Close() {
+    if (!made_) return true;
+    if (!folder_ || !StillNamed()) return false;  // the record lets the next run know it
+    ::unlinkat(folder_.Get(), mark_.c_str(), 0);
+    if (::unlinkat(parent_.Get(), name_.c_str(), AT_REMOVEDIR) == 0) {
+      made_ = false;
+      record_.Add({"gone", name_});
+      return true;
     }
+    // It holds what could not go back: marked again, for the next run to finish.
+    if (::mknodat(folder_.Get(), mark_.c_str(), S_IFREG | 0600, 0) == 0) RecordMark();
+    return false;
   }
 
-  void PutBackWhatItHolds(std::vector<DeletionFailure>& told) {
-    UniqueFd listing(::openat(folder_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    std::vector<RawDirEntry> entries;
-    std::string names;
-    const int error = listing ? DirectoryReader().ReadAll(listing.Get(), entries, names) : errno;
-    if (error != 0) {
-      told.push_back({path_, "an interrupted delete left this folder, and it cannot be read: " + ErrorText(error)});
-      return;
-    }
-    for (const RawDirEntry& entry : entries) {
-      const std::string name(entry.Name(names));
-      if (RenameNoReplaceAt(folder_.Get(), name, parent_.Get(), name)) {
-        told.push_back({JoinPath(parentPath_, name), "an interrupted delete had set it aside; it was put back"});
-      } else {
-        told.push_back({JoinPath(path_, name),
-                        "an interrupted delete set it aside here, and it cannot go back (" + ErrorText(errno) + ")"});
+ private:
+  // Makes the folder under a fresh name, each name recorded before it is made.
+  bool Make(const std::string& recordedParent) {
+    mark_ = ".mark-" + RandomLetters(kMarkRandomLength);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+      name_ = std::string(kSetAsidePrefix) + std::to_string(CurrentProcessId()) + "-" +
+              RandomLetters(kNameRandomLength);
+      madeAfter_ = BirthClockNow();
+      if (!record_.Add({"making", name_, RecordNumber(parentId_.device), RecordNumber(parentId_.inode), mark_,
+                        RecordNumber(std::uint64_t(madeAfter_)), recordedParent})) {
+        return false;
       }
+      if (::mkdirat(parent_.Get(), name_.c_str(), 0700) == 0) return made_ = true;
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
+
+  // What was opened is what this run made: this user's, open to no one else, empty
+  // (read through the descriptor held, so no other is needed), and born since it was
+  // made where the file system keeps birth times: no older folder swapped in meanwhile.
+  bool FoundEmptyAndOwn() const {
+    const FileFacts facts = StatusOfOpen(folder_.Get());
+    const std::optional<MadeId> made = MadeIdOfOpen(folder_.Get());
+    std::vector<std::string> names;
+    return facts.kind == FileKind::Folder && facts.owner == EffectiveUserId() && (facts.mode & 077) == 0 &&
+           made && (made->born < 0 || BornSince(*made, madeAfter_)) &&
+           DirectoryReader().ReadNames(folder_.Get(), names) == 0 && names.empty();
+  }
+
+  void RecordMark() {
+    const FileFacts held = StatusOfOpen(folder_.Get());
+    const FileFacts mark = LinkStatusAt(folder_.Get(), mark_);
+    record_.Add({"made", name_, RecordNumber(held.device), RecordNumber(held.inode), RecordNumber(mark.inode)});
+  }
+
+  bool StillNamed() const {
+    const FileFacts named = LinkStatusAt(parent_.Get(), name_);
+    const FileFacts held = StatusOfOpen(folder_.Get());
+    return named.kind == FileKind::Folder && named.device == held.device && named.inode == held.inode;
+  }
+
+  void RemoveNamed() {
+    if (StillNamed() && ::unlinkat(parent_.Get(), name_.c_str(), AT_REMOVEDIR) == 0) {
+      made_ = false;
+      record_.Add({"gone", name_});
     }
   }
 
   UniqueFd parent_;
   FileId parentId_;
   std::string parentPath_;
-  std::string path_;
+  WorkRecord& record_;
+  std::string name_;
+  std::string mark_;
+  std::int64_t madeAfter_ = 0;  // the moment noted before the folder was made
   UniqueFd folder_;
+  bool made_ = false;
+  int error_ = 0;
 };
 
-SetAsideRemoval::SetAsideRemoval(std::vector<DeletionFailure>& told)
-    : told_(told), privateName_(PrivateFolderName()) {}
+SetAsideRemoval::SetAsideRemoval(std::vector<DeletionFailure>& told) : told_(told) {}
 
-SetAsideRemoval::~SetAsideRemoval() = default;
+SetAsideRemoval::~SetAsideRemoval() {
+  Release();
+  // A folder left holding what could not go back keeps the record for the next run.
+  if (foldersLeft_ == 0) record_.Finish();
+}
 
-const SetAsideRemoval::Folder& SetAsideRemoval::FolderFor(const CheckedEntry& item, const std::string& path) {
-  if (!folder_ || !folder_->Valid() || folder_->ParentId() != item.folderId) {
-    folder_.reset();  // the last folder's private folder goes before another is made
-    folder_ = std::make_unique<Folder>(item.folder, std::string(FolderOf(path)), told_);
+void SetAsideRemoval::Release() {
+  if (!folder_) return;
+  if (folder_->Made() && folder_->Close()) --foldersLeft_;
+  folder_.reset();
+}
+
+const SetAsideRemoval::Folder* SetAsideRemoval::FolderFor(const CheckedEntry& item, const std::string& path,
+                                                          int& error) {
+  if (!folder_ || folder_->ParentId() != item.folderId) {
+    Release();  // the last folder's private folder goes before another is made
+    if (!recordTried_) {
+      recordTried_ = true;
+      record_ = WorkRecord::Begin(kDeleteRecordKind);
+      recordError_ = record_.Valid() ? 0 : errno;
+      if (!record_.Valid()) DebugLog("A delete keeps no record of its own: " + ErrorText(recordError_));
+    }
+    if (!record_.Valid()) {
+      error = recordError_;
+      return nullptr;
+    }
+    folder_ = std::make_unique<Folder>(item.folder, item.folderId, std::string(FolderOf(path)), record_);
+    if (folder_->Made()) ++foldersLeft_;
   }
-  return *folder_;
+  error = folder_->Error();
+  return folder_->Valid() ? folder_.get() : nullptr;
 }
 
 std::optional<DeletionFailure> SetAsideRemoval::Remove(const CheckedEntry& item, const SeenItem* seen,
                                                         const std::string& path) {
-  // A private folder an interrupted delete left, emptied by the walk, cannot go into itself.
-  if (item.name == privateName_) return RemoveByCheckedName(item, seen, path);
-  const Folder& aside = FolderFor(item, path);
-  if (!aside.Valid()) return RemoveByCheckedName(item, seen, path);
-  const std::string asidePath = JoinPath(aside.Path(), item.name);
-  const MovedItem moved = MoveFoundItem(item, seen, aside.Get(), item.name, asidePath);
+  int error = 0;
+  const Folder* aside = FolderFor(item, path, error);
+  if (!aside) {
+    if (IsDescriptorLimit(error)) return DeletionFailure{path, DescriptorLimitReason(error), false, true};
+    return RemoveByCheckedName(item, seen, path);
+  }
+  // Recorded before it moves: should this run be killed now, the next one knows it for
+  // the entry the user chose. Without the line, it would go back.
+  record_.Add({"item", aside->Name(), RecordNumber(item.id.device), RecordNumber(item.id.inode),
+               item.isFolder ? "d" : "f", item.name});
+  const std::string asidePath = JoinPath(aside->Path(), item.name);
+  const MovedItem moved = MoveFoundItem(item, seen, aside->Get(), item.name, asidePath);
   switch (moved.outcome) {
     case MoveOutcome::Moved: break;
     case MoveOutcome::PutBack: return DeletionFailure{path, moved.reason, true};
     case MoveOutcome::LeftThere: return DeletionFailure{path, moved.reason};
     case MoveOutcome::Refused:
+      // Another delete took it first: it is gone, as asked.
+      if (moved.error == ENOENT && LinkStatusAt(item.folder, item.name).kind == FileKind::Missing) return std::nullopt;
       // A folder moved into another must be writable itself.
       if (item.isFolder && moved.error == EACCES) return RemoveByCheckedName(item, seen, path);
       return DeletionFailure{path, moved.reason};
   }
-  if (::unlinkat(aside.Get(), item.name.c_str(), item.isFolder ? AT_REMOVEDIR : 0) == 0) return std::nullopt;
+  if (::unlinkat(aside->Get(), item.name.c_str(), item.isFolder ? AT_REMOVEDIR : 0) == 0) return std::nullopt;
   std::string reason = ErrorText(errno);
-  if (!RenameNoReplaceAt(aside.Get(), item.name, item.folder, item.name)) reason += "; it lies at " + asidePath;
+  if (!RenameNoReplaceAt(aside->Get(), item.name, item.folder, item.name)) reason += "; it lies at " + asidePath;
   return DeletionFailure{path, std::move(reason)};
 }
 
@@ -130,6 +231,7 @@ std::optional<DeletionFailure> SetAsideRemoval::RemoveByCheckedName(const Checke
                                                                     const std::string& path) {
   struct stat info {};
   if (::fstatat(item.folder, item.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return std::nullopt;  // gone meanwhile, as asked
     return DeletionFailure{path, ErrorText(errno)};
   }
   const bool same = FileId{info.st_dev, info.st_ino} == item.id && S_ISDIR(info.st_mode) == item.isFolder &&
@@ -139,6 +241,41 @@ std::optional<DeletionFailure> SetAsideRemoval::RemoveByCheckedName(const Checke
     return DeletionFailure{path, ErrorText(errno)};
   }
   return std::nullopt;
+}
+
+LeftoverOutcome SetAsideRemoval::SettleLeftover(int folder, const FileId& folderId, const std::string& name) {
+  const auto deadline = std::chrono::steady_clock::now() + kOtherDeleteWait;
+  for (;;) {
+    bool running = false;
+    const LeftoverOutcome outcome = LookAtLeftover(folder, folderId, name, running);
+    if (!running || outcome != LeftoverOutcome::Stays) return outcome;
+    if (std::chrono::steady_clock::now() >= deadline) return LeftoverOutcome::Busy;
+    std::this_thread::sleep_for(kOtherDeletePoll);
+  }
+}
+
+LeftoverOutcome SetAsideRemoval::LookAtLeftover(int folder, const FileId& folderId, const std::string& name,
+                                                bool& running) {
+  if (LinkStatusAt(folder, name).kind == FileKind::Missing) return LeftoverOutcome::Gone;
+  bool recorded = false;
+  const int error = ForEachRecord(kDeleteRecordKind, [&](ReadRecord& record) {
+    const std::vector<detail::RecordedAside> asides = detail::AsidesOf(record.lines);
+    const bool here = std::any_of(asides.begin(), asides.end(), [&](const detail::RecordedAside& aside) {
+      return !aside.gone && aside.name == name && aside.parentId == folderId;
+    });
+    if (!here) return;
+    recorded = true;
+    // This run's own, left holding what could not go back (told then): the next run's.
+    if (record_.Valid() && record.name == record_.Name()) return;
+    if (record.running) {
+      running = true;
+    } else if (detail::FinishLeftAsides(asides, told_)) {
+      record.Finish();
+    }
+  });
+  if (IsDescriptorLimit(error)) return LeftoverOutcome::Limit;
+  if (!recorded) return LeftoverOutcome::NotRecorded;
+  return LinkStatusAt(folder, name).kind == FileKind::Missing ? LeftoverOutcome::Gone : LeftoverOutcome::Stays;
 }
 
 }  // namespace veltrum::platform

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <string_view>
 #include <csignal>
 #include <cstdio>
 
@@ -23,6 +26,27 @@ std::string ExecutablePath() {
     if (std::size_t(length) < buffer.size()) return std::string(buffer.data(), std::size_t(length));
     buffer.resize(buffer.size() * 2);
   }
+}
+
+std::string MappedFileAt(const void* address) {
+  std::string maps;
+  if (ReadDataFile("/proc/self/maps", maps, std::uint64_t(64) << 20) != DataFileFailure::None) return {};
+  const auto wanted = reinterpret_cast<std::uintptr_t>(address);
+  std::size_t start = 0;
+  while (start < maps.size()) {
+    std::size_t end = maps.find('\n', start);
+    if (end == std::string::npos) end = maps.size();
+    // "start-end perms offset dev inode   path": the path begins at the first "/".
+    const std::string_view line(maps.data() + start, end - start);
+    start = end + 1;
+    std::uintptr_t low = 0, high = 0;
+    const char* dash = std::from_chars(line.data(), line.data() + line.size(), low, 16).ptr;
+    if (dash == line.data() + line.size() || *dash != '-') continue;
+    std::from_chars(dash + 1, line.data() + line.size(), high, 16);
+    const std::size_t path = line.find('/');
+    if (wanted >= low && wanted < high && path != std::string_view::npos) return std::string(line.substr(path));
+  }
+  return {};
 }
 
 std::vector<std::string> ProcessArguments() {

@@ -10,6 +10,10 @@ namespace veltrum::platform {
 
 // The running executable's full path; empty when the kernel does not say.
 std::string ExecutablePath();
+// The full path of the file mapped into the process at `address` (the executable or a
+// shared library holding that code or data), from /proc/self/maps; empty when no file
+// is mapped there.
+std::string MappedFileAt(const void* address);
 
 // The process's arguments without the program name, as the kernel holds them.
 std::vector<std::string> ProcessArguments();

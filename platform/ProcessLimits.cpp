@@ -1,5 +1,7 @@
 #include "platform/ProcessLimits.h"
 
+#include <cerrno>
+#include <charconv>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -38,19 +40,26 @@ unsigned ThreadsStartable(unsigned wanted) {
 }
 
 std::size_t FreeDescriptors() {
+  const std::size_t limit = OpenFileLimit();
   int error = 0;
   const UniqueFd listing = OpenFolder("/proc/self/fd", error);
-  if (!listing) return OpenFileLimit();
+  if (!listing) return error == EMFILE || error == ENFILE ? 0 : limit;
   std::vector<RawDirEntry> entries;
   std::string names;
   DirectoryReader reader;
   reader.ReadAll(listing.Get(), entries, names);
+  // A new descriptor takes the lowest number free below the limit: those open above it
+  // (inherited, or opened before the limit was lowered) take none of the room, and the
+  // listing's own is free again once it is closed.
   std::size_t open = 0;
   for (const RawDirEntry& entry : entries) {
+    std::size_t number = 0;
     const std::string_view name = entry.Name(names);
-    if (name != "." && name != "..") ++open;
+    const auto [end, failed] = std::from_chars(name.data(), name.data() + name.size(), number);
+    if (failed == std::errc() && end == name.data() + name.size() && number < limit &&
+        int(number) != listing.Get())
+      ++open;
   }
-  const std::size_t limit = OpenFileLimit();
   return limit > open ? limit - open : 0;
 }
 

@@ -12,7 +12,7 @@ namespace veltrum::platform {
 // one by one until one cannot be, wait until the last has started, and end together.
 unsigned ThreadsStartable(unsigned wanted);
 
-// Descriptors this process may still open: the soft limit less those open now.
+// Descriptors this process may still open: the soft limit less those open now below it.
 std::size_t FreeDescriptors();
 
 }  // namespace veltrum::platform

@@ -1,33 +1,31 @@
 #include "platform/ReplacementTemporaries.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <random>
+#include <functional>
 
 #include "platform/DirectoryReader.h"
 #include "platform/FileLock.h"
 #include "platform/Files.h"
+#include "platform/MessageText.h"
 #include "platform/Process.h"
+#include "platform/RandomLetters.h"
+#include "platform/SeenPath.h"
 #include "platform/ShownInput.h"
+#include "platform/WorkRecords.h"
 #include "platform/WriteTarget.h"
 
 namespace veltrum::platform {
 namespace {
 
+constexpr char kTemporaryRecordKind[] = "temporary";
 constexpr std::string_view kPrefix = ".veltrum-";
 constexpr std::string_view kWholePrefix = ".veltrum-whole-";
 constexpr std::size_t kRandomLength = 6;
 constexpr std::size_t kMaxPidDigits = 10;
 constexpr std::size_t kMaxNameBytes = 255;  // NAME_MAX of the common file systems
-constexpr std::string_view kRandomLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string RandomPart(std::mt19937& random) {
-  std::uniform_int_distribution<std::size_t> pick(0, kRandomLetters.size() - 1);
-  std::string part;
-  for (std::size_t i = 0; i < kRandomLength; ++i) part += kRandomLetters[pick(random)];
-  return part;
-}
 
 // The parts of one of the program's own names: PREFIX PID "-" RANDOM "." TARGET.
 struct OwnName {
@@ -78,30 +76,82 @@ bool IsLeftBehind(int folder, const std::string& name) {
   return TryLock(file.Get(), LockKind::Exclusive);
 }
 
-std::vector<std::string> NamesIn(int folder) {
-  int error = 0;
+// A temporary file's record: before the file is made, its folder, name and the moment,
+//   temporary FOLDER-DEVICE FOLDER-INODE NAME MADE-AFTER
+// (again for each name tried), and once it is made, which file it is:
+//   made DEVICE INODE BORN         (BORN "none" where the file system keeps none)
+struct RecordedTemporary {
+  FileId folder;
+  std::string name;
+  std::int64_t madeAfter = 0;
+  std::optional<MadeId> file;
+
+  // The folder's entry `entry`, now `now`, is the recorded file.
+  bool Names(const std::string& entry, const MadeId& now) const {
+    return file ? now == *file : entry == name && BornSince(now, madeAfter);
+  }
+};
+
+std::optional<RecordedTemporary> TemporaryOf(const std::vector<RecordLine>& lines) {
+  std::optional<RecordedTemporary> recorded;
+  for (const RecordLine& line : lines) {
+    if (line.size() == 5 && line[0] == "temporary") {
+      const std::optional<std::uint64_t> device = RecordNumberOf(line[1]);
+      const std::optional<std::uint64_t> inode = RecordNumberOf(line[2]);
+      const std::optional<std::uint64_t> after = RecordNumberOf(line[4]);
+      if (!device || !inode || !after) return std::nullopt;
+      recorded = RecordedTemporary{{*device, *inode}, line[3], std::int64_t(*after), std::nullopt};
+    } else if (recorded && line.size() == 4 && line[0] == "made") {
+      const std::optional<std::uint64_t> device = RecordNumberOf(line[1]);
+      const std::optional<std::uint64_t> inode = RecordNumberOf(line[2]);
+      const std::optional<std::uint64_t> born = RecordNumberOf(line[3]);
+      if (!device || !inode || (!born && line[3] != "none")) return std::nullopt;
+      recorded->file = MadeId{*device, *inode, born ? std::int64_t(*born) : -1};
+    }
+  }
+  return recorded;
+}
+
+// Calls `take` for each file of the folder, under one of the program's names, that the
+// record of a writer that ended names; such a record whose file is no longer here
+// under such a name is done with.
+void ForEachRecordedLeftover(int folder,
+                             const std::function<void(const std::string& name, ReadRecord& record)>& take) {
   std::vector<std::string> names;
-  const UniqueFd listing = OpenFolderAt(folder, ".", error);
-  if (!listing) return names;  // a folder that may be written but not listed: nothing is judged
-  std::vector<RawDirEntry> entries;
-  std::string text;
-  DirectoryReader reader;
-  reader.ReadAll(listing.Get(), entries, text);
-  names.reserve(entries.size());
-  for (const RawDirEntry& entry : entries) names.emplace_back(entry.Name(text));
-  return names;
+  ReadNamesIn(folder, names);  // a folder that may be written but not listed: nothing is judged
+  std::vector<std::pair<std::string, MadeId>> ours;
+  for (const std::string& name : names) {
+    if (!ParseOwnName(name, kPrefix) && !ParseOwnName(name, kWholePrefix)) continue;
+    if (const std::optional<MadeId> made = MadeIdAt(folder, name)) ours.emplace_back(name, *made);
+  }
+  const FileFacts here = StatusOfOpen(folder);
+  ForEachRecord(kTemporaryRecordKind, [&](ReadRecord& record) {
+    if (record.running) return;
+    const std::optional<RecordedTemporary> recorded = TemporaryOf(record.lines);
+    if (!recorded) return record.Finish();  // its writer ended before it recorded anything
+    if (recorded->folder != FileId{here.device, here.inode}) return;
+    const auto found = std::find_if(ours.begin(), ours.end(), [&](const auto& entry) {
+      return recorded->Names(entry.first, entry.second);
+    });
+    if (found == ours.end()) return record.Finish();
+    take(found->first, record);
+  });
 }
 
 }  // namespace
 
-UniqueFd CreateReplacementTemporary(int folder, std::string_view targetName, std::string& name) {
+UniqueFd CreateReplacementTemporary(int folder, std::string_view targetName, std::string& name,
+                                    WorkRecord& record) {
   const std::string pid = std::to_string(CurrentProcessId());
   // Room for the target's name in the longer whole copy's name too, so both carry the
   // same part of it.
   const std::size_t room = kMaxNameBytes - kWholePrefix.size() - pid.size() - kRandomLength - 2;
-  std::mt19937 random(std::random_device{}());
+  record = WorkRecord::Begin(kTemporaryRecordKind);  // none where it cannot be kept: the file then proves nothing
+  const FileFacts where = StatusOfOpen(folder);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = ComposeOwnName(kPrefix, CurrentProcessId(), RandomPart(random), targetName.substr(0, room));
+    name = ComposeOwnName(kPrefix, CurrentProcessId(), RandomLetters(kRandomLength), targetName.substr(0, room));
+    record.Add({"temporary", RecordNumber(where.device), RecordNumber(where.inode), name,
+                RecordNumber(std::uint64_t(BirthClockNow()))});
     UniqueFd fd = CreateNewFileAt(folder, name);
     if (!fd && errno == EEXIST) continue;
     if (fd && !TryLock(fd.Get(), LockKind::Exclusive)) {
@@ -110,10 +160,18 @@ UniqueFd CreateReplacementTemporary(int folder, std::string_view targetName, std
       const int error = errno;
       RemoveFileAt(folder, name);
       errno = error;
-      return UniqueFd();
+      fd.Reset();
+    }
+    if (!fd) break;
+    if (const std::optional<MadeId> made = MadeIdOfOpen(fd.Get())) {
+      record.Add({"made", RecordNumber(made->device), RecordNumber(made->inode),
+                  made->born < 0 ? "none" : RecordNumber(std::uint64_t(made->born))});
     }
     return fd;
   }
+  const int error = errno;
+  record.Finish();
+  errno = error;
   return UniqueFd();
 }
 
@@ -141,26 +199,29 @@ std::string KeptTemporaryName(std::string_view temporaryName, std::string_view t
 }
 
 void RemoveAbandonedTemporaries(int folder) {
-  for (const std::string& name : NamesIn(folder)) {
+  ForEachRecordedLeftover(folder, [folder](const std::string& name, ReadRecord& record) {
     const std::optional<int> writer = WriterOfTemporary(name);
-    if (!writer || *writer == CurrentProcessId() || ProcessIsRunning(*writer)) continue;
-    if (IsLeftBehind(folder, name)) RemoveFileAt(folder, name);
-  }
+    if (!writer || *writer == CurrentProcessId() || ProcessIsRunning(*writer)) return;
+    if (IsLeftBehind(folder, name) && RemoveFileAt(folder, name)) record.Finish();
+  });
 }
 
-std::string LeftWholeCopy::Text() const {
-  return "The write of " + ShownInput(target) + " was cut short; its whole new content is kept in " + ShownInput(copy);
+TMessageText LeftWholeCopy::Text() const {
+  return Said("The write of %1 was cut short; its whole new content is kept in %2")
+      .Text(ShownInput(target))
+      .Text(ShownInput(copy));
 }
 
 std::vector<LeftWholeCopy> WholeCopiesLeftBeside(const std::string& path) {
   std::vector<LeftWholeCopy> left;
   const WriteTarget place = OpenWriteTarget(path);
   if (!place.Found()) return left;
-  for (const std::string& name : NamesIn(place.folder.Get())) {
+  const int folder = place.folder.Get();
+  ForEachRecordedLeftover(folder, [&](const std::string& name, ReadRecord&) {
     const std::optional<OwnName> parts = ParseOwnName(name, kWholePrefix);
-    if (!parts || !IsLeftBehind(place.folder.Get(), name)) continue;
+    if (!parts || !IsLeftBehind(folder, name)) return;
     left.push_back({place.folderPath + std::string(parts->target), place.folderPath + name});
-  }
+  });
   return left;
 }
 

@@ -1,10 +1,12 @@
 // The hidden temporary files a replacement writes before it renames them over their
-// target. Each is named so the program knows its own, ".veltrum-PID-XXXXXX.NAME" (the
-// writer's process id as the system writes it, a random part, the target's name), and
-// its writer holds an exclusive lock on it while it lives. A writer killed mid-way
-// (kill -9, a crash, the power) leaves its file behind; the next write to that folder
-// removes the files whose writer is gone, and nothing else: not a file of a running
-// writer, nor one of another user, nor any name that only looks alike.
+// target. Each is named ".veltrum-PID-XXXXXX.NAME" (the writer's process id as the
+// system writes it, a random part, the target's name), its writer holds an exclusive
+// lock on it while it lives, and a record of the user's own (WorkRecords.h) keeps which
+// file it is. A writer killed mid-way (kill -9, a crash, the power) leaves its file
+// behind; the next write to that folder removes the files whose writer is gone, and
+// nothing else: not a file of a running writer, nor one of another user, nor any file
+// that merely bears such a name (the folder's owner may rename anything there to it):
+// only a file a record names, as the record saw it made.
 //
 // Where the new content is copied into the existing file instead (a target with other
 // hard links), the temporary file first takes the name ".veltrum-whole-PID-XXXXXX.NAME",
@@ -19,13 +21,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/MessageText.h"
 #include "platform/UniqueFd.h"
+#include "platform/WorkRecords.h"
 
 namespace veltrum::platform {
 
 // Creates this process's temporary file for the target `targetName` in the open
-// folder, locked; `name` receives its name. Invalid descriptor with errno set.
-UniqueFd CreateReplacementTemporary(int folder, std::string_view targetName, std::string& name);
+// folder, locked; `name` receives its name and `record` its record, which the writer
+// holds until the file is gone or no longer bears the program's name (an empty record
+// where none can be kept). Invalid descriptor with errno set.
+UniqueFd CreateReplacementTemporary(int folder, std::string_view targetName, std::string& name, WorkRecord& record);
 
 // The process id in a temporary file's name; nothing for any other name.
 std::optional<int> WriterOfTemporary(std::string_view name);
@@ -40,8 +46,8 @@ std::string WholeCopyName(std::string_view temporaryName);
 std::string KeptTemporaryName(std::string_view temporaryName, std::string_view targetName);
 
 // Removes from the open folder the temporary files this user's writers left when they
-// ended without finishing: a regular file of this user, so named, whose writer is no
-// longer running and whose lock is free. Whole copies are never removed.
+// ended without finishing: a regular file of this user, so named and so recorded, whose
+// writer is no longer running and whose lock is free. Whole copies are never removed.
 void RemoveAbandonedTemporaries(int folder);
 
 // A whole copy a writer of this user left when it was killed during its copy.
@@ -49,7 +55,7 @@ struct LeftWholeCopy {
   std::string target;  // the file it was copied into, as path
   std::string copy;    // where the whole content is, as path
   // "The write of TARGET was cut short; its whole new content is kept in COPY".
-  std::string Text() const;
+  TMessageText Text() const;
 };
 
 // The whole copies left in the folder that holds `path` (walked as a write walks it).

@@ -58,6 +58,7 @@ UniqueFd OpenStep(int from, const SeenItem& step, bool isRoot, const std::string
     const int error = errno;
     stop = Stopped(at, MeansChanged(error) ? "it is no longer the folder the scan saw" : ErrorText(error),
                    MeansChanged(error));
+    stop.error = MeansChanged(error) ? 0 : error;
     return folder;
   }
   struct stat info {};

@@ -94,6 +94,7 @@ struct FoundItem {
   std::string stoppedAt;
   std::string reason;
   bool changed = false;
+  int error = 0;  // the system's error, where a folder on the way could not be opened
 
   CheckedEntry Entry() const { return {parent.Get(), parentId, name, isFolder, id}; }
 };

@@ -10,17 +10,23 @@
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
 #include "platform/detail/LocalTm.h"
+#include "platform/detail/TrashRecord.h"
 #include "platform/Mounts.h"
 #include "platform/PathParts.h"
 #include "platform/SeenPath.h"
 #include "platform/TrashFolder.h"
 #include "platform/UniqueFd.h"
+#include "platform/WorkRecords.h"
 
 namespace veltrum::platform {
 namespace {
 
 // Names tried before giving up: "name", "name.2", ... "name.999".
 constexpr int kMaxNameAttempts = 999;
+// An item's name in the Trash leaves room for ".trashinfo" in its information file's
+// name (NAME_MAX, 255 bytes), and for the number a taken name gets.
+constexpr std::size_t kMaxTrashNameBytes = 255 - detail::kInfoSuffix.size();
+constexpr std::size_t kNumberRoom = 4;  // ".999"
 
 std::string Now() {
   const std::tm local = LocalTimeNow();
@@ -37,25 +43,46 @@ std::string InfoText(const std::string& path, const TrashFolder& trash, const st
   return "[Trash Info]\nPath=" + FileUri(recorded).substr(7) + "\nDeletionDate=" + date + "\n";
 }
 
-// Reserves a name by creating its info file exclusively; the name, or empty.
-std::string ReserveName(const TrashFolder& trash, const std::string& name, const std::string& text) {
-  const auto dot = name.find('.', 1);
+// The name an item takes in the Trash at the given attempt: its own, numbered from the
+// second attempt on ("a.2.txt"), and cut at a character's start where it would be too
+// long (the information file keeps the whole path, so a restore brings the name back).
+std::string CandidateName(const std::string& name, int attempt) {
+  const std::size_t room = kMaxTrashNameBytes - (attempt > 1 ? kNumberRoom : 0);
+  std::string base = name;
+  if (base.size() > room) {
+    std::size_t cut = kMaxTrashNameBytes - kNumberRoom;
+    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+    base.resize(cut);
+  }
+  if (attempt == 1) return base;
+  const auto dot = base.find('.', 1);
+  std::string number = ".";
+  number += std::to_string(attempt);
+  return dot == std::string::npos ? base + number : base.substr(0, dot) + number + base.substr(dot);
+}
+
+// Reserves a name by creating its info file exclusively, recorded before it is filled;
+// the name, or empty.
+std::string ReserveName(const TrashFolder& trash, const std::string& name, const std::string& text,
+                        WorkRecord& record) {
+  const FileFacts infoFolder = StatusOfOpen(trash.info.Get());
   for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
-    std::string candidate = name;
-    if (attempt > 1) {
-      std::string number = ".";
-      number += std::to_string(attempt);
-      candidate = dot == std::string::npos ? name + number : name.substr(0, dot) + number + name.substr(dot);
-    }
+    const std::string candidate = CandidateName(name, attempt);
     if (LinkStatusAt(trash.files.Get(), candidate).kind != FileKind::Missing) continue;
-    const std::string info = candidate + ".trashinfo";
+    const std::string info = candidate + std::string(detail::kInfoSuffix);
+    record.Add({"info", RecordNumber(infoFolder.device), RecordNumber(infoFolder.inode), trash.path, candidate,
+                RecordNumber(std::uint64_t(BirthClockNow()))});
     UniqueFd fd = CreateNewFileAt(trash.info.Get(), info);
     if (!fd) {
       if (errno == EEXIST) continue;
       return {};
     }
+    const FileFacts made = StatusOfOpen(fd.Get());
+    record.Add({"made", candidate, RecordNumber(made.device), RecordNumber(made.inode)});
     if (::write(fd.Get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()) || !CloseChecked(fd)) {
+      const int error = errno;
       RemoveFileAt(trash.info.Get(), info);
+      errno = error;
       return {};
     }
     return candidate;
@@ -108,10 +135,13 @@ TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolde
     result.reason = "the Trash itself cannot be moved to the Trash";
     return result;
   }
+  // Should this run end before the move, the next one removes the information file.
+  WorkRecord record = WorkRecord::Begin(detail::kTrashRecordKind);
   const std::string reserved =
-      ReserveName(trash, item.name, InfoText(absolute, trash, deletionDate.empty() ? Now() : deletionDate));
+      ReserveName(trash, item.name, InfoText(absolute, trash, deletionDate.empty() ? Now() : deletionDate), record);
   if (reserved.empty()) {
     result.reason = "cannot write the Trash's information file: " + ErrorText(errno);
+    record.Finish();
     return result;
   }
   // Moved from the folder the walk holds into the Trash's own "files", and checked
@@ -119,12 +149,16 @@ TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolde
   const std::string trashedAs = trash.path + "/files/" + reserved;
   const MovedItem moved = MoveFoundItem(item.Entry(), &seen.back(), trash.files.Get(), reserved, trashedAs);
   if (moved.outcome == MoveOutcome::Moved) {
+    record.Finish();
     result.moved = true;
     result.trashedAs = trashedAs;
     return result;
   }
   // What could not go back keeps its information file, so it can be restored.
-  if (moved.outcome != MoveOutcome::LeftThere) RemoveFileAt(trash.info.Get(), reserved + ".trashinfo");
+  if (moved.outcome != MoveOutcome::LeftThere) {
+    RemoveFileAt(trash.info.Get(), reserved + std::string(detail::kInfoSuffix));
+  }
+  record.Finish();
   result.reason = moved.reason;
   if (moved.outcome == MoveOutcome::PutBack) result.changedAt = absolute;
   return result;

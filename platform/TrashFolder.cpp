@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Mounts.h"
+#include "platform/OwnFolder.h"
 #include "platform/PathParts.h"
 #include "platform/Process.h"
 #include "platform/WriteTarget.h"
@@ -19,33 +20,6 @@ namespace {
 
 // Folders climbed at most from an item's folder to the root of its file system.
 constexpr int kMaxClimb = 4096;
-
-// The folder `name` of the open folder `holder`, made when missing, when it is the
-// user's own and no link; otherwise invalid, and `reason` says why.
-UniqueFd OpenOwnFolder(int holder, const std::string& name, const std::string& shownPath, std::string& reason) {
-  if (::mkdirat(holder, name.c_str(), 0700) != 0 && errno != EEXIST) {
-    reason = "cannot create " + shownPath + ": " + ErrorText(errno);
-    return UniqueFd();
-  }
-  UniqueFd folder = OpenPassageAt(holder, name);
-  if (!folder) {
-    const int error = errno;
-    const FileKind kind = LinkStatusAt(holder, name).kind;
-    if (kind == FileKind::Link) {
-      reason = shownPath + " is a symbolic link";
-    } else if (kind != FileKind::Folder && kind != FileKind::Missing) {
-      reason = shownPath + " is not a folder";
-    } else {
-      reason = shownPath + ": " + ErrorText(error);
-    }
-    return UniqueFd();
-  }
-  if (const FileFacts facts = StatusOfOpen(folder.Get()); facts.owner != EffectiveUserId()) {
-    reason = shownPath + " belongs to another user (" + UserNameOf(facts.owner) + ")";
-    return UniqueFd();
-  }
-  return folder;
-}
 
 // The Trash folder `name` of `holder`, with its files and info folders.
 TrashFolder OpenTrashIn(int holder, const std::string& name, const std::string& shownPath,

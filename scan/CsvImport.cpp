@@ -44,6 +44,7 @@
 #include "platform/DebugLog.h"
 #include "platform/ErrorText.h"
 #include "platform/FileNames.h"
+#include "platform/MessageText.h"
 #include "platform/ShownInput.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordSink.h"
@@ -58,7 +59,9 @@
 
 namespace veltrum::scan {
 
+using platform::Counted;
 using platform::DebugLog;
+using platform::Said;
 namespace {
 
 using detail::CsvFieldReader;
@@ -72,21 +75,19 @@ std::string_view WithoutByteOrderMark(std::string_view line) {
 // read) or left out for a reason.
 struct LineOutcome {
   bool read;
-  std::string reason;       // why it was left out
+  platform::TMessageText reason;  // why it was left out
   std::size_t rowsHeld = 0;  // at least this many rows, as its columns tell (0: they do not)
 };
 
 LineOutcome Read() { return {true, {}}; }
-LineOutcome Refused(std::string reason, std::size_t rowsHeld = 0) { return {false, std::move(reason), rowsHeld}; }
+LineOutcome Refused(platform::TMessageText reason, std::size_t rowsHeld = 0) {
+  return {false, std::move(reason), rowsHeld};
+}
 
-std::string MiB(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
-
-// What a line holds of zero bytes, which no row holds: a write that never reached the
-// disk leaves them where its data should be.
-std::string ZeroBytes(std::string_view line) {
-  const auto zeros = std::count(line.begin(), line.end(), '\0');
-  return zeros == 0 ? std::string()
-                    : std::to_string(zeros) + " zero bytes (a write that never reached the disk)";
+// The zero bytes a line holds, which no row holds: a write that never reached the disk
+// leaves them where its data should be.
+std::uint64_t ZeroBytes(std::string_view line) {
+  return static_cast<std::uint64_t>(std::count(line.begin(), line.end(), '\0'));
 }
 
 class CsvImport {
@@ -100,11 +101,15 @@ class CsvImport {
   // be told apart is left out with every row after it.
   LineOutcome ReadHeader(std::string_view header) {
     layout_ = detail::TCsvLayout::Of(header.substr(0, detail::FirstRowPosition(header)));
-    if (!layout_.Refusal().empty()) return Refused(layout_.Refusal());
+    if (!layout_.Refusal().Empty()) return Refused(layout_.Refusal());
     if (std::max(detail::CountRowStarts(header), detail::CountRowTails(header)) > 0)
-      return Refused("the first line, which names the columns, holds rows too (a line break is missing)");
-    if (const std::string zeros = ZeroBytes(header); !zeros.empty())
-      return Refused("the first line, which names the columns, holds " + zeros);
+      return Refused(Said("the first line, which names the columns, holds rows too (a line break is missing)"));
+    if (const std::uint64_t zeros = ZeroBytes(header); zeros > 0)
+      return Refused(Counted("the first line, which names the columns, holds %1 zero byte (a write that never "
+                             "reached the disk)",
+                             "the first line, which names the columns, holds %1 zero bytes (a write that never "
+                             "reached the disk)",
+                             zeros));
     header_.assign(header);
     return Read();
   }
@@ -114,9 +119,10 @@ class CsvImport {
   // files joined one after another; any other line is a row or damage.
   LineOutcome ReadDataLine(std::string_view line, bool ended) {
     if (detail::IsBlankCsvText(line)) return Read();
-    if (!ended) return Refused("the file ends inside this line: it has no line end, so it was cut short");
+    if (!ended) return Refused(Said("the file ends inside this line: it has no line end, so it was cut short"));
     if (!header_.empty() && WithoutByteOrderMark(line) == header_) return Read();
-    if (!layout_.Refusal().empty()) return Refused("the first line, which names the columns, cannot be read (line 1)");
+    if (!layout_.Refusal().Empty())
+      return Refused(Said("the first line, which names the columns, cannot be read (line 1)"));
     return ReadLine(line);
   }
 
@@ -141,8 +147,9 @@ class CsvImport {
     int lastPercent = -1;
     bool whole = true;
     while (whole && reader.NextLine(line)) {
-      take(line, reader.LineTooLong() ? Refused("the line is longer than " + MiB(detail::CsvLineReader::kMaxLineSize))
-                                      : ReadDataLine(line, reader.LineEnded()));
+      take(line, reader.LineTooLong()
+                     ? Refused(Said("the line is longer than %1 MiB").Count(detail::CsvLineReader::kMaxLineSize >> 20))
+                     : ReadDataLine(line, reader.LineEnded()));
       // Reported when the percentage moves, not per line: a file of millions of lines
       // would otherwise relay millions of calls to the user interface.
       const int percent = static_cast<int>(std::trunc(static_cast<double>(reader.BytesConsumed()) / total * 100.0));
@@ -160,7 +167,7 @@ class CsvImport {
   bool HasFiles() const { return hasFiles_; }
   std::size_t FilledInPlace() const { return folders_.FilledInPlace(); }
   // Whether the listing says it is partial, in a header its rows were read by.
-  bool Partial() const { return layout_.Partial() && layout_.Refusal().empty(); }
+  bool Partial() const { return layout_.Partial() && layout_.Refusal().Empty(); }
 
   // The folders as the stated totals are checked: made from paths, or with rows stating
   // their counts or not.
@@ -179,7 +186,9 @@ class CsvImport {
  private:
   // One line after the first: a record made, or a refused row, for which nothing is made.
   LineOutcome ReadLine(std::string_view line) {
-    if (const std::string zeros = ZeroBytes(line); !zeros.empty()) return Refused("the line holds " + zeros);
+    if (const std::uint64_t zeros = ZeroBytes(line); zeros > 0)
+      return Refused(Counted("the line holds %1 zero byte (a write that never reached the disk)",
+                             "the line holds %1 zero bytes (a write that never reached the disk)", zeros));
     // Column 1, the path: quoted (a doubled quote inside stands for one), or, in the
     // old form, the text from the second character up to the next quote.
     std::string_view rest;
@@ -187,31 +196,31 @@ class CsvImport {
     CsvFieldReader quoted(line);
     const bool quotedPath = line.front() == '"';
     if (quotedPath) {
-      if (line.find('"', 1) == std::string_view::npos) return Refused("the path has no closing quote");
+      if (line.find('"', 1) == std::string_view::npos) return Refused(Said("the path has no closing quote"));
       pathText = quoted.Next();
     } else {
       const std::size_t quote = line.find('"', 1);
       if (quote == std::string_view::npos || quote == 1) return NoRow(line);
       // Column 2 begins after the separator that follows the quote; without one, the
       // columns would be read one character off.
-      if (quote + 1 < line.size() && line[quote + 1] != ',')
-        return Refused("a quote is out of place (a quote or a line break is missing)");
+      if (quote + 1 < line.size() && line[quote + 1] != ',') return Refused(QuoteOutOfPlace());
       pathText = line.substr(1, quote - 1);
       rest = line.substr(std::min(line.size(), quote + 2));
     }
     std::u16string path = platform::DecodeFileName(pathText);
     if (path.empty()) return NoRow(line);
     if (!detail::IsAbsoluteCsvPath(path))
-      return Refused("the path " + platform::QuotedInput(pathText) + " is not absolute");
+      return Refused(Said("the path %1 is not absolute").Text(platform::QuotedInput(pathText)));
     // A line break in a name is rare; one with a row's columns before it is a path whose
     // closing quote was lost, running on into the next rows.
     const auto rowTailsIn = quotedPath ? detail::CountRowTailsInPath : detail::CountRowTails;
     if (const std::size_t lineBreak = pathText.rfind('\n');
         lineBreak != std::string_view::npos && rowTailsIn(pathText.substr(0, lineBreak)) > 0)
-      return Refused("the path runs on into the rows below it (a quote is missing)");
+      return Refused(Said("the path runs on into the rows below it (a quote is missing)"));
     folders_.DetectSeparator(path);
     const bool folder = path.back() == folders_.Separator();
-    if (std::string problem = RecordPath(path, folder, pathText); !problem.empty()) return Refused(std::move(problem));
+    if (platform::TMessageText problem = RecordPath(path, folder, pathText); !problem.Empty())
+      return Refused(std::move(problem));
 
     // The reader holds the path's text only until its next field: kept for what is told
     // of the row below.
@@ -231,17 +240,18 @@ class CsvImport {
     // beyond the header's are rows run together, whatever their fields read as.
     // More columns than a row has are rows run together: at least as many as they fill.
     const std::size_t rowsByColumns = (columns + layout_.MostColumns() - 1) / layout_.MostColumns();
-    if (fields.Malformed())
-      return Refused("a quote is out of place (a quote or a line break is missing)", rowsByColumns);
-    if (std::string shape = layout_.ColumnsProblem(columns, folder); !shape.empty())
+    if (fields.Malformed()) return Refused(QuoteOutOfPlace(), rowsByColumns);
+    if (platform::TMessageText shape = layout_.ColumnsProblem(columns, folder); !shape.Empty())
       return Refused(std::move(shape), rowsByColumns);
     TMFT_RECORD values{};
     detail::TStatedCounts stated;
-    if (std::string problem = detail::ReadCsvRowValues(row, layout_, folder, values, stated); !problem.empty())
+    if (platform::TMessageText problem = detail::ReadCsvRowValues(row, layout_, folder, values, stated);
+        !problem.Empty())
       return Refused(std::move(problem));
     if (!SplitNameAgrees(path, row))
-      return Refused("the path " + platform::QuotedInput(written_) + " is not the one its ROOT, FOLDERNAME, " +
-                     "FILENAME and FILEEXT columns give (a quote or a separator was lost or changed)");
+      return Refused(Said("the path %1 is not the one its ROOT, FOLDERNAME, FILENAME and FILEEXT columns give (a "
+                          "quote or a separator was lost or changed)")
+                         .Text(platform::QuotedInput(written_)));
     const PMFT_RECORD placed = Place(std::move(path), folder, values, problem_);
     if (placed == nullptr) return Refused(std::move(problem_));
     if (folder && !(stated.files && stated.folders)) unstated_[placed] = stated;
@@ -262,50 +272,61 @@ class CsvImport {
 
   // A line without a quoted path, which the export never writes.
   static LineOutcome NoRow(std::string_view line) {
-    if (detail::CountRowTails(line) > 0) return Refused("the line holds a row's columns but no quoted path");
-    return Refused("the line is no row: it has no quoted path");
+    if (detail::CountRowTails(line) > 0) return Refused(Said("the line holds a row's columns but no quoted path"));
+    return Refused(Said("the line is no row: it has no quoted path"));
+  }
+
+  static platform::TMessageText QuoteOutOfPlace() {
+    return Said("a quote is out of place (a quote or a line break is missing)");
   }
 
   // Makes path the record's path: a folder's without its closing separator (the root
   // "/" keeps its name), a file's without the export's dot. Returns why it names no
   // file, or empty.
-  std::string RecordPath(std::u16string& path, bool folder, std::string_view written) const {
+  platform::TMessageText RecordPath(std::u16string& path, bool folder, std::string_view written) const {
     const char16_t separator = folders_.Separator();
-    const std::string shown = "the path " + platform::QuotedInput(written);
+    const auto emptyName = [&] { return Said("the path %1 holds an empty name").Text(platform::QuotedInput(written)); };
     if (folder && path.size() > 1) {
       path.pop_back();
-      if (path.back() == separator) return shown + " holds an empty name";
+      if (path.back() == separator) return emptyName();
     }
     if (!folder) DropExportDot(path);
     const std::optional<std::u16string_view> name = detail::NameThatIsNoFile(path, separator);
     if (!name) return {};
-    if (name->empty()) return shown + " holds an empty name";
-    return shown + " holds the name " + platform::QuotedInput(platform::EncodeFileName(*name)) +
-           ", which names no file";
+    if (name->empty()) return emptyName();
+    return Said("the path %1 holds the name %2, which names no file")
+        .Text(platform::QuotedInput(written))
+        .Text(platform::QuotedInput(platform::EncodeFileName(*name)));
   }
 
   // Makes the record of a row read whole (or fills the folder first made for a path
   // below it) and hangs it below its folder. Returns the record, or nil with why the row
   // is left out in problem: a row before it took the path, as the same kind or the other
   // (no folder holds a file and a folder of one name), or lies above it as a file.
-  PMFT_RECORD Place(std::u16string path, bool folder, const TMFT_RECORD& values, std::string& problem) {
-    const auto shown = [this] { return "the path " + platform::QuotedInput(written_); };
+  PMFT_RECORD Place(std::u16string path, bool folder, const TMFT_RECORD& values, platform::TMessageText& problem) {
+    // Each reason names the path as the row writes it.
+    const auto refuse = [&](platform::TMessageText why) {
+      problem = std::move(why.Text(platform::QuotedInput(written_)));
+      return nullptr;
+    };
     PMFT_RECORD parent = nullptr;
     if (!folders_.ParentRecord(path, parent)) {
-      problem = shown() + " lies below a file a row before this one lists: " + kOneKind;
-      return nullptr;
+      return refuse(Said("the path %1 lies below a file a row before this one lists: no folder holds a file and a "
+                         "folder of one name, so this row is left out"));
     }
     const std::u16string_view name = folders_.NameOf(path);
     const PMFT_RECORD knownFolder = folders_.FolderIn(parent, name);
     const bool knownFile = folders_.FileTaken(parent, name);
-    if (folder ? knownFile : knownFolder != nullptr) {
-      problem = shown() + " is a " + (folder ? "file" : "folder") + " in the rows before this one: " + kOneKind;
-      return nullptr;
+    if (folder && knownFile) {
+      return refuse(Said("the path %1 is a file in the rows before this one: no folder holds a file and a folder "
+                         "of one name, so this row is left out"));
     }
-    if (knownFile || (knownFolder != nullptr && !folders_.TakeMade(knownFolder))) {
-      problem = shown() + " has a row before this one: this row is left out, so that its bytes count once";
-      return nullptr;
+    if (!folder && knownFolder != nullptr) {
+      return refuse(Said("the path %1 is a folder in the rows before this one: no folder holds a file and a folder "
+                         "of one name, so this row is left out"));
     }
+    if (knownFile || (knownFolder != nullptr && !folders_.TakeMade(knownFolder)))
+      return refuse(Said("the path %1 has a row before this one: this row is left out, so that its bytes count once"));
     if (knownFolder != nullptr) {
       Fill(*knownFolder, values);
       sink_.CountFolder();
@@ -326,9 +347,6 @@ class CsvImport {
     }
     return record;
   }
-
-  static constexpr const char* kOneKind =
-      "no folder holds a file and a folder of one name, so this row is left out";
 
   // The export follows a file name without a dot (or ending in one) with ".", so that
   // the row reads as a file; that dot is no part of the name.
@@ -356,7 +374,7 @@ class CsvImport {
   std::vector<std::string> row_ = std::vector<std::string>(1);
   bool hasFiles_ = false;
   std::string written_;  // the path of the row read last, as written
-  std::string problem_;  // why the last row was left out
+  platform::TMessageText problem_;  // why the last row was left out
   // The folder rows that end before a count (a listing of five or six columns).
   std::unordered_map<PMFT_RECORD, detail::TStatedCounts> unstated_;
 };
@@ -364,10 +382,19 @@ class CsvImport {
 using platform::ErrorText;
 
 // The warning for the top folders whose files add up past the largest total.
-std::string TotalsPastTheLargest(const std::vector<PMFT_RECORD>& tops) {
-  std::string text = "the sizes below " + platform::QuotedInput(GetFullPathBytes(tops.front()));
-  if (tops.size() > 1) text += " and " + std::to_string(tops.size() - 1) + " other top folders";
-  return text + " add up to more than a total can hold (16 EiB): the totals there stop at the largest value";
+platform::TMessageText TotalsPastTheLargest(const std::vector<PMFT_RECORD>& tops) {
+  const std::string first = platform::QuotedInput(GetFullPathBytes(tops.front()));
+  if (tops.size() == 1) {
+    return Said("the sizes below %1 add up to more than a total can hold (16 EiB): the totals there stop at the "
+                "largest value")
+        .Text(first);
+  }
+  return Counted("the sizes below %2 and %1 other top folder add up to more than a total can hold (16 EiB): the "
+                 "totals there stop at the largest value",
+                 "the sizes below %2 and %1 other top folders add up to more than a total can hold (16 EiB): the "
+                 "totals there stop at the largest value",
+                 tops.size() - 1)
+      .Text(first);
 }
 
 }  // namespace
@@ -407,8 +434,8 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName) {
 
   if (!import.HasFolders()) {
     RecordSink(*this).AddRoot(u" ");
-    csv.Failure = tally.Empty() ? std::string("it holds no file or folder lines") : tally.Warning();
-    DebugLog("LoadFromCSV - " + csv.Failure);
+    csv.Failure = tally.Empty() ? Said("it holds no file or folder lines") : tally.Warning();
+    DebugLog("LoadFromCSV - " + csv.Failure.English());
     return false;
   }
   // What could be read is kept; what could not is told and counted.
@@ -418,7 +445,7 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName) {
   // partial listing's totals take what its rows state beyond the rows below them.
   if (whole) {
     detail::TStatedTotalsCheck check = detail::CheckStatedTotals(FFileList, import.Folders());
-    for (std::string& warning : check.warnings) AddWarning(std::move(warning));
+    for (platform::TMessageText& warning : check.warnings) AddWarning(std::move(warning));
     for (const PMFT_RECORD folder : check.listedPartly) folder->FileFlags |= kRecordListedPartly;
     csv.Unlisted = std::move(check.unlisted);
   }

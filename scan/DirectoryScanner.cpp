@@ -29,7 +29,9 @@
 // (kRecordMountPoint) but not entered, and a root on a kernel pseudo file system (proc,
 // sysfs, ...) is not listed at all. A folder that cannot be opened or read stays empty
 // (or keeps what was read) and the scan goes on; a folder that may be read but not
-// searched keeps its entries by name and kind, without sizes.
+// searched keeps its entries by name and kind, without sizes. Folders the limit of open
+// files kept closed (after the walk waited for its own) are named as such in a warning
+// of their own.
 // Such folders are marked by the record sink (kRecordNotRead, and kRecordHoldsUnread
 // above them), listed in the engine's UnreadFolders, counted and named in a warning,
 // and detailed in the debug log.
@@ -41,11 +43,13 @@
 #include <span>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
 #include "platform/HugePageChunk.h"
 #include "platform/Mounts.h"
+#include "platform/MessageText.h"
 #include "platform/Process.h"
 #include "platform/DebugLog.h"
 #include "platform/ShownInput.h"
@@ -233,16 +237,18 @@ class FolderScan {
     const std::vector<std::u16string>& unread = engine_.UnreadFolders;
     if (unread.empty()) return;
     // The first few are named here; the window lists them all.
-    std::string text = "Could not read " + std::to_string(unread.size()) +
-                       (unread.size() == 1 ? " folder; what it holds was left out: "
-                                           : " folders; what they hold was left out: ");
     const std::size_t named = std::min(unread.size(), TFinishedScan::kUnreadFoldersNamed);
-    for (std::size_t i = 0; i < named; ++i) {
-      if (i > 0) text += ", ";
-      text += platform::ShownInput(platform::EncodeFileName(unread[i]), platform::kShownPathLength);
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < named; ++i)
+      paths.push_back(platform::ShownInput(platform::EncodeFileName(unread[i]), platform::kShownPathLength));
+    engine_.AddWarning(platform::Counted("Could not read %1 folder; what it holds was left out: %2",
+                                         "Could not read %1 folders; what they hold was left out: %2", unread.size())
+                           .List(paths, unread.size() - named));
+    if (refusedForLimit_ > 0) {
+      engine_.AddWarning(platform::Counted(
+          "Too many open files: the system's limit of open files (ulimit -n) left %1 folder unread",
+          "Too many open files: the system's limit of open files (ulimit -n) left %1 folders unread", refusedForLimit_));
     }
-    if (unread.size() > named) text += " and " + std::to_string(unread.size() - named) + " more";
-    engine_.AddWarning(std::move(text));
   }
 
  private:
@@ -331,6 +337,7 @@ class FolderScan {
   void NoteProblems(const FolderListing& listing, std::uint32_t folder) {
     if (listing.openError == 0 && listing.readError == 0 && listing.vanished == 0 && listing.unstated == 0) return;
     if (listing.openError != 0 || listing.readError != 0 || listing.unstated != 0) sink_.MarkUnread(folder);
+    if (IsOpenFilesLimit(listing.openError)) ++refusedForLimit_;
     problems_.push_back(
         {folder, listing.openError, listing.readError, listing.vanished, listing.unstated, listing.statError});
   }
@@ -340,6 +347,7 @@ class FolderScan {
   TFolderState* files_;  // which file each record is; nil for an engine not made for a path
   std::uint32_t rootPosition_ = 0;
   std::vector<Problem> problems_;
+  std::size_t refusedForLimit_ = 0;  // folders the limit of open files kept closed
   std::vector<std::uint32_t> cutShort_;  // FFileList positions of folders a cancel left unread
   std::unordered_set<std::uint64_t> linkedInodes_;
   std::vector<Frame> frames_;

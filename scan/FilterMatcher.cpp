@@ -2,7 +2,6 @@
 // compared in place, a term stops at its first true alternative and the filter at its
 // first false term, and the full path is built at most once per call, only for the
 // alternatives that need it.
-#include <cmath>
 #include <string>
 
 #include "platform/DayCount.h"
@@ -141,23 +140,35 @@ bool MatchFiltersPath(const TMFT_RECORD* record, const TFilters_AND& filters, TF
 }
 
 namespace {
-double OffsetDaysAt(double utcDate) {
-  const auto second = static_cast<std::int64_t>(std::floor((utcDate - static_cast<double>(platform::kUnixEpochDay)) * 86400.0));
-  return static_cast<double>(platform::UtcOffsetAt(second)) / 86400.0;
+
+// Local time minus UTC, in milliseconds, at a moment given in milliseconds from
+// 1899-12-30 00:00 UTC.
+std::int64_t OffsetAt(std::int64_t milliseconds) {
+  constexpr std::int64_t kEpoch = platform::kUnixEpochDay * platform::kMillisecondsPerDay;
+  const std::int64_t sinceEpoch = milliseconds - kEpoch;
+  const std::int64_t second = sinceEpoch / 1000 - (sinceEpoch % 1000 < 0 ? 1 : 0);
+  return platform::UtcOffsetAt(second) * 1000;
 }
+
 }  // namespace
 
+// Both directions move the moment on a straight line of whole milliseconds, so that a
+// date before 1899-12-30 (whose time of day counts away from zero) moves the right way,
+// and a local time read from its text turns back into exactly the moment it was written
+// for: day 0, the date of a record without one, comes back as 0 in every zone.
 double UTCToLocal(double utcDate) {
   if (!platform::HasCalendarForm(utcDate)) return utcDate;
-  return utcDate + OffsetDaysAt(utcDate);
+  const std::int64_t utc = platform::MillisecondsOfDayCount(utcDate);
+  return platform::DayCountOfMilliseconds(utc + OffsetAt(utc));
 }
 
 double LocalToUTC(double localDate) {
   if (!platform::HasCalendarForm(localDate)) return localDate;
   // The offset at the local time read as UTC is at most one change away from the right
   // one; a second step lands on a moment whose offset gives this local time back.
-  const double guess = localDate - OffsetDaysAt(localDate);
-  return localDate - OffsetDaysAt(guess);
+  const std::int64_t local = platform::MillisecondsOfDayCount(localDate);
+  const std::int64_t guess = local - OffsetAt(local);
+  return platform::DayCountOfMilliseconds(local - OffsetAt(guess));
 }
 
 std::int32_t LocalDayOf(double utcDate) { return detail::LocalDayOfUtc(utcDate); }

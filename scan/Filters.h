@@ -127,7 +127,9 @@ std::size_t PosUpcase(std::u16string_view pattern, std::u16string_view text, std
 // quotes (counting the quotes from start); 0 when there is none.
 std::size_t PosOutsideQuotes(char16_t character, std::u16string_view text, std::size_t start = 1);
 
-// A UTC day-count date as local time (day count with the time of day as fraction).
+// A UTC day-count date as local time (day count with the time of day as fraction), to
+// the millisecond. Day 0 (no date) is converted as any other moment: it is 1899-12-29
+// 19:00 in New York.
 double UTCToLocal(double utcDate);
 
 // The inverse of UTCToLocal: a local day-count date as UTC. A local time that occurs

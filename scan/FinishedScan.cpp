@@ -24,11 +24,11 @@ bool TFinishedScan::IsListing() const {
 
 bool TFinishedScan::Failed() const { return engine_->WasError; }
 
-const std::string& TFinishedScan::ErrorMessage() const { return engine_->ErrorMEssage; }
+const platform::TMessageText& TFinishedScan::ErrorMessage() const { return engine_->ErrorMEssage; }
 
 bool TFinishedScan::Cancelled() const { return engine_->CutShortByCancel(); }
 
-const std::vector<std::string>& TFinishedScan::Warnings() const { return engine_->Warnings; }
+const std::vector<platform::TMessageText>& TFinishedScan::Warnings() const { return engine_->Warnings; }
 
 const std::vector<std::u16string>& TFinishedScan::UnreadFolders() const { return engine_->UnreadFolders; }
 

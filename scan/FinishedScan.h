@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/MessageText.h"
 #include "platform/SeenPath.h"
 #include "scan/MftRecord.h"
 
@@ -48,14 +49,14 @@ class TFinishedScan {
   // disk as it is now.
   bool IsListing() const;
 
-  // The scan failed; ErrorMessage (UTF-8) says why, and nothing it read is shown.
+  // The scan failed; ErrorMessage says why, and nothing it read is shown.
   bool Failed() const;
-  const std::string& ErrorMessage() const;
+  const platform::TMessageText& ErrorMessage() const;
   // The user's cancel stopped it before it read everything: the records hold what was
   // read until then. (A cancel that came later left the result whole.)
   bool Cancelled() const;
-  // What a scan that succeeded left out, one text per kind (UTF-8).
-  const std::vector<std::string>& Warnings() const;
+  // What a scan that succeeded left out, one message per kind.
+  const std::vector<platform::TMessageText>& Warnings() const;
   // The folders a folder scan could not read in full, as full paths in scan order; a
   // warning names the first kUnreadFoldersNamed of them and counts the rest.
   const std::vector<std::u16string>& UnreadFolders() const;

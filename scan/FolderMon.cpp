@@ -72,9 +72,10 @@ class TFolderMon::Worker {
   void Follow(const std::shared_ptr<Link>& link, platform::MainThread& mainThread) {
     // Starting walks the whole tree for a watch per folder; the window goes first.
     platform::RequestThreadPriority(kWatcherNice);
-    watcher_.Start();
     std::vector<platform::FolderChangeRecord> changes;
-    while (watcher_.Wait(changes)) {
+    watcher_.Start(changes);  // what could not be watched is the first report
+    do {
+      if (changes.empty()) continue;
       mainThread.Post([link, changes = std::move(changes)] {
         for (const platform::FolderChangeRecord& change : changes) {
           // A handler may deactivate the monitor: check before every report.
@@ -84,7 +85,7 @@ class TFolderMon::Worker {
         }
       });
       changes.clear();
-    }
+    } while (watcher_.Wait(changes));
   }
 
   platform::FolderWatcher watcher_;

@@ -45,7 +45,10 @@ class TChangeTypes {
 
 // faChangesLost: more changed than the system could queue, so some changes were never
 // reported; the name is empty.
-enum TFolderAction { faNew = 1, faRemoved, faModified, faRenamedOld, faRenamedNew, faChangesLost };
+// faNotWatched: changes in part of the tree go unreported, as the system refused to watch
+// it: the name is the first such folder below the watched one (the system's limit of
+// watches, told once), or empty when the watched folder itself could not be watched.
+enum TFolderAction { faNew = 1, faRemoved, faModified, faRenamedOld, faRenamedNew, faChangesLost, faNotWatched };
 
 struct TFolderItemInfo {
   std::u16string Name;

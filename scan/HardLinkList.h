@@ -1,12 +1,10 @@
 // The further names (hard links) one decoded table record brings: one copy record per
-// (parent folder, name), names compared without regard to case through UpcaseTable.
-// The list does not own its copies; whoever decoded the record places them in the
-// record store or frees them (FreeAll).
+// parent folder and name. The list does not own its copies; whoever decoded the record
+// places them in the record store or frees them (FreeAll).
 #pragma once
 
 #include <cstdint>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "scan/MftRecord.h"
@@ -27,7 +25,6 @@ class THardLinkList {
 
   // Forgets every entry without freeing the copies.
   void Clear() noexcept { items_.clear(); }
-  bool Contains(std::uint64_t parent, std::u16string_view name) const;
   void Add(std::uint64_t parent, PMFT_RECORD copy) { items_.push_back({parent, copy}); }
   std::span<const THardLink> Items() const { return items_; }
   bool Empty() const { return items_.empty(); }

@@ -9,6 +9,7 @@
 #include "platform/ErrorText.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
+#include "platform/MessageText.h"
 #include "platform/NtfsVolume.h"
 #include "platform/Process.h"
 #include "platform/DebugLog.h"
@@ -55,9 +56,10 @@ void FixUpChunk(std::uint8_t* chunk, std::uint64_t count, std::size_t recordSize
   }
 }
 
-std::string DumpEndsWarning(std::uint64_t read, std::uint64_t expected) {
-  return "the dump ends after " + std::to_string(read) + " of " + std::to_string(expected) +
-         " records; the rest was left out";
+platform::TMessageText DumpEndsWarning(std::uint64_t read, std::uint64_t expected) {
+  return platform::Counted("the dump ends after %2 of %1 record; the rest was left out",
+                           "the dump ends after %2 of %1 records; the rest was left out", expected)
+      .Count(read);
 }
 
 }  // namespace
@@ -93,9 +95,9 @@ void TNTFS_FILES::ProcessSlowSource() {
                      ": it is a file that holds no NTFS volume, table dump or CSV export");
   if (!LoadFromCSV(FSource)) {
     WasError = true;
-    const std::string& failure = slow.Csv.Failure;
-    SetErrorMessage(failure.empty() ? std::string("Failed to import CSV file")
-                                    : "Failed to import CSV file, " + failure);
+    const platform::TMessageText& failure = slow.Csv.Failure;
+    SetErrorMessage(failure.Empty() ? platform::Said("Failed to import CSV file")
+                                    : platform::Said("Failed to import CSV file, %1").Part(failure));
   }
 }
 
@@ -262,7 +264,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   DebugLog("ProcessMFTRecordStart - InitializeDirList");
   InitializeDirList();
   WasError = false;
-  ErrorMEssage.clear();
+  ErrorMEssage = {};
   Warnings.clear();
   UnreadFolders.clear();
   FSourceRead = TSourceKind::None;
@@ -282,6 +284,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   FLeftOutRecordNos.clear();
   FUnreadRecords.clear();
   FExtensionPlacements.clear();
+  FFurtherNames.clear();
   FListAccount.Clear();
   FListsToRead.clear();
   FListsToReadLater = dump == nullptr;
@@ -301,7 +304,8 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   std::uint64_t unreadRecords = 0;
   const std::uint64_t recordsRead = ReadAndDecodeTable(total, unreadRecords);
   if (unreadRecords > 0 && !WasError)
-    AddWarning("Could not read " + std::to_string(unreadRecords) + " records of the table; they were left out");
+    AddWarning(platform::Counted("Could not read %1 record of the table; it was left out",
+                                 "Could not read %1 records of the table; they were left out", unreadRecords));
   const bool whole = !WasError && !FCancelled.load(std::memory_order_acquire);
   if (dump != nullptr && whole && recordsRead < dump->TableRecords)
     AddWarning(DumpEndsWarning(recordsRead, dump->TableRecords));
@@ -311,6 +315,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   FBaseRecordsKnownBelow = recordsRead;
   ReadListsAfterPass();
   ProcessOutOfSequenceRecords();
+  ShareSizesWithFurtherNames();
   if (!NameRootAfterTarget() && recordsRead > kRootFolderRecNo)
     NoteDamagedRecord(kRootFolderRecNo, "the root folder's record holds no folder in use");
   ReportTablePass(100);

@@ -102,7 +102,7 @@ struct TMFT_RECORD {
   char16_t* Filename;          // zero-terminated, owned by the record
   std::uint64_t FileSize;       // the file's own bytes (a folder's own, usually 0)
   std::uint64_t AllocSize;      // the bytes its clusters take on the volume
-  double ModifiedDate;         // day-count dates (days since 1899-12-30), UTC
+  double ModifiedDate;         // day-count dates (days since 1899-12-30), UTC; 0 is no date
   double LastAccessDate;
   double CreatedDate;
   bool DoNotCountFlag;         // a further name of a file counted through another record:
@@ -189,10 +189,6 @@ inline bool IsListedPartly(const TMFT_RECORD& record) { return (record.FileFlags
 inline bool TotalsAreLowerBound(const TMFT_RECORD& record) {
   return (record.FileFlags & (kRecordNotRead | kRecordHoldsUnread | kRecordCutShort | kRecordListedPartly)) != 0;
 }
-
-// A date field of 0 is no date: a folder that a CSV re-import made from the paths below
-// it knows none. Every scanned date lies far from 1899-12-30.
-inline bool HasDate(double date) { return date != 0; }
 
 // A new zero-filled record; release it with DisposeMFTRecord (after FreeMFTRecordData
 // when it still owns data).

@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/MessageText.h"
 #include "scan/HardLinkList.h"
 #include "scan/MftRecord.h"
 #include "scan/Portable.h"
@@ -229,6 +230,9 @@ class TNTFS_FILES {
   std::vector<std::int32_t> FDirListIndex;
   std::vector<TOutOfSequenceRecord> FOOSFileList;
   TRecordList FFreemeList;                   // copy shells whose names belong to list records
+  // The entries made for further names of files during a pass, which take their file's
+  // sizes once every record of it was read (ShareSizesWithFurtherNames).
+  TRecordList FFurtherNames;
   std::unordered_map<std::uint64_t, PMFT_RECORD> FExFileList;
   std::unordered_map<std::uint64_t, PMFT_RECORD> FIndexFileList;
   // Records still without size, by base record number (several per number).
@@ -261,6 +265,10 @@ class TNTFS_FILES {
 
   // The second pass over FOOSFileList; runs on the scan thread after the decoder thread.
   void ProcessOutOfSequenceRecords();
+  // Once every record of the table was placed: each further name of a file shows the
+  // file's size and all that its records allocate, as its counted entry does, whatever
+  // records its names and streams lie in and in whatever order. (RecordPlacement.cpp)
+  void ShareSizesWithFurtherNames();
 
   // Damaged records of this pass and records it could not place, counted in the warnings
   // of damage (those still shown apart from those left out): a signature other than
@@ -296,6 +304,8 @@ class TNTFS_FILES {
   static double NTFSTimeToDate(std::uint64_t filetime);
 
  private:
+  // The entry of the file whose base record is baseNumber, which takes what its
+  // extension records hold; nil when there is none yet.
   PMFT_RECORD LookupBaseRecord(std::uint64_t baseNumber) const;
   // Whether record n was decoded as a base record in use (FBaseRecordMarks).
   bool IsBaseRecord(std::uint64_t n) const;
@@ -385,7 +395,7 @@ class TNTFS_FILES {
     bool listReadable = true;      // ... which describe clusters that can be read
     std::uint16_t sequence = 0;     // the record's own sequence number (where it has a list)
     std::uint32_t statedNames = 0;  // the names the header counts (in a base record)
-    std::uint32_t namesHeld = 0;    // $FILE_NAME attributes, of every namespace
+    std::uint32_t namesUnshown = 0;  // names no entry shows: short ones, and those refused as damage
   };
   // Holds the record's names against its header's count: at once where every name of its
   // file lies in it, else in the account of its file's names, held after the pass with
@@ -659,21 +669,25 @@ class TNTFS_FILES {
   // The cancel stopped the last pass before it read everything. A cancel that comes once
   // every folder was read leaves the result whole, and it is shown as whole.
   bool CutShortByCancel() const { return FCutShortByCancel; }
-  // Stores message cut to at most 255 bytes at a UTF-8 character boundary.
+  // Stores a text made while scanning (an exception's) as the error, cut to at most 255
+  // bytes at a UTF-8 character boundary.
   void SetErrorMessage(std::string_view message);
-  // Records a warning about a partial result and logs it.
-  void AddWarning(std::string message);
+  // Stores a message of the engine's own as the error.
+  void SetErrorMessage(platform::TMessageText message);
+  // Records a warning about a partial result and logs it (in English).
+  void AddWarning(platform::TMessageText message);
 
   std::int32_t index = 0;                 // position in the main window's engine array
   TNFTS_OnProgress OnProgress;            // may be empty
   std::atomic<bool> FCancelled{false};
   bool FCutShortByCancel = false;  // set on the scan thread, read once it has ended
   bool WasError = false;
-  std::string ErrorMEssage;               // UTF-8, at most 255 bytes
+  platform::TMessageText ErrorMEssage;    // put into words where it is shown
   // Partial results: what a scan that succeeded left out because it could not read it
-  // ("Could not read 3 records of the table; they were left out"), one text per kind,
-  // UTF-8. Shown to the user as warnings for the target; the debug log has the details.
-  std::vector<std::string> Warnings;
+  // ("Could not read 3 records of the table; they were left out"), one message per kind,
+  // put into words where they are shown: as warnings for the target. The debug log has
+  // the details.
+  std::vector<platform::TMessageText> Warnings;
   // The folders a folder scan could not read in full, as full paths in scan order;
   // their records carry kRecordNotRead and their ancestors kRecordHoldsUnread.
   // The warning names the first TFinishedScan::kUnreadFoldersNamed; the rest it counts.

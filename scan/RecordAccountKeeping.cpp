@@ -32,17 +32,20 @@ void TNTFS_FILES::KeepNameAccount(const TMFT_RECORD& target, const THardLinkList
                                   const TRecordContents& contents) {
   const std::uint64_t recNo = target.RecNo;
   const bool extension = target.BaseFileRec != 0;
+  // The names held are those its entries show (an extension record's first name is its
+  // own and a further name at once), its short names and those told as damage: a name
+  // lost without a word leaves the header's count short.
+  const std::uint64_t held = contents.namesUnshown + links.Count() + (!extension && target.Filename != nullptr);
   if (!extension && !contents.attributeList) {
     // Every name of the file lies here.
-    if (contents.namesHeld < contents.statedNames)
+    if (held < contents.statedNames)
       NoteDamagedRecord(recNo, "its header counts " + std::to_string(contents.statedNames) + " names, it holds " +
-                                   std::to_string(contents.namesHeld));
+                                   std::to_string(held));
     return;
   }
   // The file's names are spread over the records its list names: held after the pass.
-  // An extension record's first name is its own and a further name at once.
   const std::uint64_t base = extension ? target.BaseFileRec & kRecordNumberMask : recNo;
-  FNamesHeld.push_back({base, recNo, extension ? 0 : contents.statedNames, contents.namesHeld});
+  FNamesHeld.push_back({base, recNo, extension ? 0 : contents.statedNames, std::uint32_t(held)});
   if (!extension && target.Filename != nullptr)
     FNameKeys.push_back({base, target.ParentRec & kRecordNumberMask, detail::NameKey(RecordName(target)), recNo});
   for (const THardLink& link : links.Items())

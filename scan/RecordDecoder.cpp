@@ -39,9 +39,13 @@ constexpr std::uint16_t kRecordIsViewIndex = 0x0008;
 
 PMFT_RECORD TNTFS_FILES::LookupBaseRecord(std::uint64_t baseNumber) const {
   if (const auto it = FIndexFileList.find(baseNumber); it != FIndexFileList.end()) return it->second;
-  if (const auto it = FExFileList.find(baseNumber); it != FExFileList.end()) return it->second;
+  // The entry indexed under the number is the file's own, placed first: the one counted.
+  // Its further names may wait in FExFileList under the same number, and what an
+  // extension record holds goes to the file, not to one of its names.
   const std::int32_t position = FindFileListIndex(baseNumber);
-  return position >= 0 && static_cast<std::size_t>(position) < FFileList.size() ? FFileList[position] : nullptr;
+  if (position >= 0 && static_cast<std::size_t>(position) < FFileList.size()) return FFileList[position];
+  const auto it = FExFileList.find(baseNumber);
+  return it != FExFileList.end() ? it->second : nullptr;
 }
 
 void TNTFS_FILES::NoteDamagedRecord(std::uint64_t recNo, std::string_view why) {
@@ -264,13 +268,13 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
         break;
       case detail::kFileName: {
         const detail::AttributeView attribute = header();
-        ++contents.namesHeld;
         if (unsetTimes) {
           detail::TakeUnsetTimesFromName(bytes, attribute, *unsetTimes, target);
           unsetTimes.reset();
         }
-        if (const char* damage = detail::TakeFileName(bytes, attribute, target, links, base))
-          NoteDamagedRecord(recNo, damage);
+        const detail::TNameTaken taken = detail::TakeFileName(bytes, attribute, target, links, base);
+        if (taken.damage != nullptr) NoteDamagedRecord(recNo, taken.damage);
+        contents.namesUnshown += (taken.damage != nullptr && !taken.shown) || taken.shortName ? 1 : 0;
         break;
       }
       case detail::kAttributeList:

@@ -166,7 +166,7 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceRecord(PMFT_RECORD r, bool isCopy, boo
 
 bool TNTFS_FILES::TakesASecondName(const TMFT_RECORD& folder, const TMFT_RECORD& r) {
   if (!HoldsAName(r) || ((r.ParentRec & kRecordNumberMask) == (folder.ParentRec & kRecordNumberMask) &&
-                         CompareNamesUpcase(r.Filename, folder.Filename) == 0))
+                         RecordName(r) == RecordName(folder)))
     return false;
   // A folder hangs its subtree below one name: a second, wherever it lies and whatever
   // folder it names, would move or rename the subtree. The name first placed stays.
@@ -264,15 +264,17 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool&
   }
   if (found && isCopy && e->Filename != nullptr) {
     if ((r->ParentRec & kRecordNumberMask) == (e->ParentRec & kRecordNumberMask) &&
-        CompareNamesUpcase(r->Filename, e->Filename) == 0) {
+        RecordName(*r) == RecordName(*e)) {
       e->DoNotCountFlag = false;  // the copy names the entry itself
     } else {
       found = false;
     }
   }
-  // An extension record whose file has its entry already: its sizes went to that
-  // entry when it was decoded, and its names come as copies.
-  if (!found && r->BaseFileRec != 0 && r->RecNo > key && !isCopy) return {.owned = false, .shown = !HoldsAName(*r)};
+  // An extension record whose file has its entry already (placed before it in the table,
+  // or, for one read in the second pass, whenever): its sizes went to that entry when it
+  // was decoded, and its names come as copies.
+  if (!found && r->BaseFileRec != 0 && !isCopy && (r->RecNo > key || LookupBaseRecord(key) != nullptr))
+    return {.owned = false, .shown = !HoldsAName(*r)};
 
   const std::int32_t p = SearchDirRec(ownParent);
   bool isNew = false;
@@ -295,12 +297,25 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool&
     if (found) return {.owned = false, .shown = true};
     if (e->Filename == nullptr || r->BaseFileRec != 0 || (e->FileSize == 0 && !isCopy)) FExFileList.emplace(key, e);
     if (e->AllocSize == 0 && e->FileSize == 0) FBaseFileList.emplace(key, e);
+    if (isCopy) FFurtherNames.push_back(e);
     if (!AddToFileList(e)) disposeLater = true;
     return {.owned = true, .shown = true};
   } catch (...) {
     if (isNew) ForgetNewFileEntry(e);
     throw;
   }
+}
+
+void TNTFS_FILES::ShareSizesWithFurtherNames() {
+  for (const PMFT_RECORD name : FFurtherNames) {
+    if (!name->DoNotCountFlag) continue;  // it names the entry counted
+    const PMFT_RECORD file = LookupBaseRecord(name->RecNo);
+    if (file == nullptr || file == name || file->DoNotCountFlag || IsFolder(*file)) continue;
+    name->FileSize = file->FileSize;
+    name->AllocSize = file->AllocSize;
+    name->TotDataRunClusters = file->TotDataRunClusters;
+  }
+  TRecordList().swap(FFurtherNames);
 }
 
 void TNTFS_FILES::CompleteFileEntry(TMFT_RECORD& entry, const TMFT_RECORD& r) {
@@ -321,6 +336,7 @@ void TNTFS_FILES::ForgetNewFileEntry(PMFT_RECORD e) noexcept {
     it = it->second == e ? FBaseFileList.erase(it) : std::next(it);
   }
   if (!FFileList.empty() && FFileList.back() == e) FFileList.pop_back();
+  if (!FFurtherNames.empty() && FFurtherNames.back() == e) FFurtherNames.pop_back();
   e->Filename = nullptr;  // the record placed keeps its name
   FreeMFTRecordData(e);
   DisposeMFTRecord(e);

@@ -98,6 +98,7 @@ void TNTFS_FILES::FreeAllRecords() {
   FFileList.clear();
   FExFileList.clear();
   FIndexFileList.clear();
+  FFurtherNames.clear();
   FBaseFileList.clear();
   FFileListCount.store(0, std::memory_order_relaxed);
   FDirListCount.store(0, std::memory_order_relaxed);

@@ -121,11 +121,13 @@ void TNTFS_FILES::SetErrorMessage(std::string_view message) {
     // Never cut inside a UTF-8 sequence: step back over continuation bytes.
     while (length > 0 && (static_cast<unsigned char>(message[length]) & 0xC0) == 0x80) --length;
   }
-  ErrorMEssage.assign(message.substr(0, length));
+  ErrorMEssage = platform::TMessageText(std::string(message.substr(0, length)));
 }
 
-void TNTFS_FILES::AddWarning(std::string message) {
-  DebugLog("Warning: " + message);
+void TNTFS_FILES::SetErrorMessage(platform::TMessageText message) { ErrorMEssage = std::move(message); }
+
+void TNTFS_FILES::AddWarning(platform::TMessageText message) {
+  DebugLog("Warning: " + message.English());
   Warnings.push_back(std::move(message));
 }
 

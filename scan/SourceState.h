@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/MessageText.h"
 #include "scan/MftRecord.h"
 #include "scan/Portable.h"
 #include "scan/RecordCounts.h"
@@ -70,7 +71,7 @@ struct TCsvState {
   bool Partial = false;
   std::vector<TUnlistedAmounts> Unlisted;
   // Why the import read nothing ("it holds no file or folder lines"); empty otherwise.
-  std::string Failure;
+  platform::TMessageText Failure;
   struct TLines {
     std::uint64_t inFile = 0;
     std::uint64_t read = 0;

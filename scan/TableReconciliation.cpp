@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "platform/DebugLog.h"
+#include "platform/MessageText.h"
 #include "platform/NtfsVolume.h"
 #include "scan/MftDumpFile.h"
 #include "scan/NtfsFiles.h"
@@ -243,8 +244,10 @@ void TNTFS_FILES::ReconcileTable(std::uint64_t recordsRead) {
   FLeftOutRecordNos = tally.leftOut;
 
   if (stated > recordsRead)
-    AddWarning("the table's runs reach " + std::to_string(recordsRead) + " of " + std::to_string(stated) + " records");
-  for (std::string& warning : detail::TallyWarnings(tally)) AddWarning(std::move(warning));
+    AddWarning(platform::Counted("the table's runs reach %2 of %1 record", "the table's runs reach %2 of %1 records",
+                                 stated)
+                   .Count(recordsRead));
+  for (platform::TMessageText& warning : detail::TallyWarnings(tally)) AddWarning(std::move(warning));
   TellClustersClaimedTwice(capacity);
 }
 
@@ -257,7 +260,7 @@ void TNTFS_FILES::TellDamagedRecords(std::uint64_t recordsRead) {
             [](const TExtensionPlacement& a, const TExtensionPlacement& b) { return a.RecNo < b.RecNo; });
   std::span<const TExtensionPlacement> extensions = FExtensionPlacements;
   const detail::TTableTally tally = detail::Tally(table, [&](std::uint64_t w) { return RecordWords(w, extensions); });
-  for (std::string& warning : detail::DamagedRecordsWarnings(tally)) AddWarning(std::move(warning));
+  for (platform::TMessageText& warning : detail::DamagedRecordsWarnings(tally)) AddWarning(std::move(warning));
 }
 
 void TNTFS_FILES::TellClustersClaimedTwice(const std::optional<std::uint64_t>& capacity) {
@@ -265,8 +268,10 @@ void TNTFS_FILES::TellClustersClaimedTwice(const std::optional<std::uint64_t>& c
   if (!capacity || FVolData.FreeClusters < 0 || FVolData.FreeClusters > FVolData.TotalClusters) return;
   const std::uint64_t used = std::uint64_t(FVolData.TotalClusters - FVolData.FreeClusters) * FVolData.BytesPerCluster;
   if (FAllocatedTotal <= used) return;
-  AddWarning("the files take " + std::to_string(FAllocatedTotal - used) +
-             " bytes more than the volume marks in use; some clusters are claimed twice");
+  AddWarning(platform::Counted(
+      "the files take %1 byte more than the volume marks in use; some clusters are claimed twice",
+      "the files take %1 bytes more than the volume marks in use; some clusters are claimed twice",
+      FAllocatedTotal - used));
 }
 
 }  // namespace veltrum::scan

@@ -117,6 +117,24 @@ rule folder-entry scan/ScanTargetType.h \
   'call scan::IsFolderEntryType'
 also folder-entry 'if (target.Type == DT_USERFOLDER || target.Type == DT_FOLDER) drive = FindDriveTarget(targets, path);'
 
+# A message's words are a template the catalogue can hold (platform/MessageText.h): a
+# message made from words put together while running reaches the window in English.
+# Only the text of an exception, which the program did not word, becomes one.
+rule message-words 'platform/MessageText.h platform/MessageText.cpp scan/RecordStore.cpp' \
+  'TMessageText[[:space:]]*[({][[:space:]]*[^)}[:space:]]' \
+  'return platform::TMessageText("line " + std::to_string(line) + " was left out");' \
+  'build it with platform::Said or platform::Counted, its counts and paths as arguments'
+also message-words 'warnings.push_back(TMessageText{text});'
+
+# The templates are what the message template (po/veltrum.pot) takes from the sources,
+# and it reads string literals only: a template handed in as a variable is never
+# translated.
+rule message-template 'platform/MessageText.h platform/MessageText.cpp' \
+  '(^|[^[:alnum:]_])(Said|Counted)[[:space:]]*\([[:space:]]*[^"[:space:]]' \
+  'problem = Said(why).Text(path);' \
+  'write the English template as a literal in the Said or Counted call'
+also message-template 'return platform::Counted(one, many, count);'
+
 # Sets `folders` to the library folders of ROOT: each top folder where a CMakeLists.txt
 # builds a library (build trees, recognised by their CMakeCache.txt, are skipped).
 library_folders() {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/DebugLog.h"
 #include "platform/FileNames.h"
 #include "platform/FileReplace.h"
 #include "platform/KeptCopy.h"
@@ -19,6 +20,9 @@ namespace veltrum::storage {
 namespace {
 
 std::string OsName(std::u16string_view name) { return platform::EncodeFileName(name); }
+
+// How long a read or a write of the settings waits for their lock at most.
+constexpr std::uint32_t kSettingsLockWaitMs = 5000;
 
 // How old the newest history copy must be before another is made, in days. The
 // "4 hour" setting has always waited an eighth of a day; settings files made with it
@@ -180,27 +184,47 @@ bool TVlCustomAppMemoryFileStorage::KeepUnreadableFile(std::u16string& failure) 
 void TVlCustomAppMemoryFileStorage::Flush() {
   if (FFullFileName.empty() || FUnreadable) return;
   if (ReadOnly()) {
-    ReportUnsaved();
+    ReportUnsaved(false);
     return;
   }
+  if (!ContentChanged()) return;  // nothing to write, no lock to wait for
+  // Told once the lock is free again: a message box the user has not answered yet must
+  // not keep another process's save waiting.
+  std::u16string failure;
+  const auto write = [this, &failure] { failure = WriteFileWithBackups(); };
   if (!SynchronizeFlushReload()) {
-    WriteFileWithBackups();
-    return;
+    write();
+  } else {
+    try {
+      Synchronize(write, FFullFileName);
+    } catch (const Exception& error) {
+      // No lock at all, not even one of this process's own (no descriptor left): the
+      // write would fail as well; the reason is told.
+      failure = u"The settings cannot be saved: " + error.Message();
+    }
   }
-  try {
-    Synchronize([this] { WriteFileWithBackups(); }, FFullFileName);
-  } catch (const Exception& error) {
-    // No lock to be had (its folder cannot be made): the settings are not written
-    // unguarded over another process's, and the reason is told.
-    ReportError(u"The settings cannot be saved: " + error.Message());
+  if (IsPhysicalReadOnly()) {
+    ReportUnsaved(false);
+  } else if (!failure.empty()) {
+    ReportError(failure);
   }
+}
+
+void TVlCustomAppMemoryFileStorage::FlushEndingSession() {
+  Flush();
+  if (FFullFileName.empty() || FUnreadable) return;
+  // Made read-only since it was loaded, with nothing to write: only a look tells.
+  if (!FPhysicalReadOnly) FPhysicalReadOnly = platform::IsReadOnlyFile(OsName(FFullFileName));
+  ReportUnsaved(true);
 }
 
 // Settings changed in a store whose file cannot be written (marked read-only, on a
 // read-only mount) are lost when the program ends: said once, through OnError. A store
-// the program made read-only took no writes, so has nothing to lose.
-void TVlCustomAppMemoryFileStorage::ReportUnsaved() {
-  if (!IsPhysicalReadOnly() || !ContentChanged() || FUnsavedReported == FFullFileName) return;
+// the program made read-only took no writes, so has nothing to lose. The save that ends
+// a session tells it also when nothing changed: its user counts on the session being
+// kept, and learns the file takes nothing.
+void TVlCustomAppMemoryFileStorage::ReportUnsaved(bool endingSession) {
+  if (!IsPhysicalReadOnly() || (!ContentChanged() && !endingSession) || FUnsavedReported == FFullFileName) return;
   FUnsavedReported = FFullFileName;
   ReportError(u"The settings cannot be saved: \"" + FFullFileName + u"\" is read-only.");
 }
@@ -211,13 +235,13 @@ void TVlCustomAppMemoryFileStorage::ReportUnsaved() {
 //   - afsbtCreateBefore: before the write, so it is there also when the write fails;
 //   - afsbtRenameAfter: once the write has succeeded (an older copy survives a failure).
 // Without BackupKeepFileAfterFlush the copy is removed after a successful write.
-void TVlCustomAppMemoryFileStorage::WriteFileWithBackups() {
-  if (FFullFileName.empty() || ReadOnly() || !ContentChanged()) return;
+// Answers what failed, to be told; a file found read-only sets the physical flag.
+std::u16string TVlCustomAppMemoryFileStorage::WriteFileWithBackups() {
+  if (FFullFileName.empty() || ReadOnly() || !ContentChanged()) return {};
   // The rename would replace a file made read-only since it was loaded: look again.
   if (platform::IsReadOnlyFile(OsName(FFullFileName))) {
     FPhysicalReadOnly = true;
-    ReportUnsaved();
-    return;
+    return {};
   }
   try {
     const std::u16string folder = ExtractFilePath(FFullFileName);
@@ -249,23 +273,54 @@ void TVlCustomAppMemoryFileStorage::WriteFileWithBackups() {
       platform::RemoveFile(OsName(backup));
     }
   } catch (const Exception& error) {
-    ReportError(error.Message());
+    return error.Message();
   } catch (const std::exception& error) {
-    ReportError(FromUtf8(error.what()));
+    return FromUtf8(error.what());
   }
+  return {};
 }
 
+// The lock is shared by this user's processes only, so only one of theirs can hold it;
+// still no wait on it is without a bound (a stopped process, one hung on a dead mount).
+// The file is replaced whole by a rename, so past the bound the read or the write goes
+// on without the lock, and is told: at worst a value another process writes at that
+// moment is lost. A lock its holder left by ending (a kill, a power cut) is free again,
+// only marked as left: it is taken over, as the designed mutex is when abandoned.
 void TVlCustomAppMemoryFileStorage::Synchronize(const std::function<void()>& proc,
                                                 std::u16string_view name) {
   if (!proc) return;
   const std::u16string fullName = u"TVlCustomAppStorage.Synchronize:" + std::u16string(name);
   TVcMutex mutex(false, FromAscii(Base64EncodePlain(ToUtf8(fullName))));
-  if (mutex.WaitForever() != wrSignaled) throw Exception(fullName + u": Mutex Timeout");
+  // Once past the bound, the lock is only tried until it is had again: the user is not
+  // kept waiting at every save for a holder that does not let go.
+  const TVcWaitResult result = mutex.WaitFor(FLockHeldPastBound ? 0 : kSettingsLockWaitMs);
+  if (result == wrAbandoned) {
+    platform::DebugLog(u"Settings store: the lock of \"" + std::u16string(name) +
+                       u"\" was left by a process that ended; taken over");
+  } else if (result != wrSignaled) {
+    const std::u16string file = u"\"" + std::u16string(name) + u"\"";
+    if (!FLockHeldPastBound) {
+      TellNotice(result == wrTimeout ? u"Another process has held the lock of the settings " + file + u" for " +
+                                           FromAscii(std::to_string(kSettingsLockWaitMs / 1000)) +
+                                           u" s: they were used without waiting longer."
+                                     : u"The lock of the settings " + file + u" cannot be taken: they were used "
+                                                                            u"without it.");
+    }
+    FLockHeldPastBound = true;
+    proc();
+    return;
+  }
+  FLockHeldPastBound = false;
   struct ReleaseGuard {
     TVcMutex& mutex;
     ~ReleaseGuard() { mutex.Release(); }
   } release{mutex};
   proc();
+}
+
+void TVlCustomAppMemoryFileStorage::TellNotice(const std::u16string& message) {
+  platform::DebugLog(u"Settings store: " + message);
+  if (FOnNotice) FOnNotice(message);
 }
 
 }  // namespace veltrum::storage

@@ -16,7 +16,11 @@
 //   - a file that was read but holds no settings (binary data) is copied beside it as
 //     NAME.unreadable; the store goes on from its defaults, may write the file again,
 //     and says once through OnError that the settings were reset and where the old
-//     file is. A read-only store copies nothing and treats it as a file it cannot read.
+//     file is. A read-only store copies nothing and treats it as a file it cannot read;
+//   - with SynchronizeFlushReload, reads and writes of the file wait for a lock of this
+//     user's processes a few seconds at most, then go on and tell OnNotice (once, later
+//     ones only try the lock until it is had again); a lock left by a process that
+//     ended is taken over.
 // The content and its file format belong to the descendant (the INI store).
 #pragma once
 
@@ -61,10 +65,17 @@ class TVlCustomAppMemoryFileStorage : public TVlCustomAppStorage {
   virtual void SetAsString(std::u16string_view value) = 0;
 
   void Flush() override;
+  // The save that ends a session (a window's close): a Flush that tells a file that
+  // cannot be written also when nothing changed.
+  void FlushEndingSession();
   void Reload() override;
   bool ReloadNeeded() const override;
   // Where the last reload kept a file that held no settings; empty when it kept none.
   const std::u16string& UnreadableFileKeptAs() const { return FUnreadableKeptAs; }
+  // Receives what the user should know though nothing failed: a read or a write that
+  // went on without the settings lock. The debug log gets it as well.
+  using TVlAppStorageNoticeEvent = std::function<void(const std::u16string& message)>;
+  void SetOnNotice(TVlAppStorageNoticeEvent value) { FOnNotice = std::move(value); }
 
  protected:
   TVlCustomAppMemoryFileStorage(QObject* owner, std::unique_ptr<TVlAppFileStorageOptions> options);
@@ -82,16 +93,20 @@ class TVlCustomAppMemoryFileStorage : public TVlCustomAppStorage {
   std::u16string ComputeFullFileName();
   void RefreshFullFileName();
   void AssignFileName(std::u16string_view value);
-  void WriteFileWithBackups();
+  std::u16string WriteFileWithBackups();
   bool KeepUnreadableFile(std::u16string& failure);
-  void ReportUnsaved();
-  // Runs the procedure under a lock shared by every process using the same name.
+  void ReportUnsaved(bool endingSession);
+  // Runs the procedure under a lock shared by every process of this user that uses the
+  // same name, waiting for it a few seconds at most.
   void Synchronize(const std::function<void()>& proc, std::u16string_view name);
+  void TellNotice(const std::u16string& message);
 
   std::u16string FFullFileName;
   std::u16string FFileName;
   TFileLocation FLocation = flExeFile;
   TVlAppStorageGetFileNameEvent FOnGetFileName;
+  TVlAppStorageNoticeEvent FOnNotice;
+  bool FLockHeldPastBound = false;  // the last wait for the lock ended at its bound
   bool FPhysicalReadOnly = false;
   bool FFileLoaded = false;
   bool FUnreadable = false;           // the current file could not be read: never written

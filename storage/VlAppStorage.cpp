@@ -16,8 +16,16 @@ using detail::ToQt;
 
 namespace {
 
-// The macro engine's letters (d, m, y, h, n, s) as a Qt date-time format.
-QString EngineFormatToQt(std::u16string_view format) {
+// A character as literal text of a Qt date-time format.
+QString QtLiteral(char16_t c) { return c == u'\'' ? u"''"_qs : QString(u'\'') + QChar(c) + u'\''; }
+
+struct TSeparators {
+  char16_t date, time;
+};
+
+// The macro engine's letters (d, m, y, h, n, s) as a Qt date-time format; "/" and ":"
+// stand for the separators.
+QString EngineFormatToQt(std::u16string_view format, TSeparators separators) {
   QString result;
   for (const char16_t c : format) {
     switch (c) {
@@ -27,11 +35,25 @@ QString EngineFormatToQt(std::u16string_view format) {
       case u'h': case u'H': result += u'H'; break;
       case u'n': case u'N': result += u'm'; break;
       case u's': case u'S': result += u's'; break;
-      default:
-        result += u'\'';
-        result += QChar(c);
-        result += u'\'';
+      case u'/': result += QtLiteral(separators.date); break;
+      case u':': result += QtLiteral(separators.time); break;
+      default: result += QtLiteral(c);
     }
+  }
+  return result;
+}
+
+// A Qt format with its separator `from`, outside quoted text, replaced by `to`.
+QString WithSeparator(const QString& format, char16_t from, char16_t to) {
+  if (from == to) return format;
+  QString result;
+  bool quoted = false;
+  for (const QChar c : format) {
+    if (c == u'\'') quoted = !quoted;
+    if (!quoted && c == from)
+      result += QtLiteral(to);
+    else
+      result += c;
   }
   return result;
 }
@@ -204,6 +226,12 @@ std::u16string TVlCustomAppStorage::ReadString(std::u16string_view path,
 void TVlCustomAppStorage::WriteString(std::u16string_view path, std::u16string_view value) {
   VELTRUM_RESOLVE(path);
   if (target->TakesWrites()) target->TypedWriteString(absolute, value);
+}
+
+void TVlCustomAppStorage::SetXMLProperty(std::u16string_view path, std::u16string_view name,
+                                         std::u16string_view value) {
+  VELTRUM_RESOLVE(path);
+  if (target->TakesWrites()) target->TypedSetXMLProperty(absolute, name, value);
 }
 
 int TVlCustomAppStorage::ReadBinary(std::u16string_view path, std::span<uint8_t> buffer) {
@@ -460,14 +488,20 @@ double TVlCustomAppStorage::StrToFloat(std::u16string_view text) {
 TVlCustomAppStorage::FormatSettings TVlCustomAppStorage::CurrentFormatSettings() {
   if (!IsUpdating()) {
     const QLocale locale;
-    CachedFormatSettings = {locale.dateFormat(QLocale::ShortFormat), u"HH:mm:ss"_qs};
     const TVlTranslateString& engine = ActiveTranslateStringEngine();
-    if (!engine.DateFormat().empty()) {
-      CachedFormatSettings.dateFormat = EngineFormatToQt(engine.DateFormat());
-    }
-    if (!engine.TimeFormat().empty()) {
-      CachedFormatSettings.timeFormat = EngineFormatToQt(engine.TimeFormat());
-    }
+    // The engine's separators hold wherever they are set; unset ones are the locale's.
+    const auto chosen = [](char16_t own, char16_t locale) {
+      return own == TVlTranslateString::UnsetSeparator ? locale : own;
+    };
+    const TSeparators separators{chosen(engine.DateSeparator(), LocaleDateSeparator()),
+                                 chosen(engine.TimeSeparator(), u':')};
+    CachedFormatSettings.dateFormat =
+        engine.DateFormat().empty()
+            ? WithSeparator(locale.dateFormat(QLocale::ShortFormat), LocaleDateSeparator(), separators.date)
+            : EngineFormatToQt(engine.DateFormat(), separators);
+    CachedFormatSettings.timeFormat = engine.TimeFormat().empty()
+                                          ? WithSeparator(u"HH:mm:ss"_qs, u':', separators.time)
+                                          : EngineFormatToQt(engine.TimeFormat(), separators);
   }
   return CachedFormatSettings;
 }

@@ -214,6 +214,10 @@ class TVlCustomAppStorage : public TVlComponent {
   void CheckDeletePathByVersion(std::u16string_view path, int32_t versionNumber,
                                 bool deleteIfNotEqual, bool writeVersionNumber,
                                 std::u16string_view versionName = u"Version");
+  // An XML-style property of the value at Path, for media that keep such attributes;
+  // resolved and refused on a read-only target like every write. No medium here keeps
+  // them, so it changes nothing.
+  void SetXMLProperty(std::u16string_view path, std::u16string_view name, std::u16string_view value);
   // The stored names below Path.
   void GetStoredValues(std::u16string_view path, std::vector<TVlStoredName>& names,
                        TVlAppStorageEnumOptions options);
@@ -239,7 +243,9 @@ class TVlCustomAppStorage : public TVlComponent {
 
   // A macro engine assigned by the user (not owned; forgotten when it is destroyed).
   TVlTranslateString* TranslateStringEngine() const { return FTranslateStringEngine.data(); }
-  void SetTranslateStringEngine(TVlTranslateString* value) { FTranslateStringEngine = value; }
+  void SetTranslateStringEngine(TVlTranslateString* value) {
+    ReplaceComponentReference(this, value, FTranslateStringEngine);
+  }
   TVlTranslateString& ActiveTranslateStringEngine() const;
 
   void SetOnEncryptPropertyValue(TVlAppStorageCryptEvent value) {
@@ -310,6 +316,14 @@ class TVlCustomAppStorage : public TVlComponent {
   virtual void TypedWriteSet(std::u16string_view path, const QMetaEnum& type, uint32_t value);
 
   virtual bool IsPhysicalReadOnly() const { return false; }
+  virtual void PhysicalSetXMLProperty(std::u16string_view path, std::u16string_view name,
+                                      std::u16string_view value) {
+    (void)path, (void)name, (void)value;
+  }
+  virtual void TypedSetXMLProperty(std::u16string_view path, std::u16string_view name,
+                                   std::u16string_view value) {
+    PhysicalSetXMLProperty(path, name, value);
+  }
   virtual TDateTime TextToDateTime(std::u16string_view text);
   virtual std::u16string DateTimeToText(TDateTime value);
 

@@ -74,6 +74,12 @@ TVlAppSubStorage& TVlAppSubStorages::Add(std::u16string_view rootPath,
   return *FItems.back();
 }
 
+void TVlAppSubStorages::SetItem(int index, const TVlAppSubStorage& value) {
+  TVlAppSubStorage& item = Item(index);
+  item.SetRootPath(value.RootPath());
+  item.SetAppStorage(value.AppStorage());
+}
+
 void TVlAppSubStorages::Delete(int index) {
   if (index >= 0 && index < Count()) FItems.erase(FItems.begin() + index);
 }

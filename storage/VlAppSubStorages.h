@@ -58,6 +58,8 @@ class TVlAppSubStorages {
   TVlCustomAppStorage& Owner() const { return FOwner; }
   int Count() const { return int(FItems.size()); }
   TVlAppSubStorage& Item(int index) const { return *FItems.at(size_t(index)); }
+  // The item at index takes the root and the store of value, under the writers' rules.
+  void SetItem(int index, const TVlAppSubStorage& value);
 
   // Sets the root, then the store; an item whose setter raised is not kept.
   TVlAppSubStorage& Add(std::u16string_view rootPath, TVlCustomAppStorage* appStorage);

@@ -3,6 +3,8 @@
 #include "storage/VlFormPlacement.h"
 
 #include <QString>
+#include <algorithm>
+#include <vector>
 
 #include "platform/DebugLog.h"
 #include "storage/detail/UpdateScope.h"
@@ -54,7 +56,17 @@ TVlFormPlacement::TVlFormPlacement(QObject* owner)
   FWinHook.SetAfterMessage([](QObject*, TMessage&, bool&) {});
 }
 
+TVlFormPlacementLink::~TVlFormPlacementLink() { SetFormPlacement(nullptr); }
+
+void TVlFormPlacementLink::SetFormPlacement(TVlFormPlacement* value) {
+  if (value == FFormPlacement) return;
+  if (FFormPlacement) std::erase(FFormPlacement->FLinks, this);
+  FFormPlacement = value;
+  if (value) value->FLinks.push_back(this);
+}
+
 TVlFormPlacement::~TVlFormPlacement() {
+  while (!FLinks.empty()) FLinks.back()->SetFormPlacement(nullptr);
   FWinHook.SetControl(nullptr);
   if (FForm && FEventsTaken) FForm->RemoveFormEvents(this);
 }
@@ -160,14 +172,22 @@ void TVlFormPlacement::SaveFormPlacement() {
 }
 
 void TVlFormPlacement::SavePlacementData() {
-  if (!FForm || FOptions == PlacementOptions({fpActiveControl})) return;
-  SaveWindowPlacement(*FForm, *FAppStorage, FAppStoragePath, FOptions);
-  if (HasOption(FOptions, fpActiveControl)) {
-    if (QObject* control = FForm->ActiveControl()) {
-      FAppStorage->WriteString(NormalizePaths({FAppStoragePath, u"ActiveControl"}),
-                               control->objectName().toStdU16String());
+  if (FForm && FOptions != PlacementOptions({fpActiveControl})) {
+    SaveWindowPlacement(*FForm, *FAppStorage, FAppStoragePath, FOptions);
+    if (HasOption(FOptions, fpActiveControl)) {
+      if (QObject* control = FForm->ActiveControl()) {
+        FAppStorage->WriteString(NormalizePaths({FAppStoragePath, u"ActiveControl"}),
+                                 control->objectName().toStdU16String());
+      }
     }
   }
+  TellLinks(&TVlFormPlacementLink::SavePlacement);
+}
+
+void TVlFormPlacement::TellLinks(void (TVlFormPlacementLink::*what)()) {
+  // A link may leave, or make another one leave, while it is told.
+  for (TVlFormPlacementLink* link : std::vector(FLinks))
+    if (std::find(FLinks.begin(), FLinks.end(), link) != FLinks.end()) (link->*what)();
 }
 
 void TVlFormPlacement::RestoreFormPlacement() {
@@ -198,6 +218,7 @@ void TVlFormPlacement::RestoreFormPlacement() {
 
 void TVlFormPlacement::RestorePlacementData() {
   if (FForm) RestoreWindowPlacement(*FForm, *FAppStorage, FAppStoragePath, FOptions);
+  TellLinks(&TVlFormPlacementLink::LoadPlacement);
 }
 
 void TVlFormPlacement::FormShowing() {

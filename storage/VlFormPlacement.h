@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/toolkit/FormInterface.h"
 #include "storage/VlAppStorage.h"
@@ -44,6 +45,29 @@ class TVlWinMinMaxInfo {
   int32_t FValues[CoordinateCount] = {};
 };
 
+// A companion of a form's placement: it saves and loads its own values whenever the
+// placement it is linked to saves and restores. A link leaves its placement when either
+// goes.
+class TVlFormPlacementLink {
+ public:
+  TVlFormPlacementLink() = default;
+  TVlFormPlacementLink(const TVlFormPlacementLink&) = delete;
+  TVlFormPlacementLink& operator=(const TVlFormPlacementLink&) = delete;
+  virtual ~TVlFormPlacementLink();
+
+  TVlFormPlacement* FormPlacement() const { return FFormPlacement; }
+  // Leaves the old placement's links and joins the new one's (none: unlinked).
+  void SetFormPlacement(TVlFormPlacement* value);
+
+ protected:
+  friend class TVlFormPlacement;
+  virtual void SavePlacement() {}
+  virtual void LoadPlacement() {}
+
+ private:
+  TVlFormPlacement* FFormPlacement = nullptr;
+};
+
 class TVlFormPlacement : public TVlComponent, protected toolkit::IVlFormEvents {
  public:
   using TNotifyEvent = std::function<void(TVlFormPlacement& sender)>;
@@ -59,7 +83,7 @@ class TVlFormPlacement : public TVlComponent, protected toolkit::IVlFormEvents {
   bool Active() const { return FActive; }
   void SetActive(bool value) { FActive = value; }
   TVlCustomAppStorage* AppStorage() const { return FAppStorage.data(); }
-  void SetAppStorage(TVlCustomAppStorage* value) { FAppStorage = value; }
+  void SetAppStorage(TVlCustomAppStorage* value) { ReplaceComponentReference(this, value, FAppStorage); }
   const std::u16string& AppStoragePath() const { return FAppStoragePath; }
   // Adds a trailing "\" to a non-empty value.
   void SetAppStoragePath(std::u16string_view value);
@@ -126,6 +150,7 @@ class TVlFormPlacement : public TVlComponent, protected toolkit::IVlFormEvents {
   std::u16string ValuePath(std::u16string_view ident, bool reading);
   void SyncFormHook();
   void ApplyPreventResize();
+  void TellLinks(void (TVlFormPlacementLink::*what)());
 
   bool FActive = true;
   QPointer<TVlCustomAppStorage> FAppStorage;
@@ -142,6 +167,8 @@ class TVlFormPlacement : public TVlComponent, protected toolkit::IVlFormEvents {
   TVlWindowHook FWinHook;
   toolkit::IVlForm* FForm = nullptr;  // the owner as a form, until it is destroyed
   bool FEventsTaken = false;
+  friend class TVlFormPlacementLink;
+  std::vector<TVlFormPlacementLink*> FLinks;  // not owned; each leaves when it goes
   TNotifyEvent FOnSavePlacement, FOnRestorePlacement, FBeforeSavePlacement, FAfterSavePlacement,
       FBeforeRestorePlacement, FAfterRestorePlacement;
 };

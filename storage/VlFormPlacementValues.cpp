@@ -171,9 +171,9 @@ void RestoreWindowPlacement(IVlForm& form, TVlCustomAppStorage& storage, std::u1
     const TWindowState state = StateOfShowCommand(
         storage.ReadInteger(At(storePath, u"ShowCmd"), shownBefore), TWindowState::wsNormal);
     if (state == TWindowState::wsMinimized && form.IsMainForm()) {
-      // The main window comes back restored: minimising at start-up has no meaning on a
-      // desktop that shows the window in a task bar only once it is mapped.
+      // Shown normal first, so the desktop maps it, then minimised from the event loop.
       form.SetWindowState(TWindowState::wsNormal);
+      form.PostMinimize();
       return;
     }
     form.SetWindowState(state);

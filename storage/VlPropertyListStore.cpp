@@ -109,8 +109,13 @@ void TVlCustomPropertyListStore::ListEditIntf_Sort(bool ascending) {
                      [](const Entry& a, const Entry& b) { return LessIgnoringCase(a.text, b.text); });
   } else {
     std::stable_sort(FItems.begin(), FItems.end(),
-                     [](const Entry& a, const Entry& b) { return QString::compare(a.text, b.text) > 0; });
+                     [](const Entry& a, const Entry& b) { return CompareItemsDescending(a.text, b.text) < 0; });
   }
+}
+
+int TVlCustomPropertyListStore::CompareItemsDescending(const QString& first, const QString& second) {
+  const int order = QString::compare(first, second, Qt::CaseSensitive);
+  return order == 0 ? 0 : (order > 0 ? -1 : 1);
 }
 
 QObject* TVlCustomPropertyListStore::ListEditIntf_CreateObject() {

@@ -47,9 +47,13 @@ class TVlCustomPropertyListStore : public TVlCustomPropertyStore {
   // The list editor's operations.
   int ListEditIntf_GetCount() const { return Count(); }
   QObject* ListEditIntf_GetObject(int index) const;
+  int ListEditIntf_IndexOfObject(const QObject* object) const { return IndexOfObject(object); }
   void ListEditIntf_MoveObject(int from, int to);
-  // Ascending ignores case; descending puts the ordinal greater text first.
+  // Ascending ignores case; descending orders by CompareItemsDescending.
   void ListEditIntf_Sort(bool ascending);
+  // Equal texts give 0; otherwise the ordinal, case-sensitive greater text comes first
+  // (a negative answer).
+  static int CompareItemsDescending(const QString& first, const QString& second);
   QObject* ListEditIntf_CreateObject();
   QObject* ListEditIntf_CloneObject(int index);
   void ListEditIntf_DeleteObject(int index);

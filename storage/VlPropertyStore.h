@@ -91,6 +91,13 @@ class TVlCustomPropertyStore : public TVlComponent {
   // The display form of a property name: "IgnoreLastLoadTime" -> "Ignore Last Load Time".
   static std::u16string EditIntf_TranslatePropertyName(std::u16string_view name);
   bool EditIntf_DisplayProperty(const QString& name) const { return !IgnoreProperty(name); }
+  // A property editor's captions and hints: none of the store's own.
+  std::u16string EditIntf_GetVisibleObjectName() const { return {}; }
+  std::u16string EditIntf_GetObjectHint() const { return {}; }
+  std::u16string EditIntf_GetPropertyHint(std::u16string_view name) const {
+    (void)name;
+    return {};
+  }
   // Whether a property (or, for the empty name, the whole store) is edited as a plain
   // value: no child store below it, and no list store.
   virtual bool EditIntf_IsPropertySimple(std::u16string_view name) const;

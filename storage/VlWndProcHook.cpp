@@ -172,10 +172,9 @@ void TVlWindowHook::SetControl(QObject* value) {
   SetActive(false);
   disconnect(FControlGone);
   FControl = value;
-  if (value) {
-    FControlGone = connect(value, &QObject::destroyed, this, [this] { FControl = nullptr; });
-    SetActive(wasActive);
-  }
+  if (value) FControlGone = connect(value, &QObject::destroyed, this, [this] { FControl = nullptr; });
+  // Also without a control: the hook stays as active as it was for the next one.
+  SetActive(wasActive);
 }
 
 void TVlWindowHook::SetBeforeMessage(TVlHookMessageEvent value) {

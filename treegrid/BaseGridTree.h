@@ -1391,7 +1391,20 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTSaveTreeEvent OnLoadTree;
 
   virtual void SaveToStream(QIODevice& Stream, PGridNode Node = nullptr);
+  // Replaces the file (or makes it) with the whole tree's stream, as every whole-file
+  // write of the program does: a failed write leaves the old file as it was.
+  void SaveToFile(const QString& FileName);
+  // Replaces the tree's content. A stream that is cut or corrupt raises before the tree
+  // changes (only an OnLoadNode handler that raises stops a load half-way).
   virtual void LoadFromStream(QIODevice& Stream);
+  // Loads the stream a regular file holds. The file is read whole, in one go through the
+  // descriptor opened, before the tree changes, which is all Linux offers of keeping
+  // others from writing it meanwhile (it has no share modes): a writer that replaces the
+  // file leaves the opened one whole, and what is loaded is one read of it. A missing,
+  // unreadable or cut file, or one that is no regular file, raises and leaves the tree
+  // as it was.
+  void LoadFromFile(const QString& FileName);
+  // Adds the stream's nodes below TargetNode; a cut or corrupt stream adds nothing.
   void AddFromStream(QIODevice& Stream, PGridNode TargetNode);
   PGridNode CopyTo(PGridNode Source, PGridNode Target, TGTNodeAttachMode Mode, bool ChildrenOnly);
   PGridNode CopyTo(PGridNode Source, TBaseGridTree* Tree, TGTNodeAttachMode Mode, bool ChildrenOnly);
@@ -1415,7 +1428,12 @@ class TBaseGridTree : public QAbstractScrollArea {
   // Reads one node chunk into Node, already linked into this tree, and brings counts,
   // heights, visibility and selection up to date, also when the stream is corrupt.
   void AddNodeFromStream(QIODevice& Stream, int Version, PGridNode Node);
+  // Reads one node chunk into Node; with no Node, only checks the chunk's structure.
   void LoadNodeChunk(QIODevice& Stream, int Version, PGridNode Node, std::vector<PGridNode>& Selected);
+  // Raises as reading Count node chunks (UnlimitedNodes: to the end) would, also when
+  // the stream ends before them, without touching the tree; the stream is left where
+  // it was.
+  void CheckStreamNodes(QIODevice& Stream, int Version, std::uint64_t Count);
   void SettleLoadedSubtree(PGridNode Node);
   // Reads up to Count node chunks, linking each new node at Target by Mode; Accept
   // decides whether a read node stays (it deletes it otherwise). The run keeps the

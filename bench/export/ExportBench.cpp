@@ -22,7 +22,7 @@ int Reimport(const std::string& csv) {
   scan::TNTFS_FILES engine(scan::TSlowSource{platform::DecodeFileName(csv)}, false);
   engine.ProcessMFTRecords(true);
   if (engine.WasError) {
-    std::fprintf(stderr, "%s: %s\n", csv.c_str(), engine.ErrorMEssage.c_str());
+    std::fprintf(stderr, "%s: %s\n", csv.c_str(), engine.ErrorMEssage.English().c_str());
     return 1;
   }
   engine.CalculateDirSizes(true);

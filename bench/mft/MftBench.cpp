@@ -88,7 +88,7 @@ int Scan(const std::string& image, platform::TPhaseLog& phases) {
   phases.Mark("totals");
   const double seconds = SecondsSince(start);
   if (engine->WasError) {
-    std::fprintf(stderr, "scan failed: %s\n", engine->ErrorMEssage.c_str());
+    std::fprintf(stderr, "scan failed: %s\n", engine->ErrorMEssage.English().c_str());
     return 1;
   }
   rusage usage{};

@@ -3,6 +3,8 @@
 #include <qdrawutil.h>
 
 #include <QHelpEvent>
+#include <QResizeEvent>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -42,6 +44,24 @@ TcpColorList::TcpColorList(QWidget* parent) : QListWidget(parent) {
 void TcpColorList::SetItemHeight(int value) {
   FItemHeight = value;
   doItemsLayout();
+  ApplyIntegralHeight();
+}
+
+void TcpColorList::SetIntegralHeight(bool value) {
+  FIntegralHeight = value;
+  ApplyIntegralHeight();
+}
+
+void TcpColorList::ApplyIntegralHeight() {
+  if (!FIntegralHeight || FItemHeight <= 0) return;
+  const int frame = 2 * frameWidth();
+  const int rows = std::max(1, (height() - frame) / FItemHeight);
+  if (height() != frame + rows * FItemHeight) resize(width(), frame + rows * FItemHeight);
+}
+
+void TcpColorList::resizeEvent(QResizeEvent* event) {
+  QListWidget::resizeEvent(event);
+  ApplyIntegralHeight();
 }
 
 void TcpColorList::CheckIndex(int index) const {

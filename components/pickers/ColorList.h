@@ -38,6 +38,10 @@ class TcpColorList : public QListWidget {
   void SetItemHeight(int value);
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool value) { FShowHint = value; }
+  // The list takes a height that shows whole items only (at least one), cutting what
+  // its place would show of a last item.
+  bool IntegralHeight() const { return FIntegralHeight; }
+  void SetIntegralHeight(bool value);
 
   // Rebuilds the item texts from Colors (clear), or renames the items in place; a list
   // with fewer items than colours is rebuilt whole.
@@ -61,13 +65,16 @@ class TcpColorList : public QListWidget {
 
  protected:
   bool viewportEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   void CheckIndex(int index) const;
+  void ApplyIntegralHeight();
 
   int FItemHeight = 48;
   bool FShowHint = false;
+  bool FIntegralHeight = true;
   int mx = -1;
   int my = -1;
 };

@@ -71,6 +71,13 @@ class TcpCustomPicker : public QWidget {
   int mdy = 0;
 };
 
+// The square picker the forms place: the base as it is, its window colour and its
+// parent's colour coming from the palette Qt passes down.
+class TcpColorPickerControl : public TcpCustomPicker {
+ public:
+  using TcpCustomPicker::TcpCustomPicker;
+};
+
 // CR LF and LF CR pairs as one line break, for a tool tip.
 QString HintLines(const QString& text);
 

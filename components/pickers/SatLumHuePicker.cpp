@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "components/VlFixedEditPopUp.h"
+
 namespace veltrum::components {
 
 namespace {
@@ -26,6 +28,14 @@ TSatLumHuePicker::TSatLumHuePicker(QWidget* parent)
   FSLPicker->SetSelectedColor(255);
   FSLPicker->OnChange = [this](QObject*) { SquareChanged(); };
   FSLPicker->OnMouseMove = forward;
+  // A right click shows the part's menu (see SetPartMenu).
+  const auto showMenu = [](QWidget* part, const QPointer<QMenu>& menu) {
+    connect(part, &QWidget::customContextMenuRequested, part, [part, &menu](const QPoint& at) {
+      if (menu) ShowPopupMenu(menu, part->mapToGlobal(at));
+    });
+  };
+  showMenu(FHPicker, FHMenu);
+  showMenu(FSLPicker, FSLMenu);
   setFocusPolicy(Qt::StrongFocus);
   setFocusProxy(FHPicker);
   resize(297, 271);
@@ -109,6 +119,15 @@ void TSatLumHuePicker::SetHPickerHintFormat(const QString& value) {
 void TSatLumHuePicker::SetSLPickerHintFormat(const QString& value) {
   FSLHint = value;
   FSLPicker->SetHintFormat(value);
+}
+
+void TSatLumHuePicker::SetHPickerPopupMenu(QMenu* value) { SetPartMenu(*FHPicker, FHMenu, value); }
+void TSatLumHuePicker::SetSLPickerPopupMenu(QMenu* value) { SetPartMenu(*FSLPicker, FSLMenu, value); }
+
+void TSatLumHuePicker::SetPartMenu(QWidget& part, QPointer<QMenu>& menu, QMenu* value) {
+  menu = value;
+  // Without a menu of its own a part leaves the right click to the picker's parent.
+  part.setContextMenuPolicy(value ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
 }
 
 void TSatLumHuePicker::SetHPickerCursor(const QCursor& value) { FHPicker->setCursor(value); }

@@ -9,6 +9,8 @@
 // and a second assignment of the same value settles it (the colours dialog assigns twice).
 #pragma once
 
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 #include "components/pickers/HueBarPicker.h"
@@ -39,6 +41,11 @@ class TSatLumHuePicker : public QWidget {
   void SetHPickerHintFormat(const QString& value);
   const QString& SLPickerHintFormat() const { return FSLHint; }
   void SetSLPickerHintFormat(const QString& value);
+  // The context menus of the bar and of the square (not owned; none: no menu).
+  QMenu* HPickerPopupMenu() const { return FHMenu; }
+  void SetHPickerPopupMenu(QMenu* value);
+  QMenu* SLPickerPopupMenu() const { return FSLMenu; }
+  void SetSLPickerPopupMenu(QMenu* value);
   void SetHPickerCursor(const QCursor& value);
   void SetSLPickerCursor(const QCursor& value);
   void SetShowHint(bool value);
@@ -59,6 +66,7 @@ class TSatLumHuePicker : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  static void SetPartMenu(QWidget& part, QPointer<QMenu>& menu, QMenu* value);
   void ReportChange();
   void HueChanged();
   void SquareChanged();
@@ -74,6 +82,7 @@ class TSatLumHuePicker : public QWidget {
   int FBValue = 0;
   QString FSLHint;
   QString FHHint;
+  QPointer<QMenu> FSLMenu, FHMenu;
 };
 
 }  // namespace veltrum::components

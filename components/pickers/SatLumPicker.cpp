@@ -8,7 +8,7 @@
 
 namespace veltrum::components {
 
-TSatLumPicker::TSatLumPicker(QWidget* parent) : TcpCustomPicker(parent), FBMP(256, 256, QImage::Format_RGB32) {
+TSatLumPicker::TSatLumPicker(QWidget* parent) : TcpColorPickerControl(parent), FBMP(256, 256, QImage::Format_RGB32) {
   resize(255, 255);
   SetHSLScale(360, 255, 255);
   RebuildSquare();

@@ -10,7 +10,7 @@
 
 namespace veltrum::components {
 
-class TSatLumPicker : public TcpCustomPicker {
+class TSatLumPicker : public TcpColorPickerControl {
  public:
   explicit TSatLumPicker(QWidget* parent = nullptr);
 

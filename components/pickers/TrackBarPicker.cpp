@@ -1,6 +1,5 @@
 #include "components/pickers/TrackBarPicker.h"
 
-#include <qdrawutil.h>
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -118,13 +117,43 @@ QRect TcpTrackBarPicker::PickRect() const { return Geometry().pick; }
 
 QString TcpTrackBarPicker::HintText() const { return ReplaceTokensByNumber(FHintFormat, BarHintTokens(), BarValue()); }
 
+namespace {
+
+// One ring of an edge: its top and left side in one colour, bottom and right in another.
+void DrawEdgeRing(QPainter& painter, const QRect& ring, const QColor& topLeft, const QColor& bottomRight) {
+  painter.setPen(topLeft);
+  painter.drawLine(ring.topLeft(), ring.topRight());
+  painter.drawLine(ring.topLeft(), ring.bottomLeft());
+  painter.setPen(bottomRight);
+  painter.drawLine(ring.bottomLeft(), ring.bottomRight());
+  painter.drawLine(ring.topRight(), ring.bottomRight());
+}
+
+}  // namespace
+
+// An edge of an outer and an inner one-pixel ring. A raised outer ring is light at the
+// top left and darkest at the bottom right, a lowered one shadow and highlight; the
+// inner ring is highlight and shadow when raised, darkest and light when lowered. A
+// space leaves its ring as it is; an inner ring without an outer one lies at the edge.
+void TcpTrackBarPicker::DrawEdge(QPainter& painter, const QRect& rect) const {
+  const auto colour = [this](TColor value) { return toolkit::ToQColor(value, &palette()); };
+  const auto ring = [&](const QRect& at, TBevelCut cut, TColor raisedLight, TColor raisedDark, TColor loweredLight,
+                        TColor loweredDark) {
+    if (cut == TBevelCut::bvRaised) DrawEdgeRing(painter, at, colour(raisedLight), colour(raisedDark));
+    if (cut == TBevelCut::bvLowered) DrawEdgeRing(painter, at, colour(loweredLight), colour(loweredDark));
+  };
+  using namespace toolkit;
+  ring(rect, FBevelOuter, cl3DLight, cl3DDkShadow, clBtnShadow, clBtnHighlight);
+  const QRect inner = FBevelOuter == TBevelCut::bvNone ? rect : rect.adjusted(1, 1, -1, -1);
+  ring(inner, FBevelInner, clBtnHighlight, clBtnShadow, cl3DDkShadow, cl3DLight);
+}
+
 void TcpTrackBarPicker::DrawBevels(QPainter& painter) const {
   if (!FSingleBorder || FBevelWidth <= 0) return;
-  const bool sunken = FBevelInner == TBevelCut::bvLowered || FBevelOuter == TBevelCut::bvLowered;
   QRect frame = FPickRect.adjusted(-(FBevelWidth - 1), -(FBevelWidth - 1), FBevelWidth - 1, FBevelWidth - 1);
   for (int i = 0; i <= FBevelWidth; ++i) {
     frame.adjust(-1, -1, 1, 1);
-    qDrawShadeRect(&painter, frame, palette(), sunken, 1);
+    DrawEdge(painter, frame);
   }
 }
 

@@ -124,6 +124,7 @@ class TcpTrackBarPicker : public QWidget {
  private:
   void DrawIndicator(QPainter& painter) const;
   void DrawBevels(QPainter& painter) const;
+  void DrawEdge(QPainter& painter, const QRect& rect) const;
   void MoveTo(const QPoint& point, int action);
   void RunUserAction(int action);
 };

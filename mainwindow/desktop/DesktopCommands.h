@@ -103,6 +103,9 @@ class TDesktopCommands {
   // Writes or removes the desktop entry and the dump MIME type; false when that failed.
   bool RegisterExplorerMenu(bool install);
   void CheckForUpdates(bool force, bool report);
+  // Finishes what interrupted deletes and moves to the Trash left, and tells what went
+  // back or could not be finished.
+  void FinishInterruptedWork();
   // The check and its option's state, without asking yet.
   void PrepareUpdateCheck();
 

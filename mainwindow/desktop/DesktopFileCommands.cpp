@@ -134,6 +134,11 @@ void TDesktopCommands::DeleteSelection(bool toTrash) {
   if (outcome == DeleteOutcome::Deleted || outcome == DeleteOutcome::PartlyFailed) MarkRemovedEntries(entries);
 }
 
+void TDesktopCommands::FinishInterruptedWork() {
+  const QString report = InterruptedWorkReport(DesktopSeams().Disposal->FinishInterruptedWork());
+  if (!report.isEmpty()) ShowMessageDialog(&window_.Window, report, TMsgDlgType::mtWarning, mbOK);
+}
+
 // The folder monitors report removals too, but not for every target (a dump or a CSV
 // export has none) nor at once: what the delete removed is struck out here, and the
 // totals follow on the monitors' timer.

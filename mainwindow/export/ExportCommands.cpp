@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "localisation/MessageTranslation.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/export/ViewTreemapTree.h"
@@ -102,8 +103,8 @@ std::optional<std::string> TExportCommands::ChooseExportFileName(std::string_vie
 
 void TExportCommands::TellExportEnd(const QString& error, const std::string& fileName) {
   QString text = error.isEmpty() ? T("Export complete") : error;
-  for (const std::string& note : exports::WholeCopiesLeftNotes(fileName))
-    text += QStringLiteral("\n\n") + QString::fromStdString(note);
+  for (const platform::TMessageText& note : exports::WholeCopiesLeftNotes(fileName))
+    text += QStringLiteral("\n\n") + l10n::TranslateMessage(note);
   ShowMessageDialog(&window_.Window, text, error.isEmpty() ? TMsgDlgType::mtInformation : TMsgDlgType::mtError, mbOK);
 }
 

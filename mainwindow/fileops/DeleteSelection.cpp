@@ -137,6 +137,14 @@ QString DeleteQuestionText(std::span<const SelectionEntry> entries, bool toTrash
   return lead.arg(entries.size()) + QLatin1Char('\n') + Listing(PathsOf(entries), kPathsNamedInQuestion);
 }
 
+QString InterruptedWorkReport(std::span<const platform::DeletionFailure> told) {
+  if (told.empty()) return {};
+  std::vector<QString> lines;
+  for (const platform::DeletionFailure& line : told) lines.push_back(FailureLine(line));
+  return Translate(QStringLiteral("An earlier delete or move to the Trash was interrupted before it finished:")) +
+         QLatin1Char('\n') + Listing(lines, kFailuresNamedInReport);
+}
+
 std::vector<std::u16string> ProtectedEntries(std::span<const SelectionEntry> entries,
                                              std::span<const std::u16string> scanRoots,
                                              platform::FileDisposal& disposal) {
@@ -181,13 +189,19 @@ DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, std::span
                QStringLiteral("\n\n") + question;
   }
   if (!dialogs.Confirm(question, !toTrash)) return DeleteOutcome::Declined;
+  const QString interrupted = InterruptedWorkReport(disposal.FinishInterruptedWork());
   const std::vector<QString> failures = RemoveEntries(entries, seen, toTrash, disposal);
-  if (failures.empty()) return DeleteOutcome::Deleted;
-  const QString lead =
-      toTrash ? Translate(QStringLiteral("%1 item(s) could not be moved to the Trash and were left in place:"))
-              : Translate(QStringLiteral("%1 item(s) could not be deleted:"));
-  dialogs.ReportError(lead.arg(failures.size()) + QLatin1Char('\n') + Listing(failures, kFailuresNamedInReport));
-  return DeleteOutcome::PartlyFailed;
+  if (failures.empty() && interrupted.isEmpty()) return DeleteOutcome::Deleted;
+  QString report;
+  if (!failures.empty()) {
+    const QString lead =
+        toTrash ? Translate(QStringLiteral("%1 item(s) could not be moved to the Trash and were left in place:"))
+                : Translate(QStringLiteral("%1 item(s) could not be deleted:"));
+    report = lead.arg(failures.size()) + QLatin1Char('\n') + Listing(failures, kFailuresNamedInReport);
+  }
+  if (!interrupted.isEmpty()) report += (report.isEmpty() ? QString() : QStringLiteral("\n\n")) + interrupted;
+  dialogs.ReportError(report);
+  return failures.empty() ? DeleteOutcome::Deleted : DeleteOutcome::PartlyFailed;
 }
 
 }  // namespace veltrum::mainwindow

@@ -17,7 +17,9 @@
 //     with the folders holding it, and one line per folder counts and names it (the
 //     Trash takes a folder whole, as it can be restored from there);
 //   - what could not be removed is reported; an item the Trash refuses stays where it
-//     is, it is never deleted for good instead.
+//     is, it is never deleted for good instead;
+//   - what an earlier delete or move to the Trash left when it was interrupted is
+//     finished first, and what went back is told with the report.
 // The views are not touched: the folder monitors report what went.
 #pragma once
 
@@ -64,6 +66,10 @@ QString ListingDifference(const ListedItem& listed, const std::string& path);
 
 // The question asked before deleting.
 QString DeleteQuestionText(std::span<const SelectionEntry> entries, bool toTrash);
+
+// What finishing interrupted deletes and moves to the Trash told (what went back, what
+// could not and where it lies), for the user; empty when it told nothing.
+QString InterruptedWorkReport(std::span<const platform::DeletionFailure> told);
 
 // The entries that must never be deleted: scan roots, their ancestors, mount points.
 std::vector<std::u16string> ProtectedEntries(std::span<const SelectionEntry> entries,

@@ -51,7 +51,8 @@ double UTCToLocalDateTime(double utc) {
 
 QString FormatRecordDate(double utc, const QLocale& locale) {
   const double local = UTCToLocalDateTime(utc);
-  if (std::trunc(local) == 0) return {};
+  // Day 0 is no date, also west of UTC, where it is 1899-12-29 in local time.
+  if (utc == 0 || std::trunc(local) == 0) return {};
   const std::optional<QDateTime> moment = storage::DayCountToDateTime(local, Qt::UTC);
   if (!moment) return {};
   return locale.toString(moment->date(), QLocale::ShortFormat) + u' ' +

@@ -61,21 +61,46 @@ int NamesGiveWay(const std::vector<int>& widths, std::size_t names, int namesRoo
   return 0;
 }
 
+// What the names keep in a pane: their title, or their share of it and the indentation
+// of the deepest row shown beyond the shallowest.
+int NamesKeep(const TColumnRoom& names, int pane) {
+  return std::max(names.Least, names.Content + pane / kNamesShareDivisor);
+}
+
+bool HasNames(std::span<const TColumnRoom> columns, int names) {
+  return names >= 0 && names < static_cast<int>(columns.size());
+}
+
+// A column other than the names at the width it starts from, and at the width it needs
+// to show its texts (or its title).
+int StartWidth(const TColumnRoom& column) {
+  return column.Number ? std::max(column.Width, column.Content) : column.Width;
+}
+int NeededWidth(const TColumnRoom& column) { return std::max(column.Content, column.Least); }
+
 }  // namespace
 
 std::vector<int> FitColumnWidths(std::span<const TColumnRoom> columns, const TPaneRoom& pane) {
+  const bool hasNames = HasNames(columns, pane.Names);
+  const auto names = static_cast<std::size_t>(hasNames ? pane.Names : 0);
   std::vector<int> widths, needs, leasts;
-  for (const TColumnRoom& column : columns) {
-    widths.push_back(column.Number ? std::max(column.Width, column.Content) : column.Width);
-    needs.push_back(std::max(column.Content, column.Least));
-    leasts.push_back(column.Least);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const TColumnRoom& column = columns[i];
+    if (hasNames && i == names) {
+      // The names widen to what they keep, and give way after the others' spare room,
+      // not in that step.
+      const int keep = pane.Width > 0 ? NamesKeep(column, pane.Width) : column.Least;
+      widths.push_back(std::max(column.Width, keep));
+      needs.push_back(widths.back());
+      leasts.push_back(keep);
+    } else {
+      widths.push_back(StartWidth(column));
+      needs.push_back(NeededWidth(column));
+      leasts.push_back(column.Least);
+    }
   }
   int over = Sum(widths) - pane.Width;
-  if (over <= 0) return widths;
-  const bool hasNames = pane.Names >= 0 && pane.Names < static_cast<int>(columns.size());
-  const auto names = static_cast<std::size_t>(hasNames ? pane.Names : 0);
-  // The names give way after the others' spare room, not in this step.
-  if (hasNames) needs[names] = widths[names];
+  if (pane.Width <= 0 || over <= 0) return widths;
   // Columns wider than their texts need lose nothing that shows.
   over -= NarrowWidest(widths, needs, over);
   if (hasNames && over > 0) {
@@ -90,6 +115,21 @@ std::vector<int> FitColumnWidths(std::span<const TColumnRoom> columns, const TPa
   // elided; another view scrolls.
   if (pane.KeepInPane && over > 0) NarrowWidest(widths, leasts, over);
   return widths;
+}
+
+int PaneWidthNeeded(std::span<const TColumnRoom> columns, int names) {
+  const bool hasNames = HasNames(columns, names);
+  int others = 0;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (!(hasNames && i == static_cast<std::size_t>(names)))
+      others += std::min(StartWidth(columns[i]), NeededWidth(columns[i]));
+  }
+  if (!hasNames) return others;
+  const TColumnRoom& named = columns[static_cast<std::size_t>(names)];
+  // The names' share grows with the pane: the narrowest pane that holds it beside the rest.
+  int width = others + std::max(named.Least, named.Content);
+  while (width < others + NamesKeep(named, width)) ++width;
+  return width;
 }
 
 }  // namespace veltrum::mainwindow

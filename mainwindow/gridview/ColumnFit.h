@@ -1,16 +1,17 @@
 // How a view's columns share the width of its pane, as a rule over widths alone: the
-// views measure their texts and apply the widths (ViewHeader.h), the rule decides them,
-// so it is the same for the folder tree, the file list and the file-type table, and
+// views measure their texts and apply the widths (NumberColumnFit.h), the rule decides
+// them, so it is the same for the folder tree, the file list and the file-type table, and
 // tests call it without a window.
 //
 // A number is shown whole or as marks (ElidedCellText), never cut to other digits, so a
 // number column widens to its widest number; the room comes from the pane, then from
-// columns wider than their texts need, then from the column of names, down to the share
-// it keeps. What the pane still cannot hold either runs past its edge (a view that
-// scrolls sideways; its names give way only as far as that brings the column the edge
-// cuts whole into the pane) or, in a view that keeps every column in its pane, narrows
-// the widest numbers first, so marks appear only where the pane itself is too narrow
-// for a number.
+// columns wider than their texts need, then from the column of names, down to what it
+// keeps: a fixed share of the pane, and as much more as its deepest row shown is indented
+// further than its shallowest, so names stay readable however deep the tree is opened. What the
+// pane still cannot hold either runs past its edge (a view that scrolls sideways; its
+// names give way only as far as that brings the column the edge cuts whole into the
+// pane) or, in a view that keeps every column in its pane, narrows the widest numbers
+// first, so marks appear only where the pane itself is too narrow for a number.
 #pragma once
 
 #include <span>
@@ -20,20 +21,32 @@ namespace veltrum::mainwindow {
 
 struct TColumnRoom {
   int Width = 0;    // the width the user gave the column (stored, designed or dragged)
-  int Content = 0;  // the width its widest shown text needs; 0 where nothing is measured
-  int Least = 0;    // never narrower when it gives room: its title (the names: their kept share)
+  // The width its widest shown text needs; 0 where nothing is measured. The column of
+  // names: how much further its deepest row shown is indented than its shallowest.
+  int Content = 0;
+  int Least = 0;    // never narrower when it gives room: its title
   bool Number = false;  // widened to its content, since a number is whole or marks
 };
 
 struct TPaneRoom {
-  int Width = 0;    // the width the pane shows rows in
+  int Width = 0;    // the width the pane shows rows in; 0: a pane not shown, whose numbers only widen
   int Names = -1;   // the column of names, which gives way after the others' spare room (-1: none)
   // Every column stays in the pane, the widest numbers narrowed if need be; otherwise
   // the view scrolls sideways.
   bool KeepInPane = false;
 };
 
+// The part of the pane the names' text keeps: a fifth, enough to read a name.
+inline constexpr int kNamesShareDivisor = 5;
+
 // The width of each column; `columns` in the order the view shows them, left to right.
+// The names widen to what they keep; a column of names that fills the pane is given
+// with no width of its own (0).
 std::vector<int> FitColumnWidths(std::span<const TColumnRoom> columns, const TPaneRoom& pane);
+
+// The narrowest pane in which every number shows whole and the names keep their share
+// (names: the column of names, -1 for none): what a view that keeps its columns in its
+// pane needs to show no marks.
+int PaneWidthNeeded(std::span<const TColumnRoom> columns, int names);
 
 }  // namespace veltrum::mainwindow

@@ -3,11 +3,8 @@
 #include <QFontMetrics>
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
-#include "mainwindow/gridview/ColumnFit.h"
-#include "mainwindow/gridview/EventHook.h"
 #include "mainwindow/gridview/TreeGridView.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
@@ -18,8 +15,6 @@ namespace {
 constexpr int kSwatchMaxWidth = 1000;
 // Room beside the text margins: the column's own margin, the grid line and a little air.
 constexpr int kCellPadding = 12;
-// Enough rows to meet every width a number takes; a list of all files is not walked whole.
-constexpr std::size_t kMeasuredRows = 1000;
 
 }  // namespace
 
@@ -86,94 +81,6 @@ void FitColumnTitles(TTreeGridView& view, const QFont& font) {
     if (column.Sizing == TColumnSizing::Fixed) continue;
     FitColumnToText(view, column.Id, font, view.ColumnText(column.Id));
     FitColumnTitle(view, column.Id);
-  }
-}
-
-namespace {
-
-// The share of the pane the names keep when the other columns need room: enough to read
-// a name.
-constexpr int kKeptShareDivisor = 5;
-
-// The column of names: the one the grid widens to fill the pane, else the tree's.
-int NamesColumn(const TTreeGridView& view, bool& fillsPane) {
-  const grid::TGTHeader& header = view.Header();
-  const int autoSized = header.AutoSizeIndex();
-  fillsPane = (header.Options() & grid::hoAutoResize) != 0 && autoSized >= 0 && autoSized < view.ColumnCount();
-  return fillsPane ? autoSized : header.MainColumn();
-}
-
-bool IsShown(const TTreeGridView& view, int column) {
-  return (view.Header().Columns()[column].Options() & grid::coVisible) != 0;
-}
-
-// The width the widest text of each column needs in the view's first rows; 0 for a
-// column without texts.
-std::vector<int> ContentWidths(const TTreeGridView& view, const QFont& font,
-                               const std::function<QString(grid::PGridNode node, int column)>& cellText) {
-  std::vector<grid::PGridNode> rows;
-  for (grid::PGridNode node = view.GetFirstNoInit(); node && rows.size() < kMeasuredRows;
-       node = view.GetNextNoInit(node))
-    rows.push_back(node);
-  std::vector<int> widths(static_cast<std::size_t>(view.ColumnCount()));
-  for (int column = 0; column < view.ColumnCount(); ++column) {
-    int& widest = widths[static_cast<std::size_t>(column)];
-    for (const grid::PGridNode row : rows) {
-      const QString text = cellText(row, column);
-      if (!text.isEmpty()) widest = std::max(widest, ColumnWidthFor(view, font, text));
-    }
-  }
-  return widths;
-}
-
-}  // namespace
-
-void FitNumberColumns(TTreeGridView& view, const QFont& font,
-                      const std::function<QString(grid::PGridNode node, int column)>& cellText) {
-  bool namesFillPane = false;
-  const int names = NamesColumn(view, namesFillPane);
-  // A hidden view has no width of its own yet: its numbers widen, and it fits again as
-  // it is shown.
-  const bool shown = view.isVisible();
-  const int pane = shown ? view.viewport()->width() : std::numeric_limits<int>::max() / 2;
-  const std::vector<int> contents = ContentWidths(view, font, cellText);
-  // The columns left to right, as the view shows them.
-  std::vector<TViewColumn> ordered = view.DesignedColumns();
-  std::stable_sort(ordered.begin(), ordered.end(), [&view](const TViewColumn& a, const TViewColumn& b) {
-    return view.ColumnPosition(a.Id) < view.ColumnPosition(b.Id);
-  });
-  std::vector<TColumnRoom> columns;
-  int namesPlace = -1;
-  for (const TViewColumn& column : ordered) {
-    const int id = column.Id;
-    // Each fit starts from the user's widths: numbers that got shorter (another unit)
-    // give the room back.
-    const int user = IsShown(view, id) ? view.UserColumnWidth(id) : 0;
-    if (id == names) {
-      namesPlace = static_cast<int>(columns.size());
-      const int kept = std::max(TitleWidthFor(view, id), shown ? pane / kKeptShareDivisor : 0);
-      // The grid widens names that fill the pane to whatever the others leave.
-      columns.push_back({namesFillPane ? kept : user, 0, kept, false});
-    } else if (user == 0 || column.Sizing == TColumnSizing::Fixed) {
-      columns.push_back({user, user, user, false});
-    } else {
-      columns.push_back({user, contents[static_cast<std::size_t>(id)], TitleWidthFor(view, id),
-                         column.Alignment == grid::taRightJustify});
-    }
-  }
-  const std::vector<int> widths = FitColumnWidths(columns, {pane, namesPlace, namesFillPane});
-  for (std::size_t place = 0; place < ordered.size(); ++place) {
-    const int id = ordered[place].Id;
-    if (IsShown(view, id) && !(id == names && namesFillPane)) view.SetFittedColumnWidth(id, widths[place]);
-  }
-}
-
-void FitWhenPaneChanges(TTreeGridView& view, std::function<void()> fit) {
-  for (const QEvent::Type change : {QEvent::Resize, QEvent::Show}) {
-    TEventHook::Install(*view.viewport(), change, [fit](QEvent*) {
-      fit();
-      return false;
-    });
   }
 }
 

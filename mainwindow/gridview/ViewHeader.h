@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 #include "mainwindow/gridview/ViewColumns.h"
@@ -42,18 +41,6 @@ void FitColumnTitle(TTreeGridView& view, int column);
 // The designed widths were made for another font or language: widens every column too
 // narrow for its title in `font`, or in the header (TitleWidthFor; the swatch has none).
 void FitColumnTitles(TTreeGridView& view, const QFont& font);
-
-// Fits the columns to the texts the view's rows show (in tree order, the first thousand)
-// and to its pane (ColumnFit.h): each number column widens to its widest number, taking
-// the room columns wider than their texts leave, then the names'. Starts from the user's
-// widths, which the view keeps for the settings.
-void FitNumberColumns(TTreeGridView& view, const QFont& font,
-                      const std::function<QString(grid::PGridNode node, int column)>& cellText);
-
-// Calls `fit` whenever the view's pane is resized or shown: a wider or narrower pane
-// gives the columns more or less room (a pane shown again has the width it had when the
-// view was fitted hidden).
-void FitWhenPaneChanges(TTreeGridView& view, std::function<void()> fit);
 
 // Whether a first click on the column's header sorts ascending.
 bool SortsAscendingFirst(const TTreeGridView& view, int column);

@@ -7,7 +7,6 @@
 #include <optional>
 #include <utility>
 
-#include "localisation/TextCatalog.h"
 #include "mainwindow/formatting/ShownText.h"
 #include "mainwindow/results/BusyState.h"
 #include "mainwindow/results/LoadedTarget.h"
@@ -18,6 +17,7 @@
 #include "mainwindow/views/ResultViews.h"
 #include "platform/FileNames.h"
 #include "platform/FolderWatcher.h"
+#include "platform/MessageText.h"
 #include "platform/PathParts.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "scan/FinishedScan.h"
@@ -61,6 +61,7 @@ void TFolderMonitors::Start() {
     monitor->OnFolderChange = [this](scan::TFolderMon& sender, const scan::TFolderItemInfo& item) {
       if (item.Action == scan::faRemoved) OnFolderRemoved(sender.Folder(), item.Name);
       if (item.Action == scan::faChangesLost) OnChangesLost(sender.Folder());
+      if (item.Action == scan::faNotWatched) OnNotWatched(sender.Folder(), item.Name);
     };
     try {
       monitor->Activate();
@@ -74,14 +75,9 @@ void TFolderMonitors::Start() {
     }
     target.Monitor = std::move(monitor);
   }
-  if (capped) {
-    host_.StatusLine.AddWarning(
-        {l10n::TranslatedLater("changes below the top folders are not followed (too few folder watches left)"), {}});
-  }
-  for (const std::u16string& folder : unwatched) {
-    host_.StatusLine.AddWarning({l10n::TranslatedLater("changes are not followed (the folder cannot be monitored)"),
-                                 formatting::ShownInput(folder)});
-  }
+  watchesShortTold_ = false;
+  if (capped) TellWatchesShort();
+  for (const std::u16string& folder : unwatched) TellNotFollowed(folder);
   for (TLoadedTarget& target : host_.Results.Loaded) target.NeedsRecompute = target.ChangesLost = false;
 }
 
@@ -107,9 +103,13 @@ void TFolderMonitors::OnFolderRemoved(const std::u16string& folder, const std::u
   path += name;
   for (TLoadedTarget& target : host_.Results.Loaded) {
     if (!target.Scan || !platform::IsPathOrBelow(path, target.Scan->Source())) continue;
-    if (!host_.Views.StrikeOut(path)) continue;
-    target.NeedsRecompute = true;
-    host_.Timers.timRefreshTree->start();  // restarts: 250 ms after the latest removal
+    // Found through the index: a removal costs the same whatever its folder holds.
+    scan::PMFT_RECORD record = target.Paths.Find(*target.Scan, path);
+    if (!record) continue;
+    if (host_.Views.StrikeOut(*record)) {
+      target.NeedsRecompute = true;
+      host_.Timers.timRefreshTree->start();  // restarts: 250 ms after the latest removal
+    }
     return;
   }
 }
@@ -118,9 +118,29 @@ void TFolderMonitors::OnChangesLost(const std::u16string& folder) {
   for (TLoadedTarget& target : host_.Results.Loaded) {
     if (!target.Scan || target.Scan->Source() != folder || target.ChangesLost) continue;
     target.ChangesLost = true;
-    host_.StatusLine.AddWarning({l10n::TranslatedLater("Too many changes to follow; scan again"),
-                                   formatting::ShownInput(folder)});
+    host_.StatusLine.AddWarning(
+        {platform::Said("Too many changes to follow; scan again"), formatting::ShownInput(folder)});
   }
+}
+
+void TFolderMonitors::OnNotWatched(const std::u16string& folder, const std::u16string& below) {
+  if (below.empty()) {
+    TellNotFollowed(folder);
+  } else {
+    TellWatchesShort();
+  }
+}
+
+void TFolderMonitors::TellWatchesShort() {
+  if (watchesShortTold_) return;
+  watchesShortTold_ = true;
+  host_.StatusLine.AddWarning(
+      {platform::Said("changes below the top folders are not followed (too few folder watches left)"), {}});
+}
+
+void TFolderMonitors::TellNotFollowed(const std::u16string& folder) {
+  host_.StatusLine.AddWarning(
+      {platform::Said("changes are not followed (the folder cannot be monitored)"), formatting::ShownInput(folder)});
 }
 
 void TFolderMonitors::SettlePendingRemovals() {

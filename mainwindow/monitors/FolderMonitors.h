@@ -46,14 +46,21 @@ class TFolderMonitors {
   // The monitor of the target scanned at folder lost changes: the views no longer follow
   // the disk, which the status line says once, asking for a new scan.
   void OnChangesLost(const std::u16string& folder);
+  // The system refused to watch part of the target scanned at folder: the folder itself
+  // (below empty), or folders below it for want of watches. Told in the status line, the
+  // want of watches once, where the monitors' own cap on watches is told.
+  void OnNotWatched(const std::u16string& folder, const std::u16string& below);
   // Runs a refresh still due now, so an export's totals agree with the rows it leaves out.
   void SettlePendingRemovals();
 
  private:
   void RecomputeAfterRemovals();
+  void TellWatchesShort();
+  void TellNotFollowed(const std::u16string& folder);
 
   TFolderMonitorsHost host_;
   bool awaitPicture_ = false;
+  bool watchesShortTold_ = false;  // since the monitors last started
 };
 
 }  // namespace veltrum::mainwindow

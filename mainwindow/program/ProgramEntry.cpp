@@ -183,6 +183,7 @@ std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, 
   // The window's own store, so the language command of the first argument keeps the
   // same rules as the window: a read-only or unreadable file is never written over.
   std::u16string problem;
+  TEarlySettings settings{kRunAsAdminDefault, defaultLanguage};
   storage::TVlAppIniFileStorage store;
   store.SetLocation(storage::flCustom);
   store.SetReadOnly(languageToStore.empty());
@@ -190,11 +191,13 @@ std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, 
   store.SetOnError([&problem](storage::TVlCustomAppStorage&, const std::u16string& message) {
     if (problem.empty()) problem = message;
   });
-  TEarlySettings settings{kRunAsAdminDefault, defaultLanguage};
+  store.SetOnNotice([&settings](const std::u16string& message) {
+    settings.Notes.push_back(QString::fromStdU16String(message).toStdString());
+  });
   try {
     store.SetFileName(platform::DecodeFileName(iniFileName));
     if (!store.UnreadableFileKeptAs().empty()) {
-      settings.SettingsReset = QString::fromStdU16String(problem).toStdString();
+      settings.Notes.push_back(QString::fromStdU16String(problem).toStdString());
       problem.clear();
     }
     const std::u16string section = std::u16string(kSection) + u"\\";
@@ -287,7 +290,7 @@ int RunProgram(int argc, char** argv) {
                  failure.c_str());
     return 1;
   }
-  if (!early->SettingsReset.empty()) std::fprintf(stderr, "Veltrum: %s\n", platform::TerminalLine(early->SettingsReset).c_str());
+  for (const std::string& note : early->Notes) std::fprintf(stderr, "Veltrum: %s\n", platform::TerminalLine(note).c_str());
   startup.InterfaceLanguage = early->Language;
   l10n::SwitchLanguage(startup.InterfaceLanguage);
   if (verb.Verb == TOneShotVerb::SetLanguage) return 0;

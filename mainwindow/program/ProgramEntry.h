@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "mainwindow/export/core/UnattendedRun.h"
 #include "platform/PortableDevices.h"
@@ -31,9 +32,10 @@ struct TEarlySettings {
   QString Language;        // "language", or the default language
   bool ShowFolders = false;  // the file list's "Folders" check box, which the filters read
   bool ShowMaxModifiedDate = false;  // what the start-up scan's folder totals carry
-  // Storing the language found a file that held no settings: the store kept it aside
-  // and reset the settings, which this says (for standard error).
-  std::string SettingsReset{};
+  // What reading or storing the settings told though it went on, a line each for
+  // standard error: storing the language found a file that held no settings (kept aside,
+  // the settings reset), or another process held the settings lock past its bound.
+  std::vector<std::string> Notes{};
 };
 // Reads the two keys; with a language to store, writes it first, through the same
 // store and rules as the window. Without one nothing is written (a file that holds no

@@ -310,13 +310,15 @@ class TScreenCheck : public QObject {
     return {{QStringLiteral("cells"), cells}};
   }
 
+  // The texts a view's rows show, and of them those in cells the pane's edge cuts.
   QJsonObject Texts(const QString& view) const {
-    QJsonArray texts;
+    QJsonArray texts, atEdge;
     for (TTreeGridView* shown : {window_.vst, window_.vstFiles, window_.vstExt}) {
       if (shown->objectName() != view) continue;
       for (const QString& text : PaintedTexts(*shown->viewport())) texts << text;
+      for (const QString& text : TextsAtEdge(*shown->viewport())) atEdge << text;
     }
-    return {{QStringLiteral("texts"), texts}};
+    return {{QStringLiteral("texts"), texts}, {QStringLiteral("atEdge"), atEdge}};
   }
 
   QJsonObject Clipped() const {

@@ -108,6 +108,15 @@ std::vector<QString> PaintedTexts(QWidget& widget) {
   return texts;
 }
 
+std::vector<QString> TextsAtEdge(QWidget& widget) {
+  const qreal right = widget.width();
+  std::vector<QString> texts;
+  for (TClippedText& run : DrawnTexts(widget)) {
+    if (run.Clip.left() <= kTolerance || run.Clip.right() >= right - kTolerance) texts.push_back(std::move(run.Text));
+  }
+  return texts;
+}
+
 std::vector<QString> ElidedTexts(QWidget& widget) {
   std::vector<QString> elided;
   for (const TClippedText& run : DrawnTexts(widget)) {

@@ -31,4 +31,7 @@ std::vector<QString> ElidedTexts(QWidget& widget);
 // Every text the widget's painting draws, as drawn.
 std::vector<QString> PaintedTexts(QWidget& widget);
 
+// The texts drawn in a cell the widget's own edge cuts (a column scrolled half out of view).
+std::vector<QString> TextsAtEdge(QWidget& widget);
+
 }  // namespace veltrum::mainwindow

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "scan/MftRecord.h"
@@ -11,13 +12,21 @@
 
 namespace veltrum::mainwindow {
 
-// Entry i of Records is shown by entry i of Nodes.
+// Entry i of Records is shown by entry i of Nodes. ByFolder gives a folder's record the
+// grouping record last made of it, so that what is done to the folder reaches its row.
 struct TFileNodes {
   std::vector<std::unique_ptr<scan::TMFT_RECORD>> Records;
   std::vector<grid::PGridNode> Nodes;
+  std::unordered_map<const scan::TMFT_RECORD*, scan::TMFT_RECORD*> ByFolder;
+  void Add(const scan::TMFT_RECORD& folder, std::unique_ptr<scan::TMFT_RECORD> group, grid::PGridNode node) {
+    ByFolder[&folder] = group.get();
+    Records.push_back(std::move(group));
+    Nodes.push_back(node);
+  }
   void Clear() {
     Records.clear();
     Nodes.clear();
+    ByFolder.clear();
   }
 };
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "mainwindow/results/DiskSizeInfo.h"
+#include "mainwindow/results/RecordPathIndex.h"
 
 // Whoever makes, moves or drops an entry includes these two headers; readers need not.
 namespace veltrum::scan {
@@ -25,6 +26,9 @@ struct TLoadedTarget {
   QString ListingName;
   // Declared after the scan it watches, so it goes first.
   std::unique_ptr<scan::TFolderMon> Monitor;
+  // Its records by path, for the removals reported by path; after the scan, as it
+  // points into the scan's records.
+  TRecordPathIndex Paths;
   // A record under it was marked removed; its totals are computed again once the burst
   // of removals is over.
   bool NeedsRecompute = false;

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "localisation/TextCatalog.h"
+#include "localisation/MessageTranslation.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/formatting/ShownText.h"
 #include "scan/FolderMon.h"
@@ -20,6 +20,7 @@
 #include "mainwindow/shared/MainWindowControls.h"
 #include "mainwindow/shared/MessageDialogs.h"
 #include "mainwindow/shared/StatusLine.h"
+#include "platform/MessageText.h"
 #include "scan/FinishedScan.h"
 
 namespace veltrum::mainwindow {
@@ -41,12 +42,12 @@ void TScanRun::ReportFailedTargets(TFreshResults& fresh, bool& anyFailed) {
     if (engine->Failed()) {
       anyFailed = true;
       window_.StatusLine.Show([message = engine->ErrorMessage(), source] {
-        return QStringLiteral("%1: %2 [%3]").arg(T("Error"), T(message.c_str()), source);
+        return QStringLiteral("%1: %2 [%3]").arg(T("Error"), l10n::TranslateMessage(message), source);
       });
       engine.reset();
       continue;
     }
-    for (const std::string& warning : engine->Warnings()) scanWarnings_.push_back({warning, source});
+    for (const platform::TMessageText& warning : engine->Warnings()) scanWarnings_.push_back({warning, source});
   }
   for (TLoadedTarget& target : fresh.Targets) TakeScannedSpace(target);
 }
@@ -83,10 +84,13 @@ void TScanRun::ShowUnreadFolders() {
   bool allNamed = true;
   const QStringList paths = UnreadFolderPaths(allNamed);
   if (allNamed) return;  // the status line names them all
-  const QString message =
-      T("Could not read %1 folders; what they hold was left out, and the sizes of the folders above them are "
-        "lower bounds, marked %2.")
-          .arg(QLocale().toString(static_cast<qlonglong>(paths.size())), formatting::LowerBoundMark());
+  const QString message = l10n::TranslateMessage(
+      platform::Counted("Could not read %1 folder; what it holds was left out, and the sizes of the folders above it "
+                        "are lower bounds, marked %2.",
+                        "Could not read %1 folders; what they hold was left out, and the sizes of the folders above "
+                        "them are lower bounds, marked %2.",
+                        static_cast<std::uint64_t>(paths.size()))
+          .Text(formatting::LowerBoundMark().toStdString()));
   ShowMessageDialog(&window_.Window, message, paths.join(u'\n'), TMsgDlgType::mtWarning, mbOK);
 }
 

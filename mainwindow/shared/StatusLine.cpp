@@ -2,12 +2,13 @@
 
 #include <QLabel>
 
+#include "localisation/MessageTranslation.h"
 #include "localisation/TextCatalog.h"
 
 namespace veltrum::mainwindow {
 
 QString StatusWarningText(const TStatusWarning& warning) {
-  const QString text = l10n::Translate(QString::fromStdString(warning.English));
+  const QString text = l10n::TranslateMessage(warning.Text);
   return warning.Source.isEmpty() ? text : QStringLiteral("%1 [%2]").arg(text, warning.Source);
 }
 

@@ -1,24 +1,25 @@
 // The status line under the scan controls: what the window is doing or has done, and
 // the warnings that change what the views mean (folders or records left out, changes no
-// longer followed). Every text is kept as the way to make it, in English, so a language
-// switch shows the same line in the new language. The label elides what does not fit and
-// shows the whole line as its tooltip; a "Details..." link beside it, shown while there
-// are warnings, lets the window show them whole.
+// longer followed). Every text is kept as the way to make it (a warning as its message),
+// so a language switch shows the same line in the new language. The label elides what
+// does not fit and shows the whole line as its tooltip; a "Details..." link beside it,
+// shown while there are warnings, lets the window show them whole.
 #pragma once
 
 #include <QString>
 
 #include <functional>
-#include <string>
 #include <vector>
+
+#include "platform/MessageText.h"
 
 class QLabel;
 
 namespace veltrum::mainwindow {
 
 struct TStatusWarning {
-  std::string English;  // passed through Translate when shown
-  QString Source;       // the target it concerns; empty for the window as a whole
+  platform::TMessageText Text;  // put into words when shown
+  QString Source;               // the target it concerns; empty for the window as a whole
 };
 
 // A warning as the line and the details show it: translated, with its target.

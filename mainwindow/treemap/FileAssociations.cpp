@@ -25,7 +25,7 @@ TFileTypeInfo MimeFileTypeInfo(const QString& extension) {
   const QMimeType type = exports::MimeTypeOfExtension(extension.toStdU16String());
   TFileTypeInfo info;
   if (!type.isValid() || type.isDefault()) return info;
-  info.Description = type.comment().left(kMaxDescription);
+  info.Description = exports::TypeNameInLanguage(type.comment()).left(kMaxDescription);
   info.Icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
   return info;
 }

@@ -25,6 +25,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/fileops/SelectedPaths.h"
+#include "mainwindow/gridview/NumberColumnFit.h"
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/results/BusyState.h"
 #include "mainwindow/results/ShownResults.h"

@@ -48,6 +48,7 @@ struct TTreemapDrawing;
 namespace veltrum::mainwindow {
 
 class TFolderTreeTreemap;
+class TNumberColumnFit;
 struct TCellFormat;
 struct TTreemapImageChoice;
 struct TTreemapImageRequest;
@@ -60,6 +61,8 @@ struct TTreemapAnnouncements {
   // The selection's context menu, with the map's own entries, was asked for at a point
   // of the map.
   TAnnouncement<QPoint> ContextMenuAsked;
+  // The file-type table needs another width of its pane to show its figures whole.
+  TAnnouncement<int> FileTypesNeedWidth;
 };
 
 // What a drawing of the map is asked to do. With nothing set, the map is drawn on screen
@@ -141,9 +144,10 @@ class TTreemapPane {
 
   // ---- The file-type table ----
   void BuildFileTypes();
-  // The number columns fit the table's numbers (after a build, in another unit, when the
-  // pane is resized or shown), the type name keeping a readable share of the pane.
-  void FitFileTypeNumbers();
+  // The table's rows show other texts (another unit or language): its columns are fitted
+  // to them afresh. They also fit after a build and as the pane changes, the type name
+  // keeping a readable share of the pane.
+  void RefitFileTypeNumbers();
   // The table holds the types of the results shown.
   bool FileTypesBuilt() const { return fileTypesBuilt_; }
   // The table's rows top to bottom, as it shows them, with every row's type name fetched.
@@ -215,6 +219,7 @@ class TTreemapPane {
   // file list's page): both are drawn afresh when the tree's page comes back.
   bool changedWhileHidden_ = false;
   TFileAssociationDetails fass_;
+  std::unique_ptr<TNumberColumnFit> typeFit_;  // the table's columns, fitted to its rows
 };
 
 }  // namespace veltrum::mainwindow

@@ -17,6 +17,7 @@
 #include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "mainwindow/formatting/SizeFormat.h"
+#include "mainwindow/gridview/NumberColumnFit.h"
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/gridview/ViewColumns.h"
 #include "mainwindow/gridview/ViewHeader.h"
@@ -83,9 +84,15 @@ void TTreemapPane::ConnectFileTypeTable() {
   grid::TGTHeader& header = table.Header();
   header.SetAutoSizeIndex(ext_column::TypeName);
   header.SetOptions(header.Options() | grid::hoAutoResize);
-  FitWhenPaneChanges(table, [this] {
-    if (fileTypesBuilt_) FitFileTypeNumbers();
-  });
+  typeFit_ = std::make_unique<TNumberColumnFit>(
+      table, TNumberColumnFit::TRows{[this] { return pages_.lblFontSize->font(); },
+                                     [this] {
+                                       return [this, format = FileTypeFormat()](grid::PGridNode node, int column) {
+                                         const TExtNodeData* row = ExtData(*treePage_.vstExt, node);
+                                         return row ? FileTypeCellText(*row, column, format) : QString();
+                                       };
+                                     }});
+  typeFit_->OnPaneWidthNeeded = [this] { announcements_.FileTypesNeedWidth(typeFit_->PaneWidthNeeded()); };
   table.SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
 
   table.OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFileTypeRow(info); };
@@ -125,6 +132,7 @@ TFileTypeIconLookup TTreemapPane::TypeIconLookup() {
 void TTreemapPane::FreeExtSizes() {
   view_->ExtSizes = {};
   fileTypesBuilt_ = false;
+  typeFit_->Stop();
   host_.Options.TreemapColors.SetExtSizesTop12({});
 }
 
@@ -171,7 +179,7 @@ void TTreemapPane::ShowFileTypes(exports::TFileTypeTable totals) {
   treePage_.vstExt->EndUpdate();
   treePage_.vstExt->SortTree(treePage_.vstExt->SortColumn(),
                              treePage_.vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
-  FitFileTypeNumbers();
+  typeFit_->Refit();
 }
 
 TCellFormat TTreemapPane::FileTypeFormat() const {
@@ -180,12 +188,8 @@ TCellFormat TTreemapPane::FileTypeFormat() const {
   return format;
 }
 
-void TTreemapPane::FitFileTypeNumbers() {
-  const TCellFormat format = FileTypeFormat();
-  FitNumberColumns(*treePage_.vstExt, pages_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
-    const TExtNodeData* row = ExtData(*treePage_.vstExt, node);
-    return row ? FileTypeCellText(*row, column, format) : QString();
-  });
+void TTreemapPane::RefitFileTypeNumbers() {
+  if (fileTypesBuilt_) typeFit_->Refit();
 }
 
 std::vector<exports::TFileTypeRow> TTreemapPane::ShownFileTypes() {

@@ -79,12 +79,6 @@ TResultViews::TResultViews(TViewsWindow window)
   InstallTreeDrawing();
   InstallFileListHandlers();
   ConnectCommands();
-  FitWhenPaneChanges(*treePage_.vst, [this] {
-    if (treeLoaded_) FitFolderTreeNumbers();
-  });
-  FitWhenPaneChanges(*filePage_.vstFiles, [this] {
-    if (fileList_->Built()) FitFileListNumbers();
-  });
 }
 
 TResultViews::~TResultViews() {
@@ -157,6 +151,8 @@ void TResultViews::Clear() {
   // "Reselect Child" must never reach a node of the cleared tree.
   lastChildNode_ = nullptr;
   treeLoaded_ = false;
+  treeFit_->Stop();
+  listFit_->Stop();
   fileList_->Clear();
   UpdateFilesStatus();
   // Selection and the path under the pointer: neither belongs to the new results.
@@ -174,21 +170,20 @@ void TResultViews::LoadFreshResults() {
 
 void TResultViews::ResultsLoaded() {
   treeLoaded_ = true;
-  FitFolderTreeNumbers();
+  treeFit_->Refit();
   if (pages_.pageTabs->currentWidget() == pages_.tsFiles) GetLargestFiles();
 }
 
 // The numbers of the rows shown fit their columns ("1,438,862", not "…38,862").
-void TResultViews::FitFolderTreeNumbers() {
-  const TCellFormat format = FolderTreeFormat();
-  FitNumberColumns(*treePage_.vst, pages_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
-    return FolderTreeCellText(*treePage_.vst, node, column, format);
-  });
+std::unique_ptr<TNumberColumnFit> TResultViews::FitNumbersOf(TTreeGridView& view,
+                                                              std::function<TNumberColumnFit::TCellText()> texts) {
+  return std::make_unique<TNumberColumnFit>(
+      view, TNumberColumnFit::TRows{[this] { return pages_.lblFontSize->font(); }, std::move(texts)});
 }
 
-void TResultViews::FitNumbersToUnit() {
-  FitFolderTreeNumbers();
-  FitFileListNumbers();
+void TResultViews::RefitNumbers() {
+  if (treeLoaded_) treeFit_->Refit();
+  if (fileList_->Built()) listFit_->Refit();
 }
 
 void TResultViews::onPageChanged() {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "mainwindow/fileops/SelectedPaths.h"
+#include "mainwindow/gridview/NumberColumnFit.h"
 #include "mainwindow/results/Announcement.h"
 #include "mainwindow/results/SavedPath.h"
 #include "mainwindow/views/FileTypeIconLookup.h"
@@ -132,9 +133,9 @@ class TResultViews {
   // The display unit the unit commands have checked and the decimals of the options:
   // the size format every view, panel and export shows sizes in.
   formatting::TSizeFormat SizeFormat() const;
-  // The folder tree's and the file list's number columns fit their numbers again (in
-  // another unit).
-  void FitNumbersToUnit();
+  // The folder tree's and the file list's rows show other texts (another unit or
+  // language): their columns are fitted to them afresh.
+  void RefitNumbers();
 
   // The status bars' texts, worked out afresh (after a unit, language or removal change).
   void UpdateStatusTexts();
@@ -181,9 +182,9 @@ class TResultViews {
   // Every file of the type (its extension; none when empty) becomes the tree's selection,
   // expanded or not, shown with the selection's status.
   void SelectFilesOfType(const QString& ext);
-  // The entry at path (a full path) and everything below it marked removed, in the
-  // records and the tree's rows; false when the tree has no row for it.
-  bool StrikeOut(const std::u16string& path);
+  // The record and everything below it marked removed, the grouping rows of its folders
+  // too, and the tree painted again; false when it was marked already.
+  bool StrikeOut(scan::TMFT_RECORD& record);
   // The path under the pointer in the tree page's status bar (empty: none).
   void ShowPathUnderPointer(const QString& path);
   // Every row painted again (new colours, names or marks).
@@ -213,8 +214,9 @@ class TResultViews {
 
   // Builds the file list from the search controls (the N largest or all matches).
   void GetLargestFiles();
-  void FitFolderTreeNumbers();
-  void FitFileListNumbers();
+  // The fit of a view's number columns to the texts of its rows, in the views' font.
+  std::unique_ptr<TNumberColumnFit> FitNumbersOf(TTreeGridView& view,
+                                                 std::function<TNumberColumnFit::TCellText()> texts);
   // How each view's cells format their figures: one format for painting and for fitting
   // the columns, so the widths are measured on the texts shown.
   TCellFormat FolderTreeFormat() const;
@@ -246,6 +248,8 @@ class TResultViews {
   // Receives the controls' signals: they stop reaching the views once these go.
   QObject receiver_;
   std::unique_ptr<TFileListState> fileList_;
+  // The number columns of each view, fitted to the rows it shows.
+  std::unique_ptr<TNumberColumnFit> treeFit_, listFit_;
   grid::PGridNode lastChildNode_ = nullptr;
   bool treeLoaded_ = false;
   bool reselectingChild_ = false;  // the two navigation commands change the selection

@@ -72,6 +72,12 @@ void TResultViews::InstallFileListHandlers() {
   filePage_.vstFiles->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) {
     paintFileListRow(info);
   };
+  listFit_ = FitNumbersOf(*filePage_.vstFiles, [this] {
+    return [this, format = FileListFormat(), root = window_.Results.RootRecord()](grid::PGridNode node, int column) {
+      const TTreeNodeData* data = NodeData(*filePage_.vstFiles, node);
+      return data && data->MFTRecord ? FileListCellText(*data->MFTRecord, column, root, format) : QString();
+    };
+  });
   filePage_.vstFiles->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b,
                                 grid::TColumnIndex column, int& result) {
     const TTreeNodeData* left = NodeData(*tree, a);
@@ -107,15 +113,6 @@ void TResultViews::InstallFileListHandlers() {
   TEventHook::Install(*treePage_.vst, QEvent::KeyPress, [](QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     return IsNumpadPlusMinus(key->key(), key->modifiers());
-  });
-}
-
-void TResultViews::FitFileListNumbers() {
-  const TCellFormat format = FileListFormat();
-  const scan::TMFT_RECORD* root = window_.Results.RootRecord();
-  FitNumberColumns(*filePage_.vstFiles, pages_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
-    const TTreeNodeData* data = NodeData(*filePage_.vstFiles, node);
-    return data && data->MFTRecord ? FileListCellText(*data->MFTRecord, column, root, format) : QString();
   });
 }
 
@@ -164,7 +161,7 @@ void TResultViews::GetLargestFiles() {
   }
   // Ending the batch sorts the list by the header's column and direction.
   filePage_.vstFiles->EndUpdate();
-  FitFileListNumbers();
+  listFit_->Refit();
   fileList_->MarkBuilt();
   UpdateFilesStatus();
   UpdateFilesSelectionStatus();

@@ -16,6 +16,7 @@
 #include "mainwindow/views/ResultViews.h"
 #include "mainwindow/views/TreeLoading.h"
 #include "mainwindow/views/TreeNodeData.h"
+#include "mainwindow/views/ViewRows.h"
 #include "scan/FinishedScan.h"
 #include "scan/RecordCounts.h"
 
@@ -119,6 +120,11 @@ void TResultViews::InstallTreeDrawing() {
     menu = nullptr;
     showRowContextMenu(*treePage_.vst, node, point);
   };
+  treeFit_ = FitNumbersOf(*treePage_.vst, [this] {
+    return [this, format = FolderTreeFormat()](grid::PGridNode node, int column) {
+      return FolderTreeCellText(*treePage_.vst, node, column, format);
+    };
+  });
 }
 
 void TResultViews::ShowNewTotals() {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "mainwindow/gridview/TreeGridView.h"
+#include "mainwindow/results/FileNodes.h"
+#include "mainwindow/results/ShownResults.h"
 #include "mainwindow/shared/MainWindowControls.h"
 #include "mainwindow/views/ResultViews.h"
 #include "mainwindow/views/TreeLoading.h"
@@ -19,29 +21,23 @@
 namespace veltrum::mainwindow {
 namespace {
 
-// The node's record and everything below it, without recursion: the records through
-// their Children lists (most have no node), then the nodes that exist (a grouping node's
-// record is its own copy).
-void MarkDeleted(grid::TBaseGridTree& tree, grid::PGridNode node) {
-  const TTreeNodeData* top = NodeData(tree, node);
-  std::vector<scan::PMFT_RECORD> records;
-  // The node data is packed: its fields are copied out, never bound to a reference.
-  if (const scan::PMFT_RECORD record = top ? top->MFTRecord : nullptr; record && !top->GroupFlag)
-    records.push_back(record);
+// The record and everything below it, without recursion, with the grouping records made
+// of its folders. A record already marked has everything below it marked: it is passed
+// over, so a removal marks each record once, whatever removals come after it.
+bool MarkRemoved(scan::TMFT_RECORD& removed, const TFileNodes& fileNodes) {
+  if (removed.Deleted) return false;
+  std::vector<scan::PMFT_RECORD> records{&removed};
   while (!records.empty()) {
     scan::PMFT_RECORD record = records.back();
     records.pop_back();
+    if (record->Deleted) continue;
     record->Deleted = true;
-    if (record->Children) records.insert(records.end(), record->Children->begin(), record->Children->end());
+    if (!record->Children) continue;
+    records.insert(records.end(), record->Children->begin(), record->Children->end());
+    if (const auto group = fileNodes.ByFolder.find(record); group != fileNodes.ByFolder.end())
+      group->second->Deleted = true;
   }
-  std::vector<grid::PGridNode> pending{node};
-  while (!pending.empty()) {
-    grid::PGridNode current = pending.back();
-    pending.pop_back();
-    if (TTreeNodeData* data = NodeData(tree, current); data && data->MFTRecord) data->MFTRecord->Deleted = true;
-    for (auto child = tree.GetFirstChildNoInit(current); child; child = tree.GetNextSiblingNoInit(child))
-      pending.push_back(child);
-  }
+  return true;
 }
 
 }  // namespace
@@ -119,12 +115,9 @@ void TResultViews::SelectAndOpen(grid::PGridNode node) {
 
 void TResultViews::OpenNode(grid::PGridNode node) { treePage_.vst->SetExpanded(node, true); }
 
-bool TResultViews::StrikeOut(const std::u16string& path) {
-  TTreeGridView& tree = *treePage_.vst;
-  const grid::PGridNode node = FindNodeByPath(tree, path);
-  if (!node) return false;
-  MarkDeleted(tree, node);
-  tree.InvalidateTree();
+bool TResultViews::StrikeOut(scan::TMFT_RECORD& record) {
+  if (!MarkRemoved(record, window_.Results.FileNodes)) return false;
+  treePage_.vst->InvalidateTree();
   return true;
 }
 

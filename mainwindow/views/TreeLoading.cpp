@@ -43,10 +43,7 @@ std::uint32_t MakeRowNodes(grid::TBaseGridTree& tree, PGridNode node, TFileNodes
   PGridNode child = tree.AppendChildren(node, static_cast<std::uint32_t>(rows.size()));
   for (const std::uint32_t i : TFolderRowOrder::Of(tree).Positions(made)) {
     SetNodeData(tree, child, made[i]);
-    if (rows[i].Grouping) {
-      fileNodes.Records.push_back(std::move(group));
-      fileNodes.Nodes.push_back(child);
-    }
+    if (rows[i].Grouping) fileNodes.Add(*rows[i].Record, std::move(group), child);
     if (HasRows(*rows[i].Record, rows[i].Grouping)) tree.SetHasChildren(child, true);
     child = tree.GetNextSiblingNoInit(child);
   }

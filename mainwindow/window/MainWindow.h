@@ -217,7 +217,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   bool AboutLinkEvent(QLabel* link, QEvent* event);
   bool PointerOverTreemap() const;
   void processCommandLineAfterStart();
-  void ReportSettingsError(const QString& message);
+  // Shows the settings store's first message of the run: a failure, or a notice (a lock
+  // another process held past its bound) as a warning.
+  void ReportSettingsMessage(const QString& message, TMsgDlgType type);
   // Says once where the settings live when the program's folder could not take them.
   void TellSettingsLocation();
   void CreateFormStorage();
@@ -232,7 +234,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   std::unique_ptr<TWindowSettings> settings_;
   std::unique_ptr<scan::TComponentUSB> usbdev_;
   std::unique_ptr<platform::MountTableWatch> mountWatch_;
-  bool settingsErrorShown_ = false;
+  bool settingsMessageShown_ = false;
   bool closePending_ = false;
   std::unique_ptr<TWindowFit> fit_;  // the window's frame, top panel and side pane
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry

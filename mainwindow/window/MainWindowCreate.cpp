@@ -84,7 +84,10 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   // under the file's lock.
   appStoreINI_->SetSynchronizeFlushReload(true);
   appStoreINI_->SetOnError([this](storage::TVlCustomAppStorage&, const std::u16string& message) {
-    ReportSettingsError(QString::fromStdU16String(message));
+    ReportSettingsMessage(QString::fromStdU16String(message), TMsgDlgType::mtError);
+  });
+  appStoreINI_->SetOnNotice([this](const std::u16string& message) {
+    ReportSettingsMessage(QString::fromStdU16String(message), TMsgDlgType::mtWarning);
   });
   appStoreINI_->SetFileName(platform::DecodeFileName(iniFileName));
   settings_ = std::make_unique<TWindowSettings>(*appStoreINI_, kMainWindowSection);
@@ -197,10 +200,10 @@ int TfrmVeltrumMain::MessageDlg(const QString& message, TMsgDlgType type, TMsgDl
   return ShowMessageDialog(this, message, type, buttons, helpContext);
 }
 
-void TfrmVeltrumMain::ReportSettingsError(const QString& message) {
-  if (settingsErrorShown_) return;
-  settingsErrorShown_ = true;
-  MessageDlg(message, TMsgDlgType::mtError, mbOK);
+void TfrmVeltrumMain::ReportSettingsMessage(const QString& message, TMsgDlgType type) {
+  if (settingsMessageShown_) return;
+  settingsMessageShown_ = true;
+  MessageDlg(message, type, mbOK);
 }
 
 void TfrmVeltrumMain::FormShow() {
@@ -224,6 +227,7 @@ void TfrmVeltrumMain::processCommandLineAfterStart() {
   ProcessCommandLine();
   if (scanRuns) ListPortableDevices();
   TellSettingsLocation();  // over the window, once its first scan is loaded
+  if (!Startup().CommandLineMode) desktopCommands_->FinishInterruptedWork();
   if (!Startup().CommandLineMode) desktopCommands_->CheckForUpdates(false, false);  // the daily check, off the way of the start
 }
 
@@ -242,7 +246,7 @@ void TfrmVeltrumMain::closeEvent(QCloseEvent* event) {
   }
   toolkit::TVlForm::closeEvent(event);  // the form storage saves when the close is accepted
   if (!event->isAccepted()) return;
-  if (fstore_->IsActive()) appStoreINI_->Flush();
+  if (fstore_->IsActive()) appStoreINI_->FlushEndingSession();
   ClosingFlag = true;
 }
 

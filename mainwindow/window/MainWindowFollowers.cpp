@@ -8,6 +8,7 @@
 #include "mainwindow/treemap/TreemapPane.h"
 #include "mainwindow/views/ResultViews.h"
 #include "mainwindow/window/MainWindow.h"
+#include "mainwindow/window/WindowFit.h"
 
 namespace veltrum::mainwindow {
 
@@ -58,6 +59,8 @@ void TfrmVeltrumMain::FollowEachOther() {
   // The monitors that waited for the new map start once it is on screen.
   map.PictureShown.Follow([this] { monitors_->PictureShown(); });
   map.ContextMenuAsked.Follow([this](QPoint point) { desktopCommands_->ShowMapContextMenu(point); });
+  // The file-type pane makes room for its figures where the window has it.
+  map.FileTypesNeedWidth.Follow([this](int width) { fit_->FitSidePaneToTypes(width); });
 }
 
 }  // namespace veltrum::mainwindow

@@ -7,6 +7,7 @@
 #include "mainwindow/shared/ModalDialogs.h"
 #include "mainwindow/shared/StartupValues.h"
 #include "mainwindow/treemap/TreemapPane.h"
+#include "mainwindow/views/ResultViews.h"
 #include "mainwindow/window/ColumnLayout.h"
 #include "mainwindow/window/MainWindow.h"
 #include "mainwindow/window/SelectLanguageDialog.h"
@@ -22,6 +23,8 @@ void TfrmVeltrumMain::chooseLanguage() {
   l10n::SwitchLanguage(Startup().InterfaceLanguage);
   DoFormLocalisation(true);
   FitColumnsToWords(*this, datesLocale_);  // the new words and dates, where a column is too narrow for them
+  Views().RefitNumbers();
+  Treemap().RefitFileTypeNumbers();
   SaveSettings();
   Treemap().FetchTypeNamesAnew();
   for (TTreeGridView* grid : {vst, vstFiles, vstExt}) RepaintRows(*grid);

@@ -37,8 +37,8 @@ void TfrmVeltrumMain::SetupVeltrumTheme(int forcetheme) {
 void TfrmVeltrumMain::onDisplayUnitChanged() {
   // Numbers in another unit have other widths: their columns fit them again, as after a
   // scan, from the user's widths.
-  Views().FitNumbersToUnit();
-  Treemap().FitFileTypeNumbers();
+  Views().RefitNumbers();
+  Treemap().RefitFileTypeNumbers();
   for (TTreeGridView* grid : {vst, vstFiles, vstExt}) RepaintRows(*grid);
   UpdateDriveInfo();
   Views().UpdateStatusTexts();

@@ -62,9 +62,9 @@ void TWindowFit::FitTopPanelTo(int windowWidth) {
 
 // The folder tree keeps its name and its first number columns (% of Parent and Size, as
 // far right as the user placed them): at narrow widths the file-type pane gives way,
-// and it takes back the width it was given once there is room again. The names count
-// at the user's width: that the tree's fit narrowed them for a narrow pane is no reason
-// to narrow the pane further.
+// and it takes back the width it was given, or the wider one its figures need, once
+// there is room again. The names count at the user's width: that the tree's fit
+// narrowed them for a narrow pane is no reason to narrow the pane further.
 void TWindowFit::FitSidePane() {
   const QList<int> sizes = treePage_.spExt->sizes();
   if (sizes.size() != 2 || !treePage_.panExt->isVisibleTo(&window_)) return;
@@ -82,8 +82,11 @@ void TWindowFit::FitSidePane() {
   // Room for a vertical scroll bar too, which a longer tree shows.
   const int treeNeeds = numbersRight + 2 * tree.frameWidth() + tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   constexpr int kPaneMinimum = 120;
-  const int pane = SidePaneWidth(total, sidePaneWidth_, treeNeeds, kPaneMinimum);
-  static_cast<toolkit::TVlPanel*>(treePage_.panExt)->SetKeptWidth(pane < sidePaneWidth_ ? sidePaneWidth_ : 0);
+  const int needed = SidePaneNeeded();
+  const int wanted = narrowedByUser_ ? sidePaneWidth_ : std::max(sidePaneWidth_, needed);
+  const int pane = SidePaneWidth(total, wanted, treeNeeds, kPaneMinimum);
+  // The width given is the one kept in the settings, not one the figures or the tree made.
+  static_cast<toolkit::TVlPanel*>(treePage_.panExt)->SetKeptWidth(pane != sidePaneWidth_ ? sidePaneWidth_ : 0);
   if (pane != sizes[1]) treePage_.spExt->setSizes({total - pane, pane});
 }
 
@@ -92,11 +95,26 @@ void TWindowFit::FitSidePaneTo(int width) {
   FitSidePane();
 }
 
-// The user moved the pane's edge: that is the width it keeps.
+void TWindowFit::FitSidePaneToTypes(int rowsWidth) {
+  typeRowsNeeded_ = rowsWidth;
+  FitSidePane();
+}
+
+// The table's rows with its frame and the panel's margins around them, and room for a
+// vertical scroll bar, which a longer table shows.
+int TWindowFit::SidePaneNeeded() const {
+  if (typeRowsNeeded_ <= 0) return 0;
+  const QWidget& table = *treePage_.vstExt;
+  return typeRowsNeeded_ + treePage_.panExt->width() - table.width() + 2 * treePage_.vstExt->frameWidth() +
+         table.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+// The user moved the pane's edge: that is the width it keeps, also below its figures.
 void TWindowFit::KeepSidePaneWidth() {
   const QList<int> sizes = treePage_.spExt->sizes();
   if (sizes.size() != 2 || sizes[1] <= 0) return;
   sidePaneWidth_ = sizes[1];
+  narrowedByUser_ = sidePaneWidth_ < SidePaneNeeded();
   static_cast<toolkit::TVlPanel*>(treePage_.panExt)->SetKeptWidth(0);
 }
 

@@ -1,8 +1,8 @@
 // The main window's fit: its whole frame on the screen, the top panel's share of a
 // narrow width, the file list's status panels, and the file-type pane beside the folder
-// tree, which gives way at narrow widths and takes back the width it was given once
-// there is room again. It keeps that width and the wait for the window manager's frame.
-// UI thread only.
+// tree, which grows to what its figures need where the window has room, gives way at
+// narrow widths and takes back the width it was given once there is room again. It keeps
+// that width and the wait for the window manager's frame. UI thread only.
 #pragma once
 
 #include <QRect>
@@ -37,6 +37,10 @@ class TWindowFit {
   void FitSidePane();
   // The pane's width from now on (a stored one), fitted to the window.
   void FitSidePaneTo(int width);
+  // The file-type table's rows need this width to show their figures whole: the pane
+  // grows to it beyond its width where the window has room, unless the user narrowed
+  // it below its figures.
+  void FitSidePaneToTypes(int rowsWidth);
   // The stored size, scaled, fitted to the screen. A window restored maximized takes the
   // stored normal rectangle's size instead, to come back to when it is restored.
   void RestoreSize(TWindowSettings& settings, const std::optional<QRect>& storedNormal);
@@ -51,6 +55,8 @@ class TWindowFit {
 
  private:
   void KeepSidePaneWidth();
+  // The pane's width for the file-type table's figures (0 before they are known).
+  int SidePaneNeeded() const;
   QRect ClientGeometry() const;
   QMargins FrameMargins() const;
 
@@ -59,6 +65,9 @@ class TWindowFit {
   TTreePageControls& treePage_;
   TFilePageControls& filePage_;
   int sidePaneWidth_ = kDesignedSidePaneWidth;
+  int typeRowsNeeded_ = 0;
+  // The user narrowed the pane below its figures: it keeps that width, whatever they need.
+  bool narrowedByUser_ = false;
   bool fitUntilFramed_ = false;
   int framedFitTries_ = 0;
 };

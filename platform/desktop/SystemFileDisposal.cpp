@@ -1,6 +1,7 @@
 #include "platform/desktop/SystemFileDisposal.h"
 
 #include "platform/Folders.h"
+#include "platform/InterruptedWork.h"
 #include "platform/Trash.h"
 
 namespace veltrum::platform {
@@ -19,5 +20,7 @@ std::vector<DeletionFailure> SystemFileDisposal::Delete(std::span<const SeenPath
 }
 
 bool SystemFileDisposal::IsMountPoint(const std::string& path) { return platform::IsMountPoint(path); }
+
+std::vector<DeletionFailure> SystemFileDisposal::FinishInterruptedWork() { return platform::FinishInterruptedWork(); }
 
 }  // namespace veltrum::platform

@@ -12,6 +12,7 @@ class SystemFileDisposal : public FileDisposal {
   bool MoveToTrash(const SeenPath& seen, std::string& reason, std::string& changedAt) override;
   std::vector<DeletionFailure> Delete(std::span<const SeenPath> items) override;
   bool IsMountPoint(const std::string& path) override;
+  std::vector<DeletionFailure> FinishInterruptedWork() override;
 };
 
 }  // namespace veltrum::platform

@@ -19,6 +19,21 @@ void DispatchChange(const QEvent& event, const QWidget& control, const TChangeOp
       break;
     case QEvent::FontChange:
       Call(operations.Font);
+      if (!control.testAttribute(Qt::WA_SetFont)) Call(operations.ParentFont);
+      break;
+    case QEvent::CursorChange:
+      Call(operations.Cursor);
+      break;
+    case QEvent::ToolTipChange:
+      Call(operations.Hint);
+      break;
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+      Call(operations.Visible);
+      break;
+    case QEvent::Show:
+    case QEvent::Hide:
+      Call(operations.Showing);
       break;
     case QEvent::PaletteChange:
       Call(operations.Color);

@@ -12,9 +12,14 @@ namespace veltrum::toolkit {
 
 struct TChangeOperations {
   std::function<void()> Enabled, Font, Color, Text, LayoutDirection;
-  // A palette change while `control` has no palette of its own (it took its parent's);
-  // called after Color.
-  std::function<void()> ParentColor;
+  // A palette (font) change while `control` has no palette (font) of its own: it took
+  // its parent's. Called after Color (Font).
+  std::function<void()> ParentColor, ParentFont;
+  // The control's cursor or its tool tip changed.
+  std::function<void()> Cursor, Hint;
+  // Visible: the control was shown or hidden itself; Showing: it became visible or
+  // invisible on the screen, also because a parent was shown or hidden.
+  std::function<void()> Visible, Showing;
   std::function<void(bool themeChange)> StyleOrTheme;
 };
 

@@ -29,6 +29,13 @@ TVlFormOf<Widget>::~TVlFormOf() {
 
 void TVlForm::SetMainForm(TVlForm* form) { MainForm() = form; }
 
+QWidget* ApplicationWindowHandle() { return MainForm(); }
+
+bool IsApplicationIconic() {
+  const QWidget* window = ApplicationWindowHandle();
+  return window && window->isMinimized();
+}
+
 template <class Widget>
 void TVlFormOf<Widget>::DestroyForm() {
   if (FDestroyed) return;
@@ -132,6 +139,12 @@ void TVlFormOf<Widget>::SetWindowState(TWindowState state) {
   if (state == TWindowState::wsMinimized) flags |= Qt::WindowMinimized;
   if (state == TWindowState::wsMaximized) flags |= Qt::WindowMaximized;
   this->setWindowState(flags);
+}
+
+template <class Widget>
+void TVlFormOf<Widget>::PostMinimize() {
+  QMetaObject::invokeMethod(
+      this, [this] { SetWindowState(TWindowState::wsMinimized); }, Qt::QueuedConnection);
 }
 
 template <class Widget>

@@ -32,6 +32,7 @@ class TVlFormOf : public Widget, public IVlForm {
   bool IsFormVisible() const override { return this->isVisible(); }
   TWindowState WindowState() const override;
   void SetWindowState(TWindowState state) override;
+  void PostMinimize() override;
   bool IsMainForm() const override;
   int PixelsPerInch() const override;
   void UpdateForm() override { this->update(); }
@@ -77,6 +78,11 @@ class TVlForm : public TVlFormOf<QWidget> {
   // The form the program treats as its main form (none: every form answers true).
   static void SetMainForm(TVlForm* form);
 };
+
+// The application's window: its main form, the window the desktop lists for the
+// program (nullptr before one is chosen). It is iconic while that form is minimised.
+QWidget* ApplicationWindowHandle();
+bool IsApplicationIconic();
 
 // A dialog form: every way it ends (accept, reject, done, Esc, the close button) asks
 // the close query first, so the settings components save on each of them; a close

@@ -75,6 +75,10 @@ class IVlForm {
   virtual bool IsFormVisible() const = 0;
   virtual TWindowState WindowState() const = 0;
   virtual void SetWindowState(TWindowState state) = 0;
+  // Minimises the form from the event loop, once the events now waiting (its first show
+  // among them) have been handled: a window minimised before the desktop mapped it
+  // would come up normal.
+  virtual void PostMinimize() = 0;
   // The program's main form (or no main form chosen yet).
   virtual bool IsMainForm() const = 0;
   // The pixels per inch of the form's screen (of the primary screen when not shown).

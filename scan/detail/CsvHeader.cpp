@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "platform/AsciiText.h"
+#include "platform/MessageText.h"
 #include "platform/ShownInput.h"
 #include "scan/PartialListing.h"
 #include "scan/detail/CsvLineReader.h"
 
 namespace veltrum::scan::detail {
 namespace {
+
+using platform::Counted;
+using platform::Said;
 
 constexpr std::size_t kShortRow = 5;  // a row's columns up to its attributes
 
@@ -66,7 +70,9 @@ std::size_t OptionalLast(const std::vector<std::string>& titles) {
   return optional;
 }
 
-constexpr std::string_view kRefused = "the first line names the columns in a way they cannot be read: ";
+platform::TMessageText Refused(platform::TMessageText why) {
+  return Said("the first line names the columns in a way they cannot be read: %1").Part(std::move(why));
+}
 
 }  // namespace
 
@@ -94,7 +100,7 @@ TCsvLayout TCsvLayout::Of(std::string_view header) {
   const std::size_t optionalLast = OptionalLast(titles);
   layout.CountColumns(fields.Count(), optionalLast);
   if (partialTwice) {
-    layout.refusal_ = std::string(kRefused) + "it names the column " + std::string(kPartialTitle) + " twice";
+    layout.refusal_ = Refused(Said("it names the column %1 twice").Text(std::string(kPartialTitle)));
     return layout;
   }
   if (!outOfPlace) {
@@ -105,8 +111,9 @@ TCsvLayout TCsvLayout::Of(std::string_view header) {
       if (layout.partialAt_ + 1 == titles.size() && layout.partialAt_ >= kShortRow)
         layout.EndOwnColumnsAt(layout.partialAt_);
       else
-        layout.refusal_ = std::string(kRefused) + std::string(kPartialTitle) + " stands in column " +
-                          std::to_string(layout.partialAt_ + 1) + ", where the export writes a column of its own";
+        layout.refusal_ = Refused(Said("%1 stands in column %2, where the export writes a column of its own")
+                                      .Text(std::string(kPartialTitle))
+                                      .Text(std::to_string(layout.partialAt_ + 1)));
     }
     return layout;
   }
@@ -114,10 +121,10 @@ TCsvLayout TCsvLayout::Of(std::string_view header) {
   // never writes (two run together, one left empty by a doubled separator), the known
   // ones may stand out of place because the title row is damaged, not the rows.
   if (foreignTitle) {
-    layout.refusal_ = std::string(kRefused) + "its titles stand out of place beside " +
-                      (foreignTitle->empty() ? std::string("an empty title")
-                                             : "the title " + platform::QuotedInput(*foreignTitle) +
-                                                   ", which no export writes");
+    layout.refusal_ = Refused(foreignTitle->empty()
+                                  ? Said("its titles stand out of place beside an empty title")
+                                  : Said("its titles stand out of place beside the title %1, which no export writes")
+                                        .Text(platform::QuotedInput(*foreignTitle)));
     return layout;
   }
   layout.MapByTitle(titled, optionalLast);
@@ -148,20 +155,21 @@ void TCsvLayout::MapByTitle(const std::vector<std::optional<ECsvColumn>>& titled
     const auto column = static_cast<std::size_t>(*titled[at]);
     const std::string shown = platform::QuotedInput(EnglishTitle(*titled[at]));
     if (*titled[at] == ECsvColumn::Path ? at != 0 : at == 0) {
-      refusal_ = std::string(kRefused) + "its first column is not the path (" + shown + " stands in column " +
-                 std::to_string(at + 1) + ")";
+      refusal_ = Refused(Said("its first column is not the path (%1 stands in column %2)")
+                             .Text(shown)
+                             .Text(std::to_string(at + 1)));
       return;
     }
     if (*titled[at] != ECsvColumn::Path && at_[column] != kNone) {
-      refusal_ = std::string(kRefused) + "it names the column " + shown + " twice";
+      refusal_ = Refused(Said("it names the column %1 twice").Text(shown));
       return;
     }
     at_[column] = at;
   }
   for (const ECsvColumn needed : {ECsvColumn::Size, ECsvColumn::Allocated, ECsvColumn::Modified}) {
     if (at_[static_cast<std::size_t>(needed)] == kNone) {
-      refusal_ = std::string(kRefused) + "it moves the columns, but names none " +
-                 platform::QuotedInput(EnglishTitle(needed));
+      refusal_ =
+          Refused(Said("it moves the columns, but names none %1").Text(platform::QuotedInput(EnglishTitle(needed))));
       return;
     }
   }
@@ -191,15 +199,20 @@ bool TCsvLayout::NamesSplit() const {
   return std::ranges::none_of(nameParts_, [](std::size_t at) { return at == kNone; });
 }
 
-std::string TCsvLayout::ColumnsProblem(std::size_t columns, bool folder) const {
-  if (columns > mostColumns_)
-    return "the row has " + std::to_string(columns) + " columns, more than the header's " +
-           std::to_string(mostColumns_) + " (rows run together: a line break is missing)";
+platform::TMessageText TCsvLayout::ColumnsProblem(std::size_t columns, bool folder) const {
+  if (columns > mostColumns_) {
+    return Counted("the row has %1 column, more than the header's %2 (rows run together: a line break is missing)",
+                   "the row has %1 columns, more than the header's %2 (rows run together: a line break is missing)",
+                   columns)
+        .Count(mostColumns_);
+  }
   const bool shortFileRow = !byTitle_ && !folder && !NamesSplit() && columns == kShortRow;
-  if (columns < leastColumns_ && !shortFileRow)
-    return "the row has " + std::to_string(columns) + " columns, fewer than the header's " +
-           std::to_string(std::max(headerColumns_, kShortRow)) +
-           " (a separator or a line break is out of place)";
+  if (columns < leastColumns_ && !shortFileRow) {
+    return Counted("the row has %1 column, fewer than the header's %2 (a separator or a line break is out of place)",
+                   "the row has %1 columns, fewer than the header's %2 (a separator or a line break is out of place)",
+                   columns)
+        .Count(std::max(headerColumns_, kShortRow));
+  }
   return {};
 }
 

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/MessageText.h"
 #include "scan/detail/CsvPaths.h"
 
 namespace veltrum::scan::detail {
@@ -62,10 +63,10 @@ class TCsvLayout {
 
   // Why a row of `columns` columns (a folder's or a file's) is not one of this listing;
   // empty when it is.
-  std::string ColumnsProblem(std::size_t columns, bool folder) const;
+  platform::TMessageText ColumnsProblem(std::size_t columns, bool folder) const;
 
   // Why no row can be read by this header; empty when rows can be.
-  const std::string& Refusal() const { return refusal_; }
+  const platform::TMessageText& Refusal() const { return refusal_; }
 
   // The layout of a header's text (line 1 up to where a row would begin in it).
   static TCsvLayout Of(std::string_view header);
@@ -82,7 +83,7 @@ class TCsvLayout {
   std::size_t leastColumns_ = 5;
   std::size_t partialAt_ = kNone;
   bool byTitle_ = false;
-  std::string refusal_;
+  platform::TMessageText refusal_;
 };
 
 }  // namespace veltrum::scan::detail

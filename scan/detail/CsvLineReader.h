@@ -151,7 +151,7 @@ std::size_t FirstRowPosition(std::string_view text);
 std::size_t RowsHeld(std::string_view text, bool beginsARow = true);
 
 // Whether a line or field holds nothing but blanks: an empty line holds nothing to read,
-// an empty date is the export's form of none.
+// an empty date (as earlier exports wrote a record without one) is none.
 inline bool IsBlankCsvText(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // The number columns (sizes, attributes, counts), as the export writes them: decimal

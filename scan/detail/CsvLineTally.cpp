@@ -14,11 +14,12 @@ std::string LinesText(std::int64_t first, std::uint64_t lines) {
 
 }  // namespace
 
-void CsvLineTally::LeftOut(std::int64_t first, std::uint64_t lines, const std::string& reason, std::size_t rows) {
+void CsvLineTally::LeftOut(std::int64_t first, std::uint64_t lines, const platform::TMessageText& reason,
+                           std::size_t rows) {
   lines = std::max<std::uint64_t>(lines, 1);
   rows = std::max<std::size_t>(rows, 1);
   platform::DebugLog("LoadFromCSV - line " + LinesText(first, lines) + " left out (" + std::to_string(rows) +
-                     (rows == 1 ? " row): " : " rows): ") + reason);
+                     (rows == 1 ? " row): " : " rows): ") + reason.English());
   if (stretches_ == 0) firstReason_ = reason;
   ++stretches_;
   leftOut_ += lines;
@@ -40,26 +41,49 @@ void CsvLineTally::Reconcile(std::uint64_t linesInFile) {
   rows_ += untold;
 }
 
-std::string CsvLineTally::Warning() const {
+platform::TMessageText CsvLineTally::Warning() const {
+  using platform::Counted;
   if (leftOut_ == 0) return {};
-  if (named_.empty()) return std::to_string(leftOut_) + " lines could not be read and were left out";
+  if (named_.empty())
+    return Counted("%1 line could not be read and was left out", "%1 lines could not be read and were left out",
+                   leftOut_);
   const Stretch& first = named_.front();
-  if (stretches_ == 1 && leftOut_ == first.lines) {
-    const bool one = first.lines == 1;
-    const std::string held =
-        rows_ > 1 ? (one ? " (it holds " : " (they hold ") + std::to_string(rows_) + " rows)" : std::string();
-    return (one ? "line " : "lines ") + LinesText(first.first, first.lines) + " could not be read and " +
-           (one ? "was" : "were") + " left out" + held + ": " + firstReason_;
+  if (stretches_ == 1 && leftOut_ == first.lines) return OneStretchWarning(LinesText(first.first, first.lines));
+  std::vector<std::string> named;
+  for (const Stretch& stretch : named_) named.push_back(LinesText(stretch.first, stretch.lines));
+  const std::uint64_t more = stretches_ - named_.size();
+  if (rows_ == leftOut_) {
+    return Counted("%1 line could not be read and was left out (lines %2); line %3: %4",
+                   "%1 lines could not be read and were left out (lines %2); line %3: %4", leftOut_)
+        .List(named, more)
+        .Text(std::to_string(first.first))
+        .Part(firstReason_);
   }
-  std::string text = std::to_string(leftOut_) + " lines could not be read and were left out";
-  if (rows_ != leftOut_) text += ", " + std::to_string(rows_) + " rows in all";
-  text += " (lines ";
-  for (std::size_t i = 0; i < named_.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += LinesText(named_[i].first, named_[i].lines);
+  return Counted("%1 line could not be read and was left out, %2 in all (lines %3); line %4: %5",
+                 "%1 lines could not be read and were left out, %2 in all (lines %3); line %4: %5", leftOut_)
+      .Part(Counted("%1 row", "%1 rows", rows_))
+      .List(named, more)
+      .Text(std::to_string(first.first))
+      .Part(firstReason_);
+}
+
+platform::TMessageText CsvLineTally::OneStretchWarning(std::string lines) const {
+  using platform::Counted;
+  using platform::Said;
+  if (named_.front().lines == 1) {
+    if (rows_ <= 1)
+      return Said("line %1 could not be read and was left out: %2").Text(std::move(lines)).Part(firstReason_);
+    return Counted("line %2 could not be read and was left out (it holds %1 row): %3",
+                   "line %2 could not be read and was left out (it holds %1 rows): %3", rows_)
+        .Text(std::move(lines))
+        .Part(firstReason_);
   }
-  if (stretches_ > named_.size()) text += " and " + std::to_string(stretches_ - named_.size()) + " more";
-  return text + "); line " + std::to_string(first.first) + ": " + firstReason_;
+  if (rows_ <= 1)
+    return Said("lines %1 could not be read and were left out: %2").Text(std::move(lines)).Part(firstReason_);
+  return Counted("lines %2 could not be read and were left out (they hold %1 row): %3",
+                 "lines %2 could not be read and were left out (they hold %1 rows): %3", rows_)
+      .Text(std::move(lines))
+      .Part(firstReason_);
 }
 
 }  // namespace veltrum::scan::detail

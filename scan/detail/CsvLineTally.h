@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/MessageText.h"
+
 namespace veltrum::scan::detail {
 
 class CsvLineTally {
@@ -23,7 +25,7 @@ class CsvLineTally {
 
   // The `lines` lines from line `first` on (its number in the file) were left out for
   // `reason`; they held `rows` rows (more than one where rows ran together), at least one.
-  void LeftOut(std::int64_t first, std::uint64_t lines, const std::string& reason, std::size_t rows);
+  void LeftOut(std::int64_t first, std::uint64_t lines, const platform::TMessageText& reason, std::size_t rows);
 
   // After a pass over the whole file: the lines it holds that were neither read nor left
   // out are left out too, each counting one row.
@@ -37,9 +39,12 @@ class CsvLineTally {
   // "line 7 could not be read and was left out: the path \"d/x\" is not absolute", or
   // for several lines their count, the rows they held, the first stretches and the
   // first one's reason.
-  std::string Warning() const;
+  platform::TMessageText Warning() const;
 
  private:
+  // The warning for one stretch that holds every line left out: `lines` as they are named.
+  platform::TMessageText OneStretchWarning(std::string lines) const;
+
   struct Stretch {
     std::int64_t first;
     std::uint64_t lines;
@@ -50,7 +55,7 @@ class CsvLineTally {
   std::uint64_t rows_ = 0;
   std::uint64_t stretches_ = 0;
   std::vector<Stretch> named_;
-  std::string firstReason_;
+  platform::TMessageText firstReason_;
 };
 
 }  // namespace veltrum::scan::detail

@@ -13,6 +13,7 @@
 
 #include <span>
 
+#include "platform/MessageText.h"
 #include "scan/MftRecord.h"
 #include "scan/detail/CsvHeader.h"
 #include "scan/detail/CsvStatedTotals.h"
@@ -24,7 +25,7 @@ namespace veltrum::scan::detail {
 // row's fields (from the path on), where the layout puts them, into values; returns the
 // first problem found, or empty. A listing without an attributes column gives none.
 // Dates are read as local time and stored in UTC.
-std::string ReadCsvRowValues(std::span<const std::string> row, const TCsvLayout& layout, bool folder,
-                             TMFT_RECORD& values, TStatedCounts& stated);
+platform::TMessageText ReadCsvRowValues(std::span<const std::string> row, const TCsvLayout& layout, bool folder,
+                                        TMFT_RECORD& values, TStatedCounts& stated);
 
 }  // namespace veltrum::scan::detail

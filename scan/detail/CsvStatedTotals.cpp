@@ -6,12 +6,16 @@
 #include <limits>
 #include <unordered_map>
 
+#include "platform/MessageText.h"
 #include "platform/ShownInput.h"
 #include "scan/RecordCounts.h"
 #include "scan/detail/FolderSums.h"
 
 namespace veltrum::scan::detail {
 namespace {
+
+using platform::Counted;
+using platform::Said;
 
 // The amounts a folder row states, in this order.
 enum EAmount : std::size_t { kFiles, kFolders, kSize, kAllocated, kAmounts };
@@ -55,34 +59,43 @@ struct TFolder {
   bool holdsFile = false;  // a file row lies directly in it
 };
 
-std::string Joined(const std::vector<std::string>& parts) {
-  std::string text;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) text += i + 1 == parts.size() ? " and " : ", ";
-    text += parts[i];
+// "1 file", "302 bytes": the size of one amount's difference.
+platform::TMessageText Amount(std::size_t amount, std::uint64_t size) {
+  switch (amount) {
+    case kFiles: return Counted("%1 file", "%1 files", size);
+    case kFolders: return Counted("%1 folder", "%1 folders", size);
+    case kSize: return Counted("%1 byte", "%1 bytes", size);
+    default: break;
   }
-  return text;
+  return Counted("%1 allocated byte", "%1 allocated bytes", size);
+}
+
+// "1 file, 2 folders and 302 bytes": at most one part for each amount.
+platform::TMessageText Joined(std::vector<platform::TMessageText> parts) {
+  static_assert(kAmounts == 4, "a list of each length the amounts can make");
+  platform::TMessageText list;
+  switch (parts.size()) {
+    case 1: return std::move(parts[0]);
+    case 2: list = Said("%1 and %2"); break;
+    case 3: list = Said("%1, %2 and %3"); break;
+    default: list = Said("%1, %2, %3 and %4"); break;
+  }
+  for (platform::TMessageText& part : parts) list.Part(std::move(part));
+  return list;
 }
 
 // "1 file and 302 bytes fewer", "2 folders fewer and 10 bytes more".
-std::string Difference(const TDiffs& diffs) {
-  static constexpr const char* kOne[] = {" file", " folder", " byte", " allocated byte"};
-  std::vector<std::string> fewer;
-  std::vector<std::string> more;
+platform::TMessageText Difference(const TDiffs& diffs) {
+  std::vector<platform::TMessageText> fewer;
+  std::vector<platform::TMessageText> more;
   for (std::size_t i = 0; i < kAmounts; ++i) {
     if (diffs[i] == 0) continue;
     const auto size = static_cast<std::uint64_t>(diffs[i] < 0 ? -diffs[i] : diffs[i]);
-    (diffs[i] > 0 ? fewer : more).push_back(std::to_string(size) + kOne[i] + (size == 1 ? "" : "s"));
+    (diffs[i] > 0 ? fewer : more).push_back(Amount(i, size));
   }
-  std::string text;
-  if (!fewer.empty()) text = Joined(fewer) + " fewer";
-  if (!more.empty()) text += (text.empty() ? "" : " and ") + Joined(more) + " more";
-  return text;
-}
-
-std::string AndOthers(std::size_t others) {
-  if (others == 0) return {};
-  return " (and " + std::to_string(others) + (others == 1 ? " other folder)" : " other folders)");
+  if (more.empty()) return Said("%1 fewer").Part(Joined(std::move(fewer)));
+  if (fewer.empty()) return Said("%1 more").Part(Joined(std::move(more)));
+  return Said("%1 fewer and %2 more").Part(Joined(std::move(fewer))).Part(Joined(std::move(more)));
 }
 
 TOwnCounts AsCounts(const TDiffs& amounts) {
@@ -111,7 +124,6 @@ class TFolders {
   void Index();
   void Settle(const TMFT_RECORD& record, TFolder& folder) const;
   void PassUp(const TMFT_RECORD& record, const TFolder& folder, TFolder& parent) const;
-  std::string Disagreement(PMFT_RECORD record, const TDiffs& diffs) const;
   TFolder* ParentOf(const TMFT_RECORD& record) {
     const PMFT_RECORD parent = record.ParentMFTRec;  // the record is packed: no reference into it
     if (parent == nullptr) return nullptr;
@@ -204,17 +216,51 @@ void TFolders::PassUp(const TMFT_RECORD& record, const TFolder& folder, TFolder&
   Add(parent.below, up);
 }
 
-std::string TFolders::Disagreement(PMFT_RECORD record, const TDiffs& diffs) const {
-  return "the listing holds " + Difference(diffs) + " below " + platform::QuotedInput(GetFullPathBytes(record)) +
-         " than its folder rows state";
+// The folder named first where rows state other totals than the rows below them hold,
+// with how many more do (`others`); the rows' sums are shown unless they are folder rows
+// alone, whose totals stand.
+platform::TMessageText DisagreementWarning(const platform::TMessageText& difference, std::string folder,
+                                           std::size_t others, bool foldersOnly) {
+  platform::TMessageText warning;
+  if (others == 0) {
+    warning = foldersOnly ? Said("the listing holds %1 below %2 than its folder rows state")
+                          : Said("the listing holds %1 below %2 than its folder rows state; the totals shown are the "
+                                 "sums of its rows");
+  } else if (foldersOnly) {
+    warning = Counted("the listing holds %2 below %3 than its folder rows state (and %1 other folder)",
+                      "the listing holds %2 below %3 than its folder rows state (and %1 other folders)", others);
+  } else {
+    warning = Counted("the listing holds %2 below %3 than its folder rows state (and %1 other folder); the totals "
+                      "shown are the sums of its rows",
+                      "the listing holds %2 below %3 than its folder rows state (and %1 other folders); the totals "
+                      "shown are the sums of its rows",
+                      others);
+  }
+  return std::move(warning.Part(difference).Text(std::move(folder)));
+}
+
+// The folder named first that holds rows but lacks its own, with how many more do.
+platform::TMessageText RowlessWarning(std::string folder, std::size_t others) {
+  if (others == 0) {
+    return Said("the listing holds no row of the folder %1, though it holds rows below it: shown without its date "
+                "and attributes")
+        .Text(std::move(folder));
+  }
+  return Counted("the listing holds no row of the folder %2 (and %1 other folder), though it holds rows below it: "
+                 "shown without its date and attributes",
+                 "the listing holds no row of the folder %2 (and %1 other folders), though it holds rows below it: "
+                 "shown without its date and attributes",
+                 others)
+      .Text(std::move(folder));
 }
 
 TStatedTotalsCheck TFolders::Results() const {
   TStatedTotalsCheck check;
   std::size_t disagreeing = 0;
   std::size_t rowless = 0;
-  std::string firstDisagreement;
-  std::string firstRowless;
+  PMFT_RECORD firstDisagreeing = nullptr;
+  platform::TMessageText firstDifference;
+  PMFT_RECORD firstRowless = nullptr;
   for (const PMFT_RECORD record : list_) {
     if (record == nullptr || !IsFolder(*record)) continue;
     const TFolder& folder = Of(record);
@@ -226,28 +272,34 @@ TStatedTotalsCheck TFolders::Results() const {
         continue;
       }
       if (!folder.holdsFile && !folder.belowRow) continue;  // a folder above the listed ones
-      if (rowless++ == 0) firstRowless = platform::QuotedInput(GetFullPathBytes(record));
+      if (rowless++ == 0) firstRowless = record;
       continue;
     }
     if (listing_.partial) {
       if (AnyOf(folder.unlisted)) check.unlisted.push_back({record, AsCounts(folder.unlisted)});
       TDiffs more{};
       for (std::size_t i = 0; i < kAmounts; ++i) more[i] = std::min<__int128>(folder.own[i] - folder.below[i], 0);
-      if (AnyOf(more) && disagreeing++ == 0) firstDisagreement = Disagreement(record, more);
+      if (AnyOf(more) && disagreeing++ == 0) {
+        firstDisagreeing = record;
+        firstDifference = Difference(more);
+      }
       continue;
     }
     // Rows missing below a folder make every folder above it fall short alike: the
     // folder is named where its own figures are not all passed up from below (a row
     // missing directly in it, or its own row stating other totals).
     if (!AnyOf(folder.own) || folder.own == folder.below) continue;
-    if (disagreeing++ == 0) firstDisagreement = Disagreement(record, folder.own);
+    if (disagreeing++ == 0) {
+      firstDisagreeing = record;
+      firstDifference = Difference(folder.own);
+    }
   }
-  if (disagreeing > 0)
-    check.warnings.push_back(firstDisagreement + AndOthers(disagreeing - 1) +
-                             (listing_.foldersOnly ? "" : "; the totals shown are the sums of its rows"));
-  if (rowless > 0)
-    check.warnings.push_back("the listing holds no row of the folder " + firstRowless + AndOthers(rowless - 1) +
-                             ", though it holds rows below it: shown without its date and attributes");
+  const auto shown = [](PMFT_RECORD folder) { return platform::QuotedInput(GetFullPathBytes(folder)); };
+  if (disagreeing > 0) {
+    check.warnings.push_back(
+        DisagreementWarning(firstDifference, shown(firstDisagreeing), disagreeing - 1, listing_.foldersOnly));
+  }
+  if (rowless > 0) check.warnings.push_back(RowlessWarning(shown(firstRowless), rowless - 1));
   return check;
 }
 

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/MessageText.h"
 #include "scan/MftRecord.h"
 #include "scan/SourceState.h"
 
@@ -50,7 +51,7 @@ struct TListingFolders {
 struct TStatedTotalsCheck {
   // For the folders whose rows state other totals than the rows below them hold, and for
   // the folders that hold rows but lack their own; none when all agree.
-  std::vector<std::string> warnings;
+  std::vector<platform::TMessageText> warnings;
   // A partial listing with file rows: what folder rows state beyond the rows below them.
   std::vector<TUnlistedAmounts> unlisted;
   // A partial listing: the folders without a row, whose sums are what it lists of them.

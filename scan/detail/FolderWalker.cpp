@@ -7,6 +7,7 @@
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
 #include "platform/Process.h"
+#include "platform/ProcessLimits.h"
 #include "scan/detail/FolderSums.h"
 #include "scan/detail/RecordPool.h"
 
@@ -104,11 +105,14 @@ void KeepEntriesRead(FolderListing& listing) noexcept {
 
 }  // namespace
 
+bool IsOpenFilesLimit(int error) { return error == EMFILE || error == ENFILE; }
+
 FolderWalker::FolderWalker(platform::UniqueFd rootFd, std::uint64_t rootDevice, Options options)
     : rootDevice_(rootDevice), options_(options), consumerState_(std::make_unique<WorkerState>()) {
-  // Folders held open for their children: a share of the descriptor limit, so that a
-  // very wide and deep tree falls back to opening by path instead of running out.
-  maxOpenFolders_ = std::clamp<std::size_t>(platform::OpenFileLimit() / 4, 16, 4096);
+  // Folders held open for their children: a share of the descriptors free now, so that
+  // a very wide and deep tree falls back to opening by path instead of running out, and
+  // the listings keep the rest.
+  maxOpenFolders_ = std::min<std::size_t>(platform::FreeDescriptors() / 4, 4096);
 
   auto root = std::make_unique<FolderJob>();
   root->fd = std::move(rootFd);
@@ -350,6 +354,55 @@ void FolderWalker::Forget(FolderJob* job) {
   }
 }
 
+platform::UniqueFd FolderWalker::OpenToList(FolderJob* job, int& error) {
+  platform::UniqueFd fd;
+  if (!descriptorsShort_.load(std::memory_order_relaxed)) {
+    listers_.fetch_add(1);
+    fd = OpenJob(job, error);
+    if (!fd) {
+      listers_.fetch_sub(1);
+      WakeDescriptorWaiters();  // one lister fewer to wait for
+    }
+    if (fd || !IsOpenFilesLimit(error)) {
+      ReleaseParent(job);
+      return fd;
+    }
+    descriptorsShort_.store(true, std::memory_order_relaxed);
+  }
+  // Short of descriptors: one open at a time, each tried again whenever a listing of the
+  // walk closes its folder, so that openers never take from each other the descriptor
+  // an open through the parents needs.
+  const std::lock_guard gate(openGate_);
+  for (;;) {
+    const std::uint64_t seen = descriptorsClosed_.load();
+    fd = OpenJob(job, error);
+    if (fd || !IsOpenFilesLimit(error) || !AwaitFreeDescriptor(seen)) break;
+  }
+  if (fd) listers_.fetch_add(1);
+  ReleaseParent(job);
+  return fd;
+}
+
+void FolderWalker::ListerDone() {
+  listers_.fetch_sub(1);
+  descriptorsClosed_.fetch_add(1);
+  WakeDescriptorWaiters();
+}
+
+void FolderWalker::WakeDescriptorWaiters() {
+  if (descriptorWaiters_.load() == 0) return;
+  { std::lock_guard lock(mutex_); }  // a waiter between its test and its sleep gets the call
+  descriptorFreed_.notify_all();
+}
+
+bool FolderWalker::AwaitFreeDescriptor(std::uint64_t seen) {
+  std::unique_lock lock(mutex_);
+  descriptorWaiters_.fetch_add(1);
+  descriptorFreed_.wait(lock, [&] { return descriptorsClosed_.load() != seen || listers_.load() == 0; });
+  descriptorWaiters_.fetch_sub(1);
+  return descriptorsClosed_.load() != seen;
+}
+
 platform::UniqueFd FolderWalker::OpenJob(FolderJob* job, int& error) {
   FolderJob* parent = job->parent;
   platform::UniqueFd fd;
@@ -370,12 +423,17 @@ platform::UniqueFd FolderWalker::OpenJob(FolderJob* job, int& error) {
       if (*it == job) fd = std::move(current);
     }
   }
-  if (!parent->keepOpen && parent->fd &&
-      parent->pendingChildren.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    parent->fd.Reset();
-    openFolders_.fetch_sub(1, std::memory_order_relaxed);
-  }
   return fd;
+}
+
+void FolderWalker::ReleaseParent(FolderJob* job) {
+  FolderJob* parent = job->parent;
+  if (parent->keepOpen || !parent->fd || parent->pendingChildren.fetch_sub(1, std::memory_order_acq_rel) != 1)
+    return;
+  parent->fd.Reset();
+  openFolders_.fetch_sub(1, std::memory_order_relaxed);
+  descriptorsClosed_.fetch_add(1);
+  WakeDescriptorWaiters();
 }
 
 void FolderWalker::AddEntry(FolderJob* job, int folderFd, const platform::RawDirEntry& raw, WorkerState& state,
@@ -427,12 +485,12 @@ void FolderWalker::AddEntry(FolderJob* job, int folderFd, const platform::RawDir
 void FolderWalker::List(FolderJob* job, WorkerState& state, Children& children) {
   FolderListing& listing = job->listing;
   children.clear();
+  platform::UniqueFd opened;  // the folder's own while it is listed (the root's is kept)
   try {
-    platform::UniqueFd opened;
     int folderFd = job->fd.Get();  // the root's own descriptor
     if (job->parent) {
       int error = 0;
-      opened = OpenJob(job, error);
+      opened = OpenToList(job, error);
       listing.openError = opened ? 0 : error;
       folderFd = opened.Get();
     }
@@ -440,11 +498,13 @@ void FolderWalker::List(FolderJob* job, WorkerState& state, Children& children) 
       listing.readError = state.reader.ReadAll(folderFd, state.raw, state.rawNames);
       listing.entries.reserve(state.raw.size());
       for (const platform::RawDirEntry& raw : state.raw) AddEntry(job, folderFd, raw, state, children);
-      if (job->parent && !children.empty() &&
+      if (job->parent && !children.empty() && !descriptorsShort_.load(std::memory_order_relaxed) &&
           openFolders_.load(std::memory_order_relaxed) < maxOpenFolders_) {
         job->pendingChildren.store(children.size(), std::memory_order_relaxed);
         job->fd = std::move(opened);
         openFolders_.fetch_add(1, std::memory_order_relaxed);
+        listers_.fetch_sub(1);  // a waiter may wait for it no longer
+        WakeDescriptorWaiters();
       }
     }
   } catch (const std::bad_alloc&) {
@@ -452,6 +512,10 @@ void FolderWalker::List(FolderJob* job, WorkerState& state, Children& children) 
     listing.readError = ENOMEM;
     KeepEntriesRead(listing);
     children.clear();
+  }
+  if (opened) {
+    opened.Reset();
+    ListerDone();
   }
 }
 

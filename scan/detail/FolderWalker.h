@@ -23,9 +23,16 @@
 // entered. No recursion: depth is bounded only by memory.
 //
 // Limits: a worker that cannot be started leaves its share to the others and the
-// consumer. Running out of memory while listing a folder keeps what was read of it
-// (readError ENOMEM); any other failure of a worker ends that worker, and Await raises
-// it on the consumer, after the folder the worker held is published.
+// consumer. Folders are kept open for their children only within a share of the
+// descriptors free when the walk starts. Once an open is refused for the limit of open
+// files, no further folder is kept open and folders are opened one at a time, each
+// tried again whenever a listing of the walk closes its folder: a walk held back by its
+// own parallelism slows down and loses nothing. Only when no listing of its own is left
+// to wait for does a folder stay unread (openError EMFILE or ENFILE,
+// IsOpenFilesLimit). Running out of
+// memory while listing a folder keeps what was read of it (readError ENOMEM); any other
+// failure of a worker ends that worker, and Await raises it on the consumer, after the
+// folder the worker held is published.
 #pragma once
 
 #include <atomic>
@@ -47,6 +54,9 @@
 namespace veltrum::scan::detail {
 
 struct FolderJob;
+
+// Whether an open failed for the limit of open files, the process's or the system's.
+bool IsOpenFilesLimit(int error);
 
 // One entry of a listed folder. The worker that lists a folder also makes the entries'
 // records (allocation and first touch of their memory are a large part of a scan, and
@@ -139,7 +149,20 @@ class FolderWalker {
   // Marks job listed and queues its sub-folders. Under mutex_; returns the idle
   // workers to wake (the caller notifies after the lock).
   unsigned Publish(FolderJob* job, Children& children);
+  // Opens job's folder for listing, counted in listers_ while it is open; when the limit
+  // refuses it, waits for the walk's own listings to free a descriptor.
+  platform::UniqueFd OpenToList(FolderJob* job, int& error);
   platform::UniqueFd OpenJob(FolderJob* job, int& error);
+  // The parent's descriptor is let go once its last child is open.
+  void ReleaseParent(FolderJob* job);
+  // A lister closed the folder it listed.
+  void ListerDone();
+  // Listers waiting for a descriptor look again: one came free, or a lister is gone.
+  void WakeDescriptorWaiters();
+  // After an open refused for the limit: waits until a descriptor of the walk came free
+  // since `seen` (a count of descriptorsClosed_); false when no lister of the walk holds
+  // one to wait for.
+  bool AwaitFreeDescriptor(std::uint64_t seen);
   // The next listing to settle, counted in settling_ until FinishSettling; nil when
   // none waits. Under mutex_.
   FolderJob* TakeToSettle();
@@ -175,6 +198,16 @@ class FolderWalker {
   std::condition_variable_any allSettled_;
   std::atomic<std::size_t> openFolders_{0};         // folders kept open for their children
   std::size_t maxOpenFolders_;
+  // Listers opening or holding the folder they list (the one opening behind openGate_
+  // not counted); the descriptors of listed folders closed so far; and the listers
+  // waiting for one (raised and lowered under mutex_). Once an open was refused for the
+  // limit, no further folder is kept open for its children.
+  std::atomic<unsigned> listers_{0};
+  std::atomic<std::uint64_t> descriptorsClosed_{0};
+  std::atomic<unsigned> descriptorWaiters_{0};
+  std::condition_variable_any descriptorFreed_;
+  std::atomic<bool> descriptorsShort_{false};
+  std::mutex openGate_;  // held by the one lister opening while descriptorsShort_
   std::unique_ptr<WorkerState> consumerState_;
   // A worker's failure, set once under mutex_; failed_ (release) publishes it.
   std::exception_ptr failure_;

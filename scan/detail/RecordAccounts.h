@@ -106,9 +106,10 @@ struct TStreamSegment {
 };
 
 // What one record that holds names of a file (its base record, or an extension record)
-// holds of them: their count, $FILE_NAME attributes of every namespace, as the base
-// record's header counts its file's names (a long name and its short one are two); the
-// base record also states that count.
+// holds of them: their count, names of every namespace that an entry shows, that are
+// short names or were refused as damage, as the base record's header counts its file's
+// names (a long name and its short one are two); the base record also states that count.
+// A name dropped without a word is not held.
 struct TNamesHeld {
   std::uint64_t Base = 0;
   std::uint64_t Holder = 0;

@@ -55,17 +55,19 @@ bool HoldsName(const TMFT_RECORD& target, const THardLinkList& links, std::uint6
 
 }  // namespace
 
-const char* TakeFileName(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target,
-                         THardLinkList& links, const TMFT_RECORD* base) {
-  if (attribute.nonResident) return "it holds a name outside the record";
-  if (!attribute.valueInside) return "a name it holds runs out of its attribute";
+TNameTaken TakeFileName(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target,
+                        THardLinkList& links, const TMFT_RECORD* base) {
+  const auto refused = [](const char* why) { return TNameTaken{.damage = why}; };
+  constexpr TNameTaken kShortName{.shortName = true};
+  if (attribute.nonResident) return refused("it holds a name outside the record");
+  if (!attribute.valueInside) return refused("a name it holds runs out of its attribute");
   const std::uint64_t value = attribute.valueStart;
   const std::uint64_t valueEnd = attribute.valueEnd;
-  if (valueEnd < value || valueEnd - value < 0x42) return "a name it holds runs out of its attribute";
+  if (valueEnd < value || valueEnd - value < 0x42) return refused("a name it holds runs out of its attribute");
   const std::uint8_t nameLength = bytes.U8(value + 0x40);
   const std::uint8_t nameSpace = bytes.U8(value + 0x41);
-  if (nameLength == 0) return nameSpace == kDosNamespace ? nullptr : "it holds a name of no characters";
-  if (valueEnd - value - 0x42 < 2ull * nameLength) return "a name it holds runs out of its attribute";
+  if (nameLength == 0) return nameSpace == kDosNamespace ? kShortName : refused("it holds a name of no characters");
+  if (valueEnd - value - 0x42 < 2ull * nameLength) return refused("a name it holds runs out of its attribute");
   char16_t name[256];
   bytes.Units(value + 0x42, nameLength, name);
   name[nameLength] = 0;
@@ -75,35 +77,33 @@ const char* TakeFileName(const RecordBytes& bytes, const AttributeView& attribut
     // A short name is never shown; one that is no short name is a long name whose kind is
     // damaged, and would be lost without a word.
     if (nameSpace == kDosNamespace)
-      return IsShortName(nameView) ? nullptr : "it holds a short name that is no short name";
+      return IsShortName(nameView) ? kShortName : refused("it holds a short name that is no short name");
     // A name in no namespace may be the short alias, if it has a short name's form, which
-    // is never shown; any other is a long name.
+    // is never shown; any other is a long name, shown and told.
     if (nameSpace > kLastNamespace) {
       noNamespace = "it holds a name in no namespace";
-      if (IsShortName(nameView)) return noNamespace;
+      if (IsShortName(nameView)) return refused(noNamespace);
     }
   }
-  if (const char* impossible = ImpossibleName(nameView, target.RecNo)) return impossible;
+  if (const char* impossible = ImpossibleName(nameView, target.RecNo)) return refused(impossible);
   const std::uint64_t parent = bytes.U64(value) & kRecordNumberMask;
-  if (parent == 0) return "it holds a name whose folder is record 0, the table's own";
+  if (parent == 0) return refused("it holds a name whose folder is record 0, the table's own");
   // A legal name whose lone surrogates would be written as another name's bytes is
   // shown in a form of its own: no damage.
   thread_local std::u16string escaped;
   if (EscapeLoneSurrogateBytes(nameView, escaped)) nameView = escaped;
-  const std::uint64_t ownParent = target.ParentRec & kRecordNumberMask;
   // A file holds each name once: the same name again in one folder is no name of its own.
-  if (HoldsName(target, links, parent, nameView)) return "it holds one name twice";
-  const bool different = CompareNamesUpcase(nameView.data(), target.Filename) != 0;
-  const bool otherFolder = parent != ownParent && target.ParentRec != 0;
-  const bool furtherName = otherFolder || (target.BaseFileRec != 0 && (parent != ownParent || different)) ||
-                           (target.BaseFileRec == 0 && different && target.Filename != nullptr);
-  if (furtherName && !links.Contains(parent, nameView)) {
+  if (HoldsName(target, links, parent, nameView)) return refused("it holds one name twice");
+  // So every name but a base record's first is another name of the file, in the same
+  // folder or another: a further name. An extension record's names all are; its first
+  // also names the record.
+  if (target.Filename != nullptr || target.BaseFileRec != 0) {
     if (target.ParentRec == 0) target.ParentRec = parent;
     AddNameCopy(target, parent, nameView, links, base);
   }
   if (target.Filename == nullptr) SetRecordName(target, nameView);
   if (target.ParentRec == 0) target.ParentRec = parent;
-  return noNamespace;
+  return TNameTaken{.damage = noNamespace, .shown = noNamespace != nullptr};
 }
 
 }  // namespace veltrum::scan::detail

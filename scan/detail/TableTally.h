@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/MessageText.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/RecordBits.h"
 
@@ -133,10 +134,10 @@ TTableTally Tally(const TTableAccounting& table, RecordWords recordWords) {
 
 // The warnings of the records noted as damaged: those whose entries are not shown (what
 // they hold was left out), and those shown as far as they could be read.
-std::vector<std::string> DamagedRecordsWarnings(const TTableTally& tally);
+std::vector<platform::TMessageText> DamagedRecordsWarnings(const TTableTally& tally);
 
 // Every warning a tally gives: the damaged records', the records left out besides them,
 // the records of zeros that may have been in use.
-std::vector<std::string> TallyWarnings(const TTableTally& tally);
+std::vector<platform::TMessageText> TallyWarnings(const TTableTally& tally);
 
 }  // namespace veltrum::scan::detail

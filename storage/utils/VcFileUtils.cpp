@@ -1,6 +1,9 @@
 #include "storage/utils/VcFileUtils.h"
 
+#include <QObject>
 #include <cerrno>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/DirectoryReader.h"
@@ -184,6 +187,16 @@ std::u16string GetTempFolder() { return PathAddSeparator(FromUtf8(platform::Temp
 
 std::u16string GetModulePath() {
   return FromUtf8(platform::ExecutablePath());
+}
+
+std::u16string GetModulePath(TVcModuleHandle Module) { return FromUtf8(platform::MappedFileAt(Module.Address)); }
+
+std::u16string GetWindowProcessImageName(const QObject* Window) {
+  if (!Window || !(Window->isWindowType() || Window->isWidgetType())) {
+    throw EVcError("The window with handle " + std::to_string(reinterpret_cast<std::uintptr_t>(Window)) +
+                   " is not valid");
+  }
+  return GetModulePath();
 }
 
 double FileDateTimeOrZero(std::u16string_view FileName) {

@@ -7,9 +7,17 @@
 #include <string>
 #include <string_view>
 
+class QObject;
+
 namespace veltrum::storage {
 
 inline constexpr char16_t PathDelim = u'/';
+
+// A module of the process (the executable or a shared library), named by an address of
+// code or data inside it.
+struct TVcModuleHandle {
+  const void* Address = nullptr;
+};
 
 std::u16string PathAddSeparator(std::u16string_view Path);
 std::u16string PathRemoveSeparator(std::u16string_view Path);
@@ -59,6 +67,13 @@ bool ForceFolders(std::u16string_view Path);
 std::u16string GetTempFolder();
 // The running executable's full file name.
 std::u16string GetModulePath();
+// The full file name of a module; empty when none is mapped at its address.
+std::u16string GetModulePath(TVcModuleHandle Module);
+// The image of the process a window (a QWindow or a top-level QWidget) belongs to. A
+// Qt window is always one of this process's, so that is the running executable. A
+// missing window, or an object that is no window, raises EVcError "The window with
+// handle %d is not valid".
+std::u16string GetWindowProcessImageName(const QObject* Window);
 // The file's last-write time as a day-count date-time (days since 1899-12-30) in local
 // time, the zone's offset at that moment added; 0 when the file cannot be asked.
 double FileDateTimeOrZero(std::u16string_view FileName);

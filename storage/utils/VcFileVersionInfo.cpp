@@ -48,6 +48,13 @@ TVcFileVersionInfo::TVcFileVersionInfo(std::u16string_view FileName) {
   *this = TVcFileVersionInfo(ProgramRecord());
 }
 
+TVcFileVersionInfo::TVcFileVersionInfo(const QObject* Window)
+    : TVcFileVersionInfo(GetWindowProcessImageName(Window)) {}
+
+TVcFileVersionInfo::TVcFileVersionInfo(TVcModuleHandle Module)
+    : TVcFileVersionInfo(Module.Address ? GetModulePath(Module)
+                                        : throw EVcError("The Module with handle 0 is not valid")) {}
+
 TVcFileVersionInfo::TVcFileVersionInfo(TVcVersionRecord Record) : FRecord(std::move(Record)) {
   if (FRecord.FixedInfo.dwSignature != 0xFEEF04BD)
     throw EVcFileVersionInfoError("File contains no version information");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "storage/utils/Exceptions.h"
+#include "storage/utils/VcFileUtils.h"
 
 namespace veltrum::storage {
 
@@ -55,6 +56,10 @@ class TVcFileVersionInfo {
   // "File contains no version information" for a file that is not this program.
   explicit TVcFileVersionInfo(std::u16string_view FileName);
   explicit TVcFileVersionInfo(TVcVersionRecord Record);
+  // The file of the process a window belongs to (GetWindowProcessImageName).
+  explicit TVcFileVersionInfo(const QObject* Window);
+  // The file of a module; a missing one raises EVcError "The Module with handle %d is not valid".
+  explicit TVcFileVersionInfo(TVcModuleHandle Module);
 
   // The record compiled into the program.
   static TVcVersionRecord ProgramRecord();

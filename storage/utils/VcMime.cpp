@@ -29,7 +29,7 @@ char* EncodeGroup(const std::uint8_t* in, char* out) {
 }
 
 // The last one or two bytes, with zero completion bits and the pad characters.
-char* EncodeTail(const std::uint8_t* in, std::size_t count, char* out) {
+char* EncodeLastGroup(const std::uint8_t* in, std::size_t count, char* out) {
   if (count == 0) return out;
   const std::uint8_t group[3] = {in[0], count > 1 ? in[1] : std::uint8_t{0}, 0};
   char chars[4];
@@ -54,7 +54,7 @@ std::int64_t Base64EncodedSize(std::int64_t n) {
 
 std::int64_t Base64DecodedSize(std::int64_t n) { return (n + 3) / 4 * 3; }
 
-void Base64EncodeBuffer(std::span<const std::uint8_t> Input, char* Output) {
+char* Base64EncodeFullLines(std::span<const std::uint8_t> Input, char* Output) {
   const std::uint8_t* in = Input.data();
   std::size_t left = Input.size();
   while (left >= kLineBytes) {
@@ -65,8 +65,18 @@ void Base64EncodeBuffer(std::span<const std::uint8_t> Input, char* Output) {
       *Output++ = '\n';
     }
   }
+  return Output;
+}
+
+char* Base64EncodeTail(std::span<const std::uint8_t> Input, char* Output) {
+  const std::uint8_t* in = Input.data() + Input.size() / kLineBytes * kLineBytes;
+  std::size_t left = Input.size() % kLineBytes;
   for (; left >= 3; left -= 3, in += 3) Output = EncodeGroup(in, Output);
-  EncodeTail(in, left, Output);
+  return EncodeLastGroup(in, left, Output);
+}
+
+void Base64EncodeBuffer(std::span<const std::uint8_t> Input, char* Output) {
+  Base64EncodeTail(Input, Base64EncodeFullLines(Input, Output));
 }
 
 std::size_t Base64DecodeChunk(std::span<const std::uint8_t> Input, std::uint8_t* Output,
@@ -125,7 +135,7 @@ std::string Base64EncodePlain(std::string_view Source) {
   std::size_t i = 0;
   char chars[4];
   for (; i + 3 <= bytes.size(); i += 3) result.append(chars, EncodeGroup(bytes.data() + i, chars));
-  result.append(chars, EncodeTail(bytes.data() + i, bytes.size() - i, chars));
+  result.append(chars, EncodeLastGroup(bytes.data() + i, bytes.size() - i, chars));
   return result;
 }
 

@@ -30,6 +30,12 @@ std::string Base64EncodePlain(std::string_view Source);
 
 // Block level. Output must hold Base64EncodedSize(Input.size()) characters.
 void Base64EncodeBuffer(std::span<const std::uint8_t> Input, char* Output);
+// The two steps of Base64EncodeBuffer, each returning the end of what it wrote: the
+// whole 57-byte lines of Input (76 characters each, CR LF after every line that more
+// output follows), then the last Input.size() mod 57 bytes (whole groups, then the last
+// one or two bytes padded with "=").
+char* Base64EncodeFullLines(std::span<const std::uint8_t> Input, char* Output);
+char* Base64EncodeTail(std::span<const std::uint8_t> Input, char* Output);
 // Output must hold Base64DecodedSize(Input.size()) bytes; returns the bytes written.
 std::size_t Base64DecodeChunk(std::span<const std::uint8_t> Input, std::uint8_t* Output,
                               TBase64DecodeState& State);

@@ -1,10 +1,15 @@
 #include "storage/utils/VcStringBuilder.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+
+#include <QMetaObject>
+#include <QObject>
+#include <string>
 
 #include "storage/utils/Exceptions.h"
 #include "storage/utils/VcStrings.h"
@@ -14,20 +19,70 @@ namespace {
 
 [[noreturn]] void OutOfRange() { throw ArgumentOutOfRangeException("Argument out of range"); }
 
-std::u16string ArgumentText(const TVcStringBuilder::TFormatArg& arg) {
+std::u16string FromQt(const QString& text) {
+  return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+}
+
+std::u16string NumberText(double value) { return FromQt(QLocale().toString(value, 'g', 15)); }
+
+[[noreturn]] void ArgumentIsNull(std::size_t index) {
+  throw ArgumentNullException("Argument " + std::to_string(index) + " is null");
+}
+
+[[noreturn]] void ArgumentTypeNotSupported(std::size_t index) {
+  throw ArgumentNullException("Argument type of " + std::to_string(index) + " is not supported");
+}
+
+std::u16string VariantText(const QVariant& value, std::size_t index) {
+  if (value.isNull()) ArgumentIsNull(index);
+  switch (value.metaType().id()) {
+    case QMetaType::Short: case QMetaType::Int: case QMetaType::SChar: case QMetaType::Char:
+    case QMetaType::UChar: case QMetaType::UShort: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::LongLong: case QMetaType::Long: case QMetaType::ULong:
+      return FromQt(value.toString());
+    case QMetaType::Float: case QMetaType::Double:
+      return NumberText(value.toDouble());
+    case QMetaType::QDateTime: case QMetaType::QDate:
+      return FromQt(QLocale().toString(value.toDateTime(), QLocale::ShortFormat));
+    case QMetaType::Bool:
+      return value.toBool() ? u"true" : u"false";
+    case QMetaType::QString: case QMetaType::QByteArray: case QMetaType::QChar:
+      return FromQt(value.toString());
+    default:
+      ArgumentTypeNotSupported(index);
+  }
+}
+
+std::u16string ObjectText(const QObject* object, std::size_t index) {
+  if (!object) ArgumentIsNull(index);
+  if (const auto* text = dynamic_cast<const IToString*>(object)) return text->ToString();
+  return FromAscii(object->metaObject()->className());
+}
+
+std::u16string ArgumentText(const TVcStringBuilder::TFormatArg& arg, std::size_t index) {
   struct Visitor {
+    std::size_t index;
     std::u16string operator()(std::int64_t v) const { return FromAscii(std::to_string(v)); }
     std::u16string operator()(std::uint64_t v) const { return FromAscii(std::to_string(v)); }
-    std::u16string operator()(double v) const {
-      const QString text = QLocale().toString(v, 'g', 15);
-      return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                            static_cast<std::size_t>(text.size()));
-    }
+    std::u16string operator()(double v) const { return NumberText(v); }
     std::u16string operator()(bool v) const { return v ? u"true" : u"false"; }
     std::u16string operator()(char16_t v) const { return std::u16string(1, v); }
     std::u16string operator()(const std::u16string& v) const { return v; }
+    std::u16string operator()(const IToString* v) const {
+      if (!v) ArgumentIsNull(index);
+      return v->ToString();
+    }
+    std::u16string operator()(const QObject* v) const { return ObjectText(v, index); }
+    std::u16string operator()(TFormatClass v) const {
+      if (!v.Meta) ArgumentIsNull(index);
+      return FromAscii(v.Meta->className());
+    }
+    std::u16string operator()(const void* v) const {
+      return FromQt(QStringLiteral("%1").arg(reinterpret_cast<quintptr>(v), 8, 16, QLatin1Char('0')).toUpper());
+    }
+    std::u16string operator()(const QVariant& v) const { return VariantText(v, index); }
   };
-  return std::visit(Visitor{}, arg);
+  return std::visit(Visitor{index}, arg);
 }
 
 }  // namespace
@@ -38,6 +93,12 @@ TVcStringBuilder::TVcStringBuilder(std::int64_t Capacity, std::int64_t MaxCapaci
 TVcStringBuilder::TVcStringBuilder(std::u16string_view Value, std::int64_t Capacity)
     : TVcStringBuilder(Capacity, DefaultMaxCapacity) {
   Append(Value);
+}
+
+TVcStringBuilder::TVcStringBuilder(std::u16string_view Value, std::int64_t StartIndex, std::int64_t Length,
+                                   std::int64_t Capacity)
+    : TVcStringBuilder(Capacity, DefaultMaxCapacity) {
+  Append(Value, StartIndex, Length);
 }
 
 void TVcStringBuilder::Grow(std::int64_t n) {
@@ -72,13 +133,29 @@ TVcStringBuilder& TVcStringBuilder::Append(std::u16string_view Value, std::int64
 }
 
 TVcStringBuilder& TVcStringBuilder::Append(bool Value) { return Append(std::u16string_view(Value ? u"true" : u"false")); }
-TVcStringBuilder& TVcStringBuilder::Append(std::int64_t Value) { return Append(ArgumentText(Value)); }
-TVcStringBuilder& TVcStringBuilder::Append(std::uint64_t Value) { return Append(ArgumentText(Value)); }
-TVcStringBuilder& TVcStringBuilder::Append(double Value) { return Append(ArgumentText(Value)); }
+TVcStringBuilder& TVcStringBuilder::Append(std::int64_t Value) { return Append(ArgumentText(Value, 0)); }
+TVcStringBuilder& TVcStringBuilder::Append(std::uint64_t Value) { return Append(ArgumentText(Value, 0)); }
+TVcStringBuilder& TVcStringBuilder::Append(double Value) { return Append(ArgumentText(Value, 0)); }
+TVcStringBuilder& TVcStringBuilder::Append(const IToString* Value) { return AppendFormat(u"{0}", std::vector<TFormatArg>{Value}); }
+TVcStringBuilder& TVcStringBuilder::Append(const QObject* Value) { return AppendFormat(u"{0}", std::vector<TFormatArg>{Value}); }
 
 TVcStringBuilder& TVcStringBuilder::AppendFormat(std::u16string_view Format,
                                                  const std::vector<TFormatArg>& Args) {
   return Append(TVcStringBuilder::Format(Format, Args));
+}
+
+TVcStringBuilder& TVcStringBuilder::AppendFormat(std::u16string_view Format, const QVariant& Arg0) {
+  return AppendFormat(Format, std::vector<TFormatArg>{Arg0});
+}
+
+TVcStringBuilder& TVcStringBuilder::AppendFormat(std::u16string_view Format, const QVariant& Arg0,
+                                                 const QVariant& Arg1) {
+  return AppendFormat(Format, std::vector<TFormatArg>{Arg0, Arg1});
+}
+
+TVcStringBuilder& TVcStringBuilder::AppendFormat(std::u16string_view Format, const QVariant& Arg0,
+                                                 const QVariant& Arg1, const QVariant& Arg2) {
+  return AppendFormat(Format, std::vector<TFormatArg>{Arg0, Arg1, Arg2});
 }
 
 TVcStringBuilder& TVcStringBuilder::Insert(std::int64_t Index, std::u16string_view Value,
@@ -94,6 +171,34 @@ TVcStringBuilder& TVcStringBuilder::Insert(std::int64_t Index, std::u16string_vi
     Index += n;
   }
   return *this;
+}
+
+TVcStringBuilder& TVcStringBuilder::Insert(std::int64_t Index, std::u16string_view Value, std::int64_t StartIndex,
+                                           std::int64_t Length) {
+  if (StartIndex < 0) OutOfRange();
+  const auto size = static_cast<std::int64_t>(Value.size());
+  if (Length <= 0 || StartIndex >= size) return *this;
+  return Insert(Index, Value.substr(static_cast<std::size_t>(StartIndex),
+                                    static_cast<std::size_t>(std::min(Length, size - StartIndex))));
+}
+
+TVcStringBuilder& TVcStringBuilder::Insert(std::int64_t Index, bool Value) {
+  return Insert(Index, std::u16string_view(Value ? u"true" : u"false"));
+}
+TVcStringBuilder& TVcStringBuilder::Insert(std::int64_t Index, std::int64_t Value) {
+  return Insert(Index, ArgumentText(Value, 0));
+}
+TVcStringBuilder& TVcStringBuilder::Insert(std::int64_t Index, std::uint64_t Value) {
+  return Insert(Index, ArgumentText(Value, 0));
+}
+TVcStringBuilder& TVcStringBuilder::Insert(std::int64_t Index, double Value) {
+  return Insert(Index, ArgumentText(Value, 0));
+}
+TVcStringBuilder& TVcStringBuilder::Insert(std::int64_t Index, const IToString* Value) {
+  return Insert(Index, Format(u"{0}", std::vector<TFormatArg>{Value}));
+}
+TVcStringBuilder& TVcStringBuilder::Insert(std::int64_t Index, const QObject* Value) {
+  return Insert(Index, Format(u"{0}", std::vector<TFormatArg>{Value}));
 }
 
 TVcStringBuilder& TVcStringBuilder::Remove(std::int64_t StartIndex, std::int64_t Length) {
@@ -197,7 +302,7 @@ std::u16string TVcStringBuilder::Format(std::u16string_view Format, const std::v
       if (!digitsOnly || content.size() > 18) throw FormatException("Format exception");
       for (const char16_t d : content) index = index * 10 + (d - u'0');
       if (index >= static_cast<std::int64_t>(Args.size())) throw FormatException("Format exception");
-      result += ArgumentText(Args[static_cast<std::size_t>(index)]);
+      result += ArgumentText(Args[static_cast<std::size_t>(index)], static_cast<std::size_t>(index));
       i = close + 1;
     } else {
       result += c;

@@ -8,9 +8,10 @@
 #include <memory>
 #include <thread>
 
+#include "platform/DebugLog.h"
+#include "platform/ErrorText.h"
 #include "platform/FileLock.h"
-#include "platform/Folders.h"
-#include "platform/Process.h"
+#include "platform/LockFolder.h"
 #include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {
@@ -20,6 +21,8 @@ namespace {
 // releasing is noticed by the next one.
 constexpr char kOwned = '1';
 constexpr char kFree = '0';
+
+constexpr char kLockFolderName[] = "Veltrum3-mutexes";
 
 bool TakeLock(int fd, std::uint32_t timeOut, std::chrono::steady_clock::time_point start) {
   if (timeOut == INFINITE) return platform::Lock(fd, platform::LockKind::Exclusive);
@@ -106,25 +109,14 @@ bool TVcDispatcherObject::ReleaseOwnership() {
   return true;
 }
 
-std::string TVcMutex::LockFolder() {
-  std::string base = platform::UserRuntimeFolder();
-  if (base.empty())
-    base = platform::JoinPath(platform::TemporaryFolder(), "veltrum-" + std::to_string(platform::CurrentUserId()));
-  return platform::JoinPath(base, "Veltrum3-mutexes");
-}
-
-std::string TVcMutex::LockFileBase(std::u16string_view Name) {
-  const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(ToUtf8(Name)),
-                                                   QCryptographicHash::Sha256);
-  return platform::JoinPath(LockFolder(), hash.toHex().left(32).toStdString());
-}
-
 TVcMutex::TVcMutex(bool InitialOwner, std::u16string_view Name) {
   FName = Name;
-  const std::string base = LockFileBase(Name);
-  if (!platform::MakeFolders(LockFolder()) || !(FUsersHandle = platform::OpenLockFile(base + ".users", true)) ||
-      !(FHandle = platform::OpenLockFile(base + ".lock", true)))
-    throw EVcMutexError(u"Failed to create mutex");
+  OpenLockFiles(true);
+  if (!FHandle) {
+    FUsersHandle = platform::OpenPrivateLockFile();
+    FHandle = platform::OpenPrivateLockFile();
+    if (!FUsersHandle || !FHandle) throw EVcMutexError(u"Failed to create mutex");
+  }
   // No other user holds the users file: the mutex is new. Then every wrapper shares it.
   FExisted = !platform::TryLock(FUsersHandle.Get(), platform::LockKind::Exclusive);
   if (!platform::Lock(FUsersHandle.Get(), platform::LockKind::Shared)) throw EVcMutexError(u"Failed to create mutex");
@@ -135,17 +127,37 @@ TVcMutex TVcMutex::Open(std::u16string_view Name) {
   TVcMutex mutex;
   mutex.FName = Name;
   mutex.FExisted = true;
-  const std::string base = LockFileBase(Name);
-  mutex.FUsersHandle = platform::OpenLockFile(base + ".users", false);
-  if (!mutex.FUsersHandle) throw EVcMutexError(u"Failed to open mutex");
+  if (!mutex.OpenLockFiles(false)) throw EVcMutexError(u"Failed to open mutex");
   if (platform::TryLock(mutex.FUsersHandle.Get(), platform::LockKind::Exclusive)) {
     // Only a file left behind: nobody holds the mutex open.
     throw EVcMutexError(ENOENT, u"Failed to open mutex");
   }
-  if (!platform::Lock(mutex.FUsersHandle.Get(), platform::LockKind::Shared) ||
-      !(mutex.FHandle = platform::OpenLockFile(base + ".lock", false)))
-    throw EVcMutexError(u"Failed to open mutex");
+  if (!platform::Lock(mutex.FUsersHandle.Get(), platform::LockKind::Shared)) throw EVcMutexError(u"Failed to open mutex");
   return mutex;
+}
+
+// The lock files of the name in this user's lock folder. Where that cannot be had, the
+// reason goes to the debug log and a created mutex is kept within this process: saves
+// are then not kept apart from other processes', but never wait on one.
+bool TVcMutex::OpenLockFiles(bool create) {
+  const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(ToUtf8(FName)),
+                                                   QCryptographicHash::Sha256);
+  const std::string base = hash.toHex().left(32).toStdString();
+  const platform::LockFolder folder = platform::OpenLockFolder(kLockFolderName);
+  std::string passedOver = folder.passedOver;
+  if (folder.Found()) {
+    FUsersHandle = platform::OpenLockFileAt(folder.folder.Get(), base + ".users", create);
+    if (FUsersHandle) FHandle = platform::OpenLockFileAt(folder.folder.Get(), base + ".lock", create);
+    if (!FHandle) {
+      passedOver = folder.path + ": " + platform::ErrorText(errno);
+      FUsersHandle.Reset();
+    }
+  }
+  if (create && !passedOver.empty()) {
+    const std::string where = FHandle ? "lies in " + folder.path : "is kept within this process";
+    platform::DebugLog("Lock " + ToUtf8(FName) + " " + where + ": " + passedOver);
+  }
+  return FHandle.Valid();
 }
 
 void TVcCriticalSection::CreateAndEnter(std::atomic<TVcCriticalSection*>& CS) {

@@ -1,9 +1,11 @@
-// Wait objects. A named mutex is shared between processes through lock files with
-// flock: "<hash>.lock" is held exclusively by the owner, "<hash>.users" shared by every
-// wrapper of the name, so a new wrapper can tell whether the mutex already existed.
+// Wait objects. A named mutex is shared between one user's processes through lock files
+// with flock in the user's lock folder (platform/LockFolder.h), where no other user can
+// hold them: "<hash>.lock" is held exclusively by the owner, "<hash>.users" shared by
+// every wrapper of the name, so a new wrapper can tell whether the mutex already existed.
 // The name is hashed because names may hold "/" (base64 names do). Ownership is
-// recursive within the owning wrapper, as with the designed mutex; an owner that ended
-// without releasing leaves a mark that the next wait reports as wrAbandoned.
+// recursive within the owning wrapper, as with the designed mutex. The lock ends with
+// the process that held it; an owner that ended (or freed its wrapper) without
+// releasing leaves a mark that the next owner's wait reports as wrAbandoned.
 // A wrapper may be shared by threads of its process; it is created and freed by one.
 #pragma once
 
@@ -66,12 +68,9 @@ class TVcMutex : public TVcDispatcherObject {
   bool Acquire(std::uint32_t TimeOut) { return WaitFor(TimeOut) == wrSignaled; }
   bool Release() { return ReleaseOwnership(); }
 
-  // The folder of the lock files (the runtime folder, else the temporary folder).
-  static std::string LockFolder();
-  static std::string LockFileBase(std::u16string_view Name);
-
  private:
   TVcMutex() = default;
+  bool OpenLockFiles(bool create);
 };
 
 // A recursive lock for the threads of one process.

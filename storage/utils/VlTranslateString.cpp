@@ -88,10 +88,10 @@ std::u16string FormatDateTimeText(std::u16string_view Format, const QDateTime& W
         result += Padded(time.second(), std::min<std::size_t>(run, 2));
         break;
       case u'/':
-        result.append(run, SeparatorOf(locale.dateFormat(QLocale::ShortFormat), u'/'));
+        result.append(run, LocaleDateSeparator());
         break;
       case u':':
-        result.append(run, SeparatorOf(locale.timeFormat(QLocale::ShortFormat), u':'));
+        result.append(run, LocaleTimeSeparator());
         break;
       default:
         result.append(Format.substr(i, run));
@@ -101,6 +101,10 @@ std::u16string FormatDateTimeText(std::u16string_view Format, const QDateTime& W
   }
   return result;
 }
+
+char16_t LocaleDateSeparator() { return SeparatorOf(QLocale().dateFormat(QLocale::ShortFormat), u'/'); }
+
+char16_t LocaleTimeSeparator() { return SeparatorOf(QLocale().timeFormat(QLocale::ShortFormat), u':'); }
 
 TVlTranslateString::TVlTranslateString(QObject* AOwner) : TVlComponent(AOwner) {}
 TVlTranslateString::~TVlTranslateString() = default;

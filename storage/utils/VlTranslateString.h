@@ -27,6 +27,10 @@ using TProcessCommandEvent = std::function<void(TVlTranslateString& Sender, cons
 // ddd/dddd and mmm/mmmm give day and month names; "/" and ":" the locale's separators);
 // every other character is copied.
 std::u16string FormatDateTimeText(std::u16string_view Format, const QDateTime& When);
+// What "/" and ":" stand for in such a format: the separators of the locale's short date
+// and time formats ("/" and ":" when a format has none).
+char16_t LocaleDateSeparator();
+char16_t LocaleTimeSeparator();
 
 class TVlTranslateString : public TVlComponent {
  public:

@@ -1,5 +1,6 @@
 #include "storage/utils/VlVcUtils.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QString>
 #include <cerrno>
@@ -307,6 +308,10 @@ int MakeYear4Digit(int Year, int Pivot) {
 bool CheckOSResult(bool Value) {
   if (!Value) throw EOSError(errno);
   return Value;
+}
+
+bool SendMessageWithPointer(QObject* Window, QEvent* Message) {
+  return Window && Message && QCoreApplication::sendEvent(Window, Message);
 }
 
 }  // namespace veltrum::storage

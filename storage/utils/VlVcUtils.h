@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 #include <bitset>
 #include <cstdint>
@@ -93,5 +94,19 @@ int MakeYear4Digit(int Year, int Pivot);
 
 // Returns Value; false raises EOSError with the text of errno.
 bool CheckOSResult(bool Value);
+
+// Delivers a message (an event, its data behind the pointer) to a window at once,
+// through its hooks and handlers; true when the window took it.
+bool SendMessageWithPointer(QObject* Window, QEvent* Message);
+
+// Points a reference of This at NewReference. The reference follows the component's
+// destruction (it becomes empty then) and no longer the old one's. False when This is
+// missing or nothing changed.
+template <class T>
+bool ReplaceComponentReference(const QObject* This, T* NewReference, QPointer<T>& VarReference) {
+  if (!This || VarReference.data() == NewReference) return false;
+  VarReference = NewReference;
+  return true;
+}
 
 }  // namespace veltrum::storage

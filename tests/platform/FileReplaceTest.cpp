@@ -13,12 +13,14 @@
 #include "platform/ReplacementTemporaries.h"
 #include "platform/WriteTarget.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/SecondUser.h"
+#include "tests/support/StoppedChild.h"
 #include "tests/support/TempFolder.h"
 
 #include <grp.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +29,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -49,38 +52,13 @@ pid_t WriterGone() {
 }
 
 // A process that began to replace a file, wrote part of it and waits there.
-class WriterInTheMiddle {
- public:
-  explicit WriterInTheMiddle(const std::string& path) {
-    int ready[2];
-    if (::pipe(ready) != 0) return;
-    id_ = ::fork();
-    if (id_ == 0) {
-      FileReplacement replacement(path, 4);
-      replacement.Write("half of an export");
-      (void)!::write(ready[1], "w", 1);
-      ::pause();
-      ::_exit(0);
-    }
-    char byte = 0;
-    ::close(ready[1]);
-    EXPECT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
-  }
-  ~WriterInTheMiddle() { Kill(); }
-  WriterInTheMiddle(const WriterInTheMiddle&) = delete;
-  WriterInTheMiddle& operator=(const WriterInTheMiddle&) = delete;
-  void Kill() {
-    if (id_ <= 0) return;
-    ::kill(id_, SIGKILL);
-    ::waitpid(id_, nullptr, 0);
-    id_ = -1;
-  }
-  pid_t Id() const { return id_; }
-
- private:
-  pid_t id_ = -1;
-};
+veltrum::testing::StoppedChild WriterInTheMiddle(const std::string& path) {
+  return veltrum::testing::StoppedChild([&path](int ready) {
+    FileReplacement replacement(path, 4);
+    replacement.Write("half of an export");
+    veltrum::testing::StoppedChild::StopHere(ready);
+  });
+}
 
 // Replaces path by content in a child, traced through its system calls, and kills it
 // with SIGKILL at its second read of the new content while it copies that into the
@@ -182,16 +160,11 @@ TEST_F(FileReplaceOwnership, AFileWithASecondHardLinkIsWrittenIntoAndStaysShared
   fs::create_hard_link(first, second);
   const ino_t inode = OwnedOf(first).inode;
 
-  rlimit old{};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const ReplaceFailure failed = ReplaceFileContents(second, std::string(100000, 'x'));
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
-  EXPECT_TRUE(failed);
+  {
+    const veltrum::testing::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.Holds());
+    EXPECT_TRUE(ReplaceFileContents(second, std::string(100000, 'x')));
+  }
   EXPECT_EQ(ReadFile(first), "old content");
   EXPECT_EQ(ReadFile(second), "old content");
 
@@ -324,8 +297,8 @@ TEST_F(FileReplaceOwnership, OwnLinksLeadWhereTheKernelWould) {
 TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeft) {
   WriteFile(Path("report.csv"), "last good export");
   // Each writes half of an export and waits; the second is killed there.
-  WriterInTheMiddle running(Path("report.csv"));
-  WriterInTheMiddle killed(Path("report.csv"));
+  const veltrum::testing::StoppedChild running = WriterInTheMiddle(Path("report.csv"));
+  veltrum::testing::StoppedChild killed = WriterInTheMiddle(Path("report.csv"));
   killed.Kill();
   ASSERT_EQ(EntriesLeft(), 3u) << "a temporary file beside the export for each writer";
   std::set<std::string> before;
@@ -354,6 +327,30 @@ TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeft) {
   const std::string kept = KeptTemporaryName(".veltrum-77-AbCdEf.report.csv", "report.csv");
   EXPECT_EQ(kept, ".report.csv.AbCdEf");
   EXPECT_FALSE(WriterOfTemporary(kept));
+}
+
+// A name alone never makes a file the program's own: the owner of a folder may rename
+// any file in it, root's too, to a temporary's or a whole copy's name. Root's next write
+// there neither removes such a file nor says a write of its was cut short.
+TEST_F(FileReplaceOwnership, ANameAloneNeverMakesAFileTheProgramsOwn) {
+  if (!testing::CanActAsSecondUser()) GTEST_SKIP() << "needs the user nobody and setpriv";
+  folder_.OpenToOthers();
+  const std::string held = Path("held");
+  fs::create_directory(held);
+  ASSERT_EQ(::chown(held.c_str(), testing::SecondUser().pw_uid, testing::SecondUser().pw_gid), 0);
+  const std::string gone = std::to_string(WriterGone());
+  const std::map<std::string, std::string> renamed = {{"notes", ".veltrum-" + gone + "-AbCdEf.notes"},
+                                                      {"copy", ".veltrum-whole-" + gone + "-AbCdEf.out.csv"}};
+  for (const auto& [file, name] : renamed) {
+    WriteFile(held + "/" + file, "root's " + file);
+    ASSERT_EQ(testing::RunAsSecondUser("mv \"" + held + "/" + file + "\" \"" + held + "/" + name + "\""), 0);
+  }
+  EXPECT_FALSE(ReplaceFileContents(held + "/out.csv", "an export"));
+  EXPECT_TRUE(WholeCopiesLeftBeside(held + "/out.csv").empty());
+  for (const auto& [file, name] : renamed) {
+    ASSERT_TRUE(fs::exists(held + "/" + name)) << name;
+    EXPECT_EQ(ReadFile(held + "/" + name), "root's " + file);
+  }
 }
 
 // What the program reads, locks, logs to or makes where another user may hold a folder
@@ -417,7 +414,7 @@ TEST_F(FileReplaceOwnership, AWholeCopyCutShortIsKeptAndNamed) {
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].copy, whole[0]);
   EXPECT_EQ(left[0].target, target);
-  EXPECT_NE(left[0].Text().find(whole[0]), std::string::npos) << left[0].Text();
+  EXPECT_NE(left[0].Text().English().find(whole[0]), std::string::npos) << left[0].Text().English();
 }
 
 }  // namespace

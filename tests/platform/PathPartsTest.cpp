@@ -3,11 +3,13 @@
 // name is a prefix of its sibling's.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 
 #include "platform/AsciiText.h"
 #include "platform/DayCount.h"
+#include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
 #include "platform/PathParts.h"
 
@@ -160,6 +162,44 @@ TEST(DayCount, CalendarFormRange) {
       {-std::numeric_limits<double>::infinity(), false},
   };
   for (const auto& c : cases) EXPECT_EQ(HasCalendarForm(c.dayCount), c.inRange) << c.dayCount;
+}
+
+// Moments on a straight line of milliseconds and back: before 1899-12-30 the time of
+// day counts away from zero, so 1899-12-29 19:00 (-1.79...) lies 5 hours before day 0.
+TEST(DayCount, MillisecondsOnAStraightLine) {
+  constexpr std::int64_t kHour = kMillisecondsPerDay / 24;
+  const struct {
+    double dayCount;
+    std::int64_t milliseconds;
+  } cases[] = {
+      {0.0, 0},
+      {1.5, 36 * kHour},
+      {-1.0, -24 * kHour},
+      {-1.25, -18 * kHour},              // 1899-12-29 06:00
+      {-1 - 19.0 / 24, -5 * kHour},      // 1899-12-29 19:00
+      {-2 - 1.0 / 24, -47 * kHour},      // 1899-12-28 01:00
+      {45000.5, 45000 * kMillisecondsPerDay + 12 * kHour},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MillisecondsOfDayCount(c.dayCount), c.milliseconds) << c.dayCount;
+    EXPECT_DOUBLE_EQ(DayCountOfMilliseconds(c.milliseconds), c.dayCount) << c.milliseconds;
+  }
+  // -0.25 has no other form: it is 06:00 on day 0, as 0.25 is.
+  EXPECT_EQ(MillisecondsOfDayCount(-0.25), 6 * kHour);
+  EXPECT_EQ(DayCountOfMilliseconds(-1), -1 - (kMillisecondsPerDay - 1) / static_cast<double>(kMillisecondsPerDay));
+}
+
+// A file's time from the system lands on its own day before 1899-12-30 too.
+TEST(DayCount, UnixTimesBeforeDayZeroKeepTheirDay) {
+  constexpr std::int64_t kDay = 86'400;
+  const std::int64_t dayZero = -kUnixEpochDay * kDay;
+  EXPECT_DOUBLE_EQ(UnixTimeToDayCount(0, 0), static_cast<double>(kUnixEpochDay));
+  EXPECT_DOUBLE_EQ(UnixTimeToDayCount(dayZero, 0), 0.0);
+  EXPECT_DOUBLE_EQ(UnixTimeToDayCount(dayZero - kDay / 4, 0), -1.75);  // 1899-12-29 18:00
+  const double noonOf1800 = UnixTimeToDayCount((DaysFromCivil(1800, 1, 1)) * kDay + kDay / 2, 0);
+  EXPECT_EQ(CivilFromDays(static_cast<std::int64_t>(std::trunc(noonOf1800)) - kUnixEpochDay), (CivilDate{1800, 1, 1}));
+  EXPECT_EQ(MillisecondsOfDayCount(noonOf1800) - MillisecondsOfDayCount(std::trunc(noonOf1800)),
+            kMillisecondsPerDay / 2);
 }
 
 // Switch names, filter words and the ".csv" test compare ASCII letters only: other

@@ -1,7 +1,8 @@
-// A file system mounted at an existing folder for the life of the object (a tmpfs, or
-// a folder bound there). The test process first moves into a mount namespace of its
-// own (once), so the mount is gone with the process even when a test dies before its
-// end, and the machine never sees it. Needs CAP_SYS_ADMIN: tests skip on Error().
+// A file system mounted at an existing folder for the life of the object (a tmpfs, a
+// folder bound there, or an NTFS image read through the Linux driver). The test process
+// first moves into a mount namespace of its own (once), so the mount is gone with the
+// process even when a test dies before its end, and the machine never sees it. Needs
+// CAP_SYS_ADMIN: tests skip on Error().
 #pragma once
 
 #include <string>
@@ -16,10 +17,15 @@ class TestMount {
   struct Bind {
     std::string Source;
   };
+  // The image read-only through ntfs-3g, as a user mounts it (needs FUSE).
+  struct Ntfs3g {
+    std::string Image;
+  };
 
   explicit TestMount(const std::string& folder);  // a tmpfs with the default options
   TestMount(const std::string& folder, const Tmpfs& tmpfs);
   TestMount(const std::string& folder, const Bind& bind);
+  TestMount(const std::string& folder, const Ntfs3g& ntfs);
   ~TestMount();
   TestMount(const TestMount&) = delete;
   TestMount& operator=(const TestMount&) = delete;

@@ -141,7 +141,7 @@ PGridNode TBaseGridTree::CopyTo(PGridNode Source, PGridNode Target, TGTNodeAttac
   };
   targetTree->BeginUpdate();
   try {
-    targetTree->ReadStreamNodes(stream, StreamVersion, Target, Mode, ~std::uint64_t{0}, accept);
+    targetTree->ReadStreamNodes(stream, StreamVersion, Target, Mode, UnlimitedNodes, accept);
   } catch (...) {
     targetTree->EndUpdate();
     throw;
@@ -189,7 +189,7 @@ void TBaseGridTree::MoveToOtherTree(PGridNode Source, PGridNode Target, TGTNodeA
     };
     targetTree->BeginUpdate();
     try {
-      targetTree->ReadStreamNodes(stream, StreamVersion, Target, Mode, ~std::uint64_t{0}, moved);
+      targetTree->ReadStreamNodes(stream, StreamVersion, Target, Mode, UnlimitedNodes, moved);
     } catch (...) {
       targetTree->EndUpdate();
       throw;

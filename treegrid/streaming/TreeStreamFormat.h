@@ -15,6 +15,8 @@ inline constexpr std::uint16_t StreamMagic[6] = {0x2045, 0x0056, 0x0054, 3, 0x00
 inline constexpr int StreamVersion = 3;
 inline constexpr qint64 StreamHeaderSize = 12;
 inline constexpr qint64 ChunkHeaderSize = 8;
+// The node count of a version-1 stream, which has none: nodes follow to its end.
+inline constexpr std::uint64_t UnlimitedNodes = ~std::uint64_t{0};
 
 inline constexpr std::int32_t NodeChunk = 1;
 inline constexpr std::int32_t BaseChunk = 2;

@@ -1,8 +1,10 @@
 // Reading the tree stream. The bytes may come from another process (clipboard, drag
 // and drop), so every length is checked against its enclosing chunk and the stream
 // before it is used, child counts against the bytes left, and nesting is walked with
-// an explicit stack. A corrupt stream raises EGridTreeError and leaves the nodes read
-// so far in a sound tree.
+// an explicit stack. A whole load or add reads the stream's structure through once
+// before it changes the tree, so a corrupt or cut stream raises EGridTreeError and
+// leaves the tree as it was; nodes that arrive by a copy, a move or a drop are read in
+// one pass, and a fault there leaves the nodes read so far in a sound tree.
 #include "treegrid/BaseGridTree.h"
 #include "treegrid/GridTreeError.h"
 #include "treegrid/streaming/TreeStreamFormat.h"
@@ -110,7 +112,7 @@ void TBaseGridTree::LoadNodeChunk(QIODevice& Stream, int Version, PGridNode Node
     if (top.childrenLeft > 0) {
       --top.childrenLeft;
       const qint64 limit = top.childLimit;
-      openNodeChunk(AppendLoadedChild(top.node), limit);
+      openNodeChunk(top.node ? AppendLoadedChild(top.node) : nullptr, limit);
       continue;
     }
     const qint64 position = Stream.pos();
@@ -123,13 +125,18 @@ void TBaseGridTree::LoadNodeChunk(QIODevice& Stream, int Version, PGridNode Node
     const qint64 end = Stream.pos() + header.Length;
     if (header.Length < 0 || end > top.end) RaiseTreeError(SCorruptStream2, 2006);
     if (header.Kind != BaseChunk) {
-      LoadChunk(Stream, Version, top.node, header.Kind, header.Length);
+      if (top.node) LoadChunk(Stream, Version, top.node, header.Kind, header.Length);
+      // Whatever the chunk's reader did, the next chunk starts where this one ends.
+      Stream.seek(end);
       continue;
     }
     const BaseRecord record = ReadBaseRecord(Stream, Version, end);
     if (record.ChildCount > static_cast<std::uint64_t>(end - Stream.pos()) / minChildChunk)
       RaiseTreeError(SCorruptStream2, 2006);
+    top.childrenLeft = record.ChildCount;
+    top.childLimit = end;
     PGridNode node = top.node;
+    if (!node) continue;  // only checking
     node->States = record.States & KnownStates & ~TransientStates;
     if (node->ChildCount > 0) node->States |= vsHasChildren;
     if (node->Has(vsSelected)) {
@@ -143,8 +150,6 @@ void TBaseGridTree::LoadNodeChunk(QIODevice& Stream, int Version, PGridNode Node
     node->CheckState = record.CheckState <= csMixedDisabled ? static_cast<TCheckState>(record.CheckState)
                                                             : csUncheckedNormal;
     node->CheckType = record.CheckType <= ctButton ? static_cast<TCheckType>(record.CheckType) : ctNone;
-    top.childrenLeft = record.ChildCount;
-    top.childLimit = end;
   }
 }
 
@@ -234,6 +239,16 @@ void TBaseGridTree::ReadStreamNodes(QIODevice& Stream, int Version, PGridNode Ta
   }
 }
 
+void TBaseGridTree::CheckStreamNodes(QIODevice& Stream, int Version, std::uint64_t Count) {
+  const qint64 start = Stream.pos();
+  const bool counted = Count != UnlimitedNodes;
+  std::vector<PGridNode> unused;
+  for (; Count > 0 && Stream.pos() < Stream.size(); --Count) LoadNodeChunk(Stream, Version, nullptr, unused);
+  // A stream that ends before the nodes its count announces was cut at a node's end.
+  if (counted && Count > 0) RaiseTreeError(SStreamTooSmall, 2004);
+  Stream.seek(start);
+}
+
 namespace {
 
 // Checks the 12-byte stream header and returns the version.
@@ -249,7 +264,7 @@ int ReadStreamHeader(QIODevice& stream, bool shortIsTooSmall) {
 }
 
 std::uint64_t ReadNodeCount(QIODevice& stream, int version) {
-  if (version < 2) return ~std::uint64_t{0};
+  if (version < 2) return UnlimitedNodes;
   unsigned char count[4];
   ReadBytes(stream, count, 4);
   return LoadUInt32(count);
@@ -269,12 +284,14 @@ void WithRandomAccess(QIODevice& stream, Body body) {
 
 void TBaseGridTree::LoadFromStream(QIODevice& Stream) {
   if (ReadOnly()) return;
-  Clear();
   WithRandomAccess(Stream, [this](QIODevice& stream) {
     const int version = ReadStreamHeader(stream, true);
+    const std::uint64_t count = ReadNodeCount(stream, version);
+    CheckStreamNodes(stream, version, count);
+    Clear();
     BeginUpdate();
     try {
-      ReadStreamNodes(stream, version, FRoot, amAddChildLast, ReadNodeCount(stream, version), {});
+      ReadStreamNodes(stream, version, FRoot, amAddChildLast, count, {});
     } catch (...) {
       EndUpdate();
       throw;
@@ -289,9 +306,11 @@ void TBaseGridTree::AddFromStream(QIODevice& Stream, PGridNode TargetNode) {
   if (!TargetNode || ReadOnly()) return;
   WithRandomAccess(Stream, [&](QIODevice& stream) {
     const int version = ReadStreamHeader(stream, false);
+    const std::uint64_t count = ReadNodeCount(stream, version);
+    CheckStreamNodes(stream, version, count);
     BeginUpdate();
     try {
-      ReadStreamNodes(stream, version, TargetNode, amAddChildLast, ReadNodeCount(stream, version), {});
+      ReadStreamNodes(stream, version, TargetNode, amAddChildLast, count, {});
     } catch (...) {
       EndUpdate();
       throw;

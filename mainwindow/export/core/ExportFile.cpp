@@ -27,8 +27,8 @@ void MakeFolderOf(std::string_view fileName) {
   platform::MakeFolders(platform::FolderOf(fileName));
 }
 
-std::vector<std::string> WholeCopiesLeftNotes(const std::string& fileName) {
-  std::vector<std::string> notes;
+std::vector<platform::TMessageText> WholeCopiesLeftNotes(const std::string& fileName) {
+  std::vector<platform::TMessageText> notes;
   if (fileName == "-") return notes;  // standard output lies in no folder
   for (const platform::LeftWholeCopy& left : platform::WholeCopiesLeftBeside(fileName)) notes.push_back(left.Text());
   return notes;

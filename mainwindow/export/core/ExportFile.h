@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/FileReplace.h"
+#include "platform/MessageText.h"
 
 namespace veltrum::mainwindow::exports {
 
@@ -35,6 +36,6 @@ void MakeFolderOf(std::string_view fileName);
 // short during their copy into a hard-linked file, one line each naming where the whole
 // content is: an export tells them, so the only whole copy of a report is not lost
 // from sight.
-std::vector<std::string> WholeCopiesLeftNotes(const std::string& fileName);
+std::vector<platform::TMessageText> WholeCopiesLeftNotes(const std::string& fileName);
 
 }  // namespace veltrum::mainwindow::exports

@@ -33,7 +33,7 @@ std::string TMimeFileTypeNames::TypeName(std::string_view extension) {
   if (const auto found = cache_.find(key); found != cache_.end()) return found->second;
   const QMimeType type = MimeTypeOfExtension(decoded);
   const std::string comment =
-      type.isValid() && !type.isDefault() ? type.comment().left(80).toStdString() : std::string();
+      type.isValid() && !type.isDefault() ? TypeNameInLanguage(type.comment()).left(80).toStdString() : std::string();
   cache_.emplace(key, comment);
   return comment;
 }

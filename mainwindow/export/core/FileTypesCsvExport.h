@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QMimeType>
+#include <QString>
 
 #include <map>
 #include <span>
@@ -22,6 +23,11 @@ namespace veltrum::mainwindow::exports {
 // C++ source that the database's case-sensitive "*.C" names. Invalid or the default type
 // when the database knows none.
 QMimeType MimeTypeOfExtension(std::u16string_view extension);
+
+// The name of a type in the chosen language, from the comment the MIME database gives
+// (in the language of the default locale): a name the database carries in English only
+// is the catalogue's translation of it.
+QString TypeNameInLanguage(const QString& comment);
 
 // Where type names come from: the main window passes its cache, which the view fills
 // too; unattended runs use the MIME database.

@@ -92,8 +92,10 @@ double TFilesCsvRows::ShareOfParent(const TExportNode& node) const {
   return whole == 0 ? 0.0 : static_cast<double>(own) / static_cast<double>(whole) * 100.0;
 }
 
+// A record without a date has day 0, written as every other date (1899/12/30 01:00:00
+// in Berlin), so a reader that takes the date's digits at their fixed places reads the
+// row; the re-import turns that moment back into no date.
 void TFilesCsvRows::AppendDate(double utcDate, std::string& out) {
-  if (!scan::HasDate(utcDate)) return;  // an empty field, which the re-import reads back as no date
   if (!quoteDates_) {
     AppendLocalCsvDate(out, scan::UTCToLocal(utcDate), options_.Locale);
     return;

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "localisation/MessageTranslation.h"
 #include "mainwindow/export/core/CommandLineUsage.h"
 #include "mainwindow/export/core/ExportError.h"
 #include "mainwindow/export/core/ExportFile.h"
@@ -75,14 +76,16 @@ TStepError TUnattendedRun::Scan(const TCommandLineTarget& target) {
     engine->ProcessMFTRecords(true);
     Mark("records");
     const scan::TFinishedScan scanned(*engine);
-    if (scanned.Failed()) return target.Path + ": " + scanned.ErrorMessage();
-    for (const std::string& warning : scanned.Warnings()) warnings_.push_back(target.Path + ": " + warning);
+    if (scanned.Failed()) return target.Path + ": " + l10n::TranslateMessage(scanned.ErrorMessage()).toStdString();
+    for (const platform::TMessageText& warning : scanned.Warnings()) warnings_.push_back({target.Path, warning});
     // The warning names the first few folders it could not read; a log names them all.
     const std::vector<std::u16string>& unread = scanned.UnreadFolders();
     if (unread.size() > scan::TFinishedScan::kUnreadFoldersNamed) {
-      for (const std::u16string& folder : unread)
-        warnings_.push_back(target.Path + ": could not read " +
-                            platform::ShownInput(platform::EncodeFileName(folder), std::string_view::npos));
+      for (const std::u16string& folder : unread) {
+        warnings_.push_back({target.Path, platform::Said("could not read %1")
+                                              .Text(platform::ShownInput(platform::EncodeFileName(folder),
+                                                                         std::string_view::npos))});
+      }
     }
     engine->CalculateDirSizes(true);
     result_ = std::make_unique<scan::TFinishedScan>(std::move(engine));
@@ -172,12 +175,16 @@ int RunUnattended(const TExportSwitches& switches, const scan::CommandLineSwitch
   TCommandLineOutcome outcome = RunCommandLine(switches, target, run);
   // What a scan left out is told, also when the run succeeded; an export that holds a
   // partial result is written, and the run does not end as a success.
-  for (const std::string& warning : run.Warnings()) errors << "veltrum: warning: " << OneLine(warning) << '\n';
+  for (const TUnattendedRun::TTargetWarning& warning : run.Warnings()) {
+    errors << "veltrum: warning: "
+           << OneLine(warning.Target + ": " + l10n::TranslateMessage(warning.Text).toStdString()) << '\n';
+  }
   // An earlier run cut short beside what was written: where its whole content is. It is
   // not this run's failure.
   std::set<std::string> notes;
   for (const std::string& file : run.WrittenFiles()) {
-    for (std::string& note : WholeCopiesLeftNotes(file)) notes.insert(std::move(note));
+    for (const platform::TMessageText& note : WholeCopiesLeftNotes(file))
+      notes.insert(l10n::TranslateMessage(note).toStdString());
   }
   for (const std::string& note : notes) errors << "veltrum: warning: " << OneLine(note) << '\n';
   const bool exported = !switches.Export.empty() || !switches.ExportFileTypes.empty();

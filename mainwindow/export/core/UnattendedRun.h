@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mainwindow/export/core/CommandLineDriver.h"
+#include "platform/MessageText.h"
 #include "scan/CommandLineSwitches.h"
 #include "scan/FinishedScan.h"
 #include "scan/ScanSourceChoice.h"
@@ -62,8 +63,12 @@ class TUnattendedRun final : public TCommandLineSteps {
   TStepError ExportFilesCsv(const std::string& fileName) override;
   TStepError ExportFileTypesCsv(const std::string& fileName) override;
 
-  // What a scan that succeeded left out, one text per kind ("path: ...").
-  const std::vector<std::string>& Warnings() const { return warnings_; }
+  // What a scan that succeeded left out, one message per kind, with the target it concerns.
+  struct TTargetWarning {
+    std::string Target;
+    platform::TMessageText Text;
+  };
+  const std::vector<TTargetWarning>& Warnings() const { return warnings_; }
   const std::vector<std::string>& WrittenFiles() const { return written_; }
 
  private:
@@ -74,7 +79,7 @@ class TUnattendedRun final : public TCommandLineSteps {
   TExportSwitches switches_;
   Seams seams_;
   std::unique_ptr<scan::TFinishedScan> result_;  // the scanned target; empty when it failed
-  std::vector<std::string> warnings_;
+  std::vector<TTargetWarning> warnings_;
   std::vector<std::string> written_;
 };
 

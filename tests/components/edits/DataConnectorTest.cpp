@@ -142,6 +142,24 @@ TEST(DataConnectorTest, AsInt64GoesThroughText) {
   EXPECT_EQ(source->values["n"].toString(), "-42");
 }
 
+// A date-time field reads as a day count, whether the source holds a date-time or a number.
+TEST(DataConnectorTest, DateTimesAndWideStringsReachTheirField) {
+  auto source = std::make_shared<FakeSource>();
+  source->values["when"] = QDateTime(QDate(1900, 1, 1), QTime(12, 0));
+  source->values["text"] = "";
+  TVlFieldDataConnector when, text;
+  when.SetDataField("when");
+  when.SetDataSource(source);
+  text.SetDataField("text");
+  text.SetDataSource(source);
+  EXPECT_DOUBLE_EQ(when.Field().AsDateTime(), 2.5);
+  when.Field().SetAsDateTime(45678.25);
+  EXPECT_DOUBLE_EQ(when.Field().AsDateTime(), 45678.25);
+  text.Field().SetAsWideString(u"\u00e9t\u00e9"_qs);
+  EXPECT_EQ(text.Field().AsWideString(), u"\u00e9t\u00e9"_qs);
+  EXPECT_EQ(TVlFieldDataConnector().Field().AsDateTime(), 0) << "no source: the empty value";
+}
+
 TEST(DataConnectorTest, AFieldThatAppearsLaterBecomesValid) {
   auto source = std::make_shared<FakeSource>();
   TVlFieldDataConnector connector;

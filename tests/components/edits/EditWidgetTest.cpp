@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QAction>
 #include <QEnterEvent>
 #include <QTest>
 
@@ -49,6 +50,11 @@ class ChangeCounter : public Base {
   void ColorChanged() override { calls += 'C'; }
   void ParentColorChanged() override { calls += 'P'; }
   void TextChanged() override { calls += 'T'; }
+  void ParentFontChanged() override { calls += 'N'; }
+  void VisibleChanged() override { calls += 'V'; }
+  void ShowingChanged() override { calls += 'S'; }
+  void CursorChanged() override { calls += 'U'; }
+  void ShowHintChanged() override { calls += 'H'; }
 };
 
 // The self-painted control and the edit turn the same change events into the same
@@ -63,9 +69,17 @@ TEST(ControlChangesTest, BothControlBasesCallTheOperationOfEachChange) {
     std::string calls;
   } cases[] = {
       {"disabled", [&] { parent.setEnabled(false); }, "E"},
-      {"parent's font", [&] { parent.setFont(QFont(QStringLiteral("Sans"), 31)); }, "F"},
+      {"parent's font", [&] { parent.setFont(QFont(QStringLiteral("Sans"), 31)); }, "FN"},
+      {"own font", [&] { control.setFont(QFont(QStringLiteral("Sans"), 9)); edit.setFont(QFont(QStringLiteral("Sans"), 9)); }, "F"},
+      {"cursor", [&] { control.setCursor(Qt::IBeamCursor); edit.setCursor(Qt::CrossCursor); }, "U"},
+      {"hint", [&] { control.setToolTip(QStringLiteral("h")); edit.setToolTip(QStringLiteral("h")); }, "H"},
+      {"hidden itself", [&] { control.hide(); edit.hide(); }, "V"},
+      {"shown itself", [&] { control.show(); edit.show(); }, "V"},
+      {"shown with the window", [&] { parent.show(); }, "S"},
       {"parent's palette", [&] { parent.setPalette(QPalette(Qt::darkRed)); }, "CP"},
-      {"title", [&] { control.setWindowTitle(QStringLiteral("t")); edit.setWindowTitle(QStringLiteral("t")); }, "T"},
+      // The control's text is its title, the edit's its content set from code.
+      {"text", [&] { control.setWindowTitle(QStringLiteral("t")); edit.setText(QStringLiteral("t")); }, "T"},
+      {"edit's title", [&] { edit.setWindowTitle(QStringLiteral("u")); }, ""},
       {"own palette", [&] { control.setPalette(QPalette(Qt::blue)); edit.setPalette(QPalette(Qt::blue)); }, "C"},
   };
   for (const auto& c : cases) {
@@ -75,6 +89,106 @@ TEST(ControlChangesTest, BothControlBasesCallTheOperationOfEachChange) {
     EXPECT_EQ(control.calls, c.calls) << c.what;
     EXPECT_EQ(edit.calls, c.calls) << c.what;
   }
+  edit.calls.clear();
+  QTest::keyClicks(&edit, "ab");
+  EXPECT_EQ(edit.calls, "") << "typing is the user's change, not one made from code";
+}
+
+// An edit that records what it is told about the focus, its children and its keys, with
+// a dead zone for the mouse at its left.
+class NotifiedEdit : public TVlExCustomEdit {
+ public:
+  using TVlExCustomEdit::TVlExCustomEdit;
+  std::string calls;
+  TDlgCodes codes = kEditDlgCodes;
+
+ protected:
+  void FocusChanged(QWidget* focused) override { calls += focused == this ? "f " : "F "; }
+  void ControlsListChanged(QObject*, bool inserting) override { calls += inserting ? "+ " : "- "; }
+  bool WantKey(int key, Qt::KeyboardModifiers) override { return key == Qt::Key_K; }
+  bool HitTest(int x, int) override { return x >= 10; }
+  void GetDlgCode(TDlgCodes& value) override { value = codes; }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_K) calls += "key ";
+    TVlExCustomEdit::keyPressEvent(event);
+  }
+};
+
+// A window that counts the clicks its controls pass on.
+class ClickCountingWindow : public QWidget {
+ public:
+  int clicks = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override { ++clicks; }
+};
+
+TEST(ExtendedEditTest, FocusChildrenKeysAndPointsAreTheEditsToDecide) {
+  ClickCountingWindow window;
+  auto* edit = new NotifiedEdit(&window);
+  auto* other = new TVlExCustomEdit(&window);
+  edit->setGeometry(0, 0, 100, 24);
+  int shortcuts = 0;
+  auto* shortcut = new QAction(&window);
+  shortcut->setShortcut(Qt::CTRL | Qt::Key_K);
+  window.addAction(shortcut);
+  QObject::connect(shortcut, &QAction::triggered, [&shortcuts] { ++shortcuts; });
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  edit->setFocus();
+  other->setFocus();
+  delete new QWidget(edit);
+  EXPECT_EQ(edit->calls, "f F + - ");
+
+  edit->setFocus();
+  edit->calls.clear();
+  QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(shortcuts, 0) << "the edit wanted the key";
+  EXPECT_EQ(edit->calls, "key ");
+
+  QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(window.clicks, 1) << "a point the edit refuses goes to its window";
+  QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(50, 5));
+  EXPECT_EQ(window.clicks, 1);
+
+  edit->calls.clear();
+  edit->codes = dcWantTab;  // Tab, but no characters
+  QTest::keyClick(edit, Qt::Key_Tab);
+  QTest::keyClicks(edit, "ab");
+  EXPECT_EQ(edit->calls, "key ");
+  EXPECT_TRUE(edit->hasFocus()) << "the edit took the Tab";
+  EXPECT_EQ(edit->text(), "");
+  edit->codes = kEditDlgCodes;
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_FALSE(edit->hasFocus()) << "its own set leaves Tab to the window";
+}
+
+// Qt's own edit menu of the extended edit sends its clipboard items through the filter.
+TEST(ClipboardFilterTest, TheStandardMenuGoesThroughTheFilter) {
+  TVlExCustomEdit edit;
+  edit.setText("abc");
+  edit.selectAll();
+  QGuiApplication::clipboard()->setText("clip");
+  QStringList shown;
+  const TPopupMenuShower previous = SetPopupMenuShower([&](QMenu* menu, const QPoint&) {
+    for (QAction* action : menu->actions()) {
+      const QString caption = action->text().section('\t', 0, 0).remove('&');
+      shown << caption;
+      if (caption == "Paste" || caption == "Cut") action->trigger();
+    }
+  });
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+  edit.SetClipboardCommands(caCopy);
+  QCoreApplication::sendEvent(&edit, &click);
+  EXPECT_TRUE(shown.contains("Paste")) << shown.join(' ').toStdString();
+  EXPECT_EQ(edit.text(), "abc");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "clip");
+  edit.SetClipboardCommands(caPaste);
+  QCoreApplication::sendEvent(&edit, &click);
+  EXPECT_EQ(edit.text(), "clip") << "a paste let through replaces the selection";
+  SetPopupMenuShower(previous);
 }
 
 TEST(ClipboardFilterTest, EmptyCommandsBlockEveryShortcutButCopyStillCopiesAlone) {
@@ -220,6 +334,20 @@ TEST(CaretTest, SizedCaretLivesWhileFocusedAndBitmapResetsTheSize) {
   edit->Caret().SetBitmap(bitmap);
   EXPECT_EQ(edit->Caret().Width(), 0);
   EXPECT_FALSE(edit->Caret().Gray());
+}
+
+TEST(PasswordTest, TheChosenCharacterStandsForEachCharacter) {
+  TVlCustomEdit edit;
+  edit.setText("abc");
+  edit.SetPasswordChar(u'*');
+  EXPECT_EQ(edit.displayText(), "***");
+  edit.SetPasswordChar(u'#');
+  EXPECT_EQ(edit.displayText(), "###");
+  edit.SetThemedPassword(true);  // the style's own character
+  EXPECT_NE(edit.displayText(), "###");
+  edit.SetThemedPassword(false);
+  edit.SetPasswordChar(QChar());
+  EXPECT_EQ(edit.displayText(), "abc");
 }
 
 TEST(PaintEditTest, CentredTextPosition) {

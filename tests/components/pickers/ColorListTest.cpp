@@ -90,6 +90,22 @@ TEST_F(ColorListFixture, HintIsTheNameUnlessTheHandlerTakesIt) {
   EXPECT_EQ(list.HintText(0), "red");
 }
 
+TEST_F(ColorListFixture, IntegralHeightShowsWholeItemsOnly) {
+  list.SetItemHeight(36);
+  list.show();  // a hidden widget is told of its size when it shows
+  const int frame = 2 * list.frameWidth();
+  const struct {
+    int asked;
+    bool integral;
+    int height;
+  } cases[] = {{frame + 100, true, frame + 72}, {frame + 20, true, frame + 36}, {frame + 100, false, frame + 100}};
+  for (const auto& c : cases) {
+    list.SetIntegralHeight(c.integral);
+    list.resize(120, c.asked);
+    EXPECT_EQ(list.height(), c.height) << c.asked << (c.integral ? " integral" : "");
+  }
+}
+
 TEST(ColorListScreenshotTest, Palette) {
   TcpColorList list;
   list.addItems({"1", "2", "3", "4"});

@@ -30,6 +30,31 @@ TEST_F(HueBarFixture, PickRectOfTheDialogBar) {
   EXPECT_EQ(pick.bottom() + 1, 263);
 }
 
+// Each bevel draws its own ring: the outer one at the edge, the inner one inside it, a
+// space nothing; an inner bevel alone lies at the edge.
+TEST_F(HueBarFixture, BevelsDrawTheirRings) {
+  using namespace toolkit;
+  const struct {
+    TBevelCut inner, outer;
+    TColor edgeTopLeft, insideTopLeft, edgeBottomRight;
+  } cases[] = {
+      {TBevelCut::bvRaised, TBevelCut::bvLowered, clBtnShadow, clBtnHighlight, clBtnHighlight},
+      {TBevelCut::bvLowered, TBevelCut::bvRaised, cl3DLight, cl3DDkShadow, cl3DDkShadow},
+      {TBevelCut::bvSpace, TBevelCut::bvRaised, cl3DLight, cl3DLight, cl3DDkShadow},
+      {TBevelCut::bvRaised, TBevelCut::bvNone, clBtnHighlight, clBtnHighlight, clBtnShadow},
+  };
+  const QRect pick = bar.PickRect();
+  const int y = pick.center().y();
+  for (const auto& c : cases) {
+    bar.SetBevels(c.inner, c.outer, 1, true);
+    const QImage image = testing::GrabImage(bar);
+    const auto colour = [&](TColor value) { return ToQColor(value, &bar.palette()).rgb(); };
+    EXPECT_EQ(image.pixel(pick.left() - 2, y), colour(c.edgeTopLeft)) << int(c.inner) << int(c.outer);
+    EXPECT_EQ(image.pixel(pick.left() - 1, y), colour(c.insideTopLeft)) << int(c.inner) << int(c.outer);
+    EXPECT_EQ(image.pixel(pick.right() + 2, y), colour(c.edgeBottomRight)) << int(c.inner) << int(c.outer);
+  }
+}
+
 TEST_F(HueBarFixture, KeysFollowTheLayout) {
   QTest::keyClick(&bar, Qt::Key_Down, Qt::ControlModifier);
   EXPECT_EQ(bar.Hue(), 360);

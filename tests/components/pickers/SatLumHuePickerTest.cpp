@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QTest>
 
+#include "components/VlFixedEditPopUp.h"
 #include "components/pickers/SatLumHuePicker.h"
 #include "tests/components/support/Screenshot.h"
 
@@ -60,6 +62,33 @@ TEST_F(CombinedFixture, FocusGoesToTheBarAndResizeKeepsItsWidth) {
   EXPECT_EQ(picker.SquarePicker()->geometry(), QRect(0, 8, 358, 284));
   picker.resize(10, 5);
   (void)picker.grab();
+}
+
+// Each half shows the menu given for it on a right click; without one, nothing shows.
+TEST_F(CombinedFixture, EachHalfShowsItsOwnMenu) {
+  QMenu barMenu, squareMenu;
+  QMenu* shown = nullptr;
+  const TPopupMenuShower previous = SetPopupMenuShower([&](QMenu* menu, const QPoint&) { shown = menu; });
+  picker.SetHPickerPopupMenu(&barMenu);
+  picker.SetSLPickerPopupMenu(&squareMenu);
+  EXPECT_EQ(picker.HPickerPopupMenu(), &barMenu);
+  picker.show();
+  const struct {
+    QWidget* half;
+    QMenu* menu;
+  } cases[] = {{picker.HuePicker(), &barMenu}, {picker.SquarePicker(), &squareMenu}};
+  for (const auto& c : cases) {
+    shown = nullptr;
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), c.half->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(c.half, &click);
+    EXPECT_EQ(shown, c.menu);
+  }
+  picker.SetHPickerPopupMenu(nullptr);
+  shown = nullptr;
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), picker.HuePicker()->mapToGlobal(QPoint(5, 5)));
+  QCoreApplication::sendEvent(picker.HuePicker(), &click);
+  EXPECT_EQ(shown, nullptr);
+  SetPopupMenuShower(previous);
 }
 
 TEST(CombinedScreenshotTest, DialogPicker) {

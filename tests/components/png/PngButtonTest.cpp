@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
 #include "components/ComponentArt.h"
 #include "components/PngGlyphButton.h"
 #include "tests/components/support/Screenshot.h"
@@ -77,6 +83,36 @@ TEST(PngButtonTest, AnActionGivesAGlyphOnlyToAButtonWithoutItsOwn) {
   button.SetPngImage(ArtImage("glyph-default"));
   button.ActionChange(&images, 0);
   EXPECT_FALSE(button.ImageFromAction()) << "a glyph of its own stays";
+}
+
+// A focused glyph button is the dialog's default while it has the focus: Enter clicks it,
+// not the dialog's OK, and the OK button gets its role back when the focus moves on.
+TEST(PngButtonTest, TheFocusedButtonTakesTheDefaultRoleFromTheDialog) {
+  QDialog dialog;
+  auto* glyph = new TPngGlyphButton(&dialog);
+  auto* edit = new QLineEdit(&dialog);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  int clicks = 0;
+  QObject::connect(glyph, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+
+  glyph->setFocus();
+  EXPECT_TRUE(glyph->IsDefault());
+  EXPECT_FALSE(ok->isDefault()) << "one default at a time";
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(glyph, key);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_TRUE(dialog.isVisible()) << "Enter on the focused button does not close the dialog";
+
+  edit->setFocus();
+  EXPECT_FALSE(glyph->IsDefault());
+  EXPECT_TRUE(ok->isDefault());
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace

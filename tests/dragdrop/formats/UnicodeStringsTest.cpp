@@ -1,8 +1,16 @@
 // UTF-16 string lists.
 #include "dragdrop/DragDropError.h"
 #include "dragdrop/UnicodeStrings.h"
+#include "platform/ShownInput.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempFolder.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace veltrum::dragdrop {
 namespace {
@@ -70,6 +78,51 @@ TEST(UnicodeStringList, SaveToStreamWritesTheUnitsOnly) {
   list.SaveToStream(stream);
   std::vector<std::byte> expected{std::byte{0x61}, std::byte{0}, std::byte{0x62}, std::byte{0}};
   EXPECT_EQ(stream.Bytes(), expected);
+}
+
+// The file holds what SaveToStream writes and replaces an older one whole; a save that
+// fails names the file and why, and leaves the old file, a FIFO or a folder as it was.
+TEST(UnicodeStringList, SaveToFileReplacesTheFileWhole) {
+  testing::TempFolder folder;
+  TUnicodeStringList list;
+  for (auto s : {u"/home/a\u00e9.txt", u"", u"\U0001F600"}) list.Add(s);
+  TMemoryStream stream;
+  list.SaveToStream(stream);
+  const std::string file = folder / "names \xff.txt";  // no UTF-8: written as these bytes
+  testing::WriteFile(file, std::string(300, 'o'));
+  list.SaveToFile(file);
+  const std::string saved = testing::ReadFile(file);
+  ASSERT_EQ(saved.size(), stream.Bytes().size());
+  EXPECT_TRUE(std::equal(saved.begin(), saved.end(), stream.Bytes().begin(),
+                         [](char a, std::byte b) { return static_cast<std::byte>(a) == b; }));
+  list.Clear();
+  list.SaveToFile(file);
+  EXPECT_EQ(testing::ReadFile(file), "");
+
+  for (int i = 0; i < 5000; ++i) list.Add(u"a name long enough to pass the limit");
+  const auto failure = [&](const std::string& path) {
+    try {
+      list.SaveToFile(path);
+    } catch (const EDragDropError& error) {
+      return std::string(error.what());
+    }
+    return std::string("no error");
+  };
+  {
+    const testing::FileSizeLimit limit(4096);  // the write fails half-way
+    ASSERT_TRUE(limit.Holds());
+    // The name is shown with its byte that is no UTF-8 escaped.
+    EXPECT_NE(failure(file).find(platform::ShownInput(file) + ": File too large"), std::string::npos)
+        << failure(file);
+  }
+  EXPECT_EQ(testing::ReadFile(file), "");
+  const std::string fifo = folder / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& target : {fifo, folder.Path(), folder / "missing/names.txt"})
+    EXPECT_NE(failure(target).find(target), std::string::npos) << failure(target);
+  struct stat info {};
+  ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST(UnicodeStringList, GrowthAndCapacity) {

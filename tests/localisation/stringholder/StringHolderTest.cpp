@@ -41,6 +41,26 @@ TEST(StringHolder, SortedKeepsOrderAndDuplicatesDecidesAboutRepeatedLines) {
   EXPECT_EQ(holder.GetHolderStrings(), QStringList({"a", "b"}));
 }
 
+TEST(StringHolder, AssignsFromAndToListsAndHoldersAndBoundsItsCapacity) {
+  TVlStrHolder sorted;
+  sorted.SetSorted(true);
+  int changes = 0;
+  sorted.OnChange = [&](TVlStrHolder&) { ++changes; };
+  sorted.Assign(TVlStrHolder({"b", "a"}));
+  EXPECT_EQ(sorted.GetHolderStrings(), QStringList({"a", "b"})) << "taken as the holder's own lines";
+  sorted.Assign(sorted);
+  EXPECT_EQ(sorted.GetHolderStrings(), QStringList({"a", "b"})) << "assigned to itself, it keeps its lines";
+  sorted.Assign(QStringList({"c"}));
+  EXPECT_EQ(changes, 2);
+  QStringList out{"old"};
+  sorted.AssignTo(out);
+  EXPECT_EQ(out, QStringList({"c"}));
+
+  sorted.SetCapacity(10);
+  EXPECT_GE(sorted.Capacity(), 10);
+  EXPECT_THROW(sorted.SetCapacity(0), EStringListError);
+}
+
 TEST(StringHolder, ReadsEveryFormDataVersion) {
   // Version 2, empty key: the hex digits (either case) of the line's UTF-8 bytes.
   EXPECT_EQ(TVlStrHolder::FromStrData(2, {"", "646520446575747363682c", "66722046C383C2A9"}).GetHolderStrings(),

@@ -30,9 +30,19 @@ std::string MakeLocale() {
          {"Line one\nLine two", {"Zeile eins\nZeile zwei"}},
          {"%d file", {"%d Datei", "%d Dateien"}, "%d files"},
          {"Open", {"Öffnen (Menü)"}, {}, "Menu"},
-         {"Open", {"Öffnen"}}});
+         {"Open", {"Öffnen"}},
+         // Messages: a count, a path, a part of its own.
+         {"%1 record is damaged", {"%1 Datensatz ist beschädigt", "%1 Datensätze sind beschädigt"},
+          "%1 records are damaged"},
+         {"the path %1 is not absolute", {"der Pfad %1 ist nicht absolut"}},
+         {"line %1 was left out: %2", {"Zeile %1 wurde ausgelassen: %2"}},
+         {"%2 and %1 more", {"%2 und %1 weitere", "%2 und %1 weitere"}, "%2 and %1 more"}});
   Build(root, "fr", {{"Cancel", {"Annuler"}}, {"Scan", {"Analyser"}}, {"Open", {"Ouvrir"}}});
-  Build(root, "pl", {{"%d file", {"%d plik", "%d pliki", "%d plików"}, "%d files"}}, "UTF-8", kThreeForms);
+  Build(root, "pl",
+        {{"%d file", {"%d plik", "%d pliki", "%d plików"}, "%d files"},
+         {"%1 record is damaged", {"%1 rekord uszkodzony", "%1 rekordy uszkodzone", "%1 rekordów uszkodzonych"},
+          "%1 records are damaged"}},
+        "UTF-8", kThreeForms);
   Build(root, "pt", {{"Cancel", {"Cancelar"}}});
   Build(root, "cs", {{"%d file", {"%d soubor", "%d souborů"}, "%d files"}});
   Build(root, "nl_NL", {{"Cancel", {"Annuleren"}}});

@@ -1,6 +1,6 @@
 // One locale folder per test process, with catalogues built by msgfmt on first use:
-// de, fr, pl (three plural forms), pt, cs (too few plural forms), nl_NL, xl (an
-// ISO-8859-1 catalogue), "it" without a catalogue and a plain file.
+// de, fr, pl (three plural forms; de and pl also a few messages), pt, cs (too few plural
+// forms), nl_NL, xl (an ISO-8859-1 catalogue), "it" without a catalogue and a plain file.
 #pragma once
 
 #include <QApplication>

@@ -219,6 +219,138 @@ TEST_F(ProgramProcess, TheInstanceLockAndTheDebugLogFollowNoOtherUsersLink) {
   EXPECT_EQ(Entries("private"), "notes");
 }
 
+// Root's settings lock where another user made the places it once used: a runtime
+// folder of theirs (as under su, which keeps the variable) or, with none, their
+// veltrum-0 folder in the temporary folder, each with a lock folder open to all. Nobody
+// takes every lock file root makes there and holds its lock, then puts a link to root's
+// notes at each name. Root's -setlanguage, unattended export and window all finish, with
+// no wait on the lock told, store what they store and write nothing through a link; the
+// window's debug log names the runtime folder passed over.
+TEST_F(ProgramProcess, AnotherUsersLockOrLinkNeverStallsOrStopsRootsSettings) {
+  if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  MakeHeldAndPrivateFolders();
+  const veltrum::testing::TXSession server(FolderPath(), {});
+  ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
+  const QString lockFolders = InFolder("held/run/Veltrum3-mutexes") + QLatin1Char(' ') +
+                              InFolder("held/tmp/veltrum-0/Veltrum3-mutexes");
+  ASSERT_TRUE(AsNobody({QStringLiteral("mkdir"), QStringLiteral("-m"), QStringLiteral("700"), InFolder("held/run")}));
+  ASSERT_TRUE(AsNobody({QStringLiteral("mkdir"), QStringLiteral("-m"), QStringLiteral("777"), QStringLiteral("-p"),
+                        InFolder("held/run/Veltrum3-mutexes"), InFolder("held/tmp/veltrum-0/Veltrum3-mutexes")}));
+  // Nobody's own file, locked, in place of each lock file; then their link in its place.
+  const QString takeOver = QStringLiteral(
+      "for f in %1; do for g in \"$f\"/*; do [ -f \"$g\" ] || continue; rm -f \"$g\"; : > \"$g\"; "
+      "exec {fd}<>\"$g\"; flock -x $fd; done; done; echo held; exec sleep 600").arg(lockFolders);
+  const QString putLinks = QStringLiteral(
+      "for f in %1; do for g in \"$f\"/*; do [ -f \"$g\" ] || continue; rm -f \"$g\"; ln -s %2 \"$g\"; done; done")
+      .arg(lockFolders, InFolder("private/notes"));
+
+  struct Place {
+    const char* name;
+    bool runtimeFolder;  // XDG_RUNTIME_DIR names nobody's folder; else it is unset
+  };
+  int stored = 0;
+  for (const Place place : {Place{"nobody's runtime folder", true}, Place{"no runtime folder", false}}) {
+    SCOPED_TRACE(place.name);
+    QProcessEnvironment environment = Environment();
+    environment.insert(QStringLiteral("TMPDIR"), InFolder("held/tmp"));
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (place.runtimeFolder) environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), InFolder("held/run"));
+    environment.insert(QStringLiteral("DISPLAY"), server.Display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const auto storeLanguage = [&] {
+      const QString code = QStringLiteral("l%1").arg(++stored);
+      const Run run = RunProgram({QStringLiteral("-setlanguage"), code}, environment);
+      EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+      EXPECT_EQ(IniValue(u"language"), code.toStdU16String());
+      return run.standardError;
+    };
+    storeLanguage();  // the lock files are made, wherever they lie
+
+    const auto startAsNobody = [](QProcess& process, const QString& script) {
+      process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                                QStringLiteral("--clear-groups"), QStringLiteral("bash"),
+                                                QStringLiteral("-c"), script});
+    };
+    QProcess holder;
+    startAsNobody(holder, takeOver);
+    ASSERT_TRUE(holder.waitForReadyRead(kDeadlineMs)) << holder.readAllStandardError().toStdString();
+    for (const char* threat : {"nobody holds the locks", "nobody's links at the locks' names"}) {
+      SCOPED_TRACE(threat);
+      if (std::string_view(threat).starts_with("nobody's links")) {
+        holder.kill();
+        holder.waitForFinished(kDeadlineMs);
+        QProcess linker;
+        startAsNobody(linker, putLinks);
+        ASSERT_TRUE(linker.waitForFinished(kDeadlineMs));
+        ASSERT_EQ(linker.exitCode(), 0) << linker.readAllStandardError().toStdString();
+      }
+      QStringList told{storeLanguage()};
+      const Run exported = RunProgram({QStringLiteral("--export=") + InFolder("out.csv"), InFolder("home")}, environment);
+      EXPECT_EQ(exported.exitCode, 0) << exported.standardError.toStdString();
+      told << exported.standardError;
+      ASSERT_TRUE(QFile::remove(InFolder("out.csv")));
+
+      QProcess window;
+      window.setProcessEnvironment(environment);
+      window.start(executable_, {QStringLiteral("--debug")});
+      QProcess probe;
+      probe.start(QStringLiteral(VELTRUM_SCREEN_PROBE), {server.Display(), QStringLiteral(" - Veltrum"),
+                                                        InFolder("shot.png"), QString::number(kDeadlineMs)});
+      ASSERT_TRUE(probe.waitForFinished(kDeadlineMs + 5000));
+      EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+      const bool ended = window.waitForFinished(kDeadlineMs);
+      if (!ended) window.kill();
+      EXPECT_TRUE(ended) << "the window did not close";
+      EXPECT_EQ(window.exitCode(), 0);
+      told << QString::fromUtf8(window.readAllStandardError());
+      EXPECT_NE(IniValue(u"FormWidth"), u"<none>");
+      ASSERT_TRUE(QFile::remove(IniFileName()));
+
+      for (const QString& text : told) {
+        EXPECT_FALSE(text.contains(QStringLiteral("Win32 error"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("lock of the settings"))) << text.toStdString();
+      }
+      const QDir logs(InFolder("config/Veltrum3/DebugLogs"));
+      const QStringList logNames = logs.entryList(QDir::Files, QDir::Time);
+      ASSERT_FALSE(logNames.isEmpty());
+      QFile log(logs.filePath(logNames.front()));
+      ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+      EXPECT_EQ(log.readAll().contains("the runtime folder " + InFolder("held/run").toUtf8() +
+                                       " belongs to another user (nobody)"),
+                place.runtimeFolder);
+      EXPECT_EQ(Entries("private"), "notes");
+    }
+  }
+}
+
+// Another process of root's own holds the settings lock and does not let go (stopped,
+// or hung on a dead mount): -setlanguage and the unattended export wait for it a few
+// seconds at most, then store and export all the same and say why on standard error.
+TEST_F(ProgramProcess, ALockHeldPastItsBoundIsToldAndTheRunGoesOn) {
+  ASSERT_EQ(RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, Environment()).exitCode, 0);
+  const QDir locks(InFolder("Veltrum3-mutexes"));
+  const QStringList lockFiles = locks.entryList({QStringLiteral("*.lock")}, QDir::Files);
+  ASSERT_EQ(lockFiles.size(), 1) << "the settings lock lies in the runtime folder";
+  QProcess holder;
+  holder.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("exec {fd}<>\"$0\"; flock -x $fd; echo held; "
+                                                                            "exec sleep 600"),
+                                        locks.filePath(lockFiles.front())});
+  ASSERT_TRUE(holder.waitForReadyRead(kDeadlineMs));
+
+  const Run stored = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("fr")}, Environment());
+  EXPECT_EQ(stored.exitCode, 0) << stored.standardError.toStdString();
+  EXPECT_EQ(IniValue(u"language"), u"fr");
+  const Run exported = RunProgram({QStringLiteral("--export=") + InFolder("out.csv"), InFolder("home")}, Environment());
+  EXPECT_EQ(exported.exitCode, 0) << exported.standardError.toStdString();
+  EXPECT_TRUE(QFile::exists(InFolder("out.csv")));
+  for (const QString& told : {stored.standardError, exported.standardError}) {
+    EXPECT_TRUE(told.contains(QStringLiteral("Another process has held the lock of the settings \"") + IniFileName()))
+        << told.toStdString();
+  }
+  holder.kill();
+  holder.waitForFinished(kDeadlineMs);
+}
+
 // The window under a limit the machine sets, in a child run as a user of its own (the
 // process limit counts every thread of the user's programs, and does not bind root):
 // too few threads or open files for the window is told on standard error and, where a

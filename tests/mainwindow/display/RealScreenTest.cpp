@@ -429,40 +429,58 @@ bool IsFigure(const QString& text) {
   return !bare.isEmpty() && bare.front().isDigit();
 }
 
-// The texts a view's rows show, as drawn.
-QStringList ShownTexts(TScreenSession& s, const QString& view) {
+const QStringList kFigureViews = {QStringLiteral("vst"), QStringLiteral("vstExt")};
+
+// Whether the checks of the figures take in the folder tree's column that its pane's edge
+// cuts (the tree scrolls sideways to it, and shows its figures there as marks or elided).
+enum class TTreeEdge { Checked, Left };
+
+// The texts a view's rows show, as drawn, that the checks take in.
+QStringList CheckedTexts(TScreenSession& s, const QString& view, TTreeEdge edge) {
+  const QJsonObject answer = s.Ask(QStringLiteral("texts ") + view);
   QStringList texts;
-  for (const QJsonValue& text : s.Ask(QStringLiteral("texts ") + view)[QStringLiteral("texts")].toArray())
-    texts << text.toString();
+  for (const QJsonValue& text : answer[QStringLiteral("texts")].toArray()) texts << text.toString();
+  if (edge == TTreeEdge::Left && view == u"vst") {
+    for (const QJsonValue& text : answer[QStringLiteral("atEdge")].toArray()) texts.removeOne(text.toString());
+  }
   return texts;
 }
 
-const QStringList kFigureViews = {QStringLiteral("vst"), QStringLiteral("vstExt")};
-
 // No figure of the folder tree or the file-type table is cut: none shortened with an
 // ellipsis, none cut off by its pane's edge ("14 Dec 202").
-void ExpectNoFigureCut(TScreenSession& s) {
+void ExpectNoFigureCutIn(TScreenSession& s, TTreeEdge edge) {
   for (const QString& view : kFigureViews) {
-    for (const QString& shown : ShownTexts(s, view))
+    for (const QString& shown : CheckedTexts(s, view, edge))
       EXPECT_FALSE(IsFigure(shown) && shown.endsWith(u'\u2026'))
           << view.toStdString() << " shortens " << shown.toStdString();
   }
   for (const QJsonValue& cell : s.Ask(QStringLiteral("clipped"))[QStringLiteral("cells")].toArray()) {
     const QString text = cell[QStringLiteral("text")].toString();
+    if (edge == TTreeEdge::Left && cell[QStringLiteral("view")].toString() == u"vst" &&
+        cell[QStringLiteral("edge")].toBool())
+      continue;
     EXPECT_FALSE(IsFigure(text)) << cell[QStringLiteral("view")].toString().toStdString() << " cuts "
                                  << text.toStdString() << " on the "
                                  << cell[QStringLiteral("side")].toString().toStdString();
   }
 }
 
+void ExpectNoFigureCut(TScreenSession& s) { ExpectNoFigureCutIn(s, TTreeEdge::Checked); }
+
 // Where the panes have room every figure is whole: besides none cut, no marks ("###").
-void ExpectFiguresWhole(TScreenSession& s) {
-  ExpectNoFigureCut(s);
+void ExpectFiguresWholeIn(TScreenSession& s, TTreeEdge edge) {
+  ExpectNoFigureCutIn(s, edge);
   for (const QString& view : kFigureViews) {
-    for (const QString& shown : ShownTexts(s, view))
+    for (const QString& shown : CheckedTexts(s, view, edge))
       EXPECT_FALSE(!shown.isEmpty() && shown.count(u'#') == shown.size()) << view.toStdString() << " shows marks";
   }
 }
+
+void ExpectFiguresWhole(TScreenSession& s) { ExpectFiguresWholeIn(s, TTreeEdge::Checked); }
+
+// The same for what the panes show whole: a column of the tree that the pane's edge cuts
+// is the one the user scrolls to.
+void ExpectFiguresWholeInView(TScreenSession& s) { ExpectFiguresWholeIn(s, TTreeEdge::Left); }
 
 // A double click on the title bar, as a person maximizes a window or restores it.
 void DoubleClickTitleBar(TScreenSession& s) {
@@ -472,6 +490,9 @@ void DoubleClickTitleBar(TScreenSession& s) {
 }
 
 bool Maximized(TScreenSession& s) { return s.Ask(QStringLiteral("geometry"))[QStringLiteral("maximized")].toBool(); }
+
+// Whether the window manager shows the main window.
+bool WindowViewable(TScreenSession& s) { return s.WindowViewable(QStringLiteral("Veltrum")); }
 
 // A key of the window's section of the settings file as the program last wrote it.
 QString StoredKey(TScreenSession& s, const QString& key) {
@@ -632,7 +653,7 @@ TCase CancelledScanExportedAndReadBack(const std::string& name, const TWords& wo
 
 // The figures fit their columns wherever the panes have room: the folder tree at the
 // designed size and at its narrowest, scrolled sideways, the file-type table in bytes and
-// kilobytes and maximized (its pane keeps its width). `settings` picks the language.
+// kilobytes and maximized (its pane widening for them). `settings` picks the language.
 TCase FiguresFitTheirPanes(std::string name, QString settings) {
   return {std::move(name),
           [settings](TScreenSession& s) {
@@ -672,6 +693,246 @@ TCase FiguresFitTheirPanes(std::string name, QString settings) {
             }}}};
 }
 
+// A listing of manual pages read back in German, two of whose lines are damaged, so that
+// the folder row states more than its rows hold: the status line, its Details box and the
+// file-type table speak German, the counts and paths put into the words.
+TCase ListingWithDamagedLinesInGerman() {
+  return {"ListingWithDamagedLinesInGerman",
+          [](TScreenSession& s) {
+            ShareShippedLanguages(s);
+            WriteSettings(s, QStringLiteral("language=de\n"));
+            const QString listing = s.Folder() + QStringLiteral("/manual-pages.csv");
+            QFile file(listing);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            const QByteArray date = "2024/03/01 12:00:00";
+            file.write("\"Path\",\"Size\",\"Allocated\",\"Modified\",\"Attributes\",\"Files\",\"Folders\"\r\n"
+                       "\"/usr/share/man/man1/\",25000,40960," + date + ",16,5,0\r\n"
+                       "\"/usr/share/man/man1/ls.1\",8000,8192," + date + ",32\r\n"
+                       "\"usr/share/man/man1/rm.1\",5000,8192," + date + ",32\r\n"
+                       "\"/usr/share/man/man1/cp.1\",6000,8192," + date + ",32\r\n"
+                       "\"/usr/share/man/man1/dd.1\",zehn,8192," + date + ",32\r\n"
+                       "\"/usr/share/man/man1/mv.1.gz\",1000,8192," + date + ",32\r\n");
+            file.close();
+            TScreenSession::Share(listing);
+            return QStringList{listing};
+          },
+          {{"read",
+            {},
+            [](TScreenSession& s) {
+              const QString status = StatusText(s);
+              EXPECT_TRUE(status.contains(QStringLiteral(
+                  "2 Zeilen konnten nicht gelesen werden und wurden ausgelassen (Zeilen 4, 6); Zeile 4: der Pfad "
+                  "\"usr/share/man/man1/rm.1\" ist nicht absolut")))
+                  << status.toStdString();
+              EXPECT_TRUE(status.contains(QStringLiteral("die Liste enthält unter \"/usr/share/man/man1\" 2 Dateien")))
+                  << status.toStdString();
+              EXPECT_FALSE(status.contains(QStringLiteral("could not"))) << status.toStdString();
+              EXPECT_TRUE(s.Ask(QStringLiteral("widget lblStatusDetails"))[QStringLiteral("visible")].toBool());
+              EXPECT_TRUE(AnyTextHolds(s, QStringLiteral("vstExt"), QStringLiteral("Handbuchseite")))
+                  << "the .1 files' type";
+              ExpectStatusReadWhole(s);
+            }},
+           {"details", [](TScreenSession& s) { ClickWidget(s, QStringLiteral("lblStatusDetails")); },
+            [](TScreenSession& s) {
+              ExpectMessageSays(s, QStringLiteral("2 Zeilen konnten nicht gelesen werden"));
+              ExpectMessageSays(s, QStringLiteral("als ihre Ordnereinträge angeben"));
+            },
+            kUnderABox},
+           {"told", [](TScreenSession& s) { ClickButton(s, QStringLiteral("OK")); }}}};
+}
+
+// ---- Figures and names where the user opens them -----------------------------------------
+
+void MaximizeWindow(TScreenSession& s) {
+  DoubleClickTitleBar(s);
+  s.WaitFor([&] { return Maximized(s); });
+}
+
+void ChooseUnit(TScreenSession& s, const char* unit) {
+  ChooseFromMenu(s, QStringLiteral("Options1"), QLatin1String(unit));
+}
+
+// Folders of about a megabyte each, a level below the scanned folder's own: mb/f1..f4
+// with three files of 1,024,922 bytes ("1,000.9 KB") each, wider than any size the tree
+// shows before they are opened.
+void AddMegabyteFolders(TScreenSession& s) {
+  for (int f = 1; f <= 4; ++f) {
+    const QString folder = s.Data() + QStringLiteral("/mb/f%1").arg(f);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int i = 1; i <= 3; ++i) {
+      QFile file(folder + QStringLiteral("/part%1.bin").arg(i));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(1'024'922));
+    }
+  }
+}
+
+// Opening a folder and one below it shows rows whose figures are wider than any the tree
+// showed: they are whole, at the designed size and maximized, sorted another way too.
+TCase OpenedFoldersShowWholeFigures(std::string name, QString settings) {
+  return {std::move(name),
+          [settings](TScreenSession& s) {
+            ShareShippedLanguages(s);
+            WriteSettings(s, settings);
+            AddMegabyteFolders(s);
+            return ScanData(s);
+          },
+          {{"opened two levels down",
+            [](TScreenSession& s) {
+              ClickRow(s, s.Data() + QStringLiteral("/mb"));
+              s.Key(QStringLiteral("Right Down Right"));
+              s.WaitFor([&] { return !RowRect(s, s.Data() + QStringLiteral("/mb/f1/part1.bin")).isNull(); });
+            },
+            ExpectFiguresWholeInView},
+           {"sorted by name", [](TScreenSession& s) { s.Click(HeaderCell(s, QStringLiteral("vst"), 0).center()); },
+            ExpectFiguresWholeInView},
+           {"maximized", MaximizeWindow, ExpectFiguresWholeInView},
+           {"another opened maximized",
+            [](TScreenSession& s) {
+              ClickRow(s, s.Data() + QStringLiteral("/mb/f2"));
+              s.Key(QStringLiteral("Right"));
+              s.WaitFor([&] { return !RowRect(s, s.Data() + QStringLiteral("/mb/f2/part1.bin")).isNull(); });
+            },
+            ExpectFiguresWholeInView}}};
+}
+
+// A listing as the export writes it, made from its files: a folder's row states the size,
+// allocated size, files and folders below it. The rows of a partial listing (a cancelled
+// scan's) carry their words: `unread` folders were left unread by the cancel, and every
+// folder above one holds a lower bound.
+void WriteListing(const QString& path, const std::map<QString, std::int64_t>& files, const QStringList& unread = {}) {
+  struct TRow {
+    std::int64_t Size = 0, Allocated = 0, Files = 0, Folders = 0;
+    bool Folder = true;
+    QString Word;
+  };
+  std::map<QString, TRow> rows;  // by path, a folder's ending in "/": each folder before what it holds
+  // The folders above a row, the listing's top last ("/" has no row).
+  const auto above = [&rows](const QString& row) {
+    std::vector<TRow*> folders;
+    for (qsizetype cut = row.lastIndexOf(u'/', -2); cut > 0; cut = row.lastIndexOf(u'/', cut - 1))
+      folders.push_back(&rows[row.left(cut + 1)]);
+    return folders;
+  };
+  for (const auto& [file, size] : files) {
+    TRow& row = rows[file];
+    row = {size, (size + 4095) / 4096 * 4096, 0, 0, false, {}};
+    for (TRow* folder : above(file)) {
+      folder->Size += row.Size;
+      folder->Allocated += row.Allocated;
+      ++folder->Files;
+    }
+  }
+  for (const QString& folder : unread) {
+    rows[folder + u'/'].Word = QStringLiteral("cancelled");
+    for (TRow* holder : above(folder + u'/')) holder->Word = QStringLiteral("lower bound");
+  }
+  for (const auto& [row, r] : rows) {
+    if (!r.Folder) continue;
+    for (TRow* holder : above(row)) ++holder->Folders;
+  }
+  QFile listing(path);
+  ASSERT_TRUE(listing.open(QIODevice::WriteOnly));
+  QTextStream out(&listing);
+  out.setGenerateByteOrderMark(true);
+  out << "File Name,Size,Allocated,Modified,Attributes,Files,Folders" << (unread.isEmpty() ? "" : ",PARTIAL")
+      << "\r\n";
+  for (const auto& [row, r] : rows) {
+    out << '"' << row << "\"," << r.Size << ',' << r.Allocated << ",2024/05/06 10:20:30," << (r.Folder ? 16 : 32) << ','
+        << r.Files << ',' << r.Folders << (r.Word.isEmpty() ? QString() : u',' + r.Word) << "\r\n";
+  }
+}
+
+// The folders of a listing six levels below "/", in the biggest branch, which the tree
+// shows first.
+const QStringList kDeepFolders = {QStringLiteral("level4"), QStringLiteral("level5"), QStringLiteral("level6"),
+                                  QStringLiteral("level7")};
+
+// A listing with figures as wide as /usr's: types of some gigabytes, twelve thousand
+// headers, its largest files six levels below "/".
+QString WriteUsrListing(TScreenSession& s, bool cancelled) {
+  const QString deep = QStringLiteral("/usr/share/doc/") + kDeepFolders.join(u'/');
+  std::map<QString, std::int64_t> files = {
+      {deep + QStringLiteral("/core"), 4'345'678'901},
+      {deep + QStringLiteral("/libbig.so"), 2'987'654'321},
+      {deep + QStringLiteral("/data.gz"), 1'050'000'000},
+      {QStringLiteral("/usr/lib/python3/site.py"), 1'234'567'890},
+      {QStringLiteral("/usr/lib/icons.png"), 987'654'321},
+      {QStringLiteral("/usr/lib/messages.mo"), 876'543'210},
+      {QStringLiteral("/usr/lib/drawing.svg"), 765'432'109},
+      {QStringLiteral("/usr/lib/font.ttf"), 654'321'098},
+      {QStringLiteral("/usr/lib/python3/site.pyc"), 543'210'987},
+      {QStringLiteral("/usr/lib/static.a"), 432'109'876},
+      {QStringLiteral("/usr/lib/script.js"), 321'098'765},
+      {QStringLiteral("/usr/lib/page.html"), 210'987'654},
+      {QStringLiteral("/usr/lib/notes.txt"), 109'876'543},
+  };
+  for (int i = 0; i < 12'000; ++i)
+    files[QStringLiteral("/usr/include/many/h%1.h").arg(i, 5, 10, QLatin1Char('0'))] = 91'667;
+  const QStringList unread = cancelled ? QStringList{deep.section(u'/', 0, -2) + QStringLiteral("/unread"),
+                                                     QStringLiteral("/usr/lib/unread")}
+                                       : QStringList{};
+  const QString listing = s.Folder() + QStringLiteral("/usr.csv");
+  WriteListing(listing, files, unread);
+  TScreenSession::Share(listing);
+  return listing;
+}
+
+// The names of the listing's deepest folders are shown whole beside their indentation,
+// and a folder the cancel left unread begins to say so.
+void ExpectDeepNamesShown(TScreenSession& s, const TWords& words, bool cancelled) {
+  const QStringList texts = CheckedTexts(s, QStringLiteral("vst"), TTreeEdge::Checked);
+  QStringList names = kDeepFolders;
+  if (cancelled) names << QStringLiteral("unread") + words.NotRead.left(2);
+  for (const QString& name : names) {
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& text) { return text.startsWith(name); }))
+        << "no row shows " << name.toStdString();
+  }
+}
+
+// A listing as wide and deep as /usr read back, opened to its deepest folders: in every
+// unit its figures are whole in the tree and the file-type table, at the designed size
+// and maximized, and the deep names are shown; the file-type pane takes the width its
+// figures need, unless the user narrows it. A cancelled scan's listing shows its figures
+// as lower bounds ("≥").
+TCase UsrListingReadable(std::string name, const TWords& words, bool cancelled) {
+  auto narrowed = std::make_shared<int>();
+  const auto expect = [words, cancelled](TScreenSession& s) {
+    ExpectFiguresWholeInView(s);
+    ExpectDeepNamesShown(s, words, cancelled);
+    if (cancelled) {
+      EXPECT_TRUE(AnyTextStartsWithTheMark(s, QStringLiteral("vstExt"))) << "the file-type table";
+    }
+  };
+  return {std::move(name),
+          [words, cancelled](TScreenSession& s) {
+            if (!words.Language.isEmpty()) {
+              ShareShippedLanguages(s);
+              WriteSettings(s, QStringLiteral("language=%1\n").arg(words.Language));
+            }
+            return QStringList{WriteUsrListing(s, cancelled)};
+          },
+          // The tree has the keyboard: "*" opens every folder below the current row.
+          {{"opened to the deepest", [](TScreenSession& s) { s.Key(QStringLiteral("asterisk")); }, expect},
+           {"bytes", [](TScreenSession& s) { ChooseUnit(s, "actDisplayBytes"); }, expect},
+           {"kilobytes", [](TScreenSession& s) { ChooseUnit(s, "actDisplayKB"); }, expect},
+           {"maximized", MaximizeWindow, expect},
+           {"bytes maximized", [](TScreenSession& s) { ChooseUnit(s, "actDisplayBytes"); }, expect},
+           {"dynamic maximized", [](TScreenSession& s) { ChooseUnit(s, "actDisplayDynamic"); }, expect},
+           // Narrowed below its figures by the user, the pane keeps that width, marks and all.
+           {"type pane narrowed",
+            [narrowed](TScreenSession& s) {
+              const QRect pane = s.WidgetRect(QStringLiteral("panExt"));
+              const QPoint edge(pane.left() - 3, pane.center().y());
+              s.Drag(edge, edge + QPoint(pane.width() - 200, 0));
+              *narrowed = s.WidgetRect(QStringLiteral("panExt")).width();
+            },
+            [narrowed](TScreenSession&) { EXPECT_LT(*narrowed, 250) << "the pane's edge did not move"; }},
+           {"narrowed pane kept in bytes", [](TScreenSession& s) { ChooseUnit(s, "actDisplayBytes"); },
+            [narrowed](TScreenSession& s) {
+              EXPECT_EQ(s.WidgetRect(QStringLiteral("panExt")).width(), *narrowed) << "the pane widened again";
+            }}}};
+}
+
 std::vector<TCase> Cases() {
   const TStep scanned{"scanned", {}, [](TScreenSession& s) {
                         EXPECT_TRUE(State(s)[QStringLiteral("loaded")].toBool());
@@ -686,6 +947,7 @@ std::vector<TCase> Cases() {
   return {
       CancelledScanExportedAndReadBack("CancelledScanExportedAndReadBack", kEnglish),
       CancelledScanExportedAndReadBack("CancelledScanExportedAndReadBackInGerman", kGerman),
+      ListingWithDamagedLinesInGerman(),
       {"FileViewAtRest", ScanData,
        {{"scanned", {}, [](TScreenSession& s) {
            // The target list names what was scanned, not the entry that asked for it.
@@ -717,6 +979,23 @@ std::vector<TCase> Cases() {
          [](TScreenSession& s) {
            EXPECT_FALSE(Maximized(s));
            EXPECT_EQ(ClientRect(s).size(), QSize(1000, 700));
+         }}}},
+
+      // Closed while minimised (a settings file written elsewhere): it comes back in the
+      // task bar only, and at its place once the user brings it up.
+      {"MinimisedStartComesBackMinimised",
+       [](TScreenSession& s) {
+         WriteSettings(s, QStringLiteral("ShowCmd=2\nNormPos=120,90,1120,790\n"));
+         return QStringList{};
+       },
+       {{"minimised", {}, [](TScreenSession& s) { EXPECT_FALSE(WindowViewable(s)); }, 0},
+        {"brought up", [](TScreenSession& s) {
+           s.ActivateWindow(s.Ask(QStringLiteral("geometry"))[QStringLiteral("window")].toString());
+           s.WaitFor([&] { return WindowViewable(s); });
+         },
+         [](TScreenSession& s) {
+           EXPECT_TRUE(WindowViewable(s));
+           EXPECT_EQ(ClientRect(s).topLeft(), QPoint(120, 90));
          }}}},
 
       {"DeleteInTheTree", ScanData,
@@ -905,6 +1184,12 @@ std::vector<TCase> Cases() {
 
       FiguresFitTheirPanes("FiguresFitTheirPanes", QString()),
       FiguresFitTheirPanes("FiguresFitTheirPanesInGerman", QStringLiteral("language=de\n")),
+      OpenedFoldersShowWholeFigures("OpenedFoldersShowWholeFigures", QString()),
+      OpenedFoldersShowWholeFigures("OpenedFoldersShowWholeFiguresInGerman", QStringLiteral("language=de\n")),
+      UsrListingReadable("UsrListingReadable", kEnglish, false),
+      UsrListingReadable("UsrListingReadableInGerman", kGerman, false),
+      UsrListingReadable("CancelledUsrListingReadable", kEnglish, true),
+      UsrListingReadable("CancelledUsrListingReadableInGerman", kGerman, true),
 
       {"LongTargetPathKeepsTheLayout", [](TScreenSession&) { return QStringList{}; },
        {{"started", {}, [remembered](TScreenSession& s) { *remembered = s.WidgetRect(QStringLiteral("btnScan")); }},

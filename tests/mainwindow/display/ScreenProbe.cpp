@@ -16,29 +16,13 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/XcbReplies.h"
+
 namespace {
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> Own(T* reply) {
-  return Reply<T>(reply, &std::free);
-}
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  const auto reply = Own(xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
-
-std::string WindowName(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
-  const auto reply = Own(xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr));
-  if (!reply) return {};
-  return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                     static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
-}
+using veltrum::testing::Atom;
+using veltrum::testing::Own;
+using veltrum::testing::PropertyBytes;
 
 xcb_window_t FindMappedWindow(xcb_connection_t* connection, xcb_window_t root, const std::string& title) {
   const xcb_atom_t netName = Atom(connection, "_NET_WM_NAME");
@@ -50,8 +34,8 @@ xcb_window_t FindMappedWindow(xcb_connection_t* connection, xcb_window_t root, c
     const auto attributes =
         Own(xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-    const std::string name = WindowName(connection, children[i], netName, utf8) +
-                             WindowName(connection, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
+    const std::string name = PropertyBytes(connection, children[i], netName, utf8) +
+                             PropertyBytes(connection, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
     if (name.find(title) != std::string::npos) return children[i];
   }
   return XCB_WINDOW_NONE;

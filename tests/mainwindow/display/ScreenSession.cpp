@@ -227,6 +227,14 @@ QRect TScreenSession::ButtonRect(const QString& text, bool inActiveWindow) {
   return {};
 }
 
+bool TScreenSession::WindowViewable(const QString& titlePattern) {
+  return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titlePattern});
+}
+
+void TScreenSession::ActivateWindow(const QString& windowId) {
+  Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId});
+}
+
 bool TScreenSession::Xdotool(const QStringList& arguments) {
   QProcess xdotool;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -88,6 +88,11 @@ class TScreenSession {
   void Type(const QString& text);
   // Sizes the program's window through the window manager, as dragging its frame does.
   void ResizeWindow(QSize size);
+  // Whether the window manager shows a window whose title matches the pattern (it
+  // unmaps a window it iconified).
+  bool WindowViewable(const QString& titlePattern);
+  // Brings up the window of that X id as a task bar does (an iconified one de-iconifies).
+  void ActivateWindow(const QString& windowId);
 
   // The invariants after a step; each returns what is wrong, empty when nothing is.
   // The window's frame stays put for 2 s and lies within the screen's available

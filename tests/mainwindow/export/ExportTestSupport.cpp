@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "mainwindow/export/core/CsvText.h"
+#include "mainwindow/export/core/FilesCsvExport.h"
+#include "mainwindow/export/core/RecordExportTree.h"
 #include "platform/FileNames.h"
 #include "scan/Drives.h"
 #include "tests/scan/support/EngineInternals.h"
@@ -94,15 +96,24 @@ std::map<std::string, TreeEntry> ImportedTreeBelow(const scan::TNTFS_FILES& engi
 std::unique_ptr<scan::TNTFS_FILES> ScanFolder(const std::string& path) {
   auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TSlowSource{platform::DecodeFileName(path)}, false);
   engine->ProcessMFTRecords(true);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
   engine->CalculateDirSizes(true);
   return engine;
+}
+
+std::string ExportFolderTree(scan::TNTFS_FILES& engine, const std::string& csv) {
+  const scan::TFinishedScan scanned{engine};
+  const scan::TFinishedScan* engines[] = {&scanned};
+  const TRecordExportTree tree(engines, TTreeSort::ByName);
+  ExportFilesAndFolders(tree, {}, TExportedView::FolderTree, csv, TFilesCsvOptions{});
+  return ReadFile(csv);
 }
 
 std::unique_ptr<scan::TNTFS_FILES> ImportCsv(const std::string& path) {
   auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TSlowSource{platform::DecodeFileName(path)}, false);
   engine->ProcessMFTRecords(true);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage << " " << Internals(*engine).Slow().Csv.Failure;
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English() << " "
+                                 << Internals(*engine).Slow().Csv.Failure.English();
   engine->CalculateDirSizes(true);
   return engine;
 }

@@ -65,6 +65,10 @@ struct TFileListTree final : TExportTree {
   bool SortedByAllocated() const override { return false; }
 };
 
+// Exports the engine's folder tree, sorted by name, as the window does with nothing
+// selected; the file's content.
+std::string ExportFolderTree(scan::TNTFS_FILES& engine, const std::string& csv);
+
 // Scans a folder (slow mode) or re-imports a CSV file, with totals.
 std::unique_ptr<scan::TNTFS_FILES> ScanFolder(const std::string& path);
 std::unique_ptr<scan::TNTFS_FILES> ImportCsv(const std::string& path);

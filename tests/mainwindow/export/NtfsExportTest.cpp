@@ -29,7 +29,7 @@ using testing::TempFolder;
 std::unique_ptr<scan::TNTFS_FILES> ScanVolume(const std::string& image, const std::u16string& root = u"/mnt/x") {
   auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{image, root, 0}, false);
   engine->ProcessMFTRecords(true);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
   engine->CalculateDirSizes(true);
   return engine;
 }
@@ -124,10 +124,10 @@ TEST(NtfsExport, AChainOfAnyDepthIsScannedExportedAndReadBackWhole) {
   TempFolder folder;
   TUnattendedRun run(TExportSwitches{}, TUnattendedRun::Seams{});
   ASSERT_EQ(run.Scan(SelectCommandLineTarget(image, {}, {})), "");
-  EXPECT_EQ(run.Warnings(), std::vector<std::string>{});
+  EXPECT_TRUE(run.Warnings().empty());
   ASSERT_EQ(run.ExportFilesCsv(folder / "deep.csv"), "");
   const auto imported = testing::ImportCsv(folder / "deep.csv");
-  EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front();
+  EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front().English();
   const auto expected = testing::TreeOf(*ScanVolume(image, platform::DecodeFileName(image)));
   EXPECT_GT(expected.size(), std::size_t(veltrum::testing::kDeepChainLevels));
   EXPECT_EQ(testing::ImportedTreeBelow(*imported, image), expected);
@@ -174,7 +174,7 @@ TEST(NtfsExport, TheDriveCapacityIsTheScannedVolumes) {
     EXPECT_TRUE(row.ends_with(",")) << listing << ": " << row;
     // The empty field reads back.
     const auto imported = testing::ImportCsv(folder / "again.csv");
-    EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front();
+    EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front().English();
   }
 }
 

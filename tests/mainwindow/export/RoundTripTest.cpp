@@ -22,6 +22,7 @@
 #include "tests/mainwindow/export/ExportTestSupport.h"
 #include "tests/scan/csv/CsvMutator.h"
 #include "tests/scan/support/EngineInternals.h"
+#include "tests/support/MessageTexts.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -85,16 +86,8 @@ TEST(CsvRoundTrip, AwkwardNamesInAFolderTree) {
     const auto actual = testing::ImportedTreeBelow(*imported, root);
     EXPECT_EQ(expected.size(), 29u);
     EXPECT_EQ(actual, expected);
-    EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front();
+    EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front().English();
   }
-}
-
-std::string ExportOf(scan::TNTFS_FILES& engine, const std::string& csv) {
-  const scan::TFinishedScan scanned{engine};
-  const scan::TFinishedScan* engines[] = {&scanned};
-  const TRecordExportTree tree(engines, TTreeSort::ByName);
-  ExportFilesAndFolders(tree, {}, TExportedView::FolderTree, csv, TFilesCsvOptions{});
-  return testing::ReadFile(csv);
 }
 
 std::vector<std::string> RowsOf(const std::string& csv) {
@@ -106,7 +99,8 @@ std::vector<std::string> RowsOf(const std::string& csv) {
 
 // Dates in summer, in winter and in the hour the clocks go back come back as the same
 // local text (22:42:16 once came back 23:42:16), and as the moments they were; the
-// folders the import makes above the listing's root have no date and export none.
+// folders the import makes above the listing's root have no date and export it as day 0
+// in Berlin's time, a date with its digits in their places.
 TEST(CsvRoundTrip, DatesAreExactInAZoneWithDaylightSaving) {
   ASSERT_NE(scan::UTCToLocal(45000.5), 45000.5) << "the suite must run in a zone with an offset";
   TempFolder folder;
@@ -119,7 +113,7 @@ TEST(CsvRoundTrip, DatesAreExactInAZoneWithDaylightSaving) {
   MakeFile(root + "/winter.txt", 20, winter);
   MakeFile(root + "/repeated.txt", 30, repeated);
   const auto engine = ScanFolder(root);
-  const std::string first = ExportOf(*engine, folder / "first.csv");
+  const std::string first = testing::ExportFolderTree(*engine, folder / "first.csv");
 
   const auto imported = ImportCsv(folder / "first.csv");
   EXPECT_EQ(testing::ImportedTreeBelow(*imported, root), TreeOf(*engine));
@@ -131,11 +125,12 @@ TEST(CsvRoundTrip, DatesAreExactInAZoneWithDaylightSaving) {
     }
   }
 
-  const std::vector<std::string> again = RowsOf(ExportOf(*imported, folder / "again.csv"));
+  const std::vector<std::string> again = RowsOf(testing::ExportFolderTree(*imported, folder / "again.csv"));
   const std::vector<std::string> rows = RowsOf(first);
   ASSERT_GT(again.size(), rows.size());
   const std::size_t above = again.size() - rows.size();  // "/" and each folder down to the root's parent
-  for (std::size_t i = 1; i <= above; ++i) EXPECT_NE(again[i].find(",,0,"), std::string::npos) << again[i];
+  for (std::size_t i = 1; i <= above; ++i)
+    EXPECT_NE(again[i].find(",1899/12/30 01:00:00,0,"), std::string::npos) << again[i];
   for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(again[above + i], rows[i]);
 }
 
@@ -150,7 +145,7 @@ TEST(CsvRoundTrip, RowsOfADeepTreeReadBack) {
   }
   store.Finish();
   TempFolder folder;
-  ExportOf(*store.engine, folder / "deep.csv");
+  testing::ExportFolderTree(*store.engine, folder / "deep.csv");
   const auto imported = ImportCsv(folder / "deep.csv");
   EXPECT_EQ(imported->FFileList.size(), store.engine->FFileList.size() + 1);  // and "/" above
   EXPECT_EQ(testing::ImportedTreeBelow(*imported, "/deep"), TreeOf(*store.engine));
@@ -279,7 +274,7 @@ TEST(CsvRoundTrip, ThePartialExportsReadBackAsWhatTheyAre) {
     EXPECT_EQ(header.ends_with(",PARTIAL"), c.partial) << header;
 
     const auto imported = ImportCsv(csv);
-    EXPECT_EQ(imported->Warnings, std::vector<std::string>{});
+    EXPECT_EQ(EnglishTexts(imported->Warnings), std::vector<std::string>{});
     EXPECT_EQ(FiguresAgainstTheScan(*c.engine, *imported), "");
     if (c.engine == store.engine.get()) {
       const auto records = RecordsByPath(*imported);

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +29,8 @@
 #include "tests/mainwindow/export/ExportTestSupport.h"
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
+#include "platform/FileReplace.h"
+#include "tests/support/KilledAtStep.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SecondUser.h"
 
@@ -50,6 +54,12 @@ constexpr std::time_t kFileTime = 1700000000;  // 2023/11/14 22:13:20 UTC
 // no permission stops) an unprivileged one, the second user.
 enum class RunAs { Self, Unprivileged };
 
+// Limits the machine sets on the run; 0 leaves one as it is.
+struct Limits {
+  rlim_t fileSize = 0;   // the files it may write
+  rlim_t openFiles = 0;  // the descriptors it may hold
+};
+
 class UnattendedProcess : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,9 +68,8 @@ class UnattendedProcess : public ::testing::Test {
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELTRUM_EXECUTABLE), QString::fromStdString(executable_)));
   }
 
-  // Runs the program; fileSizeLimit > 0 caps the files it may write.
-  Outcome RunVeltrum(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0,
-                     RunAs runAs = RunAs::Self, const std::string& workingFolder = {}) {
+  Outcome RunVeltrum(const std::vector<std::string>& arguments, Limits limits = {}, RunAs runAs = RunAs::Self,
+                     const std::string& workingFolder = {}) {
     QProcessEnvironment environment = UserEnvironment(
         {QString::fromStdString(folder_ / "home"), QString::fromStdString(folder_ / "config"),
          QString::fromStdString(folder_ / "data"), QString::fromStdString(folder_ / "runtime")});
@@ -74,10 +83,11 @@ class UnattendedProcess : public ::testing::Test {
       // The unprivileged user reaches the copied program through the test's folders.
       for (const std::string& path : {folder_.Path(), folder_ / "bin"}) ::chmod(path.c_str(), 0755);
     }
-    process.setChildProcessModifier([fileSizeLimit, dropRights, nobody] {
-      if (fileSizeLimit > 0) {
-        const rlimit limit{fileSizeLimit, fileSizeLimit};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    process.setChildProcessModifier([limits, dropRights, nobody] {
+      for (const auto& [resource, value] : {std::pair{RLIMIT_FSIZE, limits.fileSize},
+                                           std::pair{RLIMIT_NOFILE, limits.openFiles}}) {
+        const rlimit limit{value, value};
+        if (value > 0) ::setrlimit(resource, &limit);
       }
       if (dropRights && !BecomeUser(nobody)) ::_exit(126);
     });
@@ -284,7 +294,24 @@ TEST_F(UnattendedProcess, AwkwardNamesReadBackThroughTheReimport) {
   const auto expected = testing::TreeOf(*scanned);
   EXPECT_EQ(expected.size(), 14u);
   EXPECT_EQ(testing::ImportedTreeBelow(*imported, root), expected);
-  EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front();
+  EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front().English();
+}
+
+// The warnings on standard error are in the language the settings choose, their counts
+// in its plural forms and the fields they quote put in.
+TEST_F(UnattendedProcess, WarningsAreInTheChosenLanguage) {
+  ASSERT_TRUE(QFile::link(QStringLiteral(VELTRUM_LOCALE_DIR), QString::fromStdString(folder_ / "bin/locale")));
+  WriteFile(folder_ / "bin/Veltrum3.ini", "[frmVeltrumMain]\r\nlanguage=de\r\n");
+  const std::string date = "2023/11/14 22:13:20";
+  WriteFile(folder_ / "damaged.csv", "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n"
+                                     "\"/d/a\",10,4096," + date + ",0,0,0\r\n"
+                                     "\"/d/b\",viel,4096," + date + ",0,0,0\r\n"
+                                     "\"d/c\",10,4096," + date + ",0,0,0\r\n");
+  const Outcome run = RunVeltrum({"--export=" + folder_ / "again.csv", folder_ / "damaged.csv"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Errors, "veltrum: warning: " + folder_ / "damaged.csv" +
+                            ": 2 Zeilen konnten nicht gelesen werden und wurden ausgelassen (Zeilen 3, 4); Zeile 3: "
+                            "die Größe \"viel\" ist keine Anzahl von Bytes\n");
 }
 
 TEST_F(UnattendedProcess, ACsvTargetInEitherCaseExportsItsRowsAgain) {
@@ -357,7 +384,7 @@ TEST_F(UnattendedProcess, APartialExportIsToldAndEndsWithOne) {
 // is ("./" once gave rows beginning "./").
 TEST_F(UnattendedProcess, ARelativeTargetIsWrittenFromTheRoot) {
   const std::string root = SmallTree();
-  const Outcome run = RunVeltrum({"--export=" + folder_ / "relative.csv", "./"}, 0, RunAs::Self, root + "/sub");
+  const Outcome run = RunVeltrum({"--export=" + folder_ / "relative.csv", "./"}, {}, RunAs::Self, root + "/sub");
   ASSERT_EQ(run.ExitCode, 0) << run.Errors;
   const std::string rows = ReadFile(folder_ / "relative.csv");
   EXPECT_NE(rows.find("\r\n\"" + root + "/sub/\","), std::string::npos) << rows;
@@ -387,7 +414,7 @@ TEST_F(UnattendedProcess, FailuresEndWithACodeAndOneLineAndLeaveNoPartialFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Outcome run = RunVeltrum(c.arguments, c.fileSizeLimit);
+    const Outcome run = RunVeltrum(c.arguments, {.fileSize = c.fileSizeLimit});
     EXPECT_EQ(run.ExitCode, c.exitCode) << run.Errors;
     EXPECT_EQ(LineCount(run.Errors), 1) << run.Errors;
     EXPECT_EQ(run.Errors.rfind("veltrum: ", 0), 0u) << run.Errors;
@@ -423,16 +450,35 @@ TEST_F(UnattendedProcess, AReadOnlyExportIsNotReplaced) {
   EXPECT_EQ(FilesIn(folder_ / "kept"), std::vector<std::string>{"report.csv"});
 }
 
-// A report whose copy into its hard-linked file was cut short left its whole content
-// beside it; the next export into that folder says where, succeeds, and removes nothing.
+// A report whose copy into its hard-linked file was cut short (its writer killed once
+// the whole content lay beside it) left that content there; the next export into that
+// folder says where, succeeds, and removes nothing.
 TEST_F(UnattendedProcess, AWholeCopyLeftBesideAnExportIsNamed) {
   const std::string root = SmallTree();
   ::mkdir((folder_ / "out").c_str(), 0755);
-  const pid_t gone = ::fork();
-  if (gone == 0) ::_exit(0);
-  ::waitpid(gone, nullptr, 0);
-  const std::string whole = folder_ / ("out/.veltrum-whole-" + std::to_string(gone) + "-AbCdEf.cut.csv");
-  WriteFile(whole, "the whole report");
+  WriteFile(folder_ / "out/cut.csv", "the last report");
+  ASSERT_EQ(::link((folder_ / "out/cut.csv").c_str(), (folder_ / "out/second-name.csv").c_str()), 0);
+  // The writer keeps its record where the program run below looks: under its home.
+  const char* suiteFolder = std::getenv("XDG_STATE_HOME");
+  const std::string suiteState = suiteFolder ? suiteFolder : "";
+  setenv("XDG_STATE_HOME", (folder_ / "home/.local/state").c_str(), 1);
+  const std::shared_ptr<void> restore(nullptr,
+                                      [&suiteState](void*) { setenv("XDG_STATE_HOME", suiteState.c_str(), 1); });
+  bool marked = false;
+  const auto afterMarkingTheWholeCopy = [&marked](const veltrum::testing::SystemCall& call) {
+    if (marked) return true;
+    marked = call.number == SYS_renameat2;
+    return false;
+  };
+  ASSERT_EQ(veltrum::testing::RunKilledAtStep(
+                [this] { platform::ReplaceFileContents(folder_ / "out/cut.csv", "the whole report"); },
+                afterMarkingTheWholeCopy, 1),
+            veltrum::testing::StepOutcome::Killed);
+  std::string whole;
+  for (const std::string& name : FilesIn(folder_ / "out")) {
+    if (name.starts_with(".veltrum-whole-")) whole = folder_ / ("out/" + name);
+  }
+  ASSERT_FALSE(whole.empty());
   const Outcome run = RunVeltrum({"--export=" + folder_ / "out/next.csv", root});
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(run.Errors, "veltrum: warning: The write of " + folder_ / "out/cut.csv" +
@@ -472,7 +518,7 @@ TEST_F(UnattendedProcess, HelpExtraArgumentsAndUnreadableImagesAreAnsweredPlainl
   WriteFile(image, std::string(4096, '\0'));
   ::chmod(image.c_str(), 0600);
   if (::geteuid() != 0) ::chmod(image.c_str(), 0);
-  run = RunVeltrum({"--export=" + folder_ / "img.csv", image}, 0, RunAs::Unprivileged);
+  run = RunVeltrum({"--export=" + folder_ / "img.csv", image}, {}, RunAs::Unprivileged);
   EXPECT_EQ(run.ExitCode, 1) << run.Errors;
   EXPECT_EQ(run.Errors, "veltrum: " + image + ": Permission denied\n");
 }
@@ -505,7 +551,7 @@ TEST_F(UnattendedProcess, TargetsThatCannotBeReadSayWhy) {
   run = RunVeltrum({"--export=" + folder_ / "dev.csv", device});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Errors, "veltrum: " + device + ": Cannot scan \"" + device + "\": No such device or address\n");
-  run = RunVeltrum({"--export=" + folder_ / "dev.csv", device}, 0, RunAs::Unprivileged);
+  run = RunVeltrum({"--export=" + folder_ / "dev.csv", device}, {}, RunAs::Unprivileged);
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Errors, "veltrum: " + device + ": Cannot scan \"" + device + "\": Permission denied\n");
 }
@@ -524,7 +570,7 @@ TEST_F(UnattendedProcess, EveryFolderThatCouldNotBeReadIsNamedOnStandardError) {
   const std::string out = folder_ / "out";
   ::mkdir(out.c_str(), 0777);
   ::chmod(out.c_str(), 0777);
-  const Outcome run = RunVeltrum({"--export=" + out + "/tree.csv", root}, 0, RunAs::Unprivileged);
+  const Outcome run = RunVeltrum({"--export=" + out + "/tree.csv", root}, {}, RunAs::Unprivileged);
   for (const std::string& folder : closed) ::chmod(folder.c_str(), 0755);
   EXPECT_EQ(run.ExitCode, 1) << run.Errors;
   EXPECT_TRUE(std::filesystem::exists(out + "/tree.csv"));
@@ -536,6 +582,41 @@ TEST_F(UnattendedProcess, EveryFolderThatCouldNotBeReadIsNamedOnStandardError) {
         << folder << " in\n" << run.Errors;
   }
   EXPECT_EQ(LineCount(run.Errors), 5) << run.Errors;
+}
+
+// A limit of open files: a scan that the walk's own parallelism holds back waits for its
+// own descriptors and loses no folder; one that leaves too few to open a folder at all
+// says that the limit cut it short, and ends with 1.
+TEST_F(UnattendedProcess, ALimitOfOpenFilesSlowsTheScanOrIsNamed) {
+  const std::string root = folder_ / "wide";
+  std::string deep = root + "/deep";
+  for (int level = 0; level < 12; ++level) deep += "/" + std::to_string(level);
+  std::filesystem::create_directories(deep);
+  for (int i = 0; i < 40; ++i) {
+    for (int j = 0; j < 8; ++j) WriteFile(root + "/d" + std::to_string(i) + "/e" + std::to_string(j) + "/f", "x");
+  }
+  ASSERT_EQ(RunVeltrum({"--export=" + folder_ / "whole.csv", root}).ExitCode, 0);
+  const std::string whole = ReadFile(folder_ / "whole.csv");
+  struct Case {
+    rlim_t openFiles;
+    bool whole;  // else cut short, and told
+  };
+  // Standard input, output and error, the program's own wake-up event and the root take five.
+  for (const Case c : {Case{5, false}, Case{6, false}, Case{8, true}, Case{9, true}, Case{12, true},
+                       Case{16, true}}) {
+    SCOPED_TRACE(c.openFiles);
+    std::filesystem::remove(folder_ / "limited.csv");
+    const Outcome run = RunVeltrum({"--export=" + folder_ / "limited.csv", root}, {.openFiles = c.openFiles});
+    if (c.whole) {
+      EXPECT_EQ(run.ExitCode, 0);
+      EXPECT_EQ(LineCount(run.Errors), 0) << run.Errors.substr(0, 300);
+      EXPECT_TRUE(ReadFile(folder_ / "limited.csv") == whole) << "rows left out";
+    } else {
+      EXPECT_EQ(run.ExitCode, 1);
+      const QString told = QString::fromStdString(run.Errors);
+      EXPECT_TRUE(told.contains(QLatin1String("too many open files"), Qt::CaseInsensitive)) << run.Errors.substr(0, 300);
+    }
+  }
 }
 
 TEST_F(UnattendedProcess, DumpOfAnNtfsImageScansBackToTheSameTree) {
@@ -552,7 +633,7 @@ TEST_F(UnattendedProcess, DumpOfAnNtfsImageScansBackToTheSameTree) {
 
   scan::TNTFS_FILES dump(scan::TDumpSource{folder_ / "dumps" + "/" + dumps[0]}, false);
   dump.ProcessMFTRecords(true);
-  ASSERT_FALSE(dump.WasError) << dump.ErrorMEssage;
+  ASSERT_FALSE(dump.WasError) << dump.ErrorMEssage.English();
   dump.CalculateDirSizes(true);
   scan::TNTFS_FILES live(scan::TVolumeSource{image, u"/mnt/x", 0}, false);
   live.ProcessMFTRecords(true);

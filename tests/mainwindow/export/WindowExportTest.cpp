@@ -465,7 +465,7 @@ TEST_F(WindowExportTest, DumpWithItsQuestionsAndRefusals) {
   EXPECT_FALSE(window_->Busy());
   scan::TNTFS_FILES dump(scan::TDumpSource{Path("volume.mft")}, false);
   dump.ProcessMFTRecords(true);
-  EXPECT_FALSE(dump.WasError) << dump.ErrorMEssage;
+  EXPECT_FALSE(dump.WasError) << dump.ErrorMEssage.English();
 
   // Not allowed to read the volume: the restart hint, nothing written.
   elevated_ = false;

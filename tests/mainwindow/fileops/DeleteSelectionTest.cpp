@@ -52,10 +52,16 @@ class CountingDisposal : public platform::SystemFileDisposal {
     }
     return failures;
   }
+  std::vector<platform::DeletionFailure> FinishInterruptedWork() override {
+    ++finished;
+    return std::exchange(leftOver, {});
+  }
   int trashed = 0;
   int deleted = 0;
+  int finished = 0;
   bool refuseTrash = false;
   bool failDelete = false;
+  std::vector<platform::DeletionFailure> leftOver;  // what finishing interrupted work tells
 };
 
 class DeleteSelectionTest : public ::testing::Test {
@@ -116,6 +122,26 @@ TEST_F(DeleteSelectionTest, TheTrashTakesTheItemsAfterYes) {
   EXPECT_TRUE(fs::exists(temp_ / "data/Trash/files/d/e.txt"));
   EXPECT_TRUE(fs::exists(temp_ / "data/Trash/info/d.trashinfo"));
   EXPECT_EQ(disposal_.deleted, 0);
+}
+
+// What interrupted work left is finished once the user said yes, before the delete, and
+// what went back is told with the report, also when the delete itself went well.
+TEST_F(DeleteSelectionTest, WhatInterruptedWorkLeftIsFinishedAndTold) {
+  for (const bool toTrash : {false, true}) {
+    disposal_.leftOver = {{"/x/lost.txt", "an interrupted delete had set it aside; it was put back"}};
+    ScriptedDialogs no(false);
+    EXPECT_EQ(Delete(std::vector{Entry("a.txt")}, toTrash, std::vector{Root()}, disposal_, no),
+              DeleteOutcome::Declined);
+    EXPECT_EQ(disposal_.finished, 0);
+    ScriptedDialogs yes(true);
+    EXPECT_EQ(Delete(std::vector{Entry(toTrash ? "f.txt" : "g.txt")}, toTrash, std::vector{Root()}, disposal_, yes),
+              DeleteOutcome::Deleted);
+    ASSERT_EQ(yes.errors.size(), 1);
+    EXPECT_EQ(yes.errors[0].toStdString(),
+              "An earlier delete or move to the Trash was interrupted before it finished:\n\n"
+              "/x/lost.txt: an interrupted delete had set it aside; it was put back");
+    disposal_.finished = 0;
+  }
 }
 
 TEST_F(DeleteSelectionTest, APermanentDeleteNeverReachesThroughALink) {
@@ -229,13 +255,16 @@ TEST_F(DeleteSelectionTest, ANameSwapRacingTheDeleteRemovesOnlyScannedFiles) {
 
     int swappedIn = 0;
     int scannedLeft = 0;
+    int privateFolders = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
+      privateFolders += entry.path().filename().string().starts_with(platform::kSetAsidePrefix);
+      if (!entry.is_regular_file()) continue;
       const std::string text = veltrum::testing::ReadFile(entry.path());
       swappedIn += text == "swapped in";
       scannedLeft += text.starts_with("scanned");
     }
     EXPECT_EQ(swappedIn, kFiles) << "to the Trash: " << toTrash;
-    EXPECT_FALSE(fs::exists(folder + "/" + platform::PrivateFolderName())) << toTrash;
+    EXPECT_EQ(privateFolders, 0) << toTrash;
     if (toTrash) {
       int trashed = 0;
       for (const auto& entry : fs::directory_iterator(temp_ / "data/Trash/files")) {

@@ -1,8 +1,12 @@
 // Attribute letters and local dates (the suite runs in CET/CEST).
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "mainwindow/formatting/RecordText.h"
 
@@ -42,6 +46,20 @@ TEST(FormatRecordDate, ShortDateAndLongTimeInTheLocale) {
   // An empty date (whole part 0 after the conversion) leaves the cell empty.
   EXPECT_EQ(FormatRecordDate(0.0, german), "");
   EXPECT_EQ(FormatRecordDate(std::numeric_limits<double>::quiet_NaN(), german), "");
+}
+
+// A record without a date shows none west of UTC either, where day 0 is 1899-12-29
+// 19:00 in local time, and a date before day 0 still shows.
+TEST(FormatRecordDate, NoDateWestOfUtc) {
+  const char* previous = std::getenv("TZ");
+  const std::string kept = previous != nullptr ? previous : "";
+  ::setenv("TZ", "EST5", 1);
+  ::tzset();
+  const QLocale german(QLocale::German, QLocale::Germany);
+  EXPECT_EQ(FormatRecordDate(0.0, german), "");
+  EXPECT_EQ(FormatRecordDate(-1.25, german), "29.12.99 01:00:00");
+  previous != nullptr ? ::setenv("TZ", kept.c_str(), 1) : ::unsetenv("TZ");
+  ::tzset();
 }
 
 // Dates speak the interface's language; the user's own format stays where it already

@@ -1,4 +1,5 @@
 // The window's folder monitors over a scanned fixture tree.
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,9 +16,11 @@
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/monitors/FolderMonitors.h"
 #include "mainwindow/results/LoadedTarget.h"
+#include "mainwindow/shared/WindowSeams.h"
 #include "mainwindow/views/ResultViews.h"
 #include "mainwindow/views/TreeLoading.h"
 #include "mainwindow/views/TreeNodeData.h"
+#include "platform/FolderWatcher.h"
 #include "scan/FinishedScan.h"
 #include "scan/FolderMon.h"
 #include "tests/mainwindow/scan/ScanFixture.h"
@@ -47,23 +51,9 @@ class WindowMonitors : public test::WindowTest {
     window_->FolderMonitors().Start();
   }
 
-  // Waits until the monitor follows changes in folder (its watches are set on its own
-  // thread): a probe made and removed there is reported.
   void WaitUntilWatched(const std::string& folder) {
-    scan::TFolderMon& monitor = *window_->Results().Loaded[0].Monitor;
-    bool seen = false;
-    auto handler = monitor.OnFolderChange;
-    monitor.OnFolderChange = [&seen, handler](scan::TFolderMon& sender, const scan::TFolderItemInfo& item) {
-      if (item.Name.ends_with(u".probe")) seen = true;
-      handler(sender, item);
-    };
-    for (int attempt = 0; attempt < 100 && !seen; ++attempt) {
-      test::WriteFileOfSize(folder + "/.probe", 1);
-      std::filesystem::remove(folder + "/.probe");
-      if (QTest::qWaitFor([&] { return seen; }, 50)) break;
-    }
-    monitor.OnFolderChange = handler;
-    ASSERT_TRUE(seen) << "the monitor never reported the probe";
+    ASSERT_TRUE(test::WaitUntilWatched(*window_->Results().Loaded[0].Monitor, folder))
+        << "the monitor never reported the probe";
   }
 
   std::string tree_;
@@ -71,10 +61,12 @@ class WindowMonitors : public test::WindowTest {
 };
 
 // A file and a folder removed outside the program are struck out through the monitor,
-// with what lies below the folder, and the totals leave them out.
+// with what lies below the folder and the row grouping its files, and the totals leave
+// them out.
 TEST_F(WindowMonitors, RemovalsOutsideAreStruckOutThroughTheMonitor) {
   for (int i = 0; i < 3; ++i) test::WriteFileOfSize(tree_ + "/many/f" + std::to_string(i), 1000);
   test::WriteFileOfSize(tree_ + "/gone/deep/x", 300);
+  for (int i = 0; i < 4; ++i) test::WriteFileOfSize(tree_ + "/gone/g" + std::to_string(i), 10);
   LoadAndMonitor();
   ASSERT_TRUE(window_->Results().Loaded[0].Monitor && window_->Results().Loaded[0].Monitor->IsActive());
   WaitUntilWatched(tree_ + "/many");
@@ -82,15 +74,38 @@ TEST_F(WindowMonitors, RemovalsOutsideAreStruckOutThroughTheMonitor) {
   const std::uint64_t before = root->SubFoldersTotSize;
   const grid::PGridNode file = FindNodeByPath(*window_->vst, U16(tree_ + "/many/f1"));
   const grid::PGridNode folder = FindNodeByPath(*window_->vst, U16(tree_ + "/gone"));
-  ASSERT_TRUE(file && folder);
+  const grid::PGridNode grouped = FindNodeByPath(*window_->vst, U16(tree_ + "/gone/g1"));
+  ASSERT_TRUE(file && folder && grouped);
+  const scan::TMFT_RECORD* group = NodeData(*window_->vst, window_->vst->NodeParent(grouped))->MFTRecord;
 
   std::filesystem::remove(tree_ + "/many/f1");
   std::filesystem::remove_all(tree_ + "/gone");
-  QTRY_VERIFY_WITH_TIMEOUT(NodeData(*window_->vst, file)->MFTRecord->Deleted, 5000);
-  QTRY_VERIFY_WITH_TIMEOUT(NodeData(*window_->vst, folder)->MFTRecord->Deleted, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return NodeData(*window_->vst, file)->MFTRecord->Deleted; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return NodeData(*window_->vst, folder)->MFTRecord->Deleted; }, 5000));
   const scan::TMFT_RECORD* gone = NodeData(*window_->vst, folder)->MFTRecord;
   EXPECT_TRUE(gone->Children && gone->Children->front()->Deleted) << "what lies below goes too";
-  QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(root->SubFoldersTotSize), before - 1300, 5000);
+  EXPECT_TRUE(group->Deleted);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return scan::FieldValue(root->SubFoldersTotSize) == before - 1340; }, 5000));
+}
+
+// A burst of removals (a folder of many files emptied while the window was busy or
+// stopped, whose reports land at once) holds the window for a time that grows with the
+// reports, not with the reports times the folder: each one costs the same however many
+// files the folder holds, so the window answers again within moments.
+TEST_F(WindowMonitors, ABurstOfRemovalsHoldsTheWindowOnlyMoments) {
+  constexpr int kFiles = 20000;
+  for (int i = 0; i < kFiles; ++i) test::WriteFileOfSize(tree_ + "/many/f" + std::to_string(i), 1);
+  LoadAndMonitor();
+  scan::TFolderMon& monitor = *window_->Results().Loaded[0].Monitor;
+  const scan::TMFT_RECORD* many = window_->Results().Loaded[0].Scan->Root()->Children->front();
+  ASSERT_EQ(many->Children->size(), std::size_t(kFiles));
+  QElapsedTimer held;
+  held.start();
+  for (int i = 0; i < kFiles; ++i) {
+    monitor.OnFolderChange(monitor, scan::TFolderItemInfo{U16("many/f" + std::to_string(i)), scan::faRemoved});
+  }
+  EXPECT_LT(held.elapsed(), 2000) << "ms without an answer";
+  EXPECT_TRUE(std::all_of(many->Children->begin(), many->Children->end(), [](auto file) { return file->Deleted; }));
 }
 
 // A monitor that lost changes (the system's queue overflowed) leaves a view that no
@@ -106,6 +121,37 @@ TEST_F(WindowMonitors, LostChangesAreToldOnceAsAViewOutOfDate) {
   EXPECT_EQ(window_->lblStatus->text().count(QString::fromLatin1(note)), 1) << window_->lblStatus->text().toStdString();
   EXPECT_TRUE(window_->lblStatus->text().contains(QString::fromStdString(tree_)));
   EXPECT_TRUE(window_->Results().Loaded[0].ChangesLost);
+}
+
+// Watches the system refuses leave changes unreported: said in the status line where the
+// monitors' own cap on watches is said, whether the refusal comes with a folder made
+// after the scan or at the watched folder itself, never a view quietly out of date.
+TEST_F(WindowMonitors, WatchesTheSystemRefusesAreTold) {
+  test::WriteFileOfSize(tree_ + "/a/f", 10);
+  const char* belowTop = "changes below the top folders are not followed";
+  const char* notFollowed = "changes are not followed (the folder cannot be monitored)";
+  window_->Results().Loaded.emplace_back().Scan = std::make_unique<scan::TFinishedScan>(test::ScanFolder(tree_));
+  window_->Views().LoadTree();
+  window_->Results().CurrentDrive = QString::fromStdString(tree_);
+  const std::size_t folders = window_->Results().Loaded[0].Scan->FolderCount();
+  struct Case {
+    std::size_t watches;  // what the budget leaves the monitor
+    const char* told;
+  };
+  for (const Case c : {Case{folders, belowTop}, Case{0, notFollowed}}) {
+    SCOPED_TRACE(c.watches);
+    window_->Seams().ReadWatchBudget = [c] { return platform::WatchBudget{1000 + 4 * c.watches, 1000}; };
+    window_->FolderMonitors().Start();
+    ASSERT_EQ(window_->Results().Loaded[0].Monitor->WatchOptions.watchLimit, c.watches);
+    ASSERT_FALSE(window_->lblStatus->text().contains(QString::fromLatin1(c.told))) << "told before the refusal";
+    if (c.watches > 0) {
+      WaitUntilWatched(tree_);
+      std::filesystem::create_directory(tree_ + "/made-after");  // no watch left for it
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window_->lblStatus->text().contains(QString::fromLatin1(c.told)); }, 5000))
+        << window_->lblStatus->text().toStdString();
+  }
+  EXPECT_TRUE(window_->lblStatus->text().contains(QString::fromStdString(tree_)));
 }
 
 // Holds every notification queue (inotify instance) a user of its own may have, and acts

@@ -38,8 +38,8 @@ TEST(ScanThreads, ProgressIsReadWhileATablePassAndAFolderScanRun) {
     TScanThreads threads(engines);
     threads.RunAndWait([&](const TCombinedProgress& progress) { seen.push_back(progress); });
   }
-  EXPECT_FALSE(table.WasError) << table.ErrorMEssage;
-  EXPECT_FALSE(folder.WasError) << folder.ErrorMEssage;
+  EXPECT_FALSE(table.WasError) << table.ErrorMEssage.English();
+  EXPECT_FALSE(folder.WasError) << folder.ErrorMEssage.English();
   EXPECT_GT(table.NumMFTRecords.load(), 0);
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back().Percent, 100);
@@ -64,8 +64,8 @@ TEST(ScanThreads, ACancelFromTheWindowEndsEveryScan) {
     threads.Wait([&](const TCombinedProgress&) { ++frames; });
   }
   EXPECT_GE(frames, 1) << "the frame at their end";
-  EXPECT_FALSE(table.WasError) << table.ErrorMEssage;
-  EXPECT_FALSE(folder.WasError) << folder.ErrorMEssage;
+  EXPECT_FALSE(table.WasError) << table.ErrorMEssage.English();
+  EXPECT_FALSE(folder.WasError) << folder.ErrorMEssage.English();
   EXPECT_FALSE(table.FFileList.empty());
 }
 

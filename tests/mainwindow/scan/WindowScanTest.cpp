@@ -330,7 +330,8 @@ TEST_F(WindowScanTest, CommandLineDevicePathScansThatPlaceOfTheDevice) {
   Startup().PortableDevicesAvailable = available;
   ASSERT_EQ(window_->Results().Loaded.size(), 1u);
   ASSERT_TRUE(window_->Results().Loaded[0].Scan);
-  EXPECT_FALSE(window_->Results().Loaded[0].Scan->Failed()) << window_->Results().Loaded[0].Scan->ErrorMessage();
+  EXPECT_FALSE(window_->Results().Loaded[0].Scan->Failed())
+      << window_->Results().Loaded[0].Scan->ErrorMessage().English();
   EXPECT_EQ(window_->SelectedTarget()->Type, DT_DEVICE);
   std::vector<std::u16string> files;
   for (const scan::PMFT_RECORD record : window_->Results().Loaded[0].Scan->Records()) {
@@ -414,7 +415,7 @@ TEST_F(WindowScanTest, SecondScanDuringAScanIsIgnoredAndCloseWaitsForTheEnd) {
   EXPECT_EQ(pickerCalls_, 1);
   ASSERT_EQ(window_->Results().Loaded.size(), 1u);
   // The close comes once the scan has ended.
-  QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window_->isVisible(); }, 5000));
 }
 
 // The target list names the folder being read while it is read, not the entry that asked for it.
@@ -631,14 +632,15 @@ TEST_F(WindowScanTest, DriveListFollowsUsbChangesKeepingTheSelection) {
   window_->cbDrive->setCurrentIndex(1);
   sources_.Drives.insert(sources_.Drives.begin() + 1, {"/media/0", {}, false});
   window_->timNewDrive->start();
-  QTRY_COMPARE_WITH_TIMEOUT(window_->cbDrive->count(), 7, 3000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window_->cbDrive->count() == 7; }, 3000));
   EXPECT_EQ(window_->cbDrive->currentText(), QStringLiteral("[/media/a] a"));  // same text, new place
 
   // With nothing selected a newly arrived drive is selected.
   window_->cbDrive->setCurrentIndex(-1);
   sources_.Drives.push_back({"/media/stick", {}, false});
   window_->timNewDrive->start();
-  QTRY_COMPARE_WITH_TIMEOUT(window_->cbDrive->currentText(), QStringLiteral("[/media/stick] stick"), 3000);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return window_->cbDrive->currentText() == QStringLiteral("[/media/stick] stick"); }, 3000));
 
   // Auto scan off: picking a drive only changes the selection.
   window_->actAutoScan->setChecked(false);
@@ -659,10 +661,11 @@ TEST_F(WindowScanTest, RemovalOutsideStrikesTheNodeOutAndLowersTheTotals) {
   ASSERT_EQ(group->GroupFlag, 1);
 
   // Creating a file changes nothing; removing one strikes it out within a second.
+  ASSERT_TRUE(test::WaitUntilWatched(*window_->Results().Loaded[0].Monitor, Tree() + "/many"));
   test::WriteFileOfSize(Tree() + "/many/new", 50);
   std::filesystem::remove(Tree() + "/many/f3");
-  QTRY_VERIFY_WITH_TIMEOUT(NodeData(*window_->vst, file)->MFTRecord->Deleted, 1000);
-  QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(root->SubFoldersTotSize), before - 1000, 2000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return NodeData(*window_->vst, file)->MFTRecord->Deleted; }, 1000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return scan::FieldValue(root->SubFoldersTotSize) == before - 1000; }, 2000));
   EXPECT_EQ(scan::FieldValue(group->MFTRecord->SubFoldersTotSize), 4000u);
   EXPECT_EQ(scan::FieldValue(group->MFTRecord->SubFoldersNumFiles), 4);
 
@@ -673,9 +676,9 @@ TEST_F(WindowScanTest, RemovalOutsideStrikesTheNodeOutAndLowersTheTotals) {
   ASSERT_FALSE(window_->vst->ChildrenInitialized(few));
   const scan::TMFT_RECORD* x = NodeData(*window_->vst, few)->MFTRecord->Children->front();
   std::filesystem::rename(Tree() + "/few", Folder() + "/away");
-  QTRY_VERIFY_WITH_TIMEOUT(NodeData(*window_->vst, few)->MFTRecord->Deleted, 1000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return NodeData(*window_->vst, few)->MFTRecord->Deleted; }, 1000));
   EXPECT_TRUE(x->Deleted);
-  QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(root->SubFoldersTotSize), before - 1300, 2000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return scan::FieldValue(root->SubFoldersTotSize) == before - 1300; }, 2000));
 }
 
 // What happens to the results is announced in the order the window's followers need:
@@ -740,7 +743,7 @@ TEST_F(WindowScanTest, FolderMonitorsStartOnceThePictureIsOnScreen) {
   ASSERT_FALSE(window_->Treemap().TreemapPicture().isNull());
   ASSERT_EQ(window_->Results().Loaded.size(), 1u);
   EXPECT_FALSE(window_->Results().Loaded[0].Monitor);
-  QTRY_VERIFY_WITH_TIMEOUT(window_->Results().Loaded[0].Monitor != nullptr, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window_->Results().Loaded[0].Monitor != nullptr; }, 5000));
   EXPECT_TRUE(window_->Results().Loaded[0].Monitor->IsActive());
 }
 
@@ -775,8 +778,10 @@ TEST_F(WindowScanTest, SeveralTargetsScanTogetherAndEveryTouchedTargetIsRecomput
   // A removal in the second target lowers that target's totals.
   const scan::TMFT_RECORD* second = window_->Results().Loaded[1].Scan->Root();
   ASSERT_EQ(scan::FieldValue(second->SubFoldersTotSize), 500u);
+  ASSERT_TRUE(window_->Results().Loaded[1].Monitor);
+  ASSERT_TRUE(test::WaitUntilWatched(*window_->Results().Loaded[1].Monitor, Tree() + "/two"));
   std::filesystem::remove(Tree() + "/two/c");
-  QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(second->SubFoldersTotSize), 200u, 2000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return scan::FieldValue(second->SubFoldersTotSize) == 200u; }, 2000));
   EXPECT_EQ(scan::FieldValue(window_->Results().Loaded[0].Scan->Root()->SubFoldersTotSize), 100u);
 }
 
@@ -819,7 +824,8 @@ TEST_F(WindowScanTest, DeviceEntryScansTheDeviceAndShowsItsCapacity) {
   Startup().PortableDevicesAvailable = available;
   ASSERT_EQ(window_->Results().Loaded.size(), 1u);
   ASSERT_TRUE(window_->Results().Loaded[0].Scan);
-  EXPECT_FALSE(window_->Results().Loaded[0].Scan->Failed()) << window_->Results().Loaded[0].Scan->ErrorMessage();
+  EXPECT_FALSE(window_->Results().Loaded[0].Scan->Failed())
+      << window_->Results().Loaded[0].Scan->ErrorMessage().English();
   EXPECT_EQ(window_->lblDriveSerial->text(), QStringLiteral("Phone"));
   EXPECT_EQ(window_->lblSpaceUsedPerc->text(), QLocale().toString(80.0, 'f', 2).prepend(u'(') + QStringLiteral("%)"));
   EXPECT_EQ(window_->lblSpaceFreePerc->text(), QLocale().toString(20.0, 'f', 2).prepend(u'(') + QStringLiteral("%)"));

@@ -153,7 +153,7 @@ TEST_F(TempIni, AFileThatHoldsNoSettingsIsKeptAsideOnlyToStoreALanguage) {
   const std::optional<TEarlySettings> read = ReadEarlySettings(Ini(), QStringLiteral("de"), "");
   ASSERT_TRUE(read);
   EXPECT_EQ(read->Language, QStringLiteral("de"));
-  EXPECT_TRUE(read->SettingsReset.empty());
+  EXPECT_TRUE(read->Notes.empty());
   EXPECT_EQ(ReadFile(Ini()), zeros);
   EXPECT_FALSE(std::ifstream(Ini() + ".unreadable").good());
 
@@ -161,7 +161,8 @@ TEST_F(TempIni, AFileThatHoldsNoSettingsIsKeptAsideOnlyToStoreALanguage) {
   const std::optional<TEarlySettings> stored = ReadEarlySettings(Ini(), QStringLiteral("de"), "fr", &failure);
   ASSERT_TRUE(stored) << failure;
   EXPECT_EQ(stored->Language, QStringLiteral("fr"));
-  EXPECT_NE(stored->SettingsReset.find(Ini() + ".unreadable"), std::string::npos) << stored->SettingsReset;
+  ASSERT_EQ(stored->Notes.size(), 1u);
+  EXPECT_NE(stored->Notes[0].find(Ini() + ".unreadable"), std::string::npos) << stored->Notes[0];
   EXPECT_EQ(ReadFile(Ini() + ".unreadable"), zeros);
   EXPECT_NE(ReadFile(Ini()).find("language=fr"), std::string::npos);
 }

@@ -127,6 +127,23 @@ TEST_F(TreemapDialogs, PickerEditsOnlyTheSelectedEntry) {
   EXPECT_EQ(dialog.Palette(), before);  // switching entries writes nothing back
 }
 
+// Enter on a focused preset button applies that preset; the dialog stays open, and OK
+// is the default again once the focus has moved on.
+TEST_F(TreemapDialogs, EnterOnAFocusedPresetButtonAppliesItAndKeepsTheDialog) {
+  TfrmSetColors dialog;
+  treemap::TTreemapColors colors;
+  dialog.Load(colors, 0);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.btnColorBlind->setFocus();
+  QTest::keyClick(dialog.btnColorBlind, Qt::Key_Return);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.Palette(), TfrmSetColors::ColorBlindPalette());
+  dialog.clPalette->setFocus();
+  EXPECT_TRUE(dialog.btnOK->isDefault());
+}
+
 TEST_F(TreemapDialogs, Screenshots) {
   auto window = MakeWindow();
   for (const int theme : {1, 2}) {

@@ -212,7 +212,8 @@ TEST_F(TreemapWindowTest, EveryViewAgreesOnANamesType) {
 TEST_F(TreemapWindowTest, PictureHasAFrameAndCells) {
   ScanFixture();
   // The layout settles after the scan; the map is redrawn once, at the final size.
-  QTRY_COMPARE_WITH_TIMEOUT(window_->Treemap().TreemapPicture().size(), window_->pbTreemap->size(), 5000);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return window_->Treemap().TreemapPicture().size() == window_->pbTreemap->size(); }, 5000));
   const QImage& picture = window_->Treemap().TreemapPicture();
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(picture.format(), QImage::Format_BGR888);
@@ -335,7 +336,8 @@ TEST_F(TreemapWindowTest, MapAndHitsAreTheSameWhetherTheNodesExistOrNot) {
   picked_ = QString::fromStdString(Tree());
   window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_FOLDER));
   window_->btnScan->click();
-  QTRY_COMPARE_WITH_TIMEOUT(window_->Treemap().TreemapPicture().size(), window_->pbTreemap->size(), 5000);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return window_->Treemap().TreemapPicture().size() == window_->pbTreemap->size(); }, 5000));
   grid::TBaseGridTree& tree = *window_->vst;
   EXPECT_EQ(tree.RootNode()->TotalCount, 1u + 1 + 60) << "the root and its folders only";
   const QImage drawnFromRecords = window_->Treemap().TreemapPicture().copy();
@@ -412,7 +414,8 @@ TEST_F(TreemapWindowTest, ResizeRedrawsOnceItSettlesAndNeverDuringAScan) {
   window_->BusyState().Scanning = false;
   window_->resize(1100, 800);
   EXPECT_EQ(window_->Treemap().TreemapPicture().size(), before);  // not in the middle of a resize
-  QTRY_COMPARE_WITH_TIMEOUT(window_->Treemap().TreemapPicture().size(), window_->pbTreemap->size(), 5000);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return window_->Treemap().TreemapPicture().size() == window_->pbTreemap->size(); }, 5000));
   EXPECT_NE(window_->Treemap().TreemapPicture().size(), before);
 }
 

@@ -1,8 +1,11 @@
 // How a view's columns share its pane: numbers widen to their widest text, taking room
-// from the pane, then from columns wider than their texts, then from the names; a view
-// that keeps every column in its pane narrows its widest numbers last of all.
+// from the pane, then from columns wider than their texts, then from the names, which
+// keep a fifth of the pane and the indentation of the deepest row shown; a view that
+// keeps every column in its pane narrows its widest numbers last of all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <numeric>
 #include <vector>
 
@@ -13,6 +16,8 @@ namespace {
 
 // Width, widest text, least width (title, or the names' kept share), number.
 TColumnRoom Names(int width, int kept) { return {width, 0, kept, false}; }
+// Names whose deepest row shown is indented `deeper` beyond the shallowest.
+TColumnRoom DeepNames(int width, int deeper, int title) { return {width, deeper, title, false}; }
 TColumnRoom Number(int width, int content, int title) { return {width, content, title, true}; }
 TColumnRoom Text(int width, int content, int title) { return {width, content, title, false}; }
 
@@ -55,6 +60,14 @@ TEST(ColumnFit, ColumnsShareThePane) {
        {Number(90, 65, 40), Names(227, 153), Text(154, 154, 60)}, Scrolls(60, 1), {65, 227, 154}},
       {"a user's wider column keeps its width while the pane has room, a hidden one stays hidden",
        {Names(227, 153), Number(200, 40, 50), Number(0, 0, 0)}, Scrolls(1000), {227, 200, 0}},
+      {"names opened deep widen past the user's width by their indentation beside their share",
+       {DeepNames(150, 96, 60), Number(90, 80, 40)}, Scrolls(500), {196, 90}},
+      {"names opened deep keep their share and indentation where giving way brings no column in: the view scrolls",
+       {DeepNames(227, 96, 60), Number(90, 110, 40), Text(154, 154, 60)}, Scrolls(400), {227, 110, 154}},
+      {"names that fill a kept pane keep their share and indentation, the grid gives them the rest",
+       {DeepNames(0, 20, 60), Number(74, 135, 40), Number(62, 70, 40)}, Kept(400), {100, 135, 70}},
+      {"a pane not shown, of a view that keeps its columns in it: the numbers widen, nothing gives way",
+       {DeepNames(227, 96, 60), Number(60, 75, 40)}, Kept(0), {227, 75}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,6 +84,38 @@ TEST(ColumnFit, AKeptPaneIsFilledExactly) {
     const std::vector<int> widths = FitColumnWidths(columns, Kept(pane));
     EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), 0), pane);
     for (std::size_t i = 0; i < columns.size(); ++i) EXPECT_GE(widths[i], columns[i].Least) << pane << " " << i;
+  }
+}
+
+// The pane a view that keeps its columns in it needs: at that width every number is whole
+// and the names keep their share, one pixel less and something gives way.
+TEST(ColumnFit, ThePaneNeededShowsEveryFigureWhole) {
+  const struct {
+    const char* name;
+    std::vector<TColumnRoom> columns;
+    int names;
+  } cases[] = {
+      {"sizes in bytes beside a type name",
+       {Names(0, 60), Number(74, 135, 40), Number(62, 70, 40), Text(70, 50, 68)}, 0},
+      {"names indented beyond the shallowest row", {DeepNames(0, 40, 60), Number(74, 135, 40), Number(90, 60, 40)}, 0},
+      {"a title wider than the names' share", {Names(0, 300), Number(74, 135, 40)}, 0},
+      {"numbers narrower than the user made them", {Names(0, 60), Number(200, 70, 40), Text(25, 25, 25)}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int needed = PaneWidthNeeded(c.columns, c.names);
+    const auto whole = [&](int pane) {
+      const std::vector<int> widths = FitColumnWidths(c.columns, Kept(pane));
+      const TColumnRoom& names = c.columns[static_cast<std::size_t>(c.names)];
+      if (widths[static_cast<std::size_t>(c.names)] < std::max(names.Least, names.Content + pane / kNamesShareDivisor))
+        return false;
+      for (std::size_t i = 0; i < c.columns.size(); ++i) {
+        if (c.columns[i].Number && widths[i] < c.columns[i].Content) return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(whole(needed));
+    EXPECT_FALSE(whole(needed - 1));
   }
 }
 

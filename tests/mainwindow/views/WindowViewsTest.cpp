@@ -207,7 +207,7 @@ TEST_F(WindowViews, TypingRestartsTheSearchOnce500MsAfterTheLastKey) {
   QTest::keyClicks(window_->edFileSearch, QStringLiteral("log"));
   EXPECT_TRUE(window_->timFilter->isActive());
   EXPECT_EQ(ListedNames().size(), 9u);  // nothing rebuilt while typing
-  QTRY_VERIFY_WITH_TIMEOUT(ListedNames().size() == 3u, kDeadlineMs);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ListedNames().size() == 3u; }, kDeadlineMs));
   EXPECT_EQ(rebuilds.count(), 1);
   EXPECT_FALSE(window_->timFilter->isActive());
   // Colouring the conditions leaves the native editing alone: a selection survives it.

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLayout>
+#include <QtCore/qtestsupport_core.h>
 
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,8 @@
 #include "mainwindow/scan/ScanPickers.h"
 #include "mainwindow/shared/StartupValues.h"
 #include "mainwindow/shared/Theme.h"
+#include "scan/FolderMon.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/Shots.h"
 
 namespace veltrum::mainwindow::test {
@@ -89,6 +92,22 @@ void WindowTest::TearDown() {
   SetScanPickers({});
   SetMessageDialogBackend(nullptr);
   SetDesktopDarkSource({});
+}
+
+bool WaitUntilWatched(scan::TFolderMon& monitor, const std::string& folder) {
+  bool seen = false;
+  const scan::TFolderChangeEvent handler = monitor.OnFolderChange;
+  monitor.OnFolderChange = [&seen, handler](scan::TFolderMon& sender, const scan::TFolderItemInfo& item) {
+    if (item.Name.ends_with(u".probe")) seen = true;
+    if (handler) handler(sender, item);
+  };
+  for (int attempt = 0; attempt < 100 && !seen; ++attempt) {
+    veltrum::testing::WriteFileOfSize(folder + "/.probe", 1);
+    std::filesystem::remove(folder + "/.probe");
+    if (QTest::qWaitFor([&] { return seen; }, 50)) break;
+  }
+  monitor.OnFolderChange = handler;
+  return seen;
 }
 
 std::unique_ptr<TfrmVeltrumMain> WindowTest::MakeWindow() { return std::make_unique<TfrmVeltrumMain>(IniFileName()); }

@@ -19,6 +19,10 @@
 #include "platform/desktop/HttpClient.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
 
+namespace veltrum::scan {
+class TFolderMon;
+}
+
 namespace veltrum::mainwindow::test {
 
 QApplication& Application();
@@ -36,6 +40,10 @@ class ScriptedMessages : public TMessageDialogBackend {
   std::vector<TMessageRequest> Requests;
   std::deque<int> Answers;
 };
+
+// Waits until monitor follows changes in folder (its watches are set on its own thread):
+// a probe made and removed there is reported. False when it never is.
+bool WaitUntilWatched(scan::TFolderMon& monitor, const std::string& folder);
 
 // The least size the window's contents need once the window is `width` wide (its
 // panels narrow some controls by the window's width).

@@ -179,7 +179,8 @@ TEST_F(WindowLife, HiddenSelectMftItemKeepsItsShortcutLive) {
 // step of work ("Drawing treemap...") shown in its place.
 TEST_F(WindowLife, APassingStepShowsWithoutTheWarningsLink) {
   const auto window = MakeWindow();
-  window->StatusLine().Show([] { return QStringLiteral("Scan complete"); }, {TStatusWarning{"Could not read", {}}});
+  window->StatusLine().Show([] { return QStringLiteral("Scan complete"); },
+                            {TStatusWarning{platform::TMessageText("Could not read"), {}}});
   EXPECT_TRUE(window->lblStatusDetails->isVisibleTo(window.get()));
   window->StatusLine().ShowInterim(QStringLiteral("Drawing treemap..."));
   EXPECT_FALSE(window->lblStatusDetails->isVisibleTo(window.get()));
@@ -192,7 +193,8 @@ TEST_F(WindowLife, TheWarningsLinkStaysByItsLine) {
   const auto window = MakeWindow();
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  window->StatusLine().Show([] { return QStringLiteral("Scan complete"); }, {TStatusWarning{"Could not read", {}}});
+  window->StatusLine().Show([] { return QStringLiteral("Scan complete"); },
+                            {TStatusWarning{platform::TMessageText("Could not read"), {}}});
   QApplication::processEvents();
   const QLabel& line = *window->lblStatus;
   const int lineEnd = line.mapTo(window.get(), QPoint(line.fontMetrics().horizontalAdvance(line.text()), 0)).x();

@@ -406,18 +406,35 @@ TEST_F(WindowSettings, AFileThatHoldsNoSettingsIsKeptAsideAndToldOnce) {
 
 // Settings that cannot be saved (the file marked read-only, as on a read-only mount)
 // are said once, through the seam, when the window saves them, at an option command or
-// at its close; the file stays as it was.
+// at its close; the file stays as it was. The close says it also when the file already
+// holds all the window would save: its user counts on the session being kept.
 TEST_F(WindowSettings, SettingsThatCannotBeSavedAreToldOnce) {
-  WriteIni("[frmVeltrumMain]\nlanguage=en\n");
-  ASSERT_EQ(::chmod(IniFileName().c_str(), 0444), 0);
-  for (const bool optionChanged : {false, true}) {
-    SCOPED_TRACE(optionChanged ? "an option changed, then closed" : "closed");
+  struct Case {
+    const char* name;
+    bool fileHoldsTheSession;  // written by a first session, so the close changes nothing
+    bool optionChanged;
+  };
+  const Case cases[] = {{"closed", false, false},
+                        {"an option changed, then closed", false, true},
+                        {"closed with nothing to change", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)::chmod(IniFileName().c_str(), 0644);  // the previous case's file, when there is one
+    WriteIni("[frmVeltrumMain]\nlanguage=en\n");
+    if (c.fileHoldsTheSession) {
+      const auto first = MakeWindow();
+      first->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(first.get()));
+      first->close();
+    }
+    const std::string before = ReadIni();
+    ASSERT_EQ(::chmod(IniFileName().c_str(), 0444), 0);
     messages_.Requests.clear();
     {
       const auto window = MakeWindow();
       window->show();
       ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-      if (optionChanged) {
+      if (c.optionChanged) {
         window->actDisplayKB->trigger();
         window->actDisplayMB->trigger();
       }
@@ -428,7 +445,7 @@ TEST_F(WindowSettings, SettingsThatCannotBeSavedAreToldOnce) {
     const QString told = messages_.Requests[0].Content;
     EXPECT_TRUE(told.contains(QStringLiteral("cannot be saved"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QString::fromStdString(IniFileName()))) << told.toStdString();
-    EXPECT_EQ(ReadIni(), "[frmVeltrumMain]\nlanguage=en\n");
+    EXPECT_EQ(ReadIni(), before);
   }
 }
 

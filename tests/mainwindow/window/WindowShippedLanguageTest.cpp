@@ -14,14 +14,20 @@
 
 #include "WindowFixture.h"
 #include "localisation/TextCatalog.h"
+#include "mainwindow/export/core/FileTypesCsvExport.h"
 #include "mainwindow/gridview/TreeGridView.h"
+#include "mainwindow/results/LoadedTarget.h"
+#include "mainwindow/results/ShownResults.h"
+#include "mainwindow/scan/ScanPickers.h"
 #include "mainwindow/shared/ModalDialogs.h"
+#include "mainwindow/shared/ScanTargets.h"
 #include "mainwindow/shared/StartupValues.h"
 #include "mainwindow/treemap/FileAssociations.h"
 #include "mainwindow/treemap/TreemapPane.h"
 #include "mainwindow/window/ActionTable.h"
 #include "mainwindow/window/SelectLanguageDialog.h"
 #include "storage/MemIniFile.h"
+#include "tests/support/FileContents.h"
 
 namespace veltrum::mainwindow::test {
 namespace {
@@ -125,6 +131,65 @@ TEST_F(ShippedLanguages, TypeNamesAndListLimitsFollowTheLanguage) {
     EXPECT_EQ(shown->cbMaxFiles->itemText(0), QStringLiteral("ALLE"));
     EXPECT_EQ(shown->cbMaxFiles->itemText(2), QStringLiteral("1.000"));
   }
+}
+
+// A listing read back in German whose lines are damaged and whose folder row states other
+// totals than its rows hold: the status line and the Details box tell both in German,
+// the counts in German digits and as the right plural, the paths and lines put in.
+TEST_F(ShippedLanguages, TheScansWarningsAreInTheChosenLanguage) {
+  const std::string date = "2021/05/03 12:00:00";
+  const std::string listing = Folder() + "/listing.csv";
+  veltrum::testing::WriteFile(listing,
+                              "\"Path\",\"Size\",\"Allocated\",\"Modified\",\"Attributes\",\"Files\",\"Folders\"\r\n"
+                              "\"/d/\",30,12288," + date + ",16,3,0\r\n"
+                              "\"/d/a\",10,4096," + date + ",32\r\n"
+                              "\"d/b\",10,4096," + date + ",32\r\n"
+                              "\"/d/c\",ten,4096," + date + ",32\r\n");
+  TScanPickers pickers;
+  pickers.OpenFile = [&](QWidget*, const QString&, const QString&, const QString&) {
+    return QString::fromStdString(listing);
+  };
+  SetScanPickers(pickers);
+  const auto window = MakeWindow();
+  ChooseLanguage(*window, QStringLiteral("Deutsch (de)"));
+  window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets(), DT_CSVFILE));
+  window->btnScan->click();
+  ASSERT_EQ(window->Results().Loaded.size(), 1u);
+
+  const QString lines = QStringLiteral(
+      "2 Zeilen konnten nicht gelesen werden und wurden ausgelassen (Zeilen 4, 5); Zeile 4: der Pfad \"d/b\" ist "
+      "nicht absolut");
+  const QString totals = QStringLiteral(
+      "die Liste enthält unter \"/d\" 2 Dateien, 20 Bytes und 8.192 belegte Bytes weniger, als ihre "
+      "Ordnereinträge angeben; die gezeigten Summen sind die ihrer Einträge");
+  const QString source = QStringLiteral(" [%1]").arg(QString::fromStdString(listing));
+  const QString status = window->lblStatus->text();
+  EXPECT_TRUE(status.startsWith(QStringLiteral("Einlesen abgeschlossen "))) << status.toStdString();
+  EXPECT_TRUE(status.endsWith(QStringLiteral(" - ") + lines + source + QStringLiteral("; ") + totals + source))
+      << status.toStdString();
+  EXPECT_TRUE(window->lblStatusDetails->text().contains(QStringLiteral("Details"))) << "the link";
+
+  messages_.Requests.clear();
+  window->ShowStatusWarnings();
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  EXPECT_EQ(messages_.Requests.front().Content.toStdString(), (lines + source + u'\n' + totals + source).toStdString());
+}
+
+// The type names the MIME database carries in English only are the catalogue's; those it
+// translates, and texts of the catalogue that name no type, stay as the database gives them.
+TEST_F(ShippedLanguages, TypeNamesTheDatabaseLeavesInEnglishAreTranslated) {
+  l10n::SwitchLanguage(QStringLiteral("de"));
+  const struct {
+    const char* comment;
+    const char* shown;
+  } cases[] = {
+      {"Manual page", "Handbuchseite"},
+      {"Manual page (compressed)", "Handbuchseite (komprimiert)"},
+      {"Tar-Archiv", "Tar-Archiv"},
+      {"Folder", "Folder"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(exports::TypeNameInLanguage(QString::fromUtf8(c.comment)).toStdString(), c.shown);
 }
 
 // German captions are longer: the window's fixed minimum holds them all the same.

@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "platform/Mounts.h"
-#include "platform/PrivateFolder.h"
 #include "platform/Trash.h"
 #include "platform/UniqueFd.h"
 
@@ -86,42 +85,6 @@ TEST(FileDeletion, KnowsMountPoints) {
   EXPECT_FALSE(IsMountPoint(temp / "sub"));
   EXPECT_FALSE(IsMountPoint(temp / "sub/f"));
   EXPECT_TRUE(IsMountPoint(temp / "missing"));  // what cannot be examined is refused
-}
-
-// A run killed while an entry lay in its private folder: the next delete in that
-// folder puts back what it finds there and names it; what cannot go back is named
-// where it lies.
-TEST(FileDeletion, WhatAnInterruptedDeleteSetAsideIsPutBack) {
-  TempFolder temp;
-  const std::string aside = temp / ("work/" + PrivateFolderName());
-  WriteFile(aside + "/lost.txt", "lost");
-  WriteFile(aside + "/lost folder/inner.txt", "inner");
-  WriteFile(aside + "/taken.txt", "set aside");
-  WriteFile(temp / "work/taken.txt", "made since");
-  fs::permissions(aside, fs::perms::owner_all);
-  WriteFile(temp / "work/x.txt", "x");
-
-  const std::vector<DeletionFailure> told = DeleteAsSeen(testing::SeenNow(temp / "work", "x.txt"));
-  EXPECT_FALSE(fs::exists(temp / "work/x.txt"));
-  EXPECT_EQ(testing::ReadFile(temp / "work/lost.txt"), "lost");
-  EXPECT_EQ(testing::ReadFile(temp / "work/lost folder/inner.txt"), "inner");
-  EXPECT_EQ(testing::ReadFile(temp / "work/taken.txt"), "made since");
-  EXPECT_EQ(testing::ReadFile(aside + "/taken.txt"), "set aside");  // kept, and so is its folder
-  std::string text;
-  for (const DeletionFailure& failure : told) text += failure.path + ": " + failure.reason + "\n";
-  EXPECT_NE(text.find(temp / "work/lost.txt: an interrupted delete had set it aside; it was put back"),
-            std::string::npos) << text;
-  EXPECT_NE(text.find(temp / "work/lost folder: an interrupted delete"), std::string::npos) << text;
-  EXPECT_NE(text.find(aside + "/taken.txt: an interrupted delete set it aside here"), std::string::npos) << text;
-  EXPECT_EQ(told.size(), 3u) << text;
-
-  // Something else under the name is left alone, and the item still goes.
-  fs::remove_all(aside);
-  WriteFile(aside, "not a folder");
-  WriteFile(temp / "work/y.txt", "y");
-  EXPECT_TRUE(DeleteAsSeen(testing::SeenNow(temp / "work", "y.txt")).empty());
-  EXPECT_FALSE(fs::exists(temp / "work/y.txt"));
-  EXPECT_EQ(testing::ReadFile(aside), "not a folder");
 }
 
 // On a full file system no private folder can be made; deleting is what frees it, so

@@ -9,9 +9,14 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/syscall.h>
+
+#include "platform/DesktopEntry.h"
 #include "platform/Files.h"
+#include "platform/InterruptedWork.h"
 #include "platform/desktop/SystemFileDisposal.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
+#include "tests/support/KilledAtStep.h"
 #include "tests/support/SecondUser.h"
 #include "tests/support/TestMount.h"
 
@@ -56,6 +61,52 @@ TEST(Trash, ASecondItemOfTheSameNameGetsANewName) {
   EXPECT_EQ(second.trashedAs, data + "/Trash/files/report.2.tar.gz");
   EXPECT_EQ(ReadFile(second.trashedAs), "2");
   EXPECT_TRUE(fs::exists(data + "/Trash/info/report.2.tar.gz.trashinfo"));
+}
+
+// A name too long for its information file's name ("NAME.trashinfo" within 255 bytes)
+// is kept in the Trash under a shorter one, cut at a character's start and numbered as
+// any other; the information file holds the whole path, so a restore brings it back.
+TEST(Trash, ANameTooLongForItsInformationFileGoesInUnderAShorterOne) {
+  TempFolder temp;
+  const std::string data = temp / "data";
+  for (const std::string& name : {std::string(250, 'n'), std::string(240, 'u') + "\xc3\xa9\xc3\xa9.txt"}) {
+    SCOPED_TRACE(name.size());
+    std::vector<std::string> trashedAs;
+    for (const char* folder : {"one", "two"}) {
+      const std::string path = temp / (folder + ("/" + name));
+      WriteFile(path, folder);
+      const TrashResult result = MoveToTrash(path, data);
+      ASSERT_TRUE(result.moved) << result.reason;
+      const std::string inTrash = fs::path(result.trashedAs).filename();
+      EXPECT_LE(inTrash.size() + 10, 255u);
+      EXPECT_EQ(inTrash.find("\xc3.", 0), std::string::npos) << "no character is cut";
+      EXPECT_EQ(ReadFile(result.trashedAs), folder);
+      EXPECT_NE(ReadFile(data + "/Trash/info/" + inTrash + ".trashinfo").find("Path=" + FileUri(path).substr(7) + "\n"),
+                std::string::npos);
+      trashedAs.push_back(result.trashedAs);
+    }
+    EXPECT_NE(trashedAs[0], trashedAs[1]);
+  }
+}
+
+// A move killed once its information file is written and before the item moves: the
+// next run removes that file, so the Trash never lists an item it does not hold.
+TEST(Trash, AnInformationFileWhoseMoveNeverHappenedIsRemovedByTheNextRun) {
+  TempFolder temp;
+  setenv("XDG_STATE_HOME", (temp / "state").c_str(), 1);
+  const std::string data = temp / "data";
+  WriteFile(temp / "work/x.txt", "x");
+  const auto theMove = [](const testing::SystemCall& call) { return call.number == SYS_renameat2; };
+  ASSERT_EQ(testing::RunKilledAtStep([&] { MoveToTrash(temp / "work/x.txt", data); }, theMove, 1),
+            testing::StepOutcome::Killed);
+  ASSERT_TRUE(fs::exists(data + "/Trash/info/x.txt.trashinfo"));
+  ASSERT_FALSE(fs::exists(data + "/Trash/files/x.txt"));
+
+  EXPECT_TRUE(FinishInterruptedWork().empty());
+  EXPECT_TRUE(fs::is_empty(data + "/Trash/info"));
+  EXPECT_EQ(ReadFile(temp / "work/x.txt"), "x");
+  ASSERT_TRUE(MoveToTrash(temp / "work/x.txt", data).moved);
+  EXPECT_TRUE(fs::exists(data + "/Trash/info/x.txt.trashinfo"));
 }
 
 TEST(Trash, WhatCannotBeTrashedStaysAndTheReasonIsGiven) {

@@ -205,13 +205,14 @@ TEST_F(Decoder, NamesAndFurtherNames) {
                          .Build()));
   EXPECT_EQ(RecordName(target), u"Long name.txt");
   EXPECT_TRUE(links.Empty());
-  // The same name again (POSIX and Win32 differing only in case) is no further name.
+  // Names that differ only in case are two names (the POSIX namespace holds them).
   ASSERT_TRUE(Decode(RecordBuilder()
                          .InUse()
                          .FileName(FileReference(40), u"same.txt", kWin32Namespace)
                          .FileName(FileReference(40), u"SAME.TXT", kPosixNamespace)
                          .Build()));
-  EXPECT_TRUE(links.Empty());
+  ASSERT_EQ(links.Count(), 1u);
+  EXPECT_EQ(RecordName(*links.Items()[0].Copy), u"SAME.TXT");
   // Names in folders 40 and 41: the record keeps the first, one copy for the second,
   // with the record's sizes and dates.
   const std::uint64_t modified = FileTime(2022, 3, 4);
@@ -234,15 +235,17 @@ TEST_F(Decoder, NamesAndFurtherNames) {
   EXPECT_EQ(FieldValue(copy.FileSize), 8192u);
   EXPECT_EQ(FieldValue(copy.AllocSize), 8192u);
   EXPECT_DOUBLE_EQ(FieldValue(copy.ModifiedDate), FieldValue(target.ModifiedDate));
-  // Two names in one folder and a repeat of one of them: one copy.
+  // Three names in one folder and a repeat of one of them: a copy for each further name.
   ASSERT_TRUE(Decode(RecordBuilder()
                          .InUse()
                          .FileName(FileReference(40), u"one")
                          .FileName(FileReference(40), u"two")
                          .FileName(FileReference(40), u"TWO", kPosixNamespace)
+                         .FileName(FileReference(40), u"two")
                          .Build()));
-  ASSERT_EQ(links.Count(), 1u);
+  ASSERT_EQ(links.Count(), 2u);
   EXPECT_EQ(RecordName(*links.Items()[0].Copy), u"two");
+  EXPECT_EQ(RecordName(*links.Items()[1].Copy), u"TWO");
   links.FreeAll();
 }
 

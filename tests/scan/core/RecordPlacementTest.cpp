@@ -128,15 +128,25 @@ TEST_F(Placement, CopyNamingTheEntryItselfMakesItCount) {
   DisposeMFTRecord(waiting);
   const PMFT_RECORD entry = EntriesOf(*engine, 100).at(0);
   entry->DoNotCountFlag = true;
-  PMFT_RECORD copy = NewMFTRecord();
-  copy->RecNo = 100;
-  copy->ParentRec = FileReference(5, 9);  // the same folder under another sequence number
-  copy->FileRecFlags = 1;
-  copy->DoNotCountFlag = true;
-  SetRecordName(*copy, u"SAME.TXT");
+  const auto copyNamed = [](std::u16string_view name) {
+    PMFT_RECORD copy = NewMFTRecord();
+    copy->RecNo = 100;
+    copy->ParentRec = FileReference(5, 9);  // the same folder under another sequence number
+    copy->FileRecFlags = 1;
+    copy->DoNotCountFlag = true;
+    SetRecordName(*copy, name);
+    return copy;
+  };
+  // A name that differs in case alone is a name of its own: an entry of its own.
+  PMFT_RECORD other = copyNamed(u"SAME.TXT");
+  EXPECT_TRUE(engine->AddMFTRecord(other, 100, true, disposeLater));
+  EXPECT_TRUE(FieldValue(entry->DoNotCountFlag));
+  EXPECT_EQ(EntriesOf(*engine, 100).size(), 2u);
+  DisposeMFTRecord(other);
+  PMFT_RECORD copy = copyNamed(u"same.txt");
   EXPECT_FALSE(engine->AddMFTRecord(copy, 100, true, disposeLater));
   EXPECT_FALSE(FieldValue(entry->DoNotCountFlag));
-  EXPECT_EQ(EntriesOf(*engine, 100).size(), 1u);
+  EXPECT_EQ(EntriesOf(*engine, 100).size(), 2u);
   FreeMFTRecordData(copy);
   DisposeMFTRecord(copy);
 }

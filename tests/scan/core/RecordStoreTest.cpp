@@ -61,12 +61,12 @@ TEST(RecordStore, NumbersBeyondTheLimitAreNeverIndexed) {
 TEST(RecordStore, ErrorMessageIsCutAtACharacterBoundary) {
   TNTFS_FILES engine;
   engine.SetErrorMessage(std::string(300, 'x'));
-  EXPECT_EQ(engine.ErrorMEssage.size(), 255u);
+  EXPECT_EQ(engine.ErrorMEssage.English().size(), 255u);
   // 254 ASCII bytes then a two-byte character: cutting at 255 would split it.
   engine.SetErrorMessage(std::string(254, 'x') + "\xC3\xA9" + "tail");
-  EXPECT_EQ(engine.ErrorMEssage, std::string(254, 'x'));
+  EXPECT_EQ(engine.ErrorMEssage.English(), std::string(254, 'x'));
   engine.SetErrorMessage("short");
-  EXPECT_EQ(engine.ErrorMEssage, "short");
+  EXPECT_EQ(engine.ErrorMEssage.English(), "short");
 }
 
 TEST(RecordStore, FreeAllRecordsEmptiesTheStore) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "scan/detail/TableTally.h"
+#include "tests/support/MessageTexts.h"
 
 namespace veltrum::scan::detail {
 namespace {
@@ -96,19 +97,20 @@ TEST(TableTally, EveryRecordInUseIsShownOrCounted) {
 // left out besides them.
 TEST(TableTally, WarningsCountWhatTheTallyLeftOut) {
   TTableTally tally;
-  EXPECT_EQ(TallyWarnings(tally), std::vector<std::string>{});
+  EXPECT_EQ(EnglishTexts(TallyWarnings(tally)), std::vector<std::string>{});
   tally.leftOut = {70};
-  EXPECT_EQ(TallyWarnings(tally), std::vector<std::string>{"1 record that the table marks in use was left out"});
+  EXPECT_EQ(EnglishTexts(TallyWarnings(tally)),
+            std::vector<std::string>{"1 record that the table marks in use was left out"});
   tally.damaged = 1;
   tally.damagedShown = 1;
-  EXPECT_EQ(TallyWarnings(tally),
+  EXPECT_EQ(EnglishTexts(TallyWarnings(tally)),
             (std::vector<std::string>{"1 record of the table is damaged; it is shown as far as it could be read",
                                       "1 more record that the table marks in use was left out"}));
   tally.damaged = 5;
   tally.damagedShown = 2;
   tally.leftOut = {70, 71};
   tally.zerosInUsedRange = 3;
-  EXPECT_EQ(TallyWarnings(tally),
+  EXPECT_EQ(EnglishTexts(TallyWarnings(tally)),
             (std::vector<std::string>{"3 records of the table are damaged; what they hold was left out",
                                       "2 records of the table are damaged; they are shown as far as they could be read",
                                       "2 more records that the table marks in use were left out",

@@ -20,6 +20,7 @@
 #include "tests/scan/csv/CsvMutator.h"
 #include "tests/scan/support/EngineInternals.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/MessageTexts.h"
 #include "tests/support/TempFolder.h"
 
 namespace veltrum::scan {
@@ -77,7 +78,7 @@ std::uint64_t LinesOf(const std::string& text) {
 // rows state (which rows left out make disagree too; told on their own below).
 std::vector<std::string> LineWarnings(const TNTFS_FILES& engine) {
   std::vector<std::string> warnings;
-  for (const std::string& warning : engine.Warnings)
+  for (const std::string& warning : EnglishTexts(engine.Warnings))
     if (!warning.starts_with("the listing holds")) warnings.push_back(warning);
   return warnings;
 }
@@ -201,7 +202,8 @@ TEST(CsvImport, AnUnreadableRowIsLeftOutWithItsNumber) {
     TNTFS_FILES engine(TSlowSource{platform::DecodeFileName(file.Path())}, false);
     engine.ProcessMFTRecords(true);
     EXPECT_FALSE(engine.WasError) << c.line;
-    EXPECT_EQ(engine.Warnings, std::vector<std::string>{"line 3 could not be read and was left out: " + c.reason});
+    EXPECT_EQ(EnglishTexts(engine.Warnings),
+              std::vector<std::string>{"line 3 could not be read and was left out: " + c.reason});
     EXPECT_EQ(Shape(engine), "/:5<0/ d:6<5/ a:7<6 b:8<6 ") << c.line;
     EXPECT_EQ(Internals(engine).Slow().Csv.Lines.rowsLeftOut, 1u);
   }
@@ -504,7 +506,7 @@ TEST(CsvImport, TotalsThatSaturateAreTold) {
   import.engine->CalculateDirSizes(true);
   EXPECT_EQ(Value(import.engine->FFileList[0]->SubFoldersTotSize), UINT64_MAX);
   EXPECT_EQ(Value(import.engine->FFileList[1]->ThisFolderTotSize), UINT64_MAX);
-  EXPECT_EQ(import.engine->Warnings,
+  EXPECT_EQ(EnglishTexts(import.engine->Warnings),
             std::vector<std::string>{"the sizes below \"/\" add up to more than a total can hold (16 EiB): the totals "
                                      "there stop at the largest value"});
 }
@@ -516,7 +518,7 @@ TEST(CsvImport, RowsLongerThanTheFirstBufferReadWhole) {
   for (int i = 0; i < 560; ++i) path += "/" + std::string(255, static_cast<char>('a' + i % 26));
   ASSERT_GT(path.size(), std::size_t(128) << 10);
   Import import = Load(kHeader + Line("/x/first") + Line(path + "/deep.txt") + Line("/x/last"));
-  ASSERT_TRUE(import.result) << Internals(*import.engine).Slow().Csv.Failure;
+  ASSERT_TRUE(import.result) << Internals(*import.engine).Slow().Csv.Failure.English();
   ASSERT_EQ(import.engine->FFileList.size(), 2u + 560u + 1u + 2u);
   EXPECT_EQ(GetFullPathBytes(import.engine->FFileList[3 + 559]), path);
   EXPECT_EQ(GetFullPathBytes(import.engine->FFileList.back()), "/x/last");
@@ -579,7 +581,7 @@ TEST(CsvImport, FailureNamesTheReason) {
     TNTFS_FILES engine(TSlowSource{platform::DecodeFileName(file.Path())}, false);
     engine.ProcessMFTRecords(true);
     EXPECT_TRUE(engine.WasError);
-    EXPECT_EQ(engine.ErrorMEssage, c.message);
+    EXPECT_EQ(engine.ErrorMEssage.English(), c.message);
   }
 }
 
@@ -670,7 +672,7 @@ TEST(CsvImport, FolderRowsStateWhatLiesBelowThem) {
     SCOPED_TRACE(c.title);
     Import import = Load(c.text);
     ASSERT_TRUE(import.result);
-    EXPECT_EQ(import.engine->Warnings, c.warnings);
+    EXPECT_EQ(EnglishTexts(import.engine->Warnings), c.warnings);
     import.engine->CalculateDirSizes(true);
     const TMFT_RECORD* d = nullptr;
     for (const TMFT_RECORD* r : import.engine->FFileList)
@@ -692,7 +694,8 @@ TEST(CsvImport, ARowLeftOutAfterItsColumnsNamesItsPath) {
     Import import = Load(text);
     ASSERT_TRUE(import.result);
     ASSERT_EQ(import.engine->Warnings.size(), 1u);
-    EXPECT_NE(import.engine->Warnings[0].find("the path \"/q \"x\""), std::string::npos) << import.engine->Warnings[0];
+    EXPECT_NE(import.engine->Warnings[0].English().find("the path \"/q \"x\""), std::string::npos)
+        << import.engine->Warnings[0].English();
   }
 }
 
@@ -756,7 +759,8 @@ TEST(CsvImport, APartialListingIsShownAsWhatItIs) {
     ASSERT_TRUE(import.result);
     ASSERT_EQ(import.engine->Warnings.size(), c.warnings.size());
     for (std::size_t i = 0; i < c.warnings.size(); ++i)
-      EXPECT_NE(import.engine->Warnings[i].find(c.warnings[i]), std::string::npos) << import.engine->Warnings[i];
+      EXPECT_NE(import.engine->Warnings[i].English().find(c.warnings[i]), std::string::npos)
+          << import.engine->Warnings[i].English();
     import.engine->CalculateDirSizes(true);
     std::map<std::string, const TMFT_RECORD*> byPath;
     std::string lowerBounds;
@@ -843,13 +847,14 @@ TEST(CsvImport, TheHeaderSaysWhichColumnIsWhich) {
     engine.ProcessMFTRecords(true);
     if (c.values.empty()) {
       EXPECT_TRUE(engine.WasError);
-      EXPECT_NE(engine.ErrorMEssage.find("line 1: the first line names the columns in a way they cannot be read: "),
+      const std::string error = engine.ErrorMEssage.English();
+      EXPECT_NE(error.find("line 1: the first line names the columns in a way they cannot be read: "),
                 std::string::npos)
-          << engine.ErrorMEssage;
+          << error;
       continue;
     }
-    ASSERT_FALSE(engine.WasError) << engine.ErrorMEssage;
-    EXPECT_EQ(engine.Warnings, std::vector<std::string>{});
+    ASSERT_FALSE(engine.WasError) << engine.ErrorMEssage.English();
+    EXPECT_EQ(EnglishTexts(engine.Warnings), std::vector<std::string>{});
     const TMFT_RECORD& r = *engine.FFileList.back();
     EXPECT_EQ(std::to_string(Value(r.FileSize)) + " " + std::to_string(Value(r.AllocSize)) + " " +
                   std::to_string(Value(r.DOSAttrib)),
@@ -896,7 +901,8 @@ TEST(CsvImport, APathListedTwiceCountsOnce) {
     ASSERT_TRUE(import.result);
     EXPECT_EQ(Shape(*import.engine), c.shape);
     ASSERT_EQ(import.engine->Warnings.size(), 1u);
-    EXPECT_NE(import.engine->Warnings[0].find(c.told), std::string::npos) << import.engine->Warnings[0];
+    EXPECT_NE(import.engine->Warnings[0].English().find(c.told), std::string::npos)
+        << import.engine->Warnings[0].English();
     EXPECT_EQ(Internals(*import.engine).Slow().Csv.Lines.rowsLeftOut, 1u);
     import.engine->CalculateDirSizes(true);
     EXPECT_EQ(Value(import.engine->FFileList[0]->SubFoldersTotSize), c.total);

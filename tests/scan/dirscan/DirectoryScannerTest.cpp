@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
+#include "platform/ProcessLimits.h"
 #include "platform/SeenFolder.h"
 #include "platform/SeenPath.h"
 #include "scan/FinishedScan.h"
@@ -23,6 +26,7 @@
 #include "scan/detail/FolderWalker.h"
 #include "tests/scan/dirscan/TestTree.h"
 #include "tests/scan/support/EngineInternals.h"
+#include "tests/support/MessageTexts.h"
 #include "tests/support/SecondUser.h"
 #include "tests/support/TestMount.h"
 
@@ -134,6 +138,43 @@ TEST_F(DirectoryScanner, NumbersEntriesFolderByFolderWhateverTheThreads) {
     }
     for (std::size_t j = 0; j < parallel->FDirList.size(); ++j)
       ASSERT_EQ(parallel->SearchDirRec(parallel->FDirList[j]->RecNo), std::int32_t(j)) << j;
+  }
+}
+
+// Under a limit of open files the walk's listing threads wait for each other's
+// descriptors and lose nothing; where too few are left to open a folder at all, the
+// folders left unread are counted in a warning that names the limit.
+TEST_F(DirectoryScanner, ALimitOfOpenFilesSlowsTheWalkOrIsNamed) {
+  const auto whole = Scan(tree_->Path(), 0);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  // Room: descriptor numbers left free below the limit. The root takes one, a folder two
+  // levels down two.
+  for (const auto& [room, lossless] : {std::pair{1, false}, std::pair{2, false}, std::pair{3, true},
+                                       std::pair{4, true}}) {
+    SCOPED_TRACE(room);
+    rlimit limited = saved;
+    limited.rlim_cur = 0;
+    for (int free = 0; free < room; ++limited.rlim_cur) {
+      if (::fcntl(int(limited.rlim_cur), F_GETFD) == -1) ++free;
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limited), 0);
+    const std::size_t counted = platform::FreeDescriptors();
+    const auto engine = Scan(tree_->Path(), 8);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(counted, std::size_t(room));
+    const std::vector<std::string> warnings = EnglishTexts(engine->Warnings);
+    if (lossless) {
+      EXPECT_EQ(warnings, std::vector<std::string>{});
+      ASSERT_EQ(engine->FFileList.size(), whole->FFileList.size());
+      for (std::size_t i = 0; i < whole->FFileList.size(); ++i)
+        ASSERT_EQ(Describe(*engine->FFileList[i]), Describe(*whole->FFileList[i]));
+    } else {
+      ASSERT_FALSE(engine->UnreadFolders.empty());
+      EXPECT_NE(std::find_if(warnings.begin(), warnings.end(),
+                             [](const std::string& w) { return w.starts_with("Too many open files: "); }),
+                warnings.end());
+    }
   }
 }
 
@@ -525,7 +566,7 @@ std::string DescribeUnread(const TNTFS_FILES& engine, const std::string& root) {
   for (const std::string& line : lines) text += line + "\n";
   text += "unread:";
   for (const std::string& path : unread) text += " " + path;
-  for (const std::string& warning : engine.Warnings) text += "\nwarning: " + warning;
+  for (const std::string& warning : EnglishTexts(engine.Warnings)) text += "\nwarning: " + warning;
   return text;
 }
 
@@ -547,7 +588,7 @@ TEST(DirectoryScannerErrors, UnreadableFoldersAreEmptyAndCountedInAWarning) {
     auto engine = Scan(tree.Path(), 2);
     // root, closed, open, open/shut, open/visible
     const bool listed = engine->FFileList.size() == 5 && ByPath(*engine, tree.Path() + "/open/visible");
-    const std::vector<std::string>& warnings = engine->Warnings;
+    const std::vector<std::string> warnings = EnglishTexts(engine->Warnings);
     const std::string told = "Could not read 2 folders; what they hold was left out: ";
     const bool named = warnings.size() == 1 && warnings[0].starts_with(told) &&
                        warnings[0].find(tree.Path() + "/" + closed) != std::string::npos &&

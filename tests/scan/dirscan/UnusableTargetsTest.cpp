@@ -31,7 +31,7 @@ std::string ScanError(std::function<std::unique_ptr<TNTFS_FILES>()> makeEngine) 
     try {
       std::unique_ptr<TNTFS_FILES> engine = makeEngine();
       engine->ProcessMFTRecords(true);
-      return engine->WasError ? engine->ErrorMEssage : std::string();
+      return engine->WasError ? engine->ErrorMEssage.English() : std::string();
     } catch (const EScanError& error) {
       return error.what();
     }
@@ -122,7 +122,7 @@ TEST(UnusableTargets, AFolderNamedLikeAnExportIsScannedAsAFolder) {
   testing::WriteFileOfSize(folder / "x.csv/inside", 7);
   TNTFS_FILES engine(TSlowSource{platform::DecodeFileName(folder.Path() + "/x.csv")}, false);
   engine.ProcessMFTRecords(true);
-  EXPECT_FALSE(engine.WasError) << engine.ErrorMEssage;
+  EXPECT_FALSE(engine.WasError) << engine.ErrorMEssage.English();
   engine.CalculateDirSizes(true);
   EXPECT_EQ(engine.FFileList.size(), 2u);
   EXPECT_EQ(std::uint64_t(engine.FFileList.front()->SubFoldersTotSize), 7u);

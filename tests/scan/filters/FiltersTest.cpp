@@ -13,11 +13,13 @@
 #include "platform/LocalTime.h"
 #include "scan/UpcaseTable.h"
 #include "scan/detail/LocalDays.h"
+#include "tests/scan/support/ScopedTimeZone.h"
 
 namespace veltrum::scan {
 namespace {
 
 using testing::RecordTree;
+using testing::ScopedTimeZone;
 
 constexpr TFilterLocale kPoint{u'.', 45000};
 constexpr TFilterLocale kComma{u',', 45000};
@@ -30,26 +32,6 @@ TFilters_AND Parse(std::u16string_view text, bool wrap = false, const TFilterLoc
   ParseFilters(text, filters, wrap, locale);
   return filters;
 }
-
-// Sets TZ for the scope of a test and puts the previous zone back after it.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    const char* old = std::getenv("TZ");
-    hadOld_ = old != nullptr;
-    if (hadOld_) old_ = old;
-    Set(zone);
-  }
-  ~ScopedTimeZone() { hadOld_ ? Set(old_.c_str()) : Set(nullptr); }
-
- private:
-  static void Set(const char* zone) {
-    zone != nullptr ? setenv("TZ", zone, 1) : unsetenv("TZ");
-    detail::RefreshLocalTimeZone();
-  }
-  bool hadOld_ = false;
-  std::string old_;
-};
 
 // A text item in a compact form: "[!]text" with flags, or "[!]cmp type op value".
 std::string Describe(const TFilterItem& item) {

@@ -34,7 +34,7 @@ std::size_t ScanAndFree(std::uint64_t records) {
   std::unique_ptr<TNTFS_FILES> engine = EngineOverGeneratedTable(records);
   engine->ProcessMFTRecords(true);
   engine->CalculateDirSizes(true);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
   const std::size_t held = engine->FFileList.size();
   engine.reset();
   return held;

@@ -230,21 +230,41 @@ TEST_F(FolderMonitor, AWatchedFolderThatVanishesLeavesAnIdleWorker) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
-TEST_F(FolderMonitor, TheWatchLimitLeavesTheRestUnwatchedAndIsLogged) {
+// The folders the limit leaves unwatched are logged, and reported once (the first of
+// them), so that whoever shows the tree can say that changes there go unseen.
+TEST_F(FolderMonitor, TheWatchLimitLeavesTheRestUnwatchedAndIsLoggedAndReported) {
   std::vector<std::string> log;
   monitor.WatchOptions.watchLimit = 2;  // the root and one folder
   monitor.WatchOptions.log = [&](std::string_view line) { log.emplace_back(line); };
+  std::vector<Report> refused;
+  const TFolderChangeEvent report = monitor.OnFolderChange;
+  monitor.OnFolderChange = [&](TFolderMon& sender, const TFolderItemInfo& item) {
+    if (item.Action == faNotWatched) refused.emplace_back(platform::EncodeFileName(item.Name), item.Action);
+    else report(sender, item);
+  };
   // Level by level: the root and a or c, then the other one and the one below fail.
   fs::create_directories(root / "c" / "d");
   ActivateAndWait();
   Touch(root / "top");
-  WaitFor(1);
-  EXPECT_EQ(reports, (std::vector<Report>{{"top", faNew}}));
+  fs::create_directories(root / "later");  // refused as well, and not reported again
+  WaitFor(2);
+  ui->RunFor(50ms);
+  EXPECT_EQ(reports, (std::vector<Report>{{"top", faNew}, {"later", faNew}}));
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_TRUE(refused[0].first == "a" || refused[0].first == "c") << refused[0].first;
   monitor.Deactivate();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("2 folders are not watched: the inotify watch limit was reached after 2 watches"),
             std::string::npos)
       << log[0];
+}
+
+// A watched folder the system will not watch at all is reported as such, with no name.
+TEST_F(FolderMonitor, AFolderThatCannotBeWatchedIsReported) {
+  monitor.WatchOptions.watchLimit = 0;
+  monitor.Activate();
+  WaitFor(1);
+  EXPECT_EQ(reports, (std::vector<Report>{{"", faNotWatched}}));
 }
 
 TEST_F(FolderMonitor, UnderTheWatchLimitTheTopLevelsAreWatchedFirst) {
@@ -271,14 +291,14 @@ TEST(FolderWatcherQueue, AnOverflowingQueueIsReportedAsLostChanges) {
   if (!(limitFile >> limit) || limit > 200'000) GTEST_SKIP() << "no queue length to overflow";
   testing::TempFolder folder;
   platform::FolderWatcher watcher(folder.Path(), platform::folder_watch::FileName, false, {});
-  watcher.Start();
+  std::vector<platform::FolderChangeRecord> changes;
+  watcher.Start(changes);
   for (std::size_t i = 0; i < limit + 16; ++i) Touch(fs::path(folder.Path()) / std::to_string(i));
   // Wait blocks until there is something to read; Stop ends it should nothing come.
   std::jthread deadline([&watcher](std::stop_token stop) {
     for (int waited = 0; waited < 200 && !stop.stop_requested(); ++waited) std::this_thread::sleep_for(50ms);
     watcher.Stop();
   });
-  std::vector<platform::FolderChangeRecord> changes;
   const auto lost = [&] {
     return std::any_of(changes.begin(), changes.end(), [](const platform::FolderChangeRecord& change) {
       return change.action == platform::FolderChange::ChangesLost && change.name.empty();

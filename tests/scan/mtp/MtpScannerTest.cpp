@@ -23,7 +23,7 @@ TEST(MtpScanner, APartialStorageListIsReadWithTheStoragesItHolds) {
     Fake().StorageResult = result;
     TNTFS_FILES engine(TSlowSource{u"Phone", platform::SystemPortableDevices()}, false);
     engine.ProcessMFTRecords(true);
-    ASSERT_FALSE(engine.WasError) << result << ": " << engine.ErrorMEssage;
+    ASSERT_FALSE(engine.WasError) << result << ": " << engine.ErrorMEssage.English();
     engine.CalculateDirSizes(true);
     const TMFT_RECORD& root = *engine.FFileList.front();
     EXPECT_EQ(RecordName(root), u"Phone") << result;
@@ -55,7 +55,7 @@ TEST(MtpScanner, AFolderThePhoneWillNotListIsMarkedUnread) {
   TNTFS_FILES engine(TSlowSource{u"Phone", platform::SystemPortableDevices()}, false);
   engine.ProcessMFTRecords(true);
   Fake().FailingFolders.clear();
-  ASSERT_FALSE(engine.WasError) << engine.ErrorMEssage;
+  ASSERT_FALSE(engine.WasError) << engine.ErrorMEssage.English();
   engine.CalculateDirSizes(true);
   const TMFT_RECORD& root = *engine.FFileList.front();
   EXPECT_EQ(std::uint64_t(root.SubFoldersTotSize), 1300u);

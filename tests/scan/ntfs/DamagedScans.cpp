@@ -6,6 +6,7 @@
 
 #include "platform/NtfsVolume.h"
 #include "tests/scan/support/TableMutator.h"
+#include "tests/support/MessageTexts.h"
 
 namespace veltrum::testing {
 
@@ -32,8 +33,8 @@ ImageAndDump ScanImageAndDump(const std::string& damaged, const std::vector<std:
                               const std::vector<std::string>& dumpWarnings) {
   ImageAndDump scans;
   scans.image = ScanDamagedImage(damaged);
-  EXPECT_FALSE(scans.image->WasError) << scans.image->ErrorMEssage;
-  EXPECT_EQ(scans.image->Warnings, imageWarnings) << "image";
+  EXPECT_FALSE(scans.image->WasError) << scans.image->ErrorMEssage.English();
+  EXPECT_EQ(EnglishTexts(scans.image->Warnings), imageWarnings) << "image";
   const std::string dump = DumpOfImage(damaged, "damaged");
   if (dump.empty()) {
     ADD_FAILURE() << "the damaged image gives no dump";
@@ -42,8 +43,8 @@ ImageAndDump ScanImageAndDump(const std::string& damaged, const std::vector<std:
   scans.dump = std::make_unique<scan::TNTFS_FILES>(scan::TDumpSource{dump}, false);
   scans.dump->ProcessMFTRecords(true);
   scans.dump->CalculateDirSizes(true);
-  EXPECT_FALSE(scans.dump->WasError) << scans.dump->ErrorMEssage;
-  EXPECT_EQ(scans.dump->Warnings, dumpWarnings) << "dump";
+  EXPECT_FALSE(scans.dump->WasError) << scans.dump->ErrorMEssage.English();
+  EXPECT_EQ(EnglishTexts(scans.dump->Warnings), dumpWarnings) << "dump";
   return scans;
 }
 

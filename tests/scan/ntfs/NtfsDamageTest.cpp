@@ -19,6 +19,7 @@
 #include "tests/scan/support/RecordBuilder.h"
 #include "tests/scan/support/TableLosses.h"
 #include "tests/scan/support/TableMutator.h"
+#include "tests/support/MessageTexts.h"
 
 namespace veltrum::testing {
 namespace {
@@ -69,7 +70,7 @@ struct DamageCase {
 TEST(NtfsDamage, EveryEntryIsKeptOrCounted) {
   const std::string image = SmallImage("damage-table-source", {});
   const auto cleanEngine = ScanDamagedImage(image);
-  ASSERT_TRUE(cleanEngine->Warnings.empty()) << cleanEngine->Warnings.front();
+  ASSERT_TRUE(cleanEngine->Warnings.empty()) << cleanEngine->Warnings.front().English();
   const std::map<std::string, EngineEntry> clean = EngineEntries(*cleanEngine);
   Records records;
   for (const FlsEntry& e : FlsListing(image)) records[e.Path] = e.Record;
@@ -149,10 +150,10 @@ TEST(NtfsDamage, EveryEntryIsKeptOrCounted) {
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
     const auto engine = ScanDamagedImage(CopyWithEditedRecords(image, "damage-table", c.edits(records)));
-    EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+    EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
     const std::map<std::string, EngineEntry> damaged = EngineEntries(*engine);
-    const std::uint64_t told = ToldLosses(engine->Warnings);
-    EXPECT_EQ(told, c.told) << ::testing::PrintToString(engine->Warnings);
+    const std::uint64_t told = ToldLosses(EnglishTexts(engine->Warnings));
+    EXPECT_EQ(told, c.told) << ::testing::PrintToString(EnglishTexts(engine->Warnings));
     EXPECT_LE(LostTops(clean, damaged).size(), told);
     if (c.check) c.check(damaged);
   }
@@ -410,7 +411,7 @@ struct AccountCase {
 TEST(NtfsDamage, EveryBreakOfARecordsOwnAccountIsTold) {
   const std::string image = ExtensionRecordsImage();
   const auto sound = ScanDamagedImage(image);
-  ASSERT_EQ(sound->Warnings, std::vector<std::string>{});
+  ASSERT_EQ(EnglishTexts(sound->Warnings), std::vector<std::string>{});
   const std::map<std::string, EngineEntry> clean = EngineEntries(*sound);
   const DiskTable table = ReadDiskTable(image);
   const std::uint64_t target = clean.at("links/target.dat").Record, big = clean.at("frag/big.bin").Record,

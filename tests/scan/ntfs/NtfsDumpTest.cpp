@@ -16,6 +16,7 @@
 #include "tests/scan/support/EngineInternals.h"
 #include "tests/scan/support/TableLosses.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/MessageTexts.h"
 
 namespace veltrum::testing {
 namespace {
@@ -71,8 +72,8 @@ TEST(MftDump, RoundTripGivesTheLiveRecords) {
   EXPECT_EQ(bytes.substr(0, d.TableBytes), RunCommand("icat " + Quote(RichNtfsImage().Path) + " 0"));
 
   auto engine = ScanDump(d.Path);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
-  EXPECT_EQ(engine->Warnings, std::vector<std::string>{});
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
+  EXPECT_EQ(EnglishTexts(engine->Warnings), std::vector<std::string>{});
   EXPECT_TRUE(Internals(*engine).Dump().VolumeDataTrailer);
   EXPECT_EQ(Internals(*engine).FRootName, engine->FSource);
   EXPECT_EQ(EngineEntries(*engine), d.Live);
@@ -85,7 +86,7 @@ TEST(MftDump, FragmentedTableDumpsInExtentOrder) {
     ASSERT_EQ(bytes.size(), d.TableBytes + 105);
     EXPECT_EQ(bytes.substr(0, d.TableBytes), RunCommand("icat " + Quote(FragmentedMftImage()) + " 0"));
     const auto engine = ScanDump(d.Path);
-    EXPECT_EQ(engine->Warnings, std::vector<std::string>{});
+    EXPECT_EQ(EnglishTexts(engine->Warnings), std::vector<std::string>{});
     EXPECT_EQ(EngineEntries(*engine), d.Live);
   }
 }
@@ -174,7 +175,7 @@ TEST(MftDump, DamagedRootRecordStillGivesARootNamedAfterTheTarget) {
     const std::string path = TestTempFolder() + "/root-" + name + ".mft";
     WriteFile(path, content);
     auto engine = ScanDump(path);
-    EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+    EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
     const std::u16string root = platform::DecodeFileName(path);
     EXPECT_EQ(scan::RecordName(*engine->FDirList[engine->SearchDirRec(5)]), root);
     const std::int32_t large = engine->FindFileListIndex(RichNtfsImage().Large);
@@ -220,10 +221,11 @@ TEST(MftDump, TableCutShortKeepsTheRecordsBeforeTheCut) {
   WriteFile(cut, bytes.substr(0, 1500 * 1024 + 300) + trailer);
   auto engine = ScanDump(cut);
   // A partial result, told as a warning with the exact count of records left out.
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
   const std::uint64_t promised = std::uint64_t(d.VolData.MftValidDataLength) / 1024;
-  EXPECT_EQ(engine->Warnings, std::vector<std::string>{"the dump ends after 1500 of " + std::to_string(promised) +
-                                                       " records; the rest was left out"});
+  EXPECT_EQ(EnglishTexts(engine->Warnings),
+            std::vector<std::string>{"the dump ends after 1500 of " + std::to_string(promised) +
+                                     " records; the rest was left out"});
   EXPECT_GE(engine->FindFileListIndex(RichNtfsImage().Large), 0);
   EXPECT_GT(engine->FFileList.size(), 1000u);
 }
@@ -264,8 +266,8 @@ TEST(MftDump, ADumpCutShortTellsWhereItEnds) {
     const std::string path = TestTempFolder() + "/cut-short.mft";
     WriteFile(path, c.content);
     const auto engine = ScanDump(path);
-    EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
-    EXPECT_EQ(engine->Warnings, c.warnings);
+    EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
+    EXPECT_EQ(EnglishTexts(engine->Warnings), c.warnings);
   }
 }
 
@@ -278,7 +280,7 @@ TEST(MftDump, RecordsPastTheValidLengthAreNotDecoded) {
   WriteFile(path, bytes.substr(0, d.TableBytes) + "VOLDATA2" +
                      std::string(reinterpret_cast<const char*>(&shorter), sizeof shorter) + '\0');
   auto engine = ScanDump(path);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
   EXPECT_EQ(engine->NumMFTRecords, 1000);
   std::uint64_t highest = 0;
   for (const scan::PMFT_RECORD r : engine->FFileList)

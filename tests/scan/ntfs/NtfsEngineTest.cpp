@@ -19,6 +19,7 @@
 #include "tests/scan/support/EngineInternals.h"
 #include "tests/scan/support/RecordBuilder.h"
 #include "tests/scan/support/TableLosses.h"
+#include "tests/support/MessageTexts.h"
 
 namespace veltrum::testing {
 namespace {
@@ -57,9 +58,9 @@ void ExpectSameAsSleuthkit(const std::map<std::string, EngineEntry>& ours, const
 TEST(NtfsEngine, RichImageMatchesSleuthkit) {
   const RichImage& image = RichNtfsImage();
   auto engine = ScanImage(image.Path);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
-  EXPECT_EQ(engine->ErrorMEssage, "");
-  EXPECT_EQ(engine->Warnings, std::vector<std::string>{}) << "a sound volume tells no damage";
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
+  EXPECT_EQ(engine->ErrorMEssage.English(), "");
+  EXPECT_EQ(EnglishTexts(engine->Warnings), std::vector<std::string>{}) << "a sound volume tells no damage";
   auto ours = EngineEntries(*engine);
   ExpectSameAsSleuthkit(ours, image.Path);
 
@@ -136,8 +137,8 @@ class NtfsEngineFormats : public ::testing::TestWithParam<ImageCase> {};
 TEST_P(NtfsEngineFormats, RecordsMatchSleuthkit) {
   std::string image = GetParam().format.Bytes ? SmallImage(GetParam().name, GetParam().format) : FragmentedMftImage();
   auto engine = ScanImage(image);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
-  EXPECT_EQ(engine->Warnings, std::vector<std::string>{});
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
+  EXPECT_EQ(EnglishTexts(engine->Warnings), std::vector<std::string>{});
   ExpectSameAsSleuthkit(EngineEntries(*engine), image);
 }
 
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Images, NtfsEngineFormats,
 // record: the folder must still be one, with its 3,000 files below it.
 TEST(NtfsEngine, FolderNamedInAnExtensionRecordKeepsItsFiles) {
   auto engine = ScanImage(FragmentedFolderImage());
-  EXPECT_EQ(engine->Warnings, std::vector<std::string>{});
+  EXPECT_EQ(EnglishTexts(engine->Warnings), std::vector<std::string>{});
   ExpectSameAsSleuthkit(EngineEntries(*engine), FragmentedFolderImage());
 }
 
@@ -161,8 +162,8 @@ TEST(NtfsEngine, FolderNamedInAnExtensionRecordKeepsItsFiles) {
 TEST(NtfsEngine, AFolderChainOfAnyDepthReadsWhole) {
   const std::string& image = DeepChainImage();
   auto engine = ScanImage(image);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
-  EXPECT_EQ(engine->Warnings, std::vector<std::string>{});
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
+  EXPECT_EQ(EnglishTexts(engine->Warnings), std::vector<std::string>{});
   // Sleuthkit's listing stops far above the bottom, so the chain is checked level by level.
   const std::map<std::string, EngineEntry> ours = EngineEntries(*engine);
   std::string path;
@@ -180,7 +181,7 @@ TEST(NtfsEngine, RecordByRecordReadingGivesTheSameRecords) {
   // Shift held at creation: every record through the direct record request.
   auto normal = ScanImage(FragmentedMftImage());
   auto direct = ScanImage(FragmentedMftImage(), true);
-  EXPECT_FALSE(direct->WasError) << direct->ErrorMEssage;
+  EXPECT_FALSE(direct->WasError) << direct->ErrorMEssage.English();
   EXPECT_EQ(EngineEntries(*normal), EngineEntries(*direct));
 }
 
@@ -212,7 +213,7 @@ TEST(NtfsEngine, CancelledPassLeavesAConsistentPartialStore) {
   };
   engine.ProcessMFTRecords(true);
   engine.CalculateDirSizes(true);
-  EXPECT_FALSE(engine.WasError) << engine.ErrorMEssage;
+  EXPECT_FALSE(engine.WasError) << engine.ErrorMEssage.English();
   ASSERT_GE(percents.size(), 3u);
   EXPECT_EQ(percents.front(), 0);
   EXPECT_LT(percents[percents.size() - 2], 100);
@@ -265,8 +266,8 @@ TEST(NtfsEngine, EveryNameOfAManyNamedFileShowsItsSize) {
     w.Close();
   }
   auto engine = ScanImage(image);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
-  EXPECT_EQ(engine->Warnings, std::vector<std::string>{});
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
+  EXPECT_EQ(EnglishTexts(engine->Warnings), std::vector<std::string>{});
   const std::map<std::string, EngineEntry> entries = EngineEntries(*engine);
   std::size_t names = 0;
   for (const auto& [path, entry] : entries) {
@@ -306,8 +307,8 @@ TEST(NtfsEngine, ATableNamedInItsExtensionRecordIsReadWhole) {
   dumpScan->ProcessMFTRecords(true);
   dumpScan->CalculateDirSizes(true);
   for (const TNTFS_FILES* engine : {imageScan.get(), dumpScan.get()}) {
-    EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
-    EXPECT_EQ(engine->Warnings, std::vector<std::string>{});
+    EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
+    EXPECT_EQ(EnglishTexts(engine->Warnings), std::vector<std::string>{});
     const std::map<std::string, EngineEntry> ours = EngineEntries(*engine);
     ExpectSameAsSleuthkit(ours, image);
     const EngineEntry table0 = ours.at("$MFT");
@@ -338,9 +339,10 @@ TEST(NtfsEngine, ImageCutInsideTheTableGivesAPartialResultWithAWarning) {
   ASSERT_LT(kept, records);
   RunCommand("truncate -s " + std::to_string(Internals(probe).Volume().Extents.front().LCN * 4096 + kept * 1024) + " " + Quote(copy));
   auto engine = ScanImage(copy);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
-  EXPECT_EQ(engine->Warnings, std::vector<std::string>{"Could not read " + std::to_string(records - kept) +
-                                                       " records of the table; they were left out"});
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
+  EXPECT_EQ(EnglishTexts(engine->Warnings),
+            std::vector<std::string>{"Could not read " + std::to_string(records - kept) +
+                                     " records of the table; they were left out"});
   EXPECT_GE(engine->FindFileListIndex(RichNtfsImage().Docs), 0);
 }
 
@@ -361,8 +363,8 @@ TEST(NtfsEngine, DamagedRecordsAreCountedAndTold) {
        {torn, [](std::span<std::uint8_t> r) { r[510] ^= 0xFF; }},
        {outOfBounds, [](std::span<std::uint8_t> r) { r[0x14] = 0x00; r[0x15] = 0x70; }}});
   const auto engine = ScanImage(damaged);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
-  EXPECT_EQ(engine->Warnings,
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
+  EXPECT_EQ(EnglishTexts(engine->Warnings),
             std::vector<std::string>{"3 records of the table are damaged; what they hold was left out"});
   const std::map<std::string, EngineEntry> ours = EngineEntries(*engine);
   for (const char* lost : {"alpha/beta/n1", "alpha/beta/n2", "alpha/beta/n3"}) EXPECT_FALSE(ours.count(lost)) << lost;

@@ -23,6 +23,7 @@
 #include "tests/scan/support/RecordBuilder.h"
 #include "tests/scan/support/TableLosses.h"
 #include "tests/scan/support/TableMutator.h"
+#include "tests/support/MessageTexts.h"
 
 namespace veltrum::testing {
 namespace {
@@ -53,7 +54,7 @@ Judgement Judge(scan::TNTFS_FILES& engine, const DiskTable& table, const TableMu
   const std::set<std::uint64_t> lost = scan::testing::SilentlyLostRecords(engine, table.records, inUse);
   if (!lost.empty())
     return {Kind::Silent, "records lost without a count: " + ::testing::PrintToString(lost) + " " +
-                              ::testing::PrintToString(engine.Warnings)};
+                              ::testing::PrintToString(EnglishTexts(engine.Warnings))};
   if (!scan::testing::SizesFitTheVolume(engine, table.capacity)) return {Kind::Silent, "a size beyond the volume"};
   if (!engine.Warnings.empty()) return {Kind::Told, ""};
   // Told nothing: every entry is as the sound scan showed it, but for a size the
@@ -86,7 +87,7 @@ struct MutationBench {
     scan::TNTFS_FILES sound(scan::TVolumeSource{image, u"/mnt/image", 0}, false);
     sound.ProcessMFTRecords(true);
     sound.CalculateDirSizes(true);
-    EXPECT_EQ(sound.Warnings, std::vector<std::string>{});
+    EXPECT_EQ(EnglishTexts(sound.Warnings), std::vector<std::string>{});
     cleanEntries = EngineEntries(sound);
   }
 
@@ -274,8 +275,8 @@ class AccountCampaign {
     sound.cases += 2;
     sound.valid += 2;
     sound.falseAlarms += !soundImage->Warnings.empty() + !soundDump->Warnings.empty();
-    EXPECT_EQ(soundImage->Warnings, std::vector<std::string>{});
-    EXPECT_EQ(soundDump->Warnings, std::vector<std::string>{});
+    EXPECT_EQ(EnglishTexts(soundImage->Warnings), std::vector<std::string>{});
+    EXPECT_EQ(EnglishTexts(soundDump->Warnings), std::vector<std::string>{});
     cleanImage_ = EngineEntries(*soundImage);
     cleanDump_ = EngineEntries(*soundDump);
     // The bases whose list lies in clusters of its own, which a dump does not hold.

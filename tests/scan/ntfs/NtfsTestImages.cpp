@@ -2,6 +2,9 @@
 
 #include "platform/NtfsVolume.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestMount.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -273,6 +276,24 @@ std::vector<FlsEntry> FlsListing(const std::string& image) {
     entries.push_back(e);
   }
   return entries;
+}
+
+std::optional<std::map<std::string, DriverName>> MountedNames(const std::string& image) {
+  namespace fs = std::filesystem;
+  static int mounts = 0;
+  const fs::path folder = fs::path(TestTempFolder()) / ("mount-" + std::to_string(++mounts));
+  fs::create_directory(folder);
+  const TestMount mount(folder.string(), TestMount::Ntfs3g{image});
+  if (!mount.Error().empty()) return std::nullopt;
+  std::map<std::string, DriverName> names;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    struct ::stat status{};
+    if (::lstat(entry.path().c_str(), &status) != 0) throw std::runtime_error("cannot stat " + entry.path().string());
+    const bool isFolder = S_ISDIR(status.st_mode);
+    names[entry.path().lexically_relative(folder).string()] = {status.st_ino,
+                                                               isFolder ? 0 : std::uint64_t(status.st_size), isFolder};
+  }
+  return names;
 }
 
 }  // namespace veltrum::testing

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <utility>
 #include <string>
@@ -95,5 +96,16 @@ struct FlsEntry {
   bool TypeKnown = true;
 };
 std::vector<FlsEntry> FlsListing(const std::string& image);
+
+// A name as the Linux driver shows it when it mounts the image: its file (the record
+// number) and its size.
+struct DriverName {
+  std::uint64_t Record = 0;
+  std::uint64_t Size = 0;
+  bool Folder = false;
+};
+// Every name below the root that the mounted image lists, by path; nullopt when the
+// image cannot be mounted here (no FUSE, no mount namespace).
+std::optional<std::map<std::string, DriverName>> MountedNames(const std::string& image);
 
 }  // namespace veltrum::testing

@@ -22,6 +22,7 @@
 #include "tests/scan/pass/FailingAllocator.h"
 #include "tests/scan/support/RecordBuilder.h"
 #include "tests/scan/support/EngineInternals.h"
+#include "tests/support/MessageTexts.h"
 
 namespace veltrum::scan {
 namespace {
@@ -202,7 +203,7 @@ TEST_F(TablePass, CutsTheTableIntoChunksOfAtMost512RecordsPerRun) {
     volume->FillTable(c.recordsOnDisk);
     auto engine = Engine(volume, c.validRecords);
     engine->ProcessMFTRecords(true);
-    EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+    EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
     EXPECT_EQ(ChunkSizes(*volume), c.chunks);
     std::vector<std::uint64_t> positions;
     for (const auto& read : volume->chunks) positions.push_back(read.Position / kRecordSize);
@@ -219,7 +220,7 @@ TEST_F(TablePass, TornRecordsAreDroppedAndTheirNeighboursKept) {
   for (std::uint64_t n : {24, 511, 512, 999}) volume->TearRecord(n);
   auto engine = Engine(volume, 1000);
   engine->ProcessMFTRecords(true);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
   std::set<std::uint64_t> expected = TableOf(1000);
   for (std::uint64_t n : {24, 511, 512, 999}) expected.erase(n);
   EXPECT_EQ(RecordNumbers(*engine), expected);
@@ -232,11 +233,12 @@ TEST_F(TablePass, TableCutShortIsAPartialResultWithAWarningOfTheExactCount) {
   volume->CutDisk(100 * kClusterSize + 997 * kRecordSize);
   auto engine = Engine(volume, 1000);
   engine->ProcessMFTRecords(true);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
   // The fake table holds none of the system files but the root, which every table holds
   // whatever its bitmap says: they are told apart from the records not read.
-  EXPECT_EQ(engine->Warnings, (std::vector<std::string>{"Could not read 3 records of the table; they were left out",
-                                                        "15 records that the table marks in use were left out"}));
+  EXPECT_EQ(EnglishTexts(engine->Warnings),
+            (std::vector<std::string>{"Could not read 3 records of the table; they were left out",
+                                      "15 records that the table marks in use were left out"}));
   EXPECT_EQ(RecordNumbers(*engine), TableOf(997));
 }
 
@@ -272,7 +274,7 @@ TEST_F(TablePass, ShiftReadsEveryRecordAsItsOwnChunk) {
   auto engine = Engine(volume, 1000);
   Internals(*engine).FUseReadMFTFunction = true;  // what Shift held at creation sets
   engine->ProcessMFTRecords(true);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
   EXPECT_TRUE(volume->chunks.empty());
   ASSERT_EQ(volume->direct.size(), 1000u);
   for (std::uint64_t n = 0; n < 1000; ++n) ASSERT_EQ(volume->direct[n], n);
@@ -294,7 +296,7 @@ TEST_F(TablePass, CancelledPassStopsAfterTheCurrentChunkWithAUsablePartialStore)
     if (chunk == 2) engine->CancelProcess();
   };
   engine->ProcessMFTRecords(true);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
   EXPECT_EQ(ChunkSizes(*volume), (std::vector<std::uint64_t>{512, 512}));
   // 0 before the loop, 1024 of 3000 records after it, then 100.
   EXPECT_EQ(percents, (std::vector<std::int32_t>{0, 34, 100}));
@@ -327,7 +329,7 @@ TEST_F(TablePass, ACancelOnceTheTableIsReadLeavesTheResultWhole) {
   };
   engine->ProcessMFTRecords(true);
   engine->CalculateDirSizes(true);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
   EXPECT_FALSE(engine->CutShortByCancel());
   EXPECT_EQ(RecordNumbers(*engine), TableOf(3000));
   EXPECT_FALSE(TotalsAreLowerBound(*engine->FFileList[0]));
@@ -358,7 +360,7 @@ TEST_F(TablePass, DecoderFailureEndsThePassWithItsMessage) {
     EXPECT_EQ(ArmedAllocationFailure(), 0u) << "the decoder made no allocation that could fail";
     ArmAllocationFailure(0);
     EXPECT_TRUE(engine->WasError);
-    EXPECT_EQ(engine->ErrorMEssage, "Out of memory");  // said in words
+    EXPECT_EQ(engine->ErrorMEssage.English(), "Out of memory");  // said in words
     EXPECT_LE(volume->chunks.size(), c.maxChunkReads);
     // The clean-up still ran: what was placed before the failure is kept.
     EXPECT_EQ(percents.back(), 100);

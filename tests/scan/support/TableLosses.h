@@ -248,8 +248,9 @@ inline std::set<std::uint64_t> SilentlyLostRecords(TNTFS_FILES& engine, const st
   }
   const std::vector<std::uint64_t> counted = CountedRecords(engine);
   // The records after the end of a cut dump are counted by the warning that tells it.
-  const bool cutTold = std::any_of(engine.Warnings.begin(), engine.Warnings.end(),
-                                   [](const std::string& w) { return w.rfind("the dump ends after ", 0) == 0; });
+  const bool cutTold = std::any_of(engine.Warnings.begin(), engine.Warnings.end(), [](const platform::TMessageText& w) {
+    return w.English().rfind("the dump ends after ", 0) == 0;
+  });
   const std::uint64_t read = static_cast<std::uint64_t>(engine.NumMFTRecords.load());
   std::set<std::uint64_t> lost;
   for (const auto& [recNo, raw] : records) {

@@ -78,6 +78,51 @@ TEST_F(FormPlacement, PixelsPerInchMismatchStillRestoresTheState) {
   EXPECT_EQ(plain.form.normalGeometry().topLeft(), QPoint(100, 100));
 }
 
+// A main window stored minimised comes back at its stored place, then minimises once
+// it is shown.
+TEST_F(FormPlacement, MainFormStoredMinimisedMinimisesAfterItsFirstShow) {
+  Store(u"[P]\nShowCmd=2\nNormPos=10,20,310,220\n");
+  PlainForm plain(store_.get(), PlacementOptions({fpState, fpLocation}));
+  plain.form.show();
+  EXPECT_EQ(plain.form.geometry().topLeft(), QPoint(10, 20));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return plain.form.isMinimized(); }, 5000));
+  EXPECT_EQ(plain.form.normalGeometry().topLeft(), QPoint(10, 20));
+}
+
+TEST_F(FormPlacement, TheApplicationIsIconicWhileItsMainFormIsMinimised) {
+  EXPECT_EQ(toolkit::ApplicationWindowHandle(), nullptr);
+  EXPECT_FALSE(toolkit::IsApplicationIconic());
+  toolkit::TVlForm main;
+  toolkit::TVlForm::SetMainForm(&main);
+  main.show();
+  EXPECT_EQ(toolkit::ApplicationWindowHandle(), &main);
+  main.showMinimized();
+  EXPECT_TRUE(QTest::qWaitFor([] { return toolkit::IsApplicationIconic(); }, 5000));
+  toolkit::TVlForm::SetMainForm(nullptr);
+}
+
+// Links save and load with the placement and leave it when either goes.
+TEST_F(FormPlacement, LinksAreToldToSaveAndLoadWithThePlacement) {
+  struct Link : TVlFormPlacementLink {
+    std::string calls;
+    void SavePlacement() override { calls += 's'; }
+    void LoadPlacement() override { calls += 'l'; }
+  };
+  Link kept;
+  {
+    PlainForm plain(store_.get(), PlacementOptions({fpState}));
+    kept.SetFormPlacement(plain.placement);
+    {
+      Link gone;
+      gone.SetFormPlacement(plain.placement);
+    }
+    plain.placement->SaveFormPlacement();
+    plain.placement->RestoreFormPlacement();
+    EXPECT_EQ(kept.calls, "sl");
+  }
+  EXPECT_EQ(kept.FormPlacement(), nullptr) << "the placement's end unlinks it";
+}
+
 TEST_F(FormPlacement, EmptyOptionsWriteOnlyTheVersion) {
   PlainForm plain(store_.get(), 0);
   plain.form.show();

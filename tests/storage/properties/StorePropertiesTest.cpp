@@ -245,6 +245,16 @@ TEST(SubStorages, RedirectBelowTheirRoots) {
     EXPECT_EQ(main.SubStorages().Count(), 3);
   }
   EXPECT_EQ(main.SubStorages().Count(), 2);  // a destroyed target leaves the collection
+
+  // An item set from another takes its root and store, under the same rules.
+  TVlAppIniFileStorage other;
+  TVlAppSubStorages elsewhere(other);
+  elsewhere.Add(u"Extra", &plugin);
+  main.SubStorages().SetItem(0, elsewhere.Item(0));
+  EXPECT_EQ(main.SubStorages().Item(0).RootPath(), u"Extra");
+  EXPECT_EQ(main.SubStorages().Item(0).AppStorage(), &plugin);
+  elsewhere.Item(0).SetRootPath(u"Plugins");
+  EXPECT_THROW(main.SubStorages().SetItem(0, elsewhere.Item(0)), EVLAppStorageError) << "not unique there";
 }
 
 }  // namespace

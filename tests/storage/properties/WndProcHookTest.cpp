@@ -131,5 +131,21 @@ TEST_F(Hooks, UnhookingAndFreedControls) {
   EXPECT_TRUE(guard.isNull());
 }
 
+// A window hook left without a control keeps its activity for the next control.
+TEST_F(Hooks, WindowHookWatchesTheNextControlAfterNone) {
+  TVlWindowHook hook;
+  hook.SetAfterMessage([this](QObject*, TMessage&, bool&) { trace_ += "after "; });
+  hook.SetControl(&control_);
+  hook.SetControl(nullptr);
+  EXPECT_TRUE(hook.Active());
+  std::string otherTrace;
+  Control other(otherTrace);
+  hook.SetControl(&other);
+  QEvent event(QEvent::Type(QEvent::User + 1));
+  QCoreApplication::sendEvent(&other, &event);
+  EXPECT_EQ(trace_, "after ");
+  EXPECT_EQ(otherTrace, "own ");
+}
+
 }  // namespace
 }  // namespace veltrum::storage

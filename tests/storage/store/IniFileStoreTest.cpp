@@ -2,14 +2,12 @@
 // the byte layout through the store, and the failure cases (atomic flush under a
 // failing write, writing only when changed, line-break injection, read-only files).
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <QLocale>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <future>
 #include <filesystem>
@@ -18,6 +16,8 @@
 #include "platform/DebugLog.h"
 #include "storage/VlAppIniStorage.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/StoppedChild.h"
 #include "tests/support/TempFolder.h"
 
 namespace veltrum::storage {
@@ -324,15 +324,9 @@ TEST_F(IniFileStore, ReadOnlyFileMakesTheStoreReadOnly) {
 // The write of a large value fails under a small file-size limit (root included); the
 // backup copy of a small file still fits.
 void FlushUnderASizeLimit(TVlAppIniFileStorage& store) {
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const veltrum::testing::FileSizeLimit limit(4096);
+  ASSERT_TRUE(limit.Holds());
   store.Flush();
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
 }
 
 TEST_F(IniFileStore, FailedFlushKeepsTheOldFileAndReportsTheError) {
@@ -575,6 +569,106 @@ TEST_F(IniFileStore, TheFourHourHistoryWaitsAnEighthOfADay) {
     EXPECT_EQ(ReadFile(newest) != "copy", c.newCopy);
     EXPECT_EQ(fs::exists(dir_ / "s.~002~"), c.newCopy);
   }
+}
+
+// The settings lock of one user's processes, in folders of the test's own.
+class SettingsLock : public IniFileStore {
+ protected:
+  void SetUp() override {
+    IniFileStore::SetUp();
+    setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
+    platform::InitDebugLog();
+    platform::DebugLogEnabled = true;
+  }
+  void TearDown() override { platform::DebugLogEnabled = false; }
+
+  // A store over the file whose reads and writes take the lock, as the window's does.
+  std::unique_ptr<TVlAppIniFileStorage> OpenGuarded(const fs::path& file) {
+    auto store = std::make_unique<TVlAppIniFileStorage>();
+    store->SetLocation(flCustom);
+    store->SetSynchronizeFlushReload(true);
+    store->SetOnError([this](TVlCustomAppStorage&, const std::u16string& message) { errors_.push_back(message); });
+    store->SetOnNotice([this](const std::u16string& message) { notices_.push_back(message); });
+    store->SetFileName(U16(file));
+    return store;
+  }
+
+  const veltrum::testing::TempFolder runtime_, config_;
+  std::vector<std::u16string> notices_;
+};
+
+// A store whose save stops, holding the lock, once it has begun to write.
+class StoppingStore : public TVlAppIniFileStorage {
+ public:
+  explicit StoppingStore(int ready) : ready_(ready) {}
+
+ protected:
+  void SaveContentToFile() override { veltrum::testing::StoppedChild::StopHere(ready_); }
+
+ private:
+  int ready_;
+};
+
+// Another process of the user's, stopped in the middle of its save of the file.
+veltrum::testing::StoppedChild SaveStoppedHalfway(const fs::path& file) {
+  return veltrum::testing::StoppedChild([&file](int ready) {
+    StoppingStore store(ready);
+    store.SetLocation(flCustom);
+    store.SetSynchronizeFlushReload(true);
+    store.SetFileName(U16(file));
+    store.WriteString(u"frmVeltrumMain\\Language", u"it");
+    store.Flush();
+  });
+}
+
+std::size_t Occurrences(const std::string& text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A save killed while it held the lock leaves the lock marked as held by nobody alive:
+// the next save takes it over, says so once in the debug log and is made, and so is
+// every save after it.
+TEST_F(SettingsLock, ASaveKilledWhileHoldingTheLockLeavesItToTheNextSave) {
+  const fs::path file = dir_ / "s.ini";
+  WriteFile(file, kSettings);
+  SaveStoppedHalfway(file).Kill();  // kill -9, as the memory killer or a power cut ends it
+  for (const char* language : {"fr", "es"}) {
+    auto store = OpenGuarded(file);
+    store->WriteString(u"frmVeltrumMain\\Language", QString::fromLatin1(language).toStdU16String());
+    store->Flush();
+    EXPECT_NE(ReadFile(file).find(std::string("Language=") + language), std::string::npos) << ReadFile(file);
+  }
+  EXPECT_TRUE(errors_.empty()) << QString::fromStdU16String(errors_.front()).toStdString();
+  EXPECT_TRUE(notices_.empty());
+  EXPECT_EQ(Occurrences(ReadFile(platform::DebugLogFileName()), "left by a process that ended; taken over"), 1u);
+}
+
+// Another process of the user's holds the lock and does not let go (stopped, or hung on
+// a dead mount): a save waits for it a few seconds at most, then is made all the same
+// and says why; the saves after it are made too, with nothing more to tell.
+TEST_F(SettingsLock, ALockHeldPastItsBoundIsToldAndTheSaveGoesOn) {
+  const fs::path file = dir_ / "s.ini";
+  WriteFile(file, kSettings);
+  auto store = OpenGuarded(file);
+  veltrum::testing::StoppedChild stopped = SaveStoppedHalfway(file);
+  store->WriteString(u"frmVeltrumMain\\Language", u"fr");
+  auto flushed = std::async(std::launch::async, [&store] { store->Flush(); });
+  if (flushed.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    std::fprintf(stderr, "the save waits for the lock for ever\n");
+    stopped.Kill();
+    std::_Exit(1);
+  }
+  EXPECT_NE(ReadFile(file).find("Language=fr"), std::string::npos) << ReadFile(file);
+  store->WriteString(u"frmVeltrumMain\\Language", u"es");
+  store->Flush();
+  EXPECT_NE(ReadFile(file).find("Language=es"), std::string::npos) << ReadFile(file);
+  EXPECT_TRUE(errors_.empty());
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_NE(notices_[0].find(u"held the lock of the settings"), std::u16string::npos);
+  EXPECT_NE(notices_[0].find(file.u16string()), std::u16string::npos);
 }
 
 }  // namespace

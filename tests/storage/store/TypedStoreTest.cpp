@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include "storage/VlAppIniStorage.h"
+#include "storage/utils/VlTranslateString.h"
 
 namespace veltrum::storage {
 namespace {
@@ -21,6 +22,13 @@ class CountingStore : public TVlAppIniFileStorage {
     return IniFile().ReadString(section, name, u"<none>");
   }
   int flushes = 0;
+  std::u16string xmlProperties;
+
+ protected:
+  void PhysicalSetXMLProperty(std::u16string_view path, std::u16string_view name,
+                              std::u16string_view value) override {
+    xmlProperties += std::u16string(path) + u" " + std::u16string(name) + u"=" + std::u16string(value) + u";";
+  }
 };
 
 class TypedStore : public ::testing::Test {
@@ -99,6 +107,51 @@ TEST_F(TypedStore, ReadOnlyDropsWritesSilently) {
   store.DeleteSubTree(u"S");
   EXPECT_EQ(store.ReadString(u"S\\Kept"), u"old");
   EXPECT_FALSE(store.ValueStored(u"S\\I"));
+}
+
+TEST_F(TypedStore, XmlPropertiesResolveLikeWritesAndStopAtReadOnly) {
+  store.SetPath(u"\\Form\\");
+  store.SetXMLProperty(u"Sub\\Name", u"type", u"int");
+  EXPECT_EQ(store.xmlProperties, u"\\Form\\Sub\\Name type=int;");
+  store.SetReadOnly(true);
+  store.SetXMLProperty(u"Sub\\Name", u"type", u"text");
+  EXPECT_EQ(store.xmlProperties, u"\\Form\\Sub\\Name type=int;");
+}
+
+// With the engine's formats in force, "/" and ":" are the engine's separators where it
+// has them and the locale's where it has none; they replace the locale's own too.
+TEST_F(TypedStore, DateTimeTextTakesTheEnginesFormatsAndSeparators) {
+  constexpr char16_t unset = TVlTranslateString::UnsetSeparator;
+  struct Case {
+    std::u16string_view dateFormat;
+    char16_t dateSeparator;
+    std::u16string_view timeFormat;
+    char16_t timeSeparator;
+    std::u16string_view stored;
+  };
+  const Case cases[] = {
+      {u"yyyy/mm/dd", u'-', u"hh:nn", u'.', u"2025-01-21 12.00"},
+      {u"dd/mm/yyyy", unset, u"hh:nn:ss", unset, u"21/01/2025 12:00:00"},
+      {u"", u'-', u"", u'.', u"21-01-25 12.00.00"},  // the locale's "dd.MM.yy"
+  };
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  store.StorageOptions().SetDateTimeAsString(true);
+  store.StorageOptions().SetUseTranslateStringEngineDateTimeFormats(true);
+  TVlTranslateString engine;
+  store.SetTranslateStringEngine(&engine);
+  const TDateTime when = 45678.5;  // 2025-01-21 12:00
+  for (const Case& c : cases) {
+    engine.SetDateSeparator(c.dateSeparator);
+    engine.SetTimeSeparator(c.timeSeparator);
+    engine.SetDateFormat(c.dateFormat);
+    engine.SetTimeFormat(c.timeFormat);
+    store.WriteDateTime(u"S\\When", when);
+    EXPECT_EQ(store.Raw(u"S", u"When"), c.stored);
+    // A two-digit year reads back in another century; four digits come back whole.
+    if (!c.dateFormat.empty()) {
+      EXPECT_NEAR(store.ReadDateTime(u"S\\When", 0), when, 1e-9);
+    }
+  }
 }
 
 TEST_F(TypedStore, UpdateNestingFlushesOnceAtTheOutermostEnd) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QObject>
 #include <cstdlib>
 
 #include "platform/LocalTime.h"
@@ -134,6 +135,18 @@ TEST(FileRoutines, TempFolderKeepsItsSeparator) {
   EXPECT_EQ(temp.back(), u'/');
   EXPECT_TRUE(IsExistingFolder(temp));
   EXPECT_TRUE(IsExistingFile(GetModulePath()));
+}
+
+// A module is the file mapped where its address lies; a window is this process's.
+TEST(FileRoutines, ModulesAndWindowsNameTheirFiles) {
+  static const int inProgram = 0;
+  EXPECT_EQ(GetModulePath(TVcModuleHandle{&inProgram}), GetModulePath());
+  const std::u16string library = GetModulePath(TVcModuleHandle{reinterpret_cast<const void*>(&std::getenv)});
+  EXPECT_NE(library.find(u"libc"), std::u16string::npos);
+  EXPECT_EQ(GetModulePath(TVcModuleHandle{}), u"");
+  QObject notAWindow;
+  for (const QObject* window : {static_cast<const QObject*>(nullptr), static_cast<const QObject*>(&notAWindow)})
+    EXPECT_THROW(GetWindowProcessImageName(window), EVcError);
 }
 
 }  // namespace

@@ -114,6 +114,11 @@ TEST(FileVersionInfo, ProgramRecordLanguagesAndErrors) {
   EXPECT_THROW(info.Languages(1), EVcFileVersionInfoError);
   EXPECT_THROW(TVcFileVersionInfo(u"/nonexistent/file"), EVcFileVersionInfoError);
   EXPECT_THROW(TVcFileVersionInfo(u"/etc/hostname"), EVcFileVersionInfoError);
+  // The program's module, named by an address of its code, and a window of no process.
+  static const int inProgram = 0;
+  EXPECT_EQ(TVcFileVersionInfo(TVcModuleHandle{&inProgram}).ProductName(), VELTRUM_PRODUCT_NAME);
+  EXPECT_THROW(TVcFileVersionInfo(TVcModuleHandle{}), EVcError);
+  EXPECT_THROW(TVcFileVersionInfo(static_cast<const QObject*>(nullptr)), EVcError);
 
   TVcVersionRecord record;
   record.Tables = {{0x0409u | (0x04B0u << 16), {{u"ProductName", u"first"}}},

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QObject>
+#include <QPoint>
 
 #include "storage/utils/VcBase.h"
 #include "storage/utils/VcStringBuilder.h"
@@ -97,6 +99,60 @@ TEST(StringBuilder, CompositeFormat) {
   EXPECT_THROW(TVcStringBuilder::Format(u"{1}", Args{std::int64_t{5}}), FormatException);
   EXPECT_THROW(TVcStringBuilder::Format(u"{a}", Args{std::int64_t{5}}), FormatException);
   EXPECT_THROW(TVcStringBuilder::Format(u"", Args{std::int64_t{5}}), ArgumentNullException);
+}
+
+TEST(StringBuilder, ArgumentTextsAndTheirErrors) {
+  QLocale::setDefault(QLocale::c());
+  using Args = std::vector<TVcStringBuilder::TFormatArg>;
+  const TVcStringBuilder named(u"named", 8);
+  QObject plain;
+  const struct {
+    TVcStringBuilder::TFormatArg arg;
+    std::u16string_view text;
+  } texts[] = {
+      {static_cast<const IToString*>(&named), u"named"},
+      {static_cast<const QObject*>(&plain), u"QObject"},
+      {TFormatClass{&QObject::staticMetaObject}, u"QObject"},
+      {reinterpret_cast<const void*>(std::uintptr_t{0xBEEF}), u"0000BEEF"},
+      {QVariant(-7), u"-7"},
+      {QVariant(qlonglong{-3000000000}), u"-3000000000"},
+      {QVariant(2.5), u"2.5"},
+      {QVariant(true), u"true"},
+      {QVariant(QStringLiteral("s")), u"s"},
+  };
+  for (const auto& c : texts) EXPECT_EQ(TVcStringBuilder::Format(u"{0}", Args{c.arg}), c.text);
+
+  const struct {
+    std::u16string_view format;
+    Args args;
+    const char* message;
+  } errors[] = {
+      {u"{0}", {static_cast<const IToString*>(nullptr)}, "Argument 0 is null"},
+      {u"{0}{1}", {true, QVariant()}, "Argument 1 is null"},
+      {u"{0}", {TFormatClass{}}, "Argument 0 is null"},
+      {u"{0}", {QVariant(QPoint(1, 2))}, "Argument type of 0 is not supported"},
+  };
+  for (const auto& c : errors) {
+    try {
+      TVcStringBuilder::Format(c.format, c.args);
+      ADD_FAILURE() << c.message;
+    } catch (const ArgumentNullException& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
+TEST(StringBuilder, InsertsAndAppendsTheTextsOfEachKind) {
+  QLocale::setDefault(QLocale::c());
+  TVcStringBuilder builder(u"--abcdef--", 2, 3, 4);
+  EXPECT_EQ(builder.ToString(), u"abc");
+  const TVcStringBuilder named(u"it", 2);
+  builder.Insert(0, true).Insert(0, std::int32_t{-1}).Insert(0, std::uint32_t{2}).Insert(0, 1.5);
+  builder.Insert(0, static_cast<const IToString*>(&named)).Insert(0, u"xyz", 1, 1);
+  EXPECT_EQ(builder.ToString(), u"yit1.52-1trueabc");
+  builder.Clear();
+  builder.Append(std::int32_t{4}).Append(static_cast<const IToString*>(&named)).AppendFormat(u"{0}/{1}", 1, u"b"_qs);
+  EXPECT_EQ(builder.ToString(), u"4it1/b");
 }
 
 TEST(BaseRoutines, TryStrToUInt32) {

@@ -118,7 +118,7 @@ TEST(InPlaceEdit, AClickOnTheFocusedLabelEditsAfterTheDelay) {
   f.tree.SetSelected(f.nodes["Banana"], true);
   const QPoint label = f.tree.GetDisplayRect(f.nodes["Banana"], NoColumn, true).center();
   QTest::mouseClick(f.tree.viewport(), Qt::LeftButton, {}, label);
-  QTRY_VERIFY_WITH_TIMEOUT(f.tree.IsEditing(), 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.tree.IsEditing(); }, 5000));
   EXPECT_EQ(f.Editor()->toPlainText(), "Banana");
 
   QApplication::processEvents();

@@ -1,6 +1,6 @@
 // Corrupt, truncated and hostile tree streams: each raises the tree's error with the
-// right code, never crashes, hangs or reads out of bounds, and leaves a sound tree
-// (this suite also runs under the sanitizers).
+// right code, never crashes, hangs or reads out of bounds, and leaves the tree as it
+// was (this suite also runs under the sanitizers).
 #include "StreamFixture.h"
 #include "treegrid/GridTreeError.h"
 
@@ -26,17 +26,28 @@ QByteArray BaseRecord(std::uint32_t children) {
   return Le32(static_cast<std::int32_t>(children)) + Le32(18) + Le32(vsVisible) + QByteArray(3, '\0') + Le32(0);
 }
 
-// Expects LoadFromStream to raise `code` and leave a structurally sound tree.
+// Expects LoadFromStream, and AddFromStream below a node, to raise `code` and leave the
+// tree as it was.
 void ExpectRejected(const QByteArray& bytes, int code) {
   TGridDrawTree tree;
-  tree.AddChild(nullptr);
-  try {
-    LoadBytes(tree, bytes);
-    ADD_FAILURE() << "accepted " << bytes.toHex().toStdString();
-  } catch (const EGridTreeError& e) {
-    EXPECT_EQ(e.HelpContext, code) << e.what();
+  PGridNode node = tree.AddChild(nullptr);
+  const QByteArray before = SavedBytes(tree);
+  for (const bool add : {false, true}) {
+    try {
+      QBuffer buffer;
+      buffer.setData(bytes);
+      buffer.open(QIODevice::ReadOnly);
+      add ? tree.AddFromStream(buffer, node) : tree.LoadFromStream(buffer);
+      ADD_FAILURE() << (add ? "added " : "loaded ") << bytes.toHex().toStdString();
+    } catch (const EGridTreeError& e) {
+      // A short header is the stream's own read error when adding.
+      if (!add || code != 2004 || bytes.size() >= 12) {
+        EXPECT_EQ(e.HelpContext, code) << e.what();
+      }
+    }
+    EXPECT_EQ(SavedBytes(tree), before) << (add ? "added" : "loaded");
+    EXPECT_EQ(tree.CheckInvariants(), "");
   }
-  EXPECT_EQ(tree.CheckInvariants(), "");
 }
 
 TEST(TreeStreamCorrupt, HeaderFaults) {
@@ -59,10 +70,6 @@ TEST(TreeStreamCorrupt, HeaderFaults) {
   };
   for (const Case& c : cases) ExpectRejected(c.bytes, c.code);
 
-  TGridDrawTree tree;
-  tree.AddChild(nullptr);
-  EXPECT_THROW(LoadBytes(tree, version4 + Le32(0)), EGridTreeError);
-  EXPECT_TRUE(tree.IsEmpty());
   EXPECT_EQ(std::string(SWrongStreamVersion), "Unable to load tree structure, the version is unknown.");
 }
 
@@ -83,6 +90,8 @@ TEST(TreeStreamCorrupt, ChunkFaults) {
        2006},
       {"child count beyond the bytes", one + Le32(1) + Le32(27) + Le32(2) + Le32(19) + BaseRecord(0x7fffffff), 2006},
       {"truncated node", (one + Le32(1) + Le32(27) + Le32(2) + Le32(19) + BaseRecord(0)).left(40), 2006},
+      {"cut after a whole node", kStreamHeader + Le32(2) + Le32(1) + Le32(27) + Le32(2) + Le32(19) + BaseRecord(0),
+       2004},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

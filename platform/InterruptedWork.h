@@ -1,0 +1,20 @@
+// What runs of this user that ended without finishing left in folders others may write,
+// found by their records (platform/WorkRecords.h) wherever it lies, and finished: the
+// entries a delete had set aside (platform/PrivateFolder.h) are removed where the user
+// chose them and the walk had checked them, and go back into their folder otherwise;
+// a Trash information file whose move never happened is removed (platform/Trash.h).
+// Records of runs still at work are theirs. A temporary file a killed writer left is
+// the next write's to remove (platform/ReplacementTemporaries.h).
+#pragma once
+
+#include <vector>
+
+#include "platform/FileDeletion.h"
+
+namespace veltrum::platform {
+
+// Finishes it all; what went back, and what could not be finished with where it lies,
+// is told (a record that cannot be finished stays, for the next run to try again).
+std::vector<DeletionFailure> FinishInterruptedWork();
+
+}  // namespace veltrum::platform

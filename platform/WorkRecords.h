@@ -1,0 +1,97 @@
+// Records of what the program makes for its own work in folders other users may write
+// (a folder a delete sets entries aside in, a Trash information file, a temporary file
+// beside a file it replaces), kept where only the user can write: the folder
+// $XDG_STATE_HOME/Veltrum3/work ($HOME/.local/state/... by default), used only when it
+// is the user's own, no other user may write it, and no other user's link leads there.
+//
+// A name, an owner or a place never proves by itself that something is the program's:
+// whoever owns a folder may rename anything in it to any name, the user's own files
+// included. What a record names, and what the disk still shows as recorded (the device
+// and inode, and the birth time where the file system keeps one, or a mark the program
+// made inside), is the program's own, and nothing else is.
+//
+// One record file per piece of work. Its maker holds it locked while it works, so a
+// record whose lock is free was left by a run that ended, finished or killed; whoever
+// takes that lock finishes what the record tells (platform/InterruptedWork.h). Lines
+// are appended one at a time; a kill leaves at worst a last line cut short, which is
+// not read.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/UniqueFd.h"
+
+namespace veltrum::platform {
+
+// Which file or folder the program made, as a record keeps it.
+struct MadeId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  // Nanoseconds since 1970 of its birth; -1 where the file system keeps no birth time.
+  std::int64_t born = -1;
+
+  bool operator==(const MadeId&) const = default;
+};
+
+// Of an open file or folder, or of the entry `name` of an open folder (no link followed).
+std::optional<MadeId> MadeIdOfOpen(int fd);
+std::optional<MadeId> MadeIdAt(int folder, const std::string& name);
+
+// A record names what the program is about to make, and this moment, before it makes
+// it; its identity only once it is made. A run killed in between leaves a name alone,
+// which proves nothing by itself: with it, only what was born since is the program's.
+// Now, on the clock file systems stamp birth times with (the coarse one, so nothing
+// made after this moment is born before it); nanoseconds since 1970.
+std::int64_t BirthClockNow();
+// Born at or after `moment`; false where the file system keeps no birth time.
+bool BornSince(const MadeId& made, std::int64_t moment);
+
+// One line of a record: its fields, any bytes (a file name, a path).
+using RecordLine = std::vector<std::string>;
+
+// Number fields of a record line.
+std::string RecordNumber(std::uint64_t value);
+std::optional<std::uint64_t> RecordNumberOf(std::string_view field);
+
+class WorkRecord {
+ public:
+  WorkRecord() = default;
+  // A new record of `kind` ("delete", "trash", "temporary"), held locked. Invalid, with
+  // errno set, where the records folder cannot be had (EPERM: a folder someone else
+  // could change) or a file cannot be made there.
+  static WorkRecord Begin(std::string_view kind);
+
+  bool Valid() const { return file_.Valid(); }
+  // Its name among the records (ReadRecord::name).
+  const std::string& Name() const { return name_; }
+  // Appends one line; false with errno set.
+  bool Add(std::initializer_list<std::string_view> fields);
+  // The work is done: the record goes.
+  void Finish();
+
+ private:
+  UniqueFd folder_;
+  std::string name_;
+  UniqueFd file_;
+};
+
+// A record of `kind` as ForEachRecord reads it.
+struct ReadRecord {
+  std::string name;
+  std::vector<RecordLine> lines;  // the whole lines, in order
+  // Its maker still works; otherwise the reader holds its lock and may Finish it.
+  bool running = false;
+  std::function<void()> Finish;
+};
+
+// Reads every record of `kind`, one at a time. 0, or the errno that kept the records
+// folder from being read (ENOENT when there is none yet).
+int ForEachRecord(std::string_view kind, const std::function<void(ReadRecord&)>& visit);
+
+}  // namespace veltrum::platform

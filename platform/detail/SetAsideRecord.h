@@ -1,0 +1,61 @@
+// A delete's record of the folders it set entries aside in (platform/PrivateFolder.h)
+// and of what it moved there, and the finishing of what a run that ended left in them.
+//
+// The lines, in the order a delete writes them:
+//   making ASIDE PARENT-DEVICE PARENT-INODE MARK MADE-AFTER PARENT-PATH
+//                          before the folder ASIDE is made in its parent
+//   made ASIDE DEVICE INODE MARK-INODE
+//                          once it is made, found empty and this user's, and holds the
+//                          file MARK, whose random name only the record knows
+//   item ASIDE DEVICE INODE f|d NAME
+//                          before the checked entry NAME moves there
+//   gone ASIDE             once the folder is removed
+// A folder is the recorded one only when it lies in the recorded parent, is this
+// user's, open to no one else, and holds the mark with its recorded inode (or, not yet
+// recorded whole, the mark of the recorded name); one not marked yet, or no more, only
+// when it is empty and was born after MADE-AFTER. Nothing else of that name is
+// touched. In it, an entry the record names with its device, inode and kind is one the
+// user chose and the walk checked: it is removed. Anything else goes back into the
+// parent under its name, or is told where it lies.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/FileDeletion.h"
+#include "platform/SeenPath.h"
+#include "platform/WorkRecords.h"
+
+namespace veltrum::platform::detail {
+
+inline constexpr char kDeleteRecordKind[] = "delete";
+
+struct RecordedItem {
+  FileId id;
+  bool isFolder = false;
+};
+
+struct RecordedAside {
+  std::string name;
+  FileId parentId;
+  std::string parentPath;
+  std::string mark;
+  std::int64_t madeAfter = 0;  // nanoseconds since 1970
+  std::optional<FileId> id;    // once made and marked
+  std::uint64_t markInode = 0;
+  std::unordered_map<std::string, RecordedItem> items;
+  bool gone = false;
+};
+
+// The folders a delete's record tells of, in the order it made them.
+std::vector<RecordedAside> AsidesOf(const std::vector<RecordLine>& lines);
+
+// Finishes what a run that ended left in the folders its record tells of, telling what
+// went back and what could not, and removes each folder it emptied. True when none of
+// them holds anything any more: the record may go.
+bool FinishLeftAsides(const std::vector<RecordedAside>& asides, std::vector<DeletionFailure>& told);
+
+}  // namespace veltrum::platform::detail

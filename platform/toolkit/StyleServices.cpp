@@ -1,0 +1,10 @@
+#include "platform/toolkit/StyleServices.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace veltrum::toolkit {
+
+QStyle& GetThemeStyleServices() { return *QApplication::style(); }
+
+}  // namespace veltrum::toolkit

@@ -1,0 +1,341 @@
+// The private folders a delete sets entries aside in: nothing else is ever taken for
+// one, two deletes at once never share one, a delete killed at any step loses nothing
+// and the next run finishes what it left, and a limit of open files is named, never
+// mistaken for a change on the disk.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/FileDeletion.h"
+#include "platform/InterruptedWork.h"
+#include "platform/PrivateFolder.h"
+
+#include "tests/platform/desktop/SeenPathSupport.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/KilledAtStep.h"
+#include "tests/support/SecondUser.h"
+#include "tests/support/TempFolder.h"
+
+namespace veltrum::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::SeenNow;
+using testing::TempFolder;
+using testing::WriteFile;
+
+// The test's own records folder, inherited by the children it starts.
+class SetAside : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("XDG_STATE_HOME", (temp_ / "state").c_str(), 1); }
+
+  // Every regular file below `folder` by its path below it, with what it holds.
+  static std::map<std::string, std::string> FilesBelow(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      if (entry.is_regular_file()) files[fs::relative(entry.path(), folder)] = ReadFile(entry.path());
+    }
+    return files;
+  }
+  // The private folders below `folder`.
+  static std::vector<std::string> AsidesBelow(const std::string& folder) {
+    std::vector<std::string> found;
+    if (!fs::exists(folder)) return found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      if (entry.path().filename().string().starts_with(kSetAsidePrefix)) found.push_back(entry.path());
+    }
+    return found;
+  }
+  std::size_t RecordsLeft() const {
+    const std::string records = temp_ / "state/Veltrum3/work";
+    if (!fs::exists(records)) return 0;
+    return std::distance(fs::directory_iterator(records), fs::directory_iterator());
+  }
+  static std::string Text(const std::vector<DeletionFailure>& failures) {
+    std::string text;
+    for (const DeletionFailure& failure : failures) text += failure.path + ": " + failure.reason + "\n";
+    return text;
+  }
+  // Each file below `folder` lies where it lay in `tree`, whole.
+  static void ExpectWhereItLay(const std::string& folder, const std::map<std::string, std::string>& tree) {
+    for (const auto& [path, content] : FilesBelow(folder)) {
+      EXPECT_TRUE(tree.contains(path) && tree.at(path) == content) << path;
+    }
+  }
+
+  TempFolder temp_;
+};
+
+// Another user who owns a folder may rename anything in it to any name, and the user
+// may name their own folder like a private one: neither is ever emptied, moved out of
+// or removed by a delete beside it, nor used to set anything aside in.
+TEST_F(SetAside, NothingNamedLikeAPrivateFolderIsTakenForOne) {
+  if (!testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  temp_.OpenToOthers();
+  const std::string shared = temp_ / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chown(shared.c_str(), testing::SecondUser().pw_uid, testing::SecondUser().pw_gid), 0);
+  struct Case {
+    const char* what;
+    const char* name;
+    mode_t mode;
+    bool renamedInByOther;
+  };
+  const std::string fresh = std::string(kSetAsidePrefix) + "1-AbCdEfGh";
+  const Case cases[] = {
+      {"root's closed folder renamed in by the other user", ".veltrum-deleting-0", 0700, true},
+      {"root's open folder renamed in by the other user", fresh.c_str(), 0777, true},
+      {"the user's own folder of that name", ".veltrum-deleting-0", 0700, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string place = c.renamedInByOther ? shared : temp_ / "own";
+    fs::create_directories(place + "/roots");
+    ASSERT_EQ(::chmod((place + "/roots").c_str(), c.mode), 0);
+    WriteFile(place + "/roots/only-root", "root's secret");
+    ASSERT_EQ(::chmod((place + "/roots/only-root").c_str(), 0600), 0);
+    const std::string named = place + "/" + c.name;
+    if (c.renamedInByOther) {
+      ASSERT_EQ(testing::RunAsSecondUser("mv \"" + place + "/roots\" \"" + named + "\""), 0);
+    } else {
+      fs::rename(place + "/roots", named);
+    }
+    WriteFile(place + "/x.txt", "to delete");
+
+    const std::vector<DeletionFailure> failures = DeleteAsSeen(SeenNow(place, "x.txt"));
+    const std::vector<DeletionFailure> finished = FinishInterruptedWork();
+    EXPECT_TRUE(failures.empty()) << Text(failures);
+    EXPECT_TRUE(finished.empty()) << Text(finished);
+    EXPECT_FALSE(fs::exists(place + "/x.txt"));
+    EXPECT_EQ(FilesBelow(place),
+              (std::map<std::string, std::string>{{std::string(c.name) + "/only-root", "root's secret"}}));
+    struct stat facts {};
+    ASSERT_EQ(::stat(named.c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_mode & 07777, c.mode);
+    EXPECT_EQ(AsidesBelow(place), std::vector<std::string>{named}) << "no private folder left beside it";
+    fs::remove_all(named);
+  }
+}
+
+// Two deletes at once, in one folder or one inside what the other deletes: each has a
+// folder of its own and finishes what it was asked, round after round.
+TEST_F(SetAside, TwoDeletesAtOnceEachFinishWhatTheyWereAsked) {
+  constexpr int kFiles = 2000;
+  constexpr int kRounds = 3;
+  for (const bool nested : {false, true}) {
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE((nested ? "nested, round " : "one folder, round ") + std::to_string(round));
+      const std::string work = temp_ / "work";
+      const std::string inner = nested ? work + "/d/sub" : work + "/d";
+      fs::create_directories(inner);
+      std::vector<SeenPath> first;
+      std::vector<SeenPath> second;
+      for (int i = 0; i < kFiles; ++i) {
+        const std::string number = std::to_string(10000 + i);
+        WriteFile(inner + "/a" + number, "a");
+        WriteFile(work + "/d/b" + number, "b");
+        first.push_back(SeenNow(work, (nested ? "d/sub/a" : "d/a") + number));
+        if (!nested) second.push_back(SeenNow(work, "d/b" + number));
+      }
+      if (nested) second.push_back(SeenNow(work, "d"));
+
+      struct Run {
+        pid_t pid = -1;
+        int results = -1;
+      };
+      int go[2];
+      ASSERT_EQ(::pipe(go), 0);
+      std::vector<Run> runs;
+      for (const std::vector<SeenPath>* items : {&first, &second}) {
+        int results[2];
+        ASSERT_EQ(::pipe(results), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+          ::close(go[1]);
+          char byte = 0;
+          (void)!::read(go[0], &byte, 1);  // both start together
+          for (const DeletionFailure& failure : DeleteAsSeen(*items)) {
+            const std::string line = (failure.changed ? "changed " : "") + failure.path + ": " + failure.reason + "\n";
+            (void)!::write(results[1], line.data(), line.size());
+          }
+          ::_exit(0);
+        }
+        ::close(results[1]);
+        runs.push_back({pid, results[0]});
+      }
+      ::close(go[0]);
+      ::close(go[1]);
+      std::vector<std::string> told;
+      for (Run& run : runs) {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(run.results, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+        ::close(run.results);
+        int status = 0;
+        ::waitpid(run.pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        told.push_back(text);
+      }
+      EXPECT_EQ(told[1], "") << "the second";
+      if (nested) {
+        // What the outer delete took first is no longer there for the inner one.
+        for (std::size_t at = 0; at < told[0].size(); at = told[0].find('\n', at) + 1) {
+          EXPECT_TRUE(told[0].compare(at, 8, "changed ") == 0) << told[0].substr(at, told[0].find('\n', at) - at);
+        }
+        EXPECT_FALSE(fs::exists(work + "/d"));
+      } else {
+        EXPECT_EQ(told[0], "") << "the first";
+        EXPECT_TRUE(fs::is_empty(work + "/d"));
+      }
+      EXPECT_EQ(FilesBelow(work), (std::map<std::string, std::string>{}));
+      EXPECT_EQ(AsidesBelow(work), std::vector<std::string>{});
+      EXPECT_EQ(RecordsLeft(), 0u);
+      fs::remove_all(work);
+    }
+  }
+}
+
+// A delete killed at any step of its work (the memory killer, a crash, a power cut that
+// keeps the disk) loses nothing and hides nothing for long: what it had set aside is
+// finished by the next run, or by a delete of the folder that holds it, whether that
+// delete's scan came before the kill or after.
+TEST_F(SetAside, ADeleteKilledAtAnyStepIsFinishedByWhatComesNext) {
+  enum class Next { NextRun, DeleteOfTheFolderScannedAfter, DeleteOfTheFolderScannedBefore };
+  const std::string work = temp_ / "work";
+  const std::map<std::string, std::string> tree = {
+      {"d/a", "a"}, {"d/b", "b"}, {"d/sub/c", "c"}, {"d/sub/e", "e"}, {"x.txt", "x"}, {"keep.txt", "keep"}};
+  for (const Next next : {Next::NextRun, Next::DeleteOfTheFolderScannedAfter, Next::DeleteOfTheFolderScannedBefore}) {
+    for (int step = 1;; ++step) {
+      SCOPED_TRACE("what follows " + std::to_string(int(next)) + ", killed at step " + std::to_string(step));
+      for (const auto& [path, content] : tree) WriteFile(work + "/" + path, content);
+      const std::vector<SeenPath> selected = {SeenNow(work, "d"), SeenNow(work, "x.txt")};
+      const SeenPath before = SeenNow(temp_.Path(), "work");
+      const testing::StepOutcome outcome = testing::RunKilledAtStep(
+          [&selected] { DeleteAsSeen(selected); }, testing::ChangesFiles, step);
+      ASSERT_NE(outcome, testing::StepOutcome::Untraced);
+      if (outcome == testing::StepOutcome::Finished) {
+        EXPECT_GT(step, 20) << "every step of a delete was tried";
+        break;
+      }
+      if (next == Next::NextRun) {
+        const std::vector<DeletionFailure> told = FinishInterruptedWork();
+        EXPECT_TRUE(told.empty()) << Text(told);
+        ExpectWhereItLay(work, tree);  // whatever is left lies where it lay, whole; nothing else went
+        EXPECT_EQ(ReadFile(work + "/keep.txt"), "keep");
+      } else {
+        const SeenPath parent = next == Next::DeleteOfTheFolderScannedAfter ? SeenNow(temp_.Path(), "work") : before;
+        const std::vector<DeletionFailure> failures = DeleteAsSeen(parent);
+        EXPECT_TRUE(failures.empty()) << Text(failures);
+        EXPECT_FALSE(fs::exists(work));
+      }
+      EXPECT_EQ(AsidesBelow(temp_.Path()), std::vector<std::string>{});
+      EXPECT_TRUE(FinishInterruptedWork().empty());
+      EXPECT_EQ(RecordsLeft(), 0u);
+      if (HasFailure()) return;
+      fs::remove_all(work);
+    }
+  }
+}
+
+// What a killed delete left that is not what it chose (another item that took a
+// name in the instant of its move) goes back where it came from; what cannot go back,
+// for its name is taken there now, is named where it lies until it can.
+TEST_F(SetAside, WhatAKilledDeleteDidNotChooseGoesBackOrIsTold) {
+  const std::string work = temp_ / "work";
+  WriteFile(work + "/chosen.txt", "chosen");
+  WriteFile(work + "/taken.txt", "made since");
+  const SeenPath chosen = SeenNow(work, "chosen.txt");
+  // Killed as it removes what it had moved aside.
+  const auto firstRemoval = [](const testing::SystemCall& call) { return call.number == SYS_unlinkat; };
+  ASSERT_EQ(testing::RunKilledAtStep([&chosen] { DeleteAsSeen(chosen); }, firstRemoval, 1),
+            testing::StepOutcome::Killed);
+  const std::vector<std::string> asides = AsidesBelow(work);
+  ASSERT_EQ(asides.size(), 1u);
+  ASSERT_EQ(ReadFile(asides[0] + "/chosen.txt"), "chosen");
+  // What a swap in that instant would have moved there instead.
+  WriteFile(asides[0] + "/lost.txt", "lost");
+  WriteFile(asides[0] + "/taken.txt", "set aside");
+
+  const std::vector<DeletionFailure> told = FinishInterruptedWork();
+  std::vector<std::string> lines;
+  for (const DeletionFailure& line : told) lines.push_back(line.path + ": " + line.reason);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{asides[0] + "/taken.txt: an interrupted delete set it aside here, and it "
+                                                        "cannot go back (File exists)",
+                                              work + "/lost.txt: an interrupted delete had set it aside; it was put back"}));
+  EXPECT_FALSE(fs::exists(asides[0] + "/chosen.txt"));
+  EXPECT_FALSE(fs::exists(work + "/chosen.txt"));
+  EXPECT_EQ(ReadFile(work + "/lost.txt"), "lost");
+  EXPECT_EQ(ReadFile(work + "/taken.txt"), "made since");
+  EXPECT_EQ(ReadFile(asides[0] + "/taken.txt"), "set aside");
+  fs::remove(work + "/taken.txt");
+  EXPECT_EQ(Text(FinishInterruptedWork()),
+            work + "/taken.txt: an interrupted delete had set it aside; it was put back\n");
+  EXPECT_EQ(FilesBelow(work), (std::map<std::string, std::string>{{"lost.txt", "lost"}, {"taken.txt", "set aside"}}));
+  EXPECT_EQ(RecordsLeft(), 0u);
+}
+
+// Under a limit of open files a delete may not get far: it says so, naming the limit,
+// and leaves no private folder, nothing hidden, and no word of entries it did not see.
+TEST_F(SetAside, ALimitOfOpenFilesIsNamedAndLeavesNothingHidden) {
+  const std::string work = temp_ / "work";
+  const std::map<std::string, std::string> tree = {
+      {"d/a", "a"}, {"d/sub/b", "b"}, {"d/sub/deeper/c", "c"}, {"x.txt", "x"}, {"keep.txt", "keep"}};
+  for (rlim_t limit = 4; limit <= 16; ++limit) {
+    SCOPED_TRACE("at most " + std::to_string(limit) + " open files");
+    for (const auto& [path, content] : tree) WriteFile(work + "/" + path, content);
+    const std::vector<SeenPath> selected = {SeenNow(work, "d"), SeenNow(work, "x.txt")};
+    int results[2];
+    ASSERT_EQ(::pipe(results), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      // Only the standard streams and the results stay open, above the limit.
+      ::dup2(results[1], 100);
+      for (int fd = 3; fd < 100; ++fd) ::close(fd);
+      const rlimit low{limit, limit};
+      ::setrlimit(RLIMIT_NOFILE, &low);
+      for (const DeletionFailure& failure : DeleteAsSeen(selected)) {
+        const std::string line = failure.path + ": " + failure.reason + "\n";
+        (void)!::write(100, line.data(), line.size());
+      }
+      ::_exit(0);
+    }
+    ::close(results[1]);
+    std::string told;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(results[0], buffer, sizeof buffer)) > 0;) told.append(buffer, got);
+    ::close(results[0]);
+    ::waitpid(child, nullptr, 0);
+
+    EXPECT_EQ(told.find("did not see"), std::string::npos) << told;
+    EXPECT_EQ(AsidesBelow(work), std::vector<std::string>{});
+    const std::map<std::string, std::string> left = FilesBelow(work);
+    ExpectWhereItLay(work, tree);
+    EXPECT_EQ(ReadFile(work + "/keep.txt"), "keep");
+    if (left.size() > 1) {
+      EXPECT_NE(told.find("Too many open files"), std::string::npos) << told;
+    } else {
+      EXPECT_EQ(told, "");
+    }
+    EXPECT_TRUE(FinishInterruptedWork().empty());
+    if (HasFailure()) return;
+    fs::remove_all(work);
+  }
+}
+
+}  // namespace
+}  // namespace veltrum::platform
