@@ -356,43 +356,9 @@ class AccountCampaign {
   std::set<std::uint64_t> listOutside_;
 };
 
-// The accounts records keep of other records and of their names, broken one way at a
-// time: over an image with extension records (names, later segments, lists in a record
-// and in clusters of their own) relations between records, VCN ranges, list entries,
-// and over it, an image of names as the driver keeps them (short names beside long ones,
-// a folder's short name) and the table the driver grew until $MFT's name moved into an
-// extension record: a header's count against its names, the kinds of names, two names
-// of one folder, an extension record's flags, lists that cannot be read. Every result,
-// of the image and of its dump, is told or unchanged, and a valid input tells nothing;
-// a dump lacks a list that lies in clusters, which is the one limit, counted apart.
-TEST(NtfsMutation, EveryBrokenAccountIsToldOrChangesNothing) {
-  std::map<std::string, AccountRow> rows;
-  const std::string accounts = WithResidentListFile(ExtensionRecordsImage(), "accounts-source");
-  const DiskTable accountsTable = ReadDiskTable(accounts);
-  std::vector<std::uint64_t> bases{5};
-  {
-    const auto sound = std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{accounts, u"/mnt/image", 0}, false);
-    sound->ProcessMFTRecords(true);
-    const std::map<std::string, EngineEntry> entries = EngineEntries(*sound);
-    for (const char* path : {"links", "frag", "links/target.dat", "links/many.dat", "frag/big.bin", "frag/other.bin",
-                             "crafted.bin"})
-      bases.push_back(entries.at(path).Record);
-  }
-  std::vector<AccountMutation> all = AllAccountMutations(accounts, accountsTable, bases);
-  ASSERT_GE(all.size(), 500u);
-  for (AccountMutation& mutation : AllNameMutations(accountsTable)) all.push_back(std::move(mutation));
-  AccountCampaign onAccounts(accounts, "accounts", rows);
-  for (const AccountMutation& mutation : all) onAccounts.Run(mutation);
-
-  const std::string& names = NamesNtfsImage().Path;
-  AccountCampaign onNames(names, "names-campaign", rows);
-  for (const AccountMutation& mutation : AllNameMutations(ReadDiskTable(names))) onNames.Run(mutation);
-
-  // The table's own records of the grown table: $MFT, its extension records, the root.
-  AccountCampaign onGrownTable(GrownTableImage(), "grown-campaign", rows);
-  for (const AccountMutation& mutation : AllNameMutations(ReadDiskTable(GrownTableImage())))
-    if (mutation.base == 0 || mutation.base == 5) onGrownTable.Run(mutation);
-
+// Prints a campaign's table, kind by kind, and holds what every campaign must: no
+// damage passes silently and no valid input is told as damaged.
+void ExpectNothingSilentAndNoFalseAlarm(const std::map<std::string, AccountRow>& rows) {
   AccountRow total;
   std::printf("%-30s %6s %6s %9s %6s %6s %6s %s\n", "kind", "cases", "told", "unchanged", "silent", "limit", "valid",
               "false alarms");
@@ -406,8 +372,63 @@ TEST(NtfsMutation, EveryBrokenAccountIsToldOrChangesNothing) {
   }
   std::printf("%-30s %6zu %6zu %9zu %6zu %6zu %6zu %zu\n", "all", total.cases, total.told, total.unchanged,
               total.silent, total.limit, total.valid, total.falseAlarms);
+  EXPECT_GT(total.cases, 0u);
   EXPECT_EQ(total.silent, 0u);
   EXPECT_EQ(total.falseAlarms, 0u);
+}
+
+// The image with extension records (names, later segments, lists in a record and in
+// clusters of their own), made once for the campaigns over it.
+const std::string& AccountsImage() {
+  static const std::string accounts = WithResidentListFile(ExtensionRecordsImage(), "accounts-source");
+  return accounts;
+}
+
+// The accounts records keep of other records, broken one way at a time over the image
+// with extension records: relations between records, VCN ranges, list entries. Every
+// result, of the image and of its dump, is told or unchanged, and a valid input tells
+// nothing; a dump lacks a list that lies in clusters, which is the one limit, counted
+// apart. The campaigns are tests of their own so that each ends well within a test's
+// time under the sanitizers on a small machine.
+TEST(NtfsMutation, EveryBrokenAccountIsToldOrChangesNothing) {
+  std::map<std::string, AccountRow> rows;
+  const std::string& accounts = AccountsImage();
+  const DiskTable accountsTable = ReadDiskTable(accounts);
+  std::vector<std::uint64_t> bases{5};
+  {
+    const auto sound = std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{accounts, u"/mnt/image", 0}, false);
+    sound->ProcessMFTRecords(true);
+    const std::map<std::string, EngineEntry> entries = EngineEntries(*sound);
+    for (const char* path : {"links", "frag", "links/target.dat", "links/many.dat", "frag/big.bin", "frag/other.bin",
+                             "crafted.bin"})
+      bases.push_back(entries.at(path).Record);
+  }
+  const std::vector<AccountMutation> all = AllAccountMutations(accounts, accountsTable, bases);
+  ASSERT_GE(all.size(), 500u);
+  AccountCampaign onAccounts(accounts, "accounts", rows);
+  for (const AccountMutation& mutation : all) onAccounts.Run(mutation);
+  ExpectNothingSilentAndNoFalseAlarm(rows);
+}
+
+// The names records keep, broken one way at a time: a header's count against its names,
+// the kinds of names, two names of one folder, an extension record's flags, lists that
+// cannot be read; over the image with extension records, over an image of names as the
+// driver keeps them (short names beside long ones, a folder's short name), and over the
+// table the driver grew until $MFT's name moved into an extension record (its own
+// records: $MFT, its extension records, the root).
+TEST(NtfsMutation, EveryBrokenNameAccountIsToldOrChangesNothing) {
+  std::map<std::string, AccountRow> rows;
+  AccountCampaign onAccounts(AccountsImage(), "accounts-names", rows);
+  for (const AccountMutation& mutation : AllNameMutations(ReadDiskTable(AccountsImage()))) onAccounts.Run(mutation);
+
+  const std::string& names = NamesNtfsImage().Path;
+  AccountCampaign onNames(names, "names-campaign", rows);
+  for (const AccountMutation& mutation : AllNameMutations(ReadDiskTable(names))) onNames.Run(mutation);
+
+  AccountCampaign onGrownTable(GrownTableImage(), "grown-campaign", rows);
+  for (const AccountMutation& mutation : AllNameMutations(ReadDiskTable(GrownTableImage())))
+    if (mutation.base == 0 || mutation.base == 5) onGrownTable.Run(mutation);
+  ExpectNothingSilentAndNoFalseAlarm(rows);
 }
 
 }  // namespace
