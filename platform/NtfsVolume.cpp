@@ -190,7 +190,6 @@ bool ApplyNtfsFixups(std::span<std::uint8_t> record) {
   if (record.size() < 48 || std::memcmp(record.data(), "FILE", 4) != 0) return false;
   std::uint16_t usaOffset = Le<std::uint16_t>(record, 4);
   std::uint16_t usaCount = Le<std::uint16_t>(record, 6);
-  if (usaCount == 0) return true;
   std::size_t strides = record.size() / 512;
   if (usaCount - 1u != strides || usaOffset % 2 != 0 ||
       !InBounds(usaOffset, std::size_t(usaCount) * 2, record.size()))
@@ -617,6 +616,16 @@ std::optional<std::uint64_t> NtfsTableLength(std::span<const std::uint8_t> recor
     return false;
   });
   return length;
+}
+
+std::vector<NtfsExtent> NtfsTableRuns(std::span<const std::uint8_t> recordZero, std::int64_t totalClusters) {
+  std::vector<NtfsExtent> runs;
+  WalkAttributes(recordZero, [&](const Attribute& a) {
+    if (!IsTableData(a)) return true;
+    if (!DecodeRuns(a, totalClusters, runs)) runs.clear();
+    return false;
+  });
+  return runs;
 }
 
 std::optional<std::vector<std::uint8_t>> NtfsResidentTableBitmap(std::span<const std::uint8_t> recordZero) {

@@ -155,16 +155,21 @@ class NtfsVolume {
   TableBitmapPlace mftBitmap_;
 };
 
-// Applies a record's update sequence in place (each 512-byte stride ends in the update
-// sequence number, replaced by the saved bytes). A count of 0 means the record was
-// fixed up already. Returns false when the header is implausible or a stride does not
-// end in the sequence number.
+// Applies a record's update sequence in place, as the record lay on the volume (each
+// 512-byte stride ends in the update sequence number, replaced by the saved bytes).
+// Returns false when the header is implausible (a count other than one more than the
+// strides, 0 among them) or a stride does not end in the sequence number.
 bool ApplyNtfsFixups(std::span<std::uint8_t> record);
 
 // The length of the table that its record 0 (fixed up) states: the size of the
 // table's data, whose valid part holds at least one record and no more than is
 // allocated; nullopt when the record states none.
 std::optional<std::uint64_t> NtfsTableLength(std::span<const std::uint8_t> recordZero);
+
+// The runs of the table's data that its record 0 (fixed up) holds, on a volume of
+// totalClusters clusters (those its extension records hold are not among them); empty
+// when they cannot be read or do not fit the volume.
+std::vector<NtfsExtent> NtfsTableRuns(std::span<const std::uint8_t> recordZero, std::int64_t totalClusters);
 
 // The table's bitmap of records in use when its record 0 (fixed up) holds it resident;
 // nullopt otherwise (a bitmap of its own clusters is read through NtfsVolume).

@@ -6,7 +6,8 @@
 // drive-letter byte (D + 105 bytes in all). The older form ends in "VOLDATA" and the
 // 96 bytes without a letter (D + 103). A file without a trailer is records only. Dumps
 // made here store the letter 0. Records fetched one by one (when the table cannot be
-// located by runs) are written fixed up with their update-sequence count set to 0.
+// located by runs) are written fixed up with their update-sequence count set to 0, a
+// count no volume holds (ApplyDumpedRecordFixups).
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -81,6 +82,19 @@ void Write(std::ostream& dest, const void* data, std::size_t size) {
 }
 
 }  // namespace
+
+bool ApplyDumpedRecordFixups(std::span<std::uint8_t> record) {
+  constexpr std::size_t kStride = 512;
+  const auto word = [&](std::size_t at) { return std::uint16_t(record[at] | record[at + 1] << 8); };
+  if (record.size() < 48 || std::memcmp(record.data(), "FILE", 4) != 0 || word(6) != 0)
+    return platform::ApplyNtfsFixups(record);
+  const std::size_t offset = word(4);
+  const std::size_t strides = record.size() / kStride;
+  if (offset % 2 != 0 || offset + 2 * (strides + 1) > record.size()) return false;
+  for (std::size_t i = 1; i <= strides; ++i)
+    if (word(i * kStride - 2) != word(offset + 2 * i)) return false;
+  return true;
+}
 
 TMftDumpFile::TMftDumpFile(const std::string& path) {
   platform::DataFile file;
@@ -175,7 +189,7 @@ std::uint64_t TNTFS_FILES::DumpTableRecords(std::uint64_t tableBytes, bool trail
   // Record 0 states it too. A length beyond the volume's capacity (when known) is
   // damage of its own and not believed.
   std::vector<std::uint8_t> recordZero(s);
-  if (Dump()->File->ReadAt(0, recordZero) == s && platform::ApplyNtfsFixups(recordZero)) {
+  if (Dump()->File->ReadAt(0, recordZero) == s && ApplyDumpedRecordFixups(recordZero)) {
     const std::optional<std::uint64_t> length = platform::NtfsTableLength(recordZero);
     const std::optional<std::uint64_t> capacity = detail::VolumeCapacity(FVolData);
     if (length && (!capacity || *length <= *capacity)) expected = std::max(expected, records(*length));

@@ -11,6 +11,13 @@
 
 namespace veltrum::scan {
 
+// Applies the update sequence of a record as a dump holds it, in place: as it lay on
+// the volume, or, where the dump's writer fetched it fixed up (the table could not be
+// read in runs), with an update-sequence count of 0 and each stride ending in the word
+// its array saved. False when it is neither: torn, or a count of 0 over a record that
+// was never fixed up.
+bool ApplyDumpedRecordFixups(std::span<std::uint8_t> record);
+
 class TMftDumpFile {
  public:
   // Opens path read-only; throws EScanError with the system's text on failure.

@@ -41,12 +41,16 @@ bool PlausibleRecordSize(std::uint32_t size) { return size >= 256 && size <= 655
 
 // Applies the update sequences of a chunk's records right after it was read, while its
 // bytes are still in the reader's cache; this takes the work off the decoder, which is
-// the pass's slower side. A torn record gets the signature NTFS gives such a record
-// ("BAAD"), so the decoder counts it as damaged.
-void FixUpChunk(std::uint8_t* chunk, std::uint64_t count, std::size_t recordSize, std::uint64_t firstRecNo) {
+// the pass's slower side. A dump may hold records its writer fetched fixed up. A torn
+// record gets the signature NTFS gives such a record ("BAAD"), so the decoder counts it
+// as damaged.
+void FixUpChunk(std::uint8_t* chunk, std::uint64_t count, std::size_t recordSize, std::uint64_t firstRecNo,
+                bool dump) {
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::span<std::uint8_t> record(chunk + i * recordSize, recordSize);
-    if (std::memcmp(record.data(), "FILE", 4) != 0 || platform::ApplyNtfsFixups(record)) continue;
+    if (std::memcmp(record.data(), "FILE", 4) != 0 ||
+        (dump ? ApplyDumpedRecordFixups(record) : platform::ApplyNtfsFixups(record)))
+      continue;
     DebugLog("Torn MFT record " + std::to_string(firstRecNo + i) + " (update sequence mismatch)");
     std::memcpy(record.data(), "BAAD", 4);
   }
@@ -117,6 +121,29 @@ std::uint64_t TNTFS_FILES::TablePassRecords() {
   return total;
 }
 
+std::vector<TClusterRange> TNTFS_FILES::TableClusters() const {
+  std::vector<TClusterRange> clusters;
+  if (const TVolumeState* volume = Volume()) {
+    for (const TMFT_EXTENTS& extent : volume->Extents) clusters.push_back({extent.LCN, extent.VCNLength});
+  } else if (const TDumpState* dump = Dump(); dump && dump->File) {
+    std::vector<std::uint8_t> recordZero(FVolData.BytesPerFileRecordSegment);
+    if (dump->File->ReadAt(0, recordZero) == recordZero.size() && ApplyDumpedRecordFixups(recordZero))
+      for (const platform::NtfsExtent& run : platform::NtfsTableRuns(recordZero, FVolData.TotalClusters))
+        if (run.Lcn >= 0) clusters.push_back({std::uint64_t(run.Lcn), std::uint64_t(run.Length)});
+  }
+  std::sort(clusters.begin(), clusters.end(),
+            [](const TClusterRange& a, const TClusterRange& b) { return a.First < b.First; });
+  // Ranges that touch or overlap become one, so that they lie apart.
+  std::vector<TClusterRange> apart;
+  for (const TClusterRange& range : clusters) {
+    if (!apart.empty() && range.First <= apart.back().First + apart.back().Count)
+      apart.back().Count = std::max(apart.back().Count, range.First + range.Count - apart.back().First);
+    else
+      apart.push_back(range);
+  }
+  return apart;
+}
+
 std::uint64_t TNTFS_FILES::LocateTableRecord(std::uint64_t recNo, std::uint64_t& contiguous) {
   const TVolumeState* volume = Volume();
   return volume && volume->ExtentsAvailable ? GetMFTRecordPos2(recNo, contiguous)
@@ -161,9 +188,7 @@ std::uint64_t TNTFS_FILES::ReadChunk(std::uint8_t* buffer, std::uint64_t recordI
   const bool dump = dumpState != nullptr;
   if (!dump && (FUseReadMFTFunction || contiguous < 1)) {
     if (ReadMFTRecord(recordIndex, single)) {
-      std::memcpy(buffer, single.data() + 12, s);
-      // Fetched fixed up: a count of 0 keeps the decoder from applying fix-ups again.
-      buffer[6] = buffer[7] = 0;
+      std::memcpy(buffer, single.data() + 12, s);  // fetched fixed up
     } else {
       // Not in use, or not readable: the request does not tell which.
       std::memset(buffer, 0, s);
@@ -184,6 +209,7 @@ std::uint64_t TNTFS_FILES::ReadChunk(std::uint8_t* buffer, std::uint64_t recordI
     DebugLog(std::string(dump ? "Dump" : "Table") + " read failed at record " + std::to_string(recordIndex) + ": " +
              std::to_string(got) + " of " + std::to_string(bytes) + " bytes");
   }
+  FixUpChunk(buffer, count, s, recordIndex, dump);
   return count;
 }
 
@@ -221,7 +247,6 @@ std::uint64_t TNTFS_FILES::ReadAndDecodeTable(std::uint64_t total, std::uint64_t
       if (!LocateChunk(recordIndex, total, contiguous, position)) break;
       const std::uint64_t count =
           ReadChunk(buffer, recordIndex, total - recordIndex, contiguous, position, single, unreadRecords);
-      FixUpChunk(buffer, count, s, recordIndex);
       if (decoder.HasError()) throw EScanError(decoder.Error());
       decoder.HandOffChunk(recordIndex, std::int32_t(count));
       recordIndex += count;
@@ -270,6 +295,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   FListsToRead.clear();
   FListsToReadLater = dump == nullptr;
   FStreamSegments.clear();
+  FTableClusters = TableClusters();
   FNamesHeld.clear();
   FNameKeys.clear();
   const bool liveVolume = dump == nullptr;
@@ -304,7 +330,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   if (!NameRootAfterTarget() && recordsRead > kRootFolderRecNo)
     NoteDamagedRecord(kRootFolderRecNo, "the root folder's record holds no folder in use");
   ReportTablePass(100);
-  CleanUpAfterPass({.ImpossibleSizes = true, .Orphans = true, .PathsHeldTwice = true});
+  CleanUpAfterPass({.ImpossibleSizes = true, .Orphans = true, .PathsHeldTwice = true, .RecordsMarkedFree = true});
   // The decoder thread has ended: what it noted is complete and visible here. A cancel
   // that came once the table was read leaves the result whole.
   if (!WasError && !whole) MarkFoldersCutShort();

@@ -52,6 +52,12 @@ static_assert(sizeof(TDATA_RUN) == 17);
 static_assert(sizeof(TATTRIB_RECORD) == 12);
 static_assert(sizeof(TMFT_EXTENTS) == 24);
 
+// Clusters of a volume: Count of them from First on.
+struct TClusterRange {
+  std::uint64_t First = 0;
+  std::uint64_t Count = 0;
+};
+
 // The volume data of an NTFS volume in its 96-byte little-endian form, as a dump
 // trailer stores it. Every field is naturally aligned in that form.
 struct TNTFS_VOLUME_DATA_BUFFER {

@@ -38,6 +38,9 @@
 
 namespace veltrum::scan::detail {
 struct TRecordWords;
+class RecordBytes;
+struct AttributeView;
+struct RunSettings;
 }
 
 namespace veltrum::scan {
@@ -279,18 +282,23 @@ class TNTFS_FILES {
 
   // Damaged records of this pass and records it could not place, counted in the warnings
   // of damage (those still shown apart from those left out): a signature other than
-  // "FILE", a torn update sequence, attributes that run out of the record, a size or run
-  // list that disagrees with itself or the volume (not used), an attribute list that
-  // cannot be read, a base reference that names no base record or an extension record
-  // holding a base record's attributes (the record is then read as a base record of its
-  // own), a record whose attributes say another kind than its header (read as what they
-  // say), a name no file can have (scan/detail/FileNameRules.h; record 0 as its folder;
-  // a short name that is none; one name twice in a record), a second name of a folder,
-  // an exception while decoding, what the reconciliation of the records' own accounts
-  // finds (lists, stream segments, a header counting more names than its file's records
-  // hold, one name in two records of a file) and what the clean-up finds (records that
-  // name no folder or hold a name in a folder the table does not hold, a folder record
-  // that holds no folder, a loop of folders, a second entry of one name in a folder).
+  // "FILE", a torn update sequence (an update-sequence count of 0 among them), attributes
+  // that run out of the record, an attribute of no type, a size or run list that
+  // disagrees with itself or the volume (not used), a run without a place in a stream
+  // that is neither sparse nor compressed or among the table's own clusters (used as
+  // stated), an attribute list that cannot be read, a base reference that names no base
+  // record or an extension record holding a base record's attributes (the record is then
+  // read as a base record of its own), sequence numbers of an extension record that are
+  // not those its base and its base's list have, a record whose attributes say another
+  // kind than its header (read as what they say), a name no file can have
+  // (scan/detail/FileNameRules.h; record 0 as its folder; a short name that is none; one
+  // name twice in a record), a name in no namespace, a second name of a folder, an
+  // exception while decoding, what the reconciliation of the records' own accounts finds
+  // (lists, stream segments, a header counting more names than its file's records hold,
+  // one name in two records of a file, a record read in use that the table's bitmap
+  // marks free) and what the clean-up finds (records that name no folder or hold a name
+  // in a folder the table does not hold, a folder record that holds no folder, a loop of
+  // folders, a second entry of one name in a folder).
   // Noted by whichever thread decodes or cleans up, one at a time; a number may be noted
   // twice. Whatever else a pass leaves out of the records the table marks in use, its
   // reconciliation finds (LeftOutRecords).
@@ -333,11 +341,18 @@ class TNTFS_FILES {
   // base's list does not name gives nothing (noted, false), and one whose base's list
   // is read after the pass waits for the second pass (false).
   bool DecideBaseOrExtension(std::span<std::uint8_t> raw, TMFT_RECORD& target, bool outOfSequencePass);
+  // The sequence numbers of an extension record its base's list answers: its base
+  // reference's must be its base record's own, its own the one the list gives it.
+  void CheckSequenceNumbers(const detail::RecordBytes& bytes, std::uint64_t baseReference, std::uint64_t recNo);
   struct TRecordContents;
   // The walk over the record's attributes: their values go to target (names as copies
   // to links); what they hold, as far as the checks after the walk need it, is returned.
   TRecordContents ReadAttributes(std::span<std::uint8_t> raw, TMFT_RECORD& target, THardLinkList& links,
                                  bool keepRuns);
+  // The record's attribute list: read where resident (into target), else kept to be read
+  // where its clusters are; what cannot be read is noted.
+  void ReadAttributeList(std::span<const std::uint8_t> raw, const detail::AttributeView& attribute,
+                         const detail::RunSettings& runSettings, TMFT_RECORD& target, TRecordContents& contents);
   // The checks of what the walk found: attributes that run out of the record, the names
   // against the header's count, sizes not used, the record's kind, its list's account, and
   // the allocation an extension record gives its base.
@@ -368,12 +383,12 @@ class TNTFS_FILES {
   std::vector<detail::TStreamSegment> FStreamSegments;
   std::vector<detail::TNamesHeld> FNamesHeld;
   std::vector<detail::TNameKey> FNameKeys;
-  // Notes the account of base record `base`'s list: the records its entries name (none
-  // when the list holds none), or that it is not known (list nullptr, attribute: the
-  // bytes of a non-resident list, read after the pass where a live volume holds it and
-  // it is readable).
-  void KeepListAccount(std::uint64_t base, const TAttribArray* list, std::span<const std::uint8_t> attribute,
-                       bool readable);
+  // Notes the account of base record `base` (its own sequence number given) and its
+  // list: the records its entries name (none when the list holds none), or that it is
+  // not known (list nullptr, attribute: the bytes of a non-resident list, read after the
+  // pass where a live volume holds it and it is readable).
+  void KeepListAccount(std::uint64_t base, std::uint16_t sequence, const TAttribArray* list,
+                       std::span<const std::uint8_t> attribute, bool readable);
   // What base record `base`'s list says of record `extension`.
   detail::TListAnswer ListAnswer(std::uint64_t base, std::uint64_t extension) const;
   // What the attributes of a record being decoded hold, as far as the checks after the
@@ -388,6 +403,7 @@ class TNTFS_FILES {
     const char* damage = nullptr;  // the first size or run list not used
     std::span<const std::uint8_t> nonResidentList;  // a non-resident attribute list's bytes
     bool listReadable = true;      // ... which describe clusters that can be read
+    std::uint16_t sequence = 0;     // the record's own sequence number (where it has a list)
     std::uint32_t statedNames = 0;  // the names the header counts (in a base record)
     std::uint32_t namesUnshown = 0;  // names no entry shows: short ones, and those refused as damage
   };
@@ -401,6 +417,8 @@ class TNTFS_FILES {
   void TakeKindFromAttributes(TMFT_RECORD& target, const TRecordContents& contents, THardLinkList& links);
   // The common case of a sound record, told quickly: nothing for TakeKindFromAttributes.
   static bool KindAgrees(const TMFT_RECORD& target, const TRecordContents& contents);
+  // The table's own clusters (TableClusters), for the pass that decodes.
+  std::vector<TClusterRange> FTableClusters;
   // The second pass judges base references below this number only: the records a pass
   // did not reach (cancelled, or a dump cut short) are not known.
   std::uint64_t FBaseRecordsKnownBelow = kMaxIndexedRecNo;
@@ -473,15 +491,19 @@ class TNTFS_FILES {
   // The records the table pass reads, checked against the record size and the index
   // arrays' reach; sets NumMFTRecords and FRecNoLimit. Throws without a source.
   std::uint64_t TablePassRecords();
+  // The clusters the table itself takes, as far as the source tells them (a live
+  // volume's extents, a dump's record 0), sorted and apart; none when not known.
+  std::vector<TClusterRange> TableClusters() const;
   // Where a record of a live volume's table lies, and how many follow it there.
   std::uint64_t LocateTableRecord(std::uint64_t recNo, std::uint64_t& contiguous);
   // Where the chunk at recordIndex lies: a dump's records from there to its end, or a
   // volume's extent. False: the dump ends before it.
   bool LocateChunk(std::uint64_t recordIndex, std::uint64_t total, std::uint64_t& contiguous,
                    std::uint64_t& position);
-  // Reads the chunk at recordIndex into buffer (at most left records) and returns its
-  // record count: one record through the direct request (single) when the table cannot
-  // be read in runs. What could not be read is left zeros and counted in unreadRecords.
+  // Reads the chunk at recordIndex into buffer (at most left records), fixed up, and
+  // returns its record count: one record through the direct request (single) when the
+  // table cannot be read in runs. What could not be read is left zeros and counted in
+  // unreadRecords.
   std::uint64_t ReadChunk(std::uint8_t* buffer, std::uint64_t recordIndex, std::uint64_t left, std::uint64_t contiguous,
                           std::uint64_t position, std::span<std::uint8_t> single, std::uint64_t& unreadRecords);
   // The chunk loop: reads the table while the decoder thread decodes and places what
@@ -494,8 +516,10 @@ class TNTFS_FILES {
   // (TableReconciliation.cpp; the tally itself: detail/TableTally.h)
 
   // The table's bitmap of records in use, covering FRecordsInUseCount records (none
-  // when no bitmap is at hand), in 64-bit words.
+  // when no bitmap is at hand), in 64-bit words: the records it marks in use at every
+  // reading, and those it marks free at every reading.
   std::vector<std::uint64_t> FRecordsInUse;
+  std::vector<std::uint64_t> FRecordsMarkedFree;
   std::uint64_t FRecordsInUseCount = 0;
   // What the pass could not read (told on its own), ascending.
   std::vector<TRecordRange> FUnreadRecords;
@@ -565,12 +589,18 @@ class TNTFS_FILES {
     bool ImpossibleSizes = false;  // LeaveOutImpossibleSizes
     bool Orphans = false;          // RemoveOrphans
     bool PathsHeldTwice = false;   // DetachPathsHeldTwice, before the orphans are found
+    bool RecordsMarkedFree = false;  // DetachRecordsMarkedFree, before the paths held twice
   };
   // LeaveOutImpossibleSizes and RemoveOrphans as asked, on one read of the records.
   void CleanUpAfterPass(TPassCleanUp asked);
   // Detaches from its folder every entry whose folder holds its name in an entry placed
   // before it, and notes its record; returns them, by address. (PathsHeldTwice.cpp)
   std::vector<const TMFT_RECORD*> DetachPathsHeldTwice();
+  // Notes every record read in use that the table's bitmap marks free (in every reading)
+  // and detaches the entries of such base records from their folders, so that the
+  // clean-up leaves them and what they hold out with the orphans; returns them, by
+  // address. (TableReconciliation.cpp)
+  std::vector<const TMFT_RECORD*> DetachRecordsMarkedFree();
   // Frees the records at these positions of FFileList (ascending), last first.
   void FreeOrphans(const std::vector<std::size_t>& orphans);
   // Notes the damage that cut each tree of orphans off the root, once per tree; the tops

@@ -104,8 +104,16 @@ void TNTFS_FILES::CleanUpAfterPass(TPassCleanUp asked) {
   const bool orphans = asked.Orphans;
   const std::uint64_t capacity = knownCapacity.value_or(0);
   if (!impossibleSizes && !orphans) return;
-  const std::vector<const TMFT_RECORD*> detached =
-      asked.PathsHeldTwice ? DetachPathsHeldTwice() : std::vector<const TMFT_RECORD*>{};
+  // Records the table's bitmap marks free go first: a file made again under the name of
+  // one whose delete was cut short holds that name rightly.
+  std::vector<const TMFT_RECORD*> detached =
+      asked.RecordsMarkedFree ? DetachRecordsMarkedFree() : std::vector<const TMFT_RECORD*>{};
+  if (asked.PathsHeldTwice) {
+    const std::vector<const TMFT_RECORD*> heldTwice = DetachPathsHeldTwice();
+    const std::size_t middle = detached.size();
+    detached.insert(detached.end(), heldTwice.begin(), heldTwice.end());
+    std::inplace_merge(detached.begin(), detached.begin() + std::ptrdiff_t(middle), detached.end());
+  }
   const std::int32_t rootPosition = SearchDirRec(kRootFolderRecNo);
   const PMFT_RECORD root = rootPosition >= 0 ? FDirList[rootPosition] : nullptr;
 

@@ -9,19 +9,19 @@
 
 namespace veltrum::scan {
 
-void TNTFS_FILES::KeepListAccount(std::uint64_t base, const TAttribArray* list, std::span<const std::uint8_t> attribute,
-                                  bool readable) {
+void TNTFS_FILES::KeepListAccount(std::uint64_t base, std::uint16_t sequence, const TAttribArray* list,
+                                  std::span<const std::uint8_t> attribute, bool readable) {
   std::vector<std::uint64_t> named;
   if (list != nullptr) {
     for (const TATTRIB_RECORD& entry : *list)
-      if (const std::uint64_t holder = entry.FileRef & kRecordNumberMask; holder != base) named.push_back(holder);
+      if ((entry.FileRef & kRecordNumberMask) != base) named.push_back(FieldValue(entry.FileRef));
   } else if (!attribute.empty()) {
     // Read after the pass where a live volume holds it; a dump holds no clusters.
     if (FListsToReadLater && readable)
       FListsToRead.emplace_back(base, std::vector<std::uint8_t>(attribute.begin(), attribute.end()));
     named.push_back(detail::kListNotRead);
   }
-  FListAccount.Add(base, named);
+  FListAccount.Add(base, named, sequence);
 }
 
 detail::TListAnswer TNTFS_FILES::ListAnswer(std::uint64_t base, std::uint64_t extension) const {

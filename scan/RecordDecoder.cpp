@@ -185,7 +185,38 @@ bool TNTFS_FILES::DecideBaseOrExtension(std::span<std::uint8_t> raw, TMFT_RECORD
     FOOSFileListCount.store(static_cast<std::int64_t>(FOOSFileList.size()), std::memory_order_relaxed);
     return false;
   }
+  CheckSequenceNumbers(bytes, target.BaseFileRec, recNo);
   return true;
+}
+
+void TNTFS_FILES::CheckSequenceNumbers(const detail::RecordBytes& bytes, std::uint64_t baseReference,
+                                       std::uint64_t recNo) {
+  // A record gets a new sequence number each time it is used again: a reference with
+  // another names an earlier (or a later) use of the record.
+  const std::uint64_t baseNumber = baseReference & kRecordNumberMask;
+  const detail::TListAccount::TSequences listed = FListAccount.Sequences(baseNumber, recNo);
+  if (listed.Base && *listed.Base != std::uint16_t(baseReference >> 48))
+    NoteDamagedRecord(recNo, "its base reference names another use of record " + std::to_string(baseNumber));
+  if (listed.Extension && *listed.Extension != bytes.U16(0x10))
+    NoteDamagedRecord(recNo, "its base record's attribute list names another use of it");
+}
+
+void TNTFS_FILES::ReadAttributeList(std::span<const std::uint8_t> raw, const detail::AttributeView& attribute,
+                                    const detail::RunSettings& runSettings, TMFT_RECORD& target,
+                                    TRecordContents& contents) {
+  const RecordBytes bytes(raw);
+  const std::uint64_t recNo = target.RecNo;
+  contents.attributeList = true;
+  contents.sequence = bytes.U16(0x10);  // the list names this record and its own
+  if (attribute.nonResident) {
+    contents.nonResidentList = raw.subspan(attribute.start, attribute.length);
+    if (const char* damage = detail::NonResidentListDamage(bytes, attribute, runSettings)) {
+      NoteDamagedRecord(recNo, std::string("its attribute list cannot be read: ") + damage);
+      contents.listReadable = false;
+    }
+  } else if (!detail::TakeAttributeList(bytes, attribute, target)) {
+    NoteDamagedRecord(recNo, "its attribute list runs out of its attribute");
+  }
 }
 
 TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t> raw, TMFT_RECORD& target,
@@ -195,7 +226,8 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
   const bool extension = target.BaseFileRec != 0;
   const std::uint64_t owner = extension ? target.BaseFileRec & kRecordNumberMask : recNo;
   detail::RunSettings runSettings{static_cast<std::uint64_t>(std::max<std::int64_t>(FVolData.TotalClusters, 0)),
-                                  static_cast<std::uint64_t>(FVolData.BytesPerCluster), keepRuns, extension};
+                                  static_cast<std::uint64_t>(FVolData.BytesPerCluster), keepRuns, extension,
+                                  &FTableClusters};
   const PMFT_RECORD base = extension ? LookupBaseRecord(owner) : nullptr;
   TRecordContents contents;
   contents.statedNames = bytes.U16(0x12);
@@ -210,50 +242,52 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
     if (contents.reachedEnd || !bytes.Has(position, 0x10)) break;
     const std::uint64_t length = bytes.U32(position + 4);
     if (length < detail::kMinAttributeLength || position + length >= raw.size()) break;
-    const detail::AttributeView attribute = detail::ReadAttributeHeader(bytes, position, position + length);
+    // Only the attributes the pass reads are decoded further.
+    const auto header = [&] { return detail::ReadAttributeHeader(bytes, position, position + length); };
     switch (type) {
       case detail::kData: {
-        const detail::DataResult data = detail::TakeData(bytes, attribute, runSettings, target, links);
+        const detail::DataResult data = detail::TakeData(bytes, header(), runSettings, target, links);
         if (data.segment && runSettings.mayContinue) {
           FStreamSegments.push_back(*data.segment);
           FStreamSegments.back().Base = owner;
         }
         contents.decodedRuns |= data.decodedRuns;
         contents.unnamedStreams += data.unnamedStart ? 1 : 0;
-        if (data.damage != nullptr && contents.damage == nullptr) contents.damage = data.damage;
+        if (data.damage != nullptr) {
+          if (data.usedAllTheSame)
+            NoteDamagedRecord(recNo, data.damage);
+          else if (contents.damage == nullptr)
+            contents.damage = data.damage;
+        }
         break;
       }
       case detail::kStandardInformation:
-        unsetTimes = detail::TakeStandardInformation(bytes, attribute, target);
+        unsetTimes = detail::TakeStandardInformation(bytes, header(), target);
         contents.standardInformation |= unsetTimes.has_value();
         if (unsetTimes && !detail::AnyUnset(*unsetTimes)) unsetTimes.reset();
         break;
       case detail::kFileName: {
+        const detail::AttributeView attribute = header();
         if (unsetTimes) {
           detail::TakeUnsetTimesFromName(bytes, attribute, *unsetTimes, target);
           unsetTimes.reset();
         }
         const detail::TNameTaken taken = detail::TakeFileName(bytes, attribute, target, links, base);
         if (taken.damage != nullptr) NoteDamagedRecord(recNo, taken.damage);
-        contents.namesUnshown += taken.damage != nullptr || taken.shortName ? 1 : 0;
+        contents.namesUnshown += (taken.damage != nullptr && !taken.shown) || taken.shortName ? 1 : 0;
         break;
       }
       case detail::kAttributeList:
-        contents.attributeList = true;
         runSettings.mayContinue = true;
-        if (attribute.nonResident) {
-          contents.nonResidentList = raw.subspan(position, length);
-          if (const char* damage = detail::NonResidentListDamage(bytes, attribute, runSettings)) {
-            NoteDamagedRecord(recNo, std::string("its attribute list cannot be read: ") + damage);
-            contents.listReadable = false;
-          }
-        } else if (!detail::TakeAttributeList(bytes, attribute, target))
-          NoteDamagedRecord(recNo, "its attribute list runs out of its attribute");
+        ReadAttributeList(raw, header(), runSettings, target, contents);
         break;
       case detail::kIndexRoot:
-        contents.folderIndex |= detail::IsFolderIndex(bytes, attribute);
+        contents.folderIndex |= detail::IsFolderIndex(bytes, header());
         break;
       default:
+        // What an attribute of no type held (a stream's clusters, a folder's index) is
+        // not known: its loss is told.
+        if (!detail::IsAttributeType(type)) NoteDamagedRecord(recNo, "it holds an attribute of no type");
         break;
     }
     position += length;
@@ -269,7 +303,7 @@ void TNTFS_FILES::CheckAfterAttributes(TMFT_RECORD& target, THardLinkList& links
   if (contents.damage != nullptr) NoteDamagedRecord(recNo, std::string(contents.damage) + "; it is not used");
   if (!KindAgrees(target, contents)) TakeKindFromAttributes(target, contents, links);
   if (target.BaseFileRec == 0 && contents.attributeList)
-    KeepListAccount(recNo, target.AttribList, contents.nonResidentList, contents.listReadable);
+    KeepListAccount(recNo, contents.sequence, target.AttribList, contents.nonResidentList, contents.listReadable);
   const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
   AddExtensionAllocation(target, baseNumber, outOfSequencePass);
   if (target.BaseFileRec != 0 && contents.decodedRuns) ShareBaseSizes(target, baseNumber);

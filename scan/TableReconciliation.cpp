@@ -33,6 +33,14 @@ std::vector<std::uint64_t> BitmapWords(const std::vector<std::uint8_t>& bytes, s
   return words;
 }
 
+// The records of `records` a bitmap's words mark free.
+std::vector<std::uint64_t> FreeWords(const std::vector<std::uint64_t>& inUse, std::uint64_t records) {
+  std::vector<std::uint64_t> free(inUse.size());
+  for (std::size_t i = 0; i < inUse.size(); ++i) free[i] = ~inUse[i];
+  if (records % 64 != 0 && !free.empty()) free.back() &= (std::uint64_t(1) << (records % 64)) - 1;
+  return free;
+}
+
 }  // namespace
 
 void TNTFS_FILES::ReadTableBitmap(std::uint64_t records, bool again) {
@@ -43,18 +51,24 @@ void TNTFS_FILES::ReadTableBitmap(std::uint64_t records, bool again) {
     bytes = volume->TableReader->ReadRecordBitmap(records);
   } else if (dump && dump->File && !again) {
     std::vector<std::uint8_t> recordZero(FVolData.BytesPerFileRecordSegment);
-    if (dump->File->ReadAt(0, recordZero) == recordZero.size() && platform::ApplyNtfsFixups(recordZero))
+    if (dump->File->ReadAt(0, recordZero) == recordZero.size() && ApplyDumpedRecordFixups(recordZero))
       bytes = platform::NtfsResidentTableBitmap(recordZero);
   }
   if (again) {
     // A bitmap that cannot be read again keeps the first reading.
     if (!bytes) return;
-    const std::vector<std::uint64_t> second = BitmapWords(*bytes, FRecordsInUseCount);
-    for (std::size_t i = 0; i < FRecordsInUse.size(); ++i) FRecordsInUse[i] &= i < second.size() ? second[i] : 0;
-    FRecordsInUseCount = std::min<std::uint64_t>(FRecordsInUseCount, bytes->size() * 8);
+    const std::uint64_t covered = std::min<std::uint64_t>(FRecordsInUseCount, bytes->size() * 8);
+    const std::vector<std::uint64_t> second = BitmapWords(*bytes, covered);
+    const std::vector<std::uint64_t> secondFree = FreeWords(second, covered);
+    for (std::size_t i = 0; i < FRecordsInUse.size(); ++i) {
+      FRecordsInUse[i] &= i < second.size() ? second[i] : 0;
+      FRecordsMarkedFree[i] &= i < secondFree.size() ? secondFree[i] : 0;
+    }
+    FRecordsInUseCount = covered;
     return;
   }
   FRecordsInUse.clear();
+  FRecordsMarkedFree.clear();
   FRecordsInUseCount = 0;
   if (!bytes) {
     DebugLog("The table's bitmap of records in use is not at hand");
@@ -62,6 +76,37 @@ void TNTFS_FILES::ReadTableBitmap(std::uint64_t records, bool again) {
   }
   FRecordsInUseCount = std::min<std::uint64_t>(records, bytes->size() * 8);
   FRecordsInUse = BitmapWords(*bytes, FRecordsInUseCount);
+  FRecordsMarkedFree = FreeWords(FRecordsInUse, FRecordsInUseCount);
+}
+
+std::vector<const TMFT_RECORD*> TNTFS_FILES::DetachRecordsMarkedFree() {
+  // The system files are in use whatever the bitmap says.
+  constexpr std::uint64_t kSystemFiles = (std::uint64_t(1) << detail::kFirstReservedRecord) - 1;
+  constexpr std::string_view kWhy = "its header says it is in use, but the table's bitmap marks it free";
+  const auto word = [](const std::vector<std::uint64_t>& bits, std::size_t w) { return w < bits.size() ? bits[w] : 0; };
+  std::vector<std::uint64_t> leftOut;  // base records, by bit
+  for (std::size_t w = 0; w < FRecordsMarkedFree.size(); ++w) {
+    const std::uint64_t free = FRecordsMarkedFree[w] & (w == 0 ? ~kSystemFiles : ~std::uint64_t(0));
+    const std::uint64_t bases = free & (word(FBaseRecordMarks, w) | word(FReadAsBaseMarks, w));
+    if (bases == 0) continue;
+    leftOut.resize(FRecordsMarkedFree.size(), 0);
+    leftOut[w] = bases;
+    for (std::uint64_t bits = bases; bits != 0; bits &= bits - 1)
+      NoteDamagedRecord(w * 64 + unsigned(__builtin_ctzll(bits)), kWhy);
+  }
+  // What an extension record holds went to its base's entry; it is told as shown there.
+  for (const TExtensionPlacement& e : FExtensionPlacements)
+    if (e.RecNo >= detail::kFirstReservedRecord && detail::TestRecordBit(FRecordsMarkedFree, e.RecNo))
+      NoteDamagedRecord(e.RecNo, kWhy);
+  std::vector<const TMFT_RECORD*> detached;
+  if (leftOut.empty()) return detached;
+  for (const PMFT_RECORD r : FFileList) {
+    if (r == nullptr || r->ParentMFTRec == nullptr || !detail::TestRecordBit(leftOut, r->RecNo)) continue;
+    r->ParentMFTRec = nullptr;
+    detached.push_back(r);
+  }
+  std::sort(detached.begin(), detached.end());
+  return detached;
 }
 
 detail::TRecordWords TNTFS_FILES::RecordWords(std::uint64_t w, std::span<const TExtensionPlacement>& extensions) const {
@@ -108,7 +153,7 @@ void TNTFS_FILES::ReadListsAfterPass() {
     }
     std::vector<std::uint64_t> named;
     for (const TATTRIB_RECORD& entry : detail::AttributeListEntries(*value))
-      if (const std::uint64_t holder = entry.FileRef & kRecordNumberMask; holder != base) named.push_back(holder);
+      if ((entry.FileRef & kRecordNumberMask) != base) named.push_back(FieldValue(entry.FileRef));
     read.emplace_back(base, std::move(named));
   }
   std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>>().swap(FListsToRead);

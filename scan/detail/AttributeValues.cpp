@@ -23,19 +23,38 @@ double TNTFS_FILES::NTFSTimeToDate(std::uint64_t filetime) {
 namespace veltrum::scan::detail {
 namespace {
 
+// Attribute flags: a compressed stream (any compression method) or a sparse one.
+constexpr std::uint16_t kCompressedStream = 0x00FF;
+constexpr std::uint16_t kSparseStream = 0x8000;
+// $BadClus, whose $Bad stream spans the volume and places only the clusters found bad,
+// without a sparse flag.
+constexpr std::uint64_t kBadClusterFileRecNo = 8;
+
 struct RunResult {
   std::int32_t count = 0;
   std::uint64_t clusters = 0;  // clusters with a place on the volume
+  std::uint64_t holes = 0;     // clusters of runs without a place (sparse)
   std::uint64_t mapped = 0;    // clusters the runs map, sparse ones included
   bool outside = false;        // a run leaves the volume (when its size is known): the list ends there
+  bool inTable = false;        // a run lies among the table's own clusters
   bool malformed = false;      // a pair that cannot be one, or no 0 byte to end the list
 };
 
+// Whether clusters first to first + count - 1 meet one of the ranges (sorted, apart).
+bool MeetsAny(std::span<const TClusterRange> ranges, std::uint64_t first, std::uint64_t count) {
+  if (ranges.empty() || count == 0) return false;
+  const std::uint64_t last = first + (count - 1);
+  // The last range that begins at or before the run's last cluster.
+  const auto after = std::upper_bound(ranges.begin(), ranges.end(), last,
+                                      [](std::uint64_t cluster, const TClusterRange& r) { return cluster < r.First; });
+  return after != ranges.begin() && std::prev(after)->First + std::prev(after)->Count > first;
+}
+
 // Decodes mapping pairs between start and end. Runs whose clusters lie outside the
 // volume (when its size is known) end the list: they come only from damage, and the
-// engine must neither count nor read them.
+// engine must neither count nor read them. Runs among the clusters of `table` are noted.
 RunResult DecodeDataRuns(const RecordBytes& bytes, std::uint64_t start, std::uint64_t end,
-                         std::uint64_t totalClusters, TDataRunArray* runs) {
+                         std::uint64_t totalClusters, std::span<const TClusterRange> table, TDataRunArray* runs) {
   RunResult result;
   std::uint64_t position = start;
   std::uint64_t lcn = 0;
@@ -66,10 +85,14 @@ RunResult DecodeDataRuns(const RecordBytes& bytes, std::uint64_t start, std::uin
         result.malformed = false;
         break;
       }
+      result.inTable |= MeetsAny(table, lcn, length);
     }
     if (length == 0 || __builtin_add_overflow(result.mapped, length, &result.mapped)) break;
     ++result.count;
-    if (offsetBytes > 0 && !(first && static_cast<std::int64_t>(offset) < 0)) result.clusters += length;
+    if (offsetBytes == 0)
+      result.holes += length;
+    else if (!(first && static_cast<std::int64_t>(offset) < 0))
+      result.clusters += length;
     if (runs != nullptr) runs->push_back({length, static_cast<std::int64_t>(offset), !first});
   }
   return result;
@@ -122,6 +145,33 @@ const char* NonResidentDamage(const RecordBytes& bytes, const AttributeView& att
   return nullptr;
 }
 
+// The clusters a sound segment allocates: those its runs place. A run without a place
+// is a hole, which only a sparse or compressed stream may have: in any other it is
+// damage (told in result), and the segment allocates every cluster it maps, as its
+// attribute states. A run among the table's own clusters is damage too; the figures are
+// the segment's all the same.
+std::uint64_t AllocatedClusters(const RecordBytes& bytes, const AttributeView& attribute, const RunResult& decoded,
+                                const RunSettings& settings, std::uint64_t owner, DataResult& result) {
+  if (result.damage != nullptr) return decoded.clusters;
+  if (decoded.holes > 0 && owner != kBadClusterFileRecNo &&
+      (bytes.U16(attribute.start + 0x0C) & (kSparseStream | kCompressedStream)) == 0) {
+    const std::uint64_t clusters = decoded.clusters + decoded.holes;  // no more than it maps
+    std::uint64_t bytesHeld = 0;
+    if (__builtin_mul_overflow(clusters, settings.clusterSize, &bytesHeld)) {
+      result.damage = "its data runs map more bytes than any volume holds";
+      return 0;
+    }
+    result.damage = "its data runs leave clusters without a place in a stream that is neither sparse nor compressed";
+    result.usedAllTheSame = true;
+    return clusters;
+  }
+  if (decoded.inTable) {
+    result.damage = "its data runs place clusters among the table's own";
+    result.usedAllTheSame = true;
+  }
+  return decoded.clusters;
+}
+
 void SetDates(TMFT_RECORD& target, const RecordTimes& times) {
   target.CreatedDate = TNTFS_FILES::NTFSTimeToDate(times.created);
   target.ModifiedDate = TNTFS_FILES::NTFSTimeToDate(times.modified);
@@ -164,19 +214,24 @@ DataResult TakeData(const RecordBytes& bytes, const AttributeView& attribute, co
       runs = target.DataRuns;
     }
     const std::uint64_t runsStart = attribute.start + bytes.U16(attribute.start + 0x20);
-    const RunResult decoded = DecodeDataRuns(bytes, runsStart, attribute.end, settings.totalClusters, runs);
+    // The table's own streams lie in its clusters; no other file's may.
+    const std::uint64_t owner = target.BaseFileRec != 0 ? target.BaseFileRec & kRecordNumberMask : target.RecNo;
+    const std::span<const TClusterRange> table =
+        owner != 0 && settings.tableClusters != nullptr ? *settings.tableClusters : std::span<const TClusterRange>();
+    const RunResult decoded = DecodeDataRuns(bytes, runsStart, attribute.end, settings.totalClusters, table, runs);
     target.NumDataRuns = decoded.count;
     result.decodedRuns = true;
     result.damage = NonResidentDamage(bytes, attribute, decoded, settings);
     result.unnamedStart = attribute.nameLength == 0 && bytes.U64(attribute.start + 0x10) == 0;
-    if (result.damage == nullptr) {
+    const std::uint64_t allocatedClusters = AllocatedClusters(bytes, attribute, decoded, settings, owner, result);
+    if (result.damage == nullptr || result.usedAllTheSame) {
       const std::uint64_t firstVcn = bytes.U64(attribute.start + 0x10);
       result.segment = detail::TStreamSegment{0, StreamNameHash(bytes, attribute), firstVcn,
                                               bytes.U64(attribute.start + 0x18),
                                               firstVcn == 0 ? bytes.U64(attribute.start + 0x28) : 0};
       if (result.unnamedStart) target.FileSize = bytes.U64(attribute.start + 0x30);
-      target.TotDataRunClusters = static_cast<std::uint32_t>(std::min<std::uint64_t>(decoded.clusters, UINT32_MAX));
-      target.AllocSize += decoded.clusters * settings.clusterSize;
+      target.TotDataRunClusters = static_cast<std::uint32_t>(std::min<std::uint64_t>(allocatedClusters, UINT32_MAX));
+      target.AllocSize += allocatedClusters * settings.clusterSize;
     }
   } else if (attribute.nameLength == 0) {
     result.unnamedStart = true;
@@ -204,7 +259,7 @@ const char* NonResidentListDamage(const RecordBytes& bytes, const AttributeView&
                                   const RunSettings& settings) {
   if (attribute.length < kNonResidentHeaderLength) return "it is too short for its header";
   const RunResult decoded = DecodeDataRuns(bytes, attribute.start + bytes.U16(attribute.start + 0x20), attribute.end,
-                                           settings.totalClusters, nullptr);
+                                           settings.totalClusters, {}, nullptr);
   RunSettings whole = settings;
   whole.mayContinue = false;
   if (const char* damage = NonResidentDamage(bytes, attribute, decoded, whole)) return damage;

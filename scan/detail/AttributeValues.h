@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "scan/HardLinkList.h"
 #include "scan/MftRecord.h"
@@ -25,17 +26,23 @@ void TakeDatesAboveZero(TMFT_RECORD& to, const TMFT_RECORD& from);
 // What the data runs are counted against, and whether they are kept. mayContinue: the
 // record's streams may continue in other records (it has an attribute list, or is an
 // extension record), so a first segment may map less than its stream has allocated.
+// tableClusters: the table's own clusters (sorted, apart), which no stream but the
+// table's may place; nil when not known.
 struct RunSettings {
   std::uint64_t totalClusters = 0;
   std::uint64_t clusterSize = 0;
   bool keepRuns = false;
   bool mayContinue = false;
+  const std::vector<TClusterRange>* tableClusters = nullptr;
 };
 
 struct DataResult {
   bool decodedRuns = false;       // non-resident data was decoded
   bool unnamedStart = false;      // the start of the unnamed stream (its size is here)
-  const char* damage = nullptr;   // why a size or allocation was not used; nullptr when sound
+  // What is wrong with the attribute (nullptr when sound), and whether its size and
+  // allocation were used all the same.
+  bool usedAllTheSame = false;
+  const char* damage = nullptr;
   // A sound non-resident segment: its stream and its range (Base left to the caller).
   std::optional<TStreamSegment> segment;
 };
@@ -47,7 +54,10 @@ struct DataResult {
 // and the start of a stream has allocated what its runs map, more only when the stream
 // continues in other records, holds no more bytes than that, and no more valid bytes
 // than it holds): what disagrees comes from damage, and neither its size nor its
-// clusters are used.
+// clusters are used. Only a sparse or compressed stream leaves clusters without a place:
+// in any other such a run is damage too, but the segment's figures are used, allocating
+// every cluster it maps, as its attribute states; so they are for a run placed among the
+// table's own clusters.
 DataResult TakeData(const RecordBytes& bytes, const AttributeView& attribute, const RunSettings& settings,
                     TMFT_RECORD& target, const THardLinkList& links);
 

@@ -104,11 +104,17 @@ TCsvLayout TCsvLayout::Of(std::string_view header) {
     return layout;
   }
   if (!outOfPlace) {
-    // Read by position, the export's own columns come first: PARTIAL cannot stand among them.
-    if (layout.partialAt_ < kCsvExportColumns)
-      layout.refusal_ = Refused(Said("%1 stands in column %2, where the export writes a column of its own")
-                                    .Text(std::string(kPartialTitle))
-                                    .Text(std::to_string(layout.partialAt_ + 1)));
+    // Read by position, the export's own columns come first: PARTIAL stands after them,
+    // or, last on a line of fewer, after a row's attributes, and the counts it stands in
+    // place of are not in the listing.
+    if (layout.partialAt_ < kCsvExportColumns) {
+      if (layout.partialAt_ + 1 == titles.size() && layout.partialAt_ >= kShortRow)
+        layout.EndOwnColumnsAt(layout.partialAt_);
+      else
+        layout.refusal_ = Refused(Said("%1 stands in column %2, where the export writes a column of its own")
+                                      .Text(std::string(kPartialTitle))
+                                      .Text(std::to_string(layout.partialAt_ + 1)));
+    }
     return layout;
   }
   // Read by title only where every title is one the export writes: beside a title it
@@ -169,6 +175,13 @@ void TCsvLayout::MapByTitle(const std::vector<std::optional<ECsvColumn>>& titled
   }
   mostColumns_ = headerColumns_;
   leastColumns_ = headerColumns_ - optionalLast;
+}
+
+// The listing's own columns end before `end`: the export's columns from there on are
+// not in it, and a row holds no more than the header names.
+void TCsvLayout::EndOwnColumnsAt(std::size_t end) {
+  for (std::size_t column = end; column < kCsvExportColumns; ++column) at_[column] = kNone;
+  mostColumns_ = headerColumns_;
 }
 
 std::optional<std::string_view> TCsvLayout::Field(std::span<const std::string> row, ECsvColumn column) const {

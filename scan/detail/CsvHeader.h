@@ -10,8 +10,9 @@
 // word. A header whose columns cannot be told apart that way (a title twice, a value the
 // import needs not named, the path not first, or a title the export never writes beside
 // the moved ones: a damaged title row over whole rows) is refused, and no row is read by it.
-// A partial listing names the PARTIAL column last (scan/PartialListing.h); a row holds it
-// only where it has something to say.
+// A partial listing names the PARTIAL column last (scan/PartialListing.h), after the
+// export's columns or, in a listing of five or six, after its own; a row holds it only
+// where it has something to say.
 //
 // It owns the header's reading and the rules of how many columns a row holds; it does
 // not read rows.
@@ -73,6 +74,7 @@ class TCsvLayout {
  private:
   void CountColumns(std::size_t columns, std::size_t optionalLast);
   void MapByTitle(const std::vector<std::optional<ECsvColumn>>& titled, std::size_t optionalLast);
+  void EndOwnColumnsAt(std::size_t end);
 
   std::array<std::size_t, kCsvExportColumns> at_{0, 1, 2, 3, 4, 5, 6};
   std::array<std::size_t, kSplitNameColumns.size()> nameParts_{kNone, kNone, kNone, kNone};

@@ -5,15 +5,38 @@
 
 namespace veltrum::scan::detail {
 
-void TListAccount::Add(std::uint64_t base, std::span<const std::uint64_t> extensions) {
+namespace {
+
+// The entry of a list for the reference it gives a record (kListNotRead: the list's mark).
+TListedExtension Entry(std::uint64_t base, std::uint64_t reference, std::uint16_t baseSequence) {
+  if (reference == kListNotRead) return {base, kListNotRead, 0, baseSequence};
+  return {base, reference & kRecordNumberMask, std::uint16_t(reference >> 48), baseSequence};
+}
+
+}  // namespace
+
+void TListAccount::Add(std::uint64_t base, std::span<const std::uint64_t> references, std::uint16_t baseSequence) {
   if (inOrder_.empty() || inOrder_.back().Base < base) {
     const std::size_t from = inOrder_.size();
-    for (const std::uint64_t extension : extensions) inOrder_.push_back({base, extension});
+    for (const std::uint64_t reference : references) inOrder_.push_back(Entry(base, reference, baseSequence));
     std::sort(inOrder_.begin() + std::ptrdiff_t(from), inOrder_.end());
     inOrder_.erase(std::unique(inOrder_.begin() + std::ptrdiff_t(from), inOrder_.end()), inOrder_.end());
   } else {
-    for (const std::uint64_t extension : extensions) outOfOrder_.insert({base, extension});
+    for (const std::uint64_t reference : references) outOfOrder_.insert(Entry(base, reference, baseSequence));
   }
+}
+
+TListAccount::TSequences TListAccount::Sequences(std::uint64_t base, std::uint64_t extension) const {
+  TSequences sequences;
+  const auto take = [&](const TListedExtension& entry) {
+    sequences.Base = entry.BaseSequence;
+    if (entry.Extension == extension) sequences.Extension = entry.Sequence;
+  };
+  for (auto it = std::lower_bound(inOrder_.begin(), inOrder_.end(), TListedExtension{base, 0});
+       it != inOrder_.end() && it->Base == base; ++it)
+    take(*it);
+  for (auto it = outOfOrder_.lower_bound({base, 0}); it != outOfOrder_.end() && it->Base == base; ++it) take(*it);
+  return sequences;
 }
 
 TListAnswer TListAccount::Answer(std::uint64_t base, std::uint64_t extension) const {
@@ -37,14 +60,21 @@ void TListAccount::TakeLists(std::vector<std::pair<std::uint64_t, std::vector<st
   if (lists.empty()) return;
   std::vector<TListedExtension> all = TakeAll();
   std::vector<std::uint64_t> read;
-  for (auto& [base, extensions] : lists) {
-    read.push_back(base);
-    for (const std::uint64_t extension : extensions) all.push_back({base, extension});
-  }
+  for (const auto& [base, references] : lists) read.push_back(base);
   std::sort(read.begin(), read.end());
+  // Each read list takes its base's sequence number from its mark.
+  std::vector<std::pair<std::uint64_t, std::uint16_t>> baseSequences;
   std::erase_if(all, [&](const TListedExtension& e) {
-    return e.Extension == kListNotRead && std::binary_search(read.begin(), read.end(), e.Base);
+    const bool replaced = e.Extension == kListNotRead && std::binary_search(read.begin(), read.end(), e.Base);
+    if (replaced) baseSequences.emplace_back(e.Base, e.BaseSequence);
+    return replaced;
   });
+  std::sort(baseSequences.begin(), baseSequences.end());
+  for (const auto& [base, references] : lists) {
+    const auto mark = std::lower_bound(baseSequences.begin(), baseSequences.end(), std::pair(base, std::uint16_t(0)));
+    const std::uint16_t baseSequence = mark != baseSequences.end() && mark->first == base ? mark->second : 0;
+    for (const std::uint64_t reference : references) all.push_back(Entry(base, reference, baseSequence));
+  }
   std::sort(all.begin(), all.end());
   all.erase(std::unique(all.begin(), all.end()), all.end());
   inOrder_ = std::move(all);

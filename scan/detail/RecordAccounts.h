@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -29,9 +30,14 @@ namespace veltrum::scan::detail {
 
 // One extension record a base record's attribute list names; Extension is
 // kListNotRead for a base whose list could not be read (its account is not known).
+// Sequence: the sequence number the list gives the extension record; BaseSequence: the
+// base record's own. A record reused gets a new one, so a reference with another names
+// an earlier use of the record.
 struct TListedExtension {
   std::uint64_t Base = 0;
   std::uint64_t Extension = 0;
+  std::uint16_t Sequence = 0;
+  std::uint16_t BaseSequence = 0;
   friend bool operator<(const TListedExtension& a, const TListedExtension& b) {
     return a.Base != b.Base ? a.Base < b.Base : a.Extension < b.Extension;
   }
@@ -59,16 +65,24 @@ inline TListAnswer AnswerOfList(std::span<const TListedExtension> listed, std::u
 // a tree, instead of putting the whole account out of order.
 class TListAccount {
  public:
-  // Notes base's list: the records it names (besides base itself), or that it is not
-  // read yet (kListNotRead). Each base once.
-  void Add(std::uint64_t base, std::span<const std::uint64_t> extensions);
+  // Notes base's list: the references its entries give the records it names (besides
+  // base itself), or that it is not read yet (kListNotRead), and base's own sequence
+  // number. Each base once.
+  void Add(std::uint64_t base, std::span<const std::uint64_t> references, std::uint16_t baseSequence = 0);
   // What base's list says of extension.
   TListAnswer Answer(std::uint64_t base, std::uint64_t extension) const;
+  // The sequence numbers base's list gives extension (where it names it) and base
+  // itself (where the account holds base's list).
+  struct TSequences {
+    std::optional<std::uint16_t> Extension;
+    std::optional<std::uint16_t> Base;
+  };
+  TSequences Sequences(std::uint64_t base, std::uint64_t extension) const;
   // Whether base's list names another record, or is not read: its file's attributes,
   // names among them, may lie in other records.
   bool NamesOthers(std::uint64_t base) const;
-  // The lists read after the pass (base, the records it names): each replaces the mark
-  // of its base's list not read.
+  // The lists read after the pass (base, the references its entries give the records
+  // it names): each replaces the mark of its base's list not read.
   void TakeLists(std::vector<std::pair<std::uint64_t, std::vector<std::uint64_t>>> lists);
   // Every entry, sorted and each once; the account is left empty.
   std::vector<TListedExtension> TakeAll();

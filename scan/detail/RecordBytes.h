@@ -16,6 +16,11 @@ inline constexpr std::uint32_t kFileName = 0x30;
 inline constexpr std::uint32_t kData = 0x80;
 inline constexpr std::uint32_t kIndexRoot = 0x90;
 inline constexpr std::uint32_t kEndMarker = 0xFFFFFFFF;
+// The types NTFS defines, from the standard information (0x10) to the logged utility
+// stream (0x100), one every 0x10: any other (the end marker aside) is no attribute's.
+inline constexpr bool IsAttributeType(std::uint32_t type) { return ((type - 0x10) & ~0xF0u) == 0; }
+static_assert(IsAttributeType(0x10) && IsAttributeType(0x100) && !IsAttributeType(0) && !IsAttributeType(0x88) &&
+              !IsAttributeType(0x110) && !IsAttributeType(0xFFFFFFFF));
 // The smallest attribute header (resident form), the non-resident header, and the
 // smallest attribute-list entry.
 inline constexpr std::uint64_t kMinAttributeLength = 0x18;

@@ -11,6 +11,8 @@ namespace veltrum::scan::detail {
 namespace {
 
 constexpr std::uint8_t kDosNamespace = 2;
+// POSIX 0, Win32 1, DOS 2, Win32 and DOS 3: a higher byte names no namespace.
+constexpr std::uint8_t kLastNamespace = 3;
 
 // A further name of the file: a copy of the record under that name and parent.
 void AddNameCopy(const TMFT_RECORD& target, std::uint64_t parent, std::u16string_view name, THardLinkList& links,
@@ -70,10 +72,19 @@ TNameTaken TakeFileName(const RecordBytes& bytes, const AttributeView& attribute
   bytes.Units(value + 0x42, nameLength, name);
   name[nameLength] = 0;
   std::u16string_view nameView(name, nameLength);
-  // A short name is never shown; one that is no short name is a long name whose kind is
-  // damaged, and would be lost without a word.
-  if (nameSpace == kDosNamespace)
-    return IsShortName(nameView) ? kShortName : refused("it holds a short name that is no short name");
+  const char* noNamespace = nullptr;
+  if (nameSpace >= kDosNamespace) {
+    // A short name is never shown; one that is no short name is a long name whose kind is
+    // damaged, and would be lost without a word.
+    if (nameSpace == kDosNamespace)
+      return IsShortName(nameView) ? kShortName : refused("it holds a short name that is no short name");
+    // A name in no namespace may be the short alias, if it has a short name's form, which
+    // is never shown; any other is a long name, shown and told.
+    if (nameSpace > kLastNamespace) {
+      noNamespace = "it holds a name in no namespace";
+      if (IsShortName(nameView)) return refused(noNamespace);
+    }
+  }
   if (const char* impossible = ImpossibleName(nameView, target.RecNo)) return refused(impossible);
   const std::uint64_t parent = bytes.U64(value) & kRecordNumberMask;
   if (parent == 0) return refused("it holds a name whose folder is record 0, the table's own");
@@ -92,7 +103,7 @@ TNameTaken TakeFileName(const RecordBytes& bytes, const AttributeView& attribute
   }
   if (target.Filename == nullptr) SetRecordName(target, nameView);
   if (target.ParentRec == 0) target.ParentRec = parent;
-  return {};
+  return TNameTaken{.damage = noNamespace, .shown = noNamespace != nullptr};
 }
 
 }  // namespace veltrum::scan::detail

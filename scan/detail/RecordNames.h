@@ -13,11 +13,12 @@
 
 namespace veltrum::scan::detail {
 
-// What became of one $FILE_NAME that no entry shows: refused as damage (why), or a short
-// name. Any other is the record's own name or a copy in links.
+// What became of one $FILE_NAME: refused as damage (why), a short name, or taken as the
+// record's own name or a copy in links, told as damage all the same when shown is set.
 struct TNameTaken {
-  const char* damage = nullptr;  // why it was refused; nil when it was taken
+  const char* damage = nullptr;  // what is wrong with it; nil when nothing is
   bool shortName = false;
+  bool shown = false;  // taken in spite of its damage
 };
 
 // $FILE_NAME: the first name (other than the short DOS one) names the record and gives
@@ -26,8 +27,10 @@ struct TNameTaken {
 // POSIX namespace holds them), and the DOS name of a long one is never shown. An
 // extension record's copy takes its base record's attributes, sizes and dates (base: the
 // base record's entry, nil when there is none yet). Refused: a name no file can have, a
-// short name that is no short name, or a name the record holds already in that folder; a
-// name whose bytes could be another's is taken in a form of its own (FileNameRules.h).
+// short name that is no short name, or a name the record holds already in that folder;
+// told but taken all the same: a name in no namespace, taken as a long name unless it has
+// a short name's form. A name whose bytes could be another's is taken in a form of its
+// own (FileNameRules.h).
 TNameTaken TakeFileName(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target,
                         THardLinkList& links, const TMFT_RECORD* base);
 

@@ -1,7 +1,9 @@
 // The reconciliation after a table pass (a volume, device or dump): what the table's own
 // accounting says it holds against what the pass shows of it. Every record the table
 // marks in use is shown, counted as damaged, or counted here as left out, whatever
-// befell it; no kind of damage needs a check of its own to be told.
+// befell it; no kind of damage needs a check of its own to be told. A record whose header
+// says it is in use while the bitmap marks it free disagrees with the accounting: the
+// engine notes it, and it is counted as damaged.
 //
 // The table's accounting is its bitmap of records in use ($MFT's $BITMAP), and the system
 // files 0 to 15, which every table holds whatever its bitmap says. Where no bitmap
@@ -102,7 +104,9 @@ TTableTally Tally(const TTableAccounting& table, RecordWords recordWords) {
     const std::uint64_t unread = unreadWord(w) & inTable & ~noted;
     // Without a bitmap: what the headers say, and the system files, which are always in use.
     const std::uint64_t byHeaders = headers | noted | (w == 0 ? systemFiles : 0);
-    std::uint64_t inUse = ((word(table.bitmap, w) & byBitmap) | (byHeaders & ~byBitmap)) & inTable;
+    // A record its header says is in use and that was noted is counted, whatever the
+    // bitmap says (one that marks it free disagrees with it: that too was noted).
+    std::uint64_t inUse = ((word(table.bitmap, w) & byBitmap) | (byHeaders & ~byBitmap) | (headers & noted)) & inTable;
     // Every volume holds its system files: a bitmap that marks one free is wrong there.
     if (w == 0) inUse = (inUse & ~(reserved & byBitmap & ~headers)) | (systemFiles & inTable);
     if (const std::uint64_t zeros = word(table.zeroRecords, w) & inTable & ~byBitmap & ~noted & ~unread;

@@ -76,10 +76,13 @@ TEST_F(Decoder, TornOrImplausibleUpdateSequencesDropTheRecord) {
   // no sequence number at the tails, and with its state carried along it decodes.
   EXPECT_FALSE(Decode(builder.BuildFixedUp()));
   EXPECT_TRUE(Decode(builder.BuildFixedUp(), 40, {.AlreadyFixedUp = true}));
-  // A count of 0 (a record a dump wrote fixed up) needs no fix-ups.
-  std::vector<std::uint8_t> countZero = builder.BuildFixedUp();
-  Put16(countZero, 6, 0);
-  EXPECT_TRUE(Decode(countZero));
+  // A count of 0 protects no stride: read from a volume, the record is torn, whether its
+  // tails hold the sequence number or the words it saved (the fix-up state the pass
+  // carries is not the disk's to give).
+  for (std::vector<std::uint8_t> countZero : {builder.Build(), builder.BuildFixedUp()}) {
+    Put16(countZero, 6, 0);
+    EXPECT_FALSE(Decode(countZero));
+  }
 }
 
 TEST_F(Decoder, MappingPairs) {

@@ -1,7 +1,7 @@
 // The reconciliation's tally on small tables of 130 records, word by word: in use by the
 // table's bitmap (and the system files whatever it says) or, beyond it, by the records'
-// headers; each record in use shown,
-// damaged, unread or left out; the records of zeros in the used range without a bitmap.
+// headers; each record in use shown, damaged, unread or left out, and a noted record read
+// in use whatever the bitmap says; the records of zeros in the used range without a bitmap.
 #include <gtest/gtest.h>
 
 #include "scan/detail/TableTally.h"
@@ -50,6 +50,10 @@ TEST(TableTally, EveryRecordInUseIsShownOrCounted) {
       // Noted, unread and left out are apart; a noted record the bitmap marks free is none.
       {"noted, unread and left out", records, SystemAnd({30, 31, 32, 33}), SystemAnd({30}), SystemAnd({}), {},
        {30, 40}, {{32, 2}}, 20, 16, 1, 2, {31}, 0},
+      // Read in use though the bitmap marks it free: the disagreement is noted, and the
+      // record counted as damaged.
+      {"a record read in use that the bitmap marks free", records, SystemAnd({30}), SystemAnd({30, 50}),
+       SystemAnd({30}), {}, {50}, {}, 18, 17, 1, 0, {}, 0},
       // 16 to 23 may be marked while unused; a record read in use there counts.
       {"reserved records", records, SystemAnd({16, 17, 23}), SystemAnd({17}), SystemAnd({17}), {}, {}, {}, 17, 17,
        0, 0, {}, 0},

@@ -741,6 +741,17 @@ TEST(CsvImport, APartialListingIsShownAsWhatItIs) {
       {"whole, in six columns", "File Name,Size,Allocated,Modified,Attributes,Files\r\n" +
                                     Line("/d/", "60,12288," + kDate + ",16,3") + a + Line("/d/e/", "50,8192," + kDate + ",16,2") + b + c,
        {}, 60, 50, 3, ""},
+      // PARTIAL after every other title of a listing of five or six columns: its rows
+      // end before the counts it lacks, and hold the column only where they say a word;
+      // the sizes its folder rows state stand, and the counts it lacks are the rows'.
+      {"partial, in five columns", "File Name,Size,Allocated,Modified,Attributes,PARTIAL\r\n" +
+                                       Line("/d/", "60,12288," + kDate + ",16") + Line("/d/a.txt") +
+                                       Line("/d/e/", "50,8192," + kDate + ",16,cancelled") + Line("/d/e/b.txt"),
+       {}, 60, 50, 2, "/ /d /d/e"},
+      {"partial, in six columns", "File Name,Size,Allocated,Modified,Attributes,Files,PARTIAL\r\n" +
+                                      Line("/d/", "60,12288," + kDate + ",16,3") + Line("/d/a.txt") +
+                                      Line("/d/e/", "50,8192," + kDate + ",16,2,lower bound") + Line("/d/e/b.txt"),
+       {}, 60, 50, 3, "/ /d/e"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -803,6 +814,12 @@ TEST(CsvImport, TheHeaderSaysWhichColumnIsWhich) {
        ""},
       {"the path not first", "Size,File Name,Allocated,Modified,Attributes,Files,Folders\r\n" +
                                  Line("/d/a.txt", "10,4096," + date + ",32,0,0"),
+       ""},
+      // PARTIAL where a row's attributes or its counts stand: a row's word there would
+      // be read as a value.
+      {"PARTIAL among a row's own columns", "File Name,Size,Allocated,Modified,PARTIAL\r\n" + Line("/d/a.txt"), ""},
+      {"PARTIAL before other titles", "File Name,Size,Allocated,Modified,Attributes,PARTIAL,Folders\r\n" +
+                                          Line("/d/a.txt", "10,4096," + date + ",32,0,0"),
        ""},
       {"a needed column moved away", "File Name,Attributes,Allocated,Modified,Files,Folders\r\n" +
                                          Line("/d/a.txt", "32,4096," + date + ",0,0"),

@@ -226,6 +226,7 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
   const auto sound = ScanDamagedImage(image);
   const std::uint64_t used = std::uint64_t(Internals(*sound).FVolData.TotalClusters - Internals(*sound).FVolData.FreeClusters) * 4096;
   const std::uint64_t claimed = std::uint64_t(sound->FFileList[0]->SubFoldersTotSizeAlloc) + (8000 - 256) * 4096 - used;
+  const std::uint64_t tableStart = std::uint64_t(Internals(*sound).FVolData.MftStartLcn);
   const std::string claimedTwice =
       "the files take " + std::to_string(claimed) + " bytes more than the volume marks in use; some clusters are claimed twice";
 
@@ -237,6 +238,14 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
        {leftOut(1, false)},
        {"1 record among the table's records in use holds only zeros; without the table's bitmap, whether it was in "
         "use is not known"}},
+      // A count of 0 protects no sector: the record is torn as far as anyone can tell,
+      // and no sector's last two bytes stand in for two of its name's characters.
+      {"a file record whose update-sequence count is 0",
+       [](const Records& r) {
+         return NumberedEdits{{r.at("alpha/one.txt"), [](std::span<std::uint8_t> b) { PutAt(b, 6, 0, 2); }}};
+       },
+       {DamagedLeftOut(1)}, {DamagedLeftOut(1)},
+       [](const std::map<std::string, EngineEntry>& e) { EXPECT_FALSE(e.contains("alpha/one.txt")); }},
       {"a file record whose base reference names a folder",
        [](const Records& r) {
          const std::uint64_t alpha = r.at("alpha");
@@ -280,6 +289,22 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
          return NumberedEdits{{r.at("three"), [](std::span<std::uint8_t> b) { b[FirstRun(b) + 3 + 1] = 0x7F; }}};
        },
        {oneDamaged}, {oneDamaged}},
+      // Only a sparse or compressed stream leaves clusters without a place: here the
+      // run is damaged, and the stream's figures are the ones its attribute states.
+      {"a run without a place in a stream that is neither sparse nor compressed",
+       [](const Records& r) {
+         return NumberedEdits{{r.at("three"), [](std::span<std::uint8_t> b) {
+                                 const std::size_t run = FirstRun(b);
+                                 const unsigned lengthBytes = b[run] & 0x0F;
+                                 b[run] = std::uint8_t(lengthBytes);
+                                 b[run + 1 + lengthBytes] = 0;
+                               }}};
+       },
+       {oneDamaged}, {oneDamaged},
+       [](const std::map<std::string, EngineEntry>& e) {
+         EXPECT_EQ(EntryAt(e, "three").Size, 1u << 20);
+         EXPECT_EQ(EntryAt(e, "three").Alloc, 1u << 20);
+       }},
       {"an allocated size that disagrees with the runs",
        [](const Records& r) { return NumberedEdits{{r.at("three"), TableDataField(0x28, (1 << 20) + 4096)}}; },
        {oneDamaged}, {oneDamaged}},
@@ -291,6 +316,15 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
                                }}};
        },
        {oneDamaged}, {oneDamaged}},
+      // A type no attribute has: what the attribute held (a stream's clusters, a
+      // folder's index) is not known, and its loss is told.
+      {"an attribute of no type",
+       [](const Records& r) {
+         return NumberedEdits{
+             {r.at("alpha/beta"), [](std::span<std::uint8_t> b) { PutAt(b, FindAttribute(b, 0xA0).value(), 0xA8, 4); }}};
+       },
+       {oneDamaged}, {oneDamaged},
+       [](const std::map<std::string, EngineEntry>& e) { EXPECT_EQ(EntryAt(e, "alpha/beta/n39").Size, 39000u); }},
       {"a file marked a folder",
        [](const Records& r) {
          return NumberedEdits{{r.at("three"), [](std::span<std::uint8_t> b) { b[0x16] |= 2; }}};
@@ -306,6 +340,12 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
        },
        {oneDamaged}, {oneDamaged},
        [](const std::map<std::string, EngineEntry>& e) { EXPECT_TRUE(EntryAt(e, "alpha/beta").Folder); }},
+      // The table's clusters are the table's: a file that claims them is damaged, its
+      // figures shown as it states them.
+      {"a file whose run reaches into the table's own clusters",
+       [&](const Records& r) { return NumberedEdits{{r.at("three"), ClaimClusters(256, tableStart)}}; },
+       {oneDamaged}, {oneDamaged},
+       [](const std::map<std::string, EngineEntry>& e) { EXPECT_EQ(EntryAt(e, "three").Alloc, 1u << 20); }},
       {"a file claiming clusters other files hold",
        [](const Records& r) { return NumberedEdits{{r.at("three"), ClaimClusters(8000, 100)}}; },
        {claimedTwice}, {claimedTwice}},
@@ -398,6 +438,10 @@ TEST(NtfsDamage, EveryBreakOfARecordsOwnAccountIsTold) {
     b[runs.last + 1] = std::uint8_t(b[runs.last + 1] + 8);
     PutAt(b, runs.attribute + 0x18, Get64(b, runs.attribute + 0x18) + 8, 8);
   });
+  // The sequence number an extension record's base reference gives its base, or its own,
+  // one on: a record left over from another use of its base, or of itself.
+  const auto staleBaseReference = FixedUp([](std::span<std::uint8_t> b) { PutAt(b, 0x26, Get16(b, 0x26) + 1, 2); });
+  const auto staleOwnSequence = FixedUp([](std::span<std::uint8_t> b) { PutAt(b, 0x10, Get16(b, 0x10) + 1, 2); });
   // A long name made a short one (in the DOS namespace) that no short name can be.
   const auto madeShort = FixedUp([](std::span<std::uint8_t> b) {
     const std::size_t name = FindAttribute(b, 0x30).value();
@@ -449,6 +493,12 @@ TEST(NtfsDamage, EveryBreakOfARecordsOwnAccountIsTold) {
        {shown1}, {shown1}},
       {"a later segment with a longer last run", [&] { return NumberedEdits{{segmentHolder, lastRunLonger}}; }, {},
        {shown1}, {shown1}},
+      // A sequence number that is not the one the other record gives: told where the list
+      // is at hand (the base's own the dump holds in its header).
+      {"an extension record whose base reference names another use of its base",
+       [&] { return NumberedEdits{{nameHolder, staleBaseReference}}; }, {}, {shown1}, {shown1}},
+      {"an extension record whose own sequence number is not its list's",
+       [&] { return NumberedEdits{{segmentHolder, staleOwnSequence}}; }, {}, {shown1}, {}},
       // A long name marked a short one, in a file whose names its list spreads over
       // records: in an extension record, or in the base record itself.
       {"a name in an extension record marked short", [&] { return NumberedEdits{{nameHolder, madeShort}}; }, {},
@@ -498,6 +548,39 @@ TEST(NtfsDamage, EveryBreakOfARecordsOwnAccountIsTold) {
         for (const auto& [path, entry] : entries) EXPECT_EQ(entry, clean.at(path)) << path;
       }
     }
+  }
+}
+
+// A record whose header says it is in use while the table's bitmap marks it free (what a
+// delete cut short leaves) is, by the table's own accounting, no file: it is left out
+// with what it holds, and told, where the bitmap is at hand; a dump holds no bitmap, and
+// its records' headers are its accounting.
+TEST(NtfsDamage, ARecordTheBitmapMarksFreeIsLeftOutAndTold) {
+  const std::string image = SmallImage("marked-free-source", {});
+  const DiskTable table = ReadDiskTable(image);
+  const std::map<std::string, EngineEntry> clean = EngineEntries(*ScanDamagedImage(image));
+  const struct {
+    const char* path;
+    std::vector<std::string> imageWarnings;
+  } cases[] = {
+      {"alpha/one.txt", {DamagedLeftOut(1)}},
+      // beta and the 41 files below it.
+      {"alpha/beta", {DamagedLeftOut(1), "41 more records that the table marks in use were left out"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::uint64_t n = clean.at(c.path).Record;
+    const std::string damaged = CopyWithEditedRecords(image, "marked-free", {});
+    {
+      std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(std::streamoff(table.bitmapOffset + n / 8));
+      file.put(char(table.bitmap[n / 8] & ~(1u << (n % 8))));
+    }
+    const ImageAndDump scans = ScanImageAndDump(damaged, c.imageWarnings, {});
+    ASSERT_TRUE(scans.image && scans.dump);
+    const std::map<std::string, EngineEntry> entries = EngineEntries(*scans.image);
+    EXPECT_FALSE(entries.contains(c.path));
+    EXPECT_EQ(EngineEntries(*scans.dump), clean);
   }
 }
 

@@ -92,12 +92,27 @@ TEST(NtfsNames, EveryDamagedNameIsToldAndNoFolderHoldsANameTwice) {
       if (folder != 0) PutAt(b, value, folder | std::uint64_t(5) << 48, 8);
     });
   };
+  // The namespace byte of the file's short name, or of its long one, made one no name
+  // has.
+  const auto inNoNamespace = [](bool shortName, std::uint8_t nameSpace) {
+    return FixedUp([=](std::span<std::uint8_t> b) {
+      int n = 0;
+      while ((b[NameValue(b, n) + 0x41] == scan::testing::kDosNamespace) != shortName) ++n;
+      b[NameValue(b, n) + 0x41] = nameSpace;
+    });
+  };
   const auto linkCount = [](std::uint16_t count) {
     return FixedUp([count](std::span<std::uint8_t> b) { PutAt(b, 0x12, count, 2); });
   };
   // The folder is shown once, under one of its names (which is its own, the table does
   // not say), with what it holds below it.
   const NamesImage& image = NamesNtfsImage();
+  const auto longFileShownOnce = [&](const std::map<std::string, EngineEntry>& e) {
+    const auto paths = PathsByRecord(e);
+    ASSERT_EQ(paths.count(image.LongFile), 1u);
+    EXPECT_EQ(paths.find(image.LongFile)->second, "names/Long file name.txt");
+    EXPECT_EQ(e.at("names/Long file name.txt").Size, 100u);
+  };
   const auto folderShownOnce = [&](const std::map<std::string, EngineEntry>& e) {
     const auto paths = PathsByRecord(e);
     ASSERT_EQ(paths.count(image.LongFolder), 1u);
@@ -121,6 +136,14 @@ TEST(NtfsNames, EveryDamagedNameIsToldAndNoFolderHoldsANameTwice) {
        },
        {DamagedLeftOut(1)},
        [](const std::map<std::string, EngineEntry>& e) { EXPECT_EQ(e.at("names/twin 1.txt").Size, 30u); }},
+      // A name in no namespace: a short name's form may be the short alias, which is
+      // never shown; any other is shown as the long name it must be. Both are told.
+      {"a short name in no namespace",
+       [&](const NamesImage& n) { return NumberedEdits{{n.LongFile, inNoNamespace(true, 4)}}; }, {DamagedShown(1)},
+       longFileShownOnce},
+      {"a long name in no namespace",
+       [&](const NamesImage& n) { return NumberedEdits{{n.LongFile, inNoNamespace(false, 0xFF)}}; },
+       {DamagedShown(1)}, longFileShownOnce},
       {"a header counting a name more than its file holds",
        [&](const NamesImage& n) { return NumberedEdits{{n.LongFile, linkCount(3)}}; }, {DamagedShown(1)}},
       {"a header counting a name less than its file holds",

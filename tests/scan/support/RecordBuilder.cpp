@@ -55,6 +55,14 @@ std::uint64_t MappedClusters(std::span<const std::uint8_t> pairs) {
   return clusters;
 }
 
+// Whether the pairs hold a run without a place (no offset bytes): a hole, which only a
+// sparse stream has.
+bool HoldsAHole(std::span<const std::uint8_t> pairs) {
+  for (std::size_t at = 0; at < pairs.size() && pairs[at] != 0; at += 1 + (pairs[at] & 0x0F) + (pairs[at] >> 4))
+    if ((pairs[at] >> 4) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodeMappingPairs(std::span<const DataRun> runs) {
@@ -214,6 +222,7 @@ RecordBuilder& RecordBuilder::Segment(std::uint64_t firstVcn, std::span<const st
   bytes[8] = 1;
   bytes[9] = static_cast<std::uint8_t>(streamName.size());
   PutBytes(bytes, 0x0A, nameOffset, 2);
+  if (HoldsAHole(mappingPairs)) PutBytes(bytes, 0x0C, 0x8000, 2);  // sparse, as its writer marks it
   PutBytes(bytes, 0x0E, nextId_++, 2);
   PutBytes(bytes, 0x10, firstVcn, 8);                                        // first VCN
   PutBytes(bytes, 0x18, firstVcn + MappedClusters(mappingPairs) - 1, 8);     // last VCN

@@ -94,7 +94,7 @@ void AddNameValues(std::span<const std::uint8_t> record, std::size_t attribute, 
 
 // Values for a name's fields that make a name no file can have (a character that is a
 // separator or NUL; a length of none or beyond the value; the DOS
-// namespace), or name a folder it may not lie in (record 0, beyond any table), or the
+// namespace, or none), or name a folder it may not lie in (record 0, beyond any table), or the
 // records beside its folder (a file, a free record, or another folder: a move that only
 // the folder indexes could tell, which a campaign sets apart). Values that keep a sound
 // name of another spelling (a lone surrogate among them) only the folder indexes tell;
@@ -106,7 +106,7 @@ std::vector<std::uint64_t> NameValues(const TableField& field, std::uint64_t cur
     case TableField::Kind::NameLength:
       return {0, 255};
     case TableField::Kind::NameSpace:
-      return {2};
+      return {2, 4};
     case TableField::Kind::NameFolder: {
       return {current & ~0x0000FFFFFFFFFFFFull, current + 1, current - 1, current | 0x0000FF0000000000ull};
     }
