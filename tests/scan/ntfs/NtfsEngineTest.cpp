@@ -401,12 +401,12 @@ TEST(NtfsEngine, ConstructionErrorsNameTheVolume) {
     return std::string("no error");
   };
   EXPECT_EQ(message(TestTempFolder() + "/nothing.img"),
-            "Could not open volume \"/media/win\", Error: No such file or directory");
+            "Could not open the volume \"/media/win\": No such file or directory");
   std::string plain = TestTempFolder() + "/plain.img";
   RunCommand("truncate -s 0 " + Quote(plain));
-  EXPECT_EQ(message(plain), "Could not get volume data for \"/media/win\", Error: the boot sector cannot be read");
+  EXPECT_EQ(message(plain), "Could not read the volume data of \"/media/win\": the boot sector cannot be read");
   std::filesystem::resize_file(std::filesystem::path(plain), 1 << 20);
-  EXPECT_EQ(message(plain), "Could not get volume data for \"/media/win\", Error: not an NTFS file system");
+  EXPECT_EQ(message(plain), "Could not read the volume data of \"/media/win\": not an NTFS file system");
 }
 
 TEST(NtfsEngine, PositionsInTheTable) {
