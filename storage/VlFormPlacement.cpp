@@ -271,7 +271,20 @@ void TVlFormPlacement::SyncFormHook() {
   if (!hook) return;
   using C = TVlWinMinMaxInfo;
   FForm->SetSizeLimits(QSize(FWinMinMaxInfo.Get(C::MinTrackWidth), FWinMinMaxInfo.Get(C::MinTrackHeight)),
-                       QSize(FWinMinMaxInfo.Get(C::MaxTrackWidth), FWinMinMaxInfo.Get(C::MaxTrackHeight)));
+                       QSize(LargestSize(C::MaxTrackWidth, C::MaxSizeWidth),
+                             LargestSize(C::MaxTrackHeight, C::MaxSizeHeight)));
+}
+
+// A window manager maximises a window up to its maximum size and places it itself: the
+// maximised size can only bound the form's largest size, also while it is not maximised,
+// and neither the maximised position (MaxPosLeft/Top) nor the frame pushed off the screen
+// when no limit is set can be asked of it, as X11 and Wayland have no request for where a
+// maximised window goes. Zero is no limit.
+int32_t TVlFormPlacement::LargestSize(TVlWinMinMaxInfo::Coordinate tracking,
+                                      TVlWinMinMaxInfo::Coordinate maximised) const {
+  const int32_t track = FWinMinMaxInfo.Get(tracking), size = FWinMinMaxInfo.Get(maximised);
+  if (track <= 0 || size <= 0) return std::max(track, size);
+  return std::min(track, size);
 }
 
 void TVlFormPlacement::SetPreventResize(bool value) {

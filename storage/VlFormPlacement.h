@@ -149,6 +149,8 @@ class TVlFormPlacement : public TVlComponent, protected toolkit::IVlFormEvents {
  private:
   std::u16string ValuePath(std::u16string_view ident, bool reading);
   void SyncFormHook();
+  // The largest size along one axis: the smaller of the tracking and maximised limits.
+  int32_t LargestSize(TVlWinMinMaxInfo::Coordinate tracking, TVlWinMinMaxInfo::Coordinate maximised) const;
   void ApplyPreventResize();
   void TellLinks(void (TVlFormPlacementLink::*what)());
 

@@ -271,6 +271,27 @@ TEST_F(FormPlacement, PreventResizeFixesTheSizeAndDropsMaximise) {
   EXPECT_EQ(plain.form.minimumWidth(), 250);
 }
 
+// A maximised window is never larger than the maximised size the limits give: the smaller
+// of that size and the largest tracking size bounds the form.
+TEST_F(FormPlacement, MaximisedSizeBoundsTheFormsLargestSize) {
+  using C = TVlWinMinMaxInfo;
+  struct Case {
+    int maxTrack, maxSize;
+    QSize expected;
+  };
+  const Case cases[] = {
+      {0, 400, QSize(400, 400)}, {500, 400, QSize(400, 400)}, {300, 400, QSize(300, 300)}, {350, 0, QSize(350, 350)}};
+  for (const Case& c : cases) {
+    PlainForm plain(store_.get(), PlacementOptions({fpState}));
+    TVlWinMinMaxInfo& limits = plain.placement->MinMaxInfo();
+    limits.Set(C::MaxTrackWidth, c.maxTrack);
+    limits.Set(C::MaxTrackHeight, c.maxTrack);
+    limits.Set(C::MaxSizeWidth, c.maxSize);
+    limits.Set(C::MaxSizeHeight, c.maxSize);
+    EXPECT_EQ(plain.form.maximumSize(), c.expected) << c.maxTrack << " " << c.maxSize;
+  }
+}
+
 // Limits of zero are no limits of the placement's: the form keeps the minimum it set.
 TEST_F(FormPlacement, WithoutLimitsOfItsOwnThePlacementKeepsTheFormsMinimum) {
   toolkit::TVlForm form;
