@@ -7,6 +7,7 @@
 
 #include "TestObjects.h"
 #include "storage/utils/Exceptions.h"
+#include "storage/utils/VcGeneratedTypeInfos.h"
 #include "storage/utils/VcRTTI.h"
 
 namespace veltrum::storage::testing {
@@ -258,6 +259,37 @@ TEST(TypeInfoText, DescriptionsAndDeclarations) {
 }
 
 }  // namespace
+// A record built at run time lives while it has users; a set's record holds its element
+// type's, and what is left goes at once when the registry is cleared.
+TEST(GeneratedTypeInfos, LiveWhileTheyHaveUsersAndASetHoldsItsElementType) {
+  auto element = std::make_unique<TTypeInfo>();
+  element->Kind = TTypeKind::tkEnumeration;
+  const PTypeInfo elementRecord = AddGeneratedTypeInfo(std::move(element));
+  auto set = std::make_unique<TTypeInfo>();
+  set->Kind = TTypeKind::tkSet;
+  set->ElementType = elementRecord;
+  const PTypeInfo setRecord = AddGeneratedTypeInfo(std::move(set));
+  EXPECT_EQ(AddGeneratedTypeInfo(setRecord), setRecord);
+
+  ReleaseGeneratedTypeInfo(setRecord);
+  EXPECT_TRUE(IsGeneratedTypeInfo(setRecord)) << "one user left";
+  ReleaseGeneratedTypeInfo(setRecord);
+  EXPECT_FALSE(IsGeneratedTypeInfo(setRecord));
+  EXPECT_FALSE(IsGeneratedTypeInfo(elementRecord)) << "the set released its element type";
+
+  const PTypeInfo lookedUp = TypeInfoOf(QMetaType::fromType<int>());
+  ReleaseGeneratedTypeInfo(lookedUp);  // made on lookup, not held here: left alone
+  EXPECT_EQ(AddGeneratedTypeInfo(lookedUp), nullptr);
+  EXPECT_EQ(TypeInfoOf(QMetaType::fromType<int>()), lookedUp);
+
+  const PTypeInfo first = AddGeneratedTypeInfo(std::make_unique<TTypeInfo>());
+  const PTypeInfo second = AddGeneratedTypeInfo(std::make_unique<TTypeInfo>());
+  AddGeneratedTypeInfo(second);
+  ClearGeneratedTypeInfos();
+  EXPECT_FALSE(IsGeneratedTypeInfo(first));
+  EXPECT_FALSE(IsGeneratedTypeInfo(second));
+}
+
 }  // namespace veltrum::storage::testing
 
 #include "TypeInfoTest.moc"
