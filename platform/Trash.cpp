@@ -110,7 +110,7 @@ TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolde
   TrashResult result;
   const FoundItem item = FindAsSeen(seen);
   if (!item.parent) {
-    result.reason = item.stoppedAt + ": " + item.reason;
+    result.reason = item.stoppedAt + ": " + item.reason.English();
     result.changedAt = item.changed ? item.stoppedAt : std::string();
     return result;
   }
@@ -159,7 +159,7 @@ TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolde
     RemoveFileAt(trash.info.Get(), reserved + std::string(detail::kInfoSuffix));
   }
   record.Finish();
-  result.reason = moved.reason;
+  result.reason = moved.reason.English();
   if (moved.outcome == MoveOutcome::PutBack) result.changedAt = absolute;
   return result;
 }

@@ -65,7 +65,7 @@ QString LeftUnseenLine(const platform::DeletionFailure& failure) {
 // Why an item could not be removed, and the selected items the delete did not try after
 // it stopped there.
 QString FailureReason(const platform::DeletionFailure& failure) {
-  QString reason = QString::fromStdString(failure.reason);
+  QString reason = TranslateMessage(failure.reason);
   if (failure.untried > 0) {
     reason += QStringLiteral("; ") +
               TranslateMessage(Counted("%1 more selected item was not tried", "%1 more selected items were not tried",

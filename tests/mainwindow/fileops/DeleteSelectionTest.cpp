@@ -48,7 +48,7 @@ class CountingDisposal : public platform::SystemFileDisposal {
     if (!failDelete) return SystemFileDisposal::Delete(items);
     std::vector<platform::DeletionFailure> failures;
     for (const platform::SeenPath& seen : items) {
-      failures.push_back({platform::TextOf(seen) + "/inner", "Permission denied"});
+      failures.push_back({platform::TextOf(seen) + "/inner", platform::Said("Permission denied")});
     }
     return failures;
   }
@@ -128,7 +128,8 @@ TEST_F(DeleteSelectionTest, TheTrashTakesTheItemsAfterYes) {
 // what went back is told with the report, also when the delete itself went well.
 TEST_F(DeleteSelectionTest, WhatInterruptedWorkLeftIsFinishedAndTold) {
   for (const bool toTrash : {false, true}) {
-    disposal_.leftOver = {{"/x/lost.txt", "an interrupted delete had set it aside; it was put back"}};
+    disposal_.leftOver = {
+        {"/x/lost.txt", platform::Said("an interrupted delete had set it aside; it was put back")}};
     ScriptedDialogs no(false);
     EXPECT_EQ(Delete(std::vector{Entry("a.txt")}, toTrash, std::vector{Root()}, disposal_, no),
               DeleteOutcome::Declined);

@@ -70,7 +70,7 @@ TEST(FileDeletion, ReportsWhatCouldNotBeDeleted) {
   const auto missing = DeletePermanently(temp / "missing");
   ASSERT_EQ(missing.size(), 1u);
   EXPECT_EQ(missing[0].path, temp / "missing");
-  EXPECT_FALSE(missing[0].reason.empty());
+  EXPECT_FALSE(missing[0].reason.Empty());
   EXPECT_EQ(DeletePermanently("/").size(), 1u);
   EXPECT_EQ(DeletePermanently(temp / "x/..").size(), 1u);
   EXPECT_TRUE(fs::exists(temp.Path()));
@@ -125,7 +125,7 @@ TEST(FileDeletion, AMountPointBelowTheSelectionIsNeitherMovedNorDeleted) {
       told = result.reason;
     } else {
       const std::vector<DeletionFailure> failures = DeleteAsSeen(seen);
-      for (const DeletionFailure& failure : failures) told += failure.path + ": " + failure.reason + "\n";
+      for (const DeletionFailure& failure : failures) told += failure.path + ": " + failure.reason.English() + "\n";
     }
     EXPECT_NE(told.find(temp / "tree/sub/mnt"), std::string::npos) << toTrash << ": " << told;
     EXPECT_EQ(testing::ReadFile(temp / "tree/sub/mnt/mounted.txt"), "on the mounted file system") << toTrash;
