@@ -90,14 +90,15 @@ std::vector<QString> RemoveEntries(std::span<const SelectionEntry> entries, std:
   std::vector<QString> failures;
   std::vector<platform::SeenPath> toDelete;
   for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::string changedAt;
     if (i >= seen.size() || seen[i].empty()) {  // the views hold it no more
       failures.push_back(ChangedSinceScan(NativePath(entries[i].path)));
     } else if (!toTrash) {
       toDelete.push_back(seen[i]);
-    } else if (std::string reason, changedAt; !disposal.MoveToTrash(seen[i], reason, changedAt)) {
+    } else if (platform::TMessageText reason; !disposal.MoveToTrash(seen[i], reason, changedAt)) {
       failures.push_back(!changedAt.empty() ? ChangedSinceScan(changedAt)
                                             : ShownInput(entries[i].path) + QStringLiteral(": ") +
-                                                  QString::fromStdString(reason));
+                                                  TranslateMessage(reason));
     }
   }
   if (!toDelete.empty()) {

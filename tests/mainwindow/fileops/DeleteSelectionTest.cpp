@@ -35,10 +35,10 @@ using veltrum::testing::WriteFile;
 // The real disposal, counting calls; the Trash can be made to refuse.
 class CountingDisposal : public platform::SystemFileDisposal {
  public:
-  bool MoveToTrash(const platform::SeenPath& seen, std::string& reason, std::string& changedAt) override {
+  bool MoveToTrash(const platform::SeenPath& seen, platform::TMessageText& reason, std::string& changedAt) override {
     ++trashed;
     if (refuseTrash) {
-      reason = "the Trash is full";
+      reason = platform::Said("the Trash is full");
       return false;
     }
     return SystemFileDisposal::MoveToTrash(seen, reason, changedAt);

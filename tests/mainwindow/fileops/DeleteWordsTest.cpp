@@ -6,7 +6,9 @@
 
 #include <QLocale>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <utility>
@@ -14,8 +16,11 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/fileops/DeleteSelection.h"
+#include "platform/ErrorText.h"
 #include "platform/FileDisposal.h"
+#include "localisation/MessageTranslation.h"
 #include "platform/SeenPath.h"
+#include "platform/Trash.h"
 #include "tests/support/TempFolder.h"
 #include "tests/mainwindow/fileops/ScriptedDialogs.h"
 
@@ -31,8 +36,8 @@ using testing::ScriptedDialogs;
 class RefusingDisposal : public platform::FileDisposal {
  public:
   explicit RefusingDisposal(std::size_t count) : count_(count) {}
-  bool MoveToTrash(const platform::SeenPath&, std::string& reason, std::string&) override {
-    reason = "r";
+  bool MoveToTrash(const platform::SeenPath&, platform::TMessageText& reason, std::string&) override {
+    reason = platform::Said("r");
     return false;
   }
   std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath> items) override {
@@ -186,6 +191,42 @@ TEST_F(DeleteWords, ReasonsOfAFailedDeleteAreInTheChosenLanguage) {
     const QStringList lines = yes.errors[0].split(u'\n');
     EXPECT_TRUE(lines.contains(QString::fromUtf8(c.changedLine))) << yes.errors[0].toStdString();
     EXPECT_TRUE(lines.contains(QString::fromUtf8(c.missingLine))) << yes.errors[0].toStdString();
+  }
+}
+
+// Why the Trash refuses an item, in the chosen language: the Trash itself, and an item
+// whose Trash would be under a data folder that cannot be made. Both stay where they are.
+TEST_F(DeleteWords, ReasonsOfAFailedMoveToTheTrashAreInTheChosenLanguage) {
+  const veltrum::testing::TempFolder temp;
+  ASSERT_TRUE(std::filesystem::create_directories(temp / "data/Trash"));
+  {
+    std::ofstream(temp / "blocked") << "a file";
+    std::ofstream(temp / "keep.txt") << "k";
+  }
+  const std::string dataFolder = temp / "blocked/data";
+  const platform::TrashResult itself = platform::MoveToTrash(temp / "data", temp / "data");
+  const platform::TrashResult blocked = platform::MoveToTrash(temp / "keep.txt", dataFolder);
+  ASSERT_FALSE(itself.moved);
+  ASSERT_FALSE(blocked.moved);
+  EXPECT_TRUE(std::filesystem::exists(temp / "data/Trash"));
+  EXPECT_TRUE(std::filesystem::exists(temp / "keep.txt"));
+  const std::string notADirectory = platform::ErrorText(ENOTDIR);
+  struct Case {
+    const char* language;
+    const char* itself;
+    std::string blocked;
+  };
+  const Case cases[] = {
+      {"en", "the Trash itself cannot be moved to the Trash",
+       "cannot create the data folder " + dataFolder + ": " + notADirectory},
+      {"de", "der Papierkorb selbst kann nicht in den Papierkorb verschoben werden",
+       "der Datenordner " + dataFolder + " kann nicht angelegt werden: " + notADirectory},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    l10n::SwitchLanguage(QString::fromLatin1(c.language));
+    EXPECT_EQ(l10n::TranslateMessage(itself.reason), QString::fromUtf8(c.itself));
+    EXPECT_EQ(l10n::TranslateMessage(blocked.reason), QString::fromStdString(c.blocked));
   }
 }
 

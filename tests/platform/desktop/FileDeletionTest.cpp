@@ -122,7 +122,7 @@ TEST(FileDeletion, AMountPointBelowTheSelectionIsNeitherMovedNorDeleted) {
       const TrashResult result = MoveToTrashAsSeen(seen, temp / "data");
       EXPECT_FALSE(result.moved);
       EXPECT_TRUE(fs::exists(temp / "tree/top.txt"));  // left whole, in place
-      told = result.reason;
+      told = result.reason.English();
     } else {
       const std::vector<DeletionFailure> failures = DeleteAsSeen(seen);
       for (const DeletionFailure& failure : failures) told += failure.path + ": " + failure.reason.English() + "\n";

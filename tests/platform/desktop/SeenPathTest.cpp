@@ -58,7 +58,7 @@ const Act kActs[] = {
      [](const SeenPath& seen, const TempFolder& temp) {
        const TrashResult result = MoveToTrashAsSeen(seen, temp / "data");
        if (result.moved) return std::string();
-       return !result.changedAt.empty() ? result.changedAt : "not told: " + result.reason;
+       return !result.changedAt.empty() ? result.changedAt : "not told: " + result.reason.English();
      }},
 };
 
