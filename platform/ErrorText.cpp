@@ -11,4 +11,6 @@ std::string ErrorText(int errorNumber) {
   return text != nullptr ? text : "";
 }
 
+TMessageText ErrorReason(int errorNumber) { return ExceptionText(ErrorText(errorNumber)); }
+
 }  // namespace veltrum::platform

@@ -3,8 +3,12 @@
 
 #include <string>
 
+#include "platform/MessageText.h"
+
 namespace veltrum::platform {
 
 std::string ErrorText(int errorNumber);
+// The same text as a message of its own: the system worded it, so it is looked up whole.
+TMessageText ErrorReason(int errorNumber);
 
 }  // namespace veltrum::platform

@@ -129,19 +129,19 @@ class TreeDeleter {
       error = child ? errno : error;
       if (IsDescriptorLimit(error)) return StopAtLimit(path, error);
       if (error == ENOENT && !frames_.empty()) return false;  // gone meanwhile, as asked
-      return NotEntered(path, ErrorText(error));
+      return NotEntered(path, ErrorReason(error));
     }
     if (opened.now.id != expected) {
       if (seen && !frames_.empty()) {
         TellUnseen(path);
         return NotEntered({}, {});
       }
-      return NotEntered(path, "it was replaced by another folder just now", true);
+      return NotEntered(path, Said("it was replaced by another folder just now"), true);
     }
     Frame frame{name, path, {}, expected, false, 0, seen ? std::optional(SeenIn(*seen)) : std::nullopt};
     if (error = reader_.ReadNames(child.Get(), frame.pending); error != 0) {
       if (IsDescriptorLimit(error)) return StopAtLimit(path, error);
-      return NotEntered(path, ErrorText(error));
+      return NotEntered(path, ErrorReason(error));
     }
     frames_.push_back(std::move(frame));
     current_ = std::move(child);
@@ -157,7 +157,7 @@ class TreeDeleter {
     const EntryIdentity item = IdentityAt(current_.Get(), name.c_str());
     if (!item.known) {
       if (errno == ENOENT) return;  // gone meanwhile, as asked (another delete took it)
-      return Keep(frame, path, ErrorText(errno));
+      return Keep(frame, path, ErrorReason(errno));
     }
     if (item.IsFolder() && name.starts_with(kSetAsidePrefix) && !SettledLeftover(frame, name, path)) return;
     const SeenItem* seen = nullptr;
@@ -166,9 +166,9 @@ class TreeDeleter {
       if (found == frame.seen->end()) return KeepUnseen(frame, path);
       seen = &found->second;  // a node of the map: it stays where it is when frames_ grows
     }
-    if (seen && !DifferenceFrom(*seen, item.now).empty()) return KeepUnseen(frame, path);
+    if (seen && !DifferenceFrom(*seen, item.now).Empty()) return KeepUnseen(frame, path);
     if (item.IsFolder() && !item.SameMount(top_)) {
-      return Keep(frame, path, "another file system is mounted there; it was not entered");
+      return Keep(frame, path, Said("another file system is mounted there; it was not entered"));
     }
     if (item.IsFolder()) {
       Enter(current_.Get(), name, path, item.now.id, seen);
@@ -186,7 +186,7 @@ class TreeDeleter {
       case LeftoverOutcome::NotRecorded: return true;
       case LeftoverOutcome::Gone: break;
       case LeftoverOutcome::Stays: frame.keep = true; break;  // what could not go back is told
-      case LeftoverOutcome::Busy: Keep(frame, path, "another delete is still at work in it"); break;
+      case LeftoverOutcome::Busy: Keep(frame, path, Said("another delete is still at work in it")); break;
       case LeftoverOutcome::Limit: StopAtLimit(path, EMFILE); break;
     }
     return false;
@@ -253,7 +253,7 @@ class TreeDeleter {
     if (asSeen_) {
       TellUnseen(movedAway);
     } else {
-      Fail(movedAway, "it was moved while it was being deleted");
+      Fail(movedAway, Said("it was moved while it was being deleted"));
     }
     if (!frames_.empty()) frames_.back().keep = true;
     return false;
@@ -265,7 +265,7 @@ class TreeDeleter {
     if (!asSeen) {
       if (::unlinkat(entry.folder, entry.name.c_str(), entry.isFolder ? AT_REMOVEDIR : 0) == 0) return true;
       if (errno == ENOENT) return true;  // gone meanwhile, as asked
-      Fail(path, ErrorText(errno));
+      Fail(path, ErrorReason(errno));
       return false;
     }
     std::optional<DeletionFailure> failure = removal_.Remove(entry, seen, path);
@@ -282,10 +282,10 @@ class TreeDeleter {
     return false;
   }
 
-  void Fail(const std::string& path, std::string reason) { failures_.push_back({path, std::move(reason)}); }
+  void Fail(const std::string& path, TMessageText reason) { failures_.push_back({path, std::move(reason)}); }
 
   // A folder not entered: told (unless told already) and kept with the one above it.
-  bool NotEntered(const std::string& path, std::string reason, bool changed = false) {
+  bool NotEntered(const std::string& path, TMessageText reason, bool changed = false) {
     if (!path.empty()) failures_.push_back({path, std::move(reason), changed});
     if (!frames_.empty()) frames_.back().keep = true;
     return false;
@@ -301,7 +301,7 @@ class TreeDeleter {
   }
 
   // An entry that could not go, and why.
-  void Keep(Frame& frame, const std::string& path, std::string reason) {
+  void Keep(Frame& frame, const std::string& path, TMessageText reason) {
     Fail(path, std::move(reason));
     frame.keep = true;
   }
@@ -362,11 +362,16 @@ bool DeleteOne(const SeenPath& seen, SetAsideRemoval& removal, std::vector<Delet
 
 bool IsDescriptorLimit(int error) { return error == EMFILE || error == ENFILE; }
 
-std::string DescriptorLimitReason(int error) {
-  const std::string limit = error == ENFILE ? std::string("the system's limit of open files")
-                                            : "this program's limit of open files (ulimit -n: " +
-                                                  std::to_string(OpenFileLimit()) + ")";
-  return ErrorText(error) + ": " + limit + " stopped the delete here; what it had not deleted yet was left as it was";
+TMessageText DescriptorLimitReason(int error) {
+  if (error == ENFILE) {
+    return Said("%1: the system's limit of open files stopped the delete here; what it had not deleted yet was left "
+                "as it was")
+        .Text(ErrorText(error));
+  }
+  return Said("%1: this program's limit of open files (ulimit -n: %2) stopped the delete here; what it had not "
+              "deleted yet was left as it was")
+      .Text(ErrorText(error))
+      .Text(std::to_string(OpenFileLimit()));
 }
 
 std::vector<DeletionFailure> DeleteAsSeen(std::span<const SeenPath> items) {

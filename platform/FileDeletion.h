@@ -24,13 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/MessageText.h"
 #include "platform/SeenPath.h"
 
 namespace veltrum::platform {
 
 struct DeletionFailure {
   std::string path;
-  std::string reason;    // strerror text or why the item was left
+  TMessageText reason;   // the system's error text or why the item was left
   bool changed = false;  // the item, or a folder on its way, is not what the scan saw
   bool limit = false;    // the limit of open files stopped the delete at `path`
   std::size_t untried = 0;  // selected items after this one, not tried as the delete stopped here
@@ -47,7 +48,7 @@ inline constexpr std::size_t kUnseenNamed = 3;
 bool IsDescriptorLimit(int error);
 // Why a delete stopped at the limit of open files: the limit named, and that what was
 // not deleted yet stays.
-std::string DescriptorLimitReason(int error);
+TMessageText DescriptorLimitReason(int error);
 
 // Deletes the files, links or folder trees a scan saw, one after another, each reached
 // as platform/SeenPath.h walks to it; an item that changed since the scan is left.

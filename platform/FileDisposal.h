@@ -18,7 +18,7 @@ class FileDisposal {
   // Moves the item a scan saw to the Trash. False with a reason when it could not; the
   // item is then left where it was (never deleted instead). `changedAt` names the step
   // that is not what the scan saw, when that was why.
-  virtual bool MoveToTrash(const SeenPath& seen, std::string& reason, std::string& changedAt) = 0;
+  virtual bool MoveToTrash(const SeenPath& seen, TMessageText& reason, std::string& changedAt) = 0;
   // Deletes the items a scan saw for good, one after another (see DeleteAsSeen); the
   // failures, empty on success.
   virtual std::vector<DeletionFailure> Delete(std::span<const SeenPath> items) = 0;

@@ -21,8 +21,9 @@ std::string WhyNotUsersAlone(int folder, const std::string& shownPath) {
 
 // The folder `name` of the open folder `holder`, as a lock folder must be.
 UniqueFd OpenLockFolderIn(int holder, const std::string& name, const std::string& shownPath, std::string& reason) {
-  UniqueFd folder = OpenOwnFolder(holder, name, shownPath, reason);
-  if (folder) reason = WhyNotUsersAlone(folder.Get(), shownPath);
+  TMessageText notOwn;
+  UniqueFd folder = OpenOwnFolder(holder, name, shownPath, notOwn);
+  reason = folder ? WhyNotUsersAlone(folder.Get(), shownPath) : notOwn.English();
   return reason.empty() ? std::move(folder) : UniqueFd();
 }
 

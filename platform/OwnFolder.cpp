@@ -10,9 +10,9 @@
 
 namespace veltrum::platform {
 
-UniqueFd OpenOwnFolder(int holder, const std::string& name, const std::string& shownPath, std::string& reason) {
+UniqueFd OpenOwnFolder(int holder, const std::string& name, const std::string& shownPath, TMessageText& reason) {
   if (::mkdirat(holder, name.c_str(), 0700) != 0 && errno != EEXIST) {
-    reason = "cannot create " + shownPath + ": " + ErrorText(errno);
+    reason = Said("cannot create %1: %2").Text(shownPath).Text(ErrorText(errno));
     return UniqueFd();
   }
   UniqueFd folder = OpenPassageAt(holder, name);
@@ -20,16 +20,16 @@ UniqueFd OpenOwnFolder(int holder, const std::string& name, const std::string& s
     const int error = errno;
     const FileKind kind = LinkStatusAt(holder, name).kind;
     if (kind == FileKind::Link) {
-      reason = shownPath + " is a symbolic link";
+      reason = Said("%1 is a symbolic link").Text(shownPath);
     } else if (kind != FileKind::Folder && kind != FileKind::Missing) {
-      reason = shownPath + " is not a folder";
+      reason = Said("%1 is not a folder").Text(shownPath);
     } else {
-      reason = shownPath + ": " + ErrorText(error);
+      reason = Said("%1: %2").Text(shownPath).Text(ErrorText(error));
     }
     return UniqueFd();
   }
   if (const FileFacts facts = StatusOfOpen(folder.Get()); facts.owner != EffectiveUserId()) {
-    reason = shownPath + " belongs to another user (" + UserNameOf(facts.owner) + ")";
+    reason = Said("%1 belongs to another user (%2)").Text(shownPath).Text(UserNameOf(facts.owner));
     return UniqueFd();
   }
   return folder;

@@ -5,12 +5,13 @@
 
 #include <string>
 
+#include "platform/MessageText.h"
 #include "platform/UniqueFd.h"
 
 namespace veltrum::platform {
 
 // The folder `name` of the open folder `holder`; invalid when it is not the user's own
 // or cannot be had, and `reason` then says why, naming the folder as `shownPath`.
-UniqueFd OpenOwnFolder(int holder, const std::string& name, const std::string& shownPath, std::string& reason);
+UniqueFd OpenOwnFolder(int holder, const std::string& name, const std::string& shownPath, TMessageText& reason);
 
 }  // namespace veltrum::platform

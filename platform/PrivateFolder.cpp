@@ -222,9 +222,11 @@ std::optional<DeletionFailure> SetAsideRemoval::Remove(const CheckedEntry& item,
       return DeletionFailure{path, moved.reason};
   }
   if (::unlinkat(aside->Get(), item.name.c_str(), item.isFolder ? AT_REMOVEDIR : 0) == 0) return std::nullopt;
-  std::string reason = ErrorText(errno);
-  if (!RenameNoReplaceAt(aside->Get(), item.name, item.folder, item.name)) reason += "; it lies at " + asidePath;
-  return DeletionFailure{path, std::move(reason)};
+  const int removeError = errno;
+  if (RenameNoReplaceAt(aside->Get(), item.name, item.folder, item.name)) {
+    return DeletionFailure{path, ErrorReason(removeError)};
+  }
+  return DeletionFailure{path, Said("%1; it lies at %2").Text(ErrorText(removeError)).Text(asidePath)};
 }
 
 std::optional<DeletionFailure> SetAsideRemoval::RemoveByCheckedName(const CheckedEntry& item, const SeenItem* seen,
@@ -232,13 +234,13 @@ std::optional<DeletionFailure> SetAsideRemoval::RemoveByCheckedName(const Checke
   struct stat info {};
   if (::fstatat(item.folder, item.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return std::nullopt;  // gone meanwhile, as asked
-    return DeletionFailure{path, ErrorText(errno)};
+    return DeletionFailure{path, ErrorReason(errno)};
   }
   const bool same = FileId{info.st_dev, info.st_ino} == item.id && S_ISDIR(info.st_mode) == item.isFolder &&
-                    (seen == nullptr || DifferenceFrom(*seen, info).empty());
-  if (!same) return DeletionFailure{path, "another item took its name just now", true};
+                    (seen == nullptr || DifferenceFrom(*seen, info).Empty());
+  if (!same) return DeletionFailure{path, Said("another item took its name just now"), true};
   if (::unlinkat(item.folder, item.name.c_str(), item.isFolder ? AT_REMOVEDIR : 0) != 0) {
-    return DeletionFailure{path, ErrorText(errno)};
+    return DeletionFailure{path, ErrorReason(errno)};
   }
   return std::nullopt;
 }

@@ -19,11 +19,11 @@ bool IsPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-const char* Describe(SeenKind kind) {
+TMessageText Describe(SeenKind kind) {
   switch (kind) {
-    case SeenKind::Folder: return "a folder";
-    case SeenKind::Link: return "a symbolic link";
-    default: return "a file";
+    case SeenKind::Folder: return Said("a folder");
+    case SeenKind::Link: return Said("a symbolic link");
+    default: return Said("a file");
   }
 }
 
@@ -32,7 +32,7 @@ FileId IdOf(const struct stat& info) {
 }
 
 // Where the walk stopped and why: the system's error text, or a change since the scan.
-FoundItem Stopped(std::string at, std::string reason, bool changed) {
+FoundItem Stopped(std::string at, TMessageText reason, bool changed) {
   FoundItem found;
   found.stoppedAt = std::move(at);
   found.reason = std::move(reason);
@@ -48,7 +48,7 @@ bool MeansChanged(int error) { return error == ELOOP || error == ENOTDIR || erro
 UniqueFd OpenStep(int from, const SeenItem& step, bool isRoot, const std::string& at, FoundItem& stop,
                   FileId& opened) {
   if (!isRoot && !IsPlainName(step.name)) {
-    stop = Stopped(at, "not a name inside its folder", true);
+    stop = Stopped(at, Said("not a name inside its folder"), true);
     return UniqueFd(-1);
   }
   // O_PATH: a folder that may be searched but not read is still a step of the way.
@@ -56,17 +56,17 @@ UniqueFd OpenStep(int from, const SeenItem& step, bool isRoot, const std::string
   UniqueFd folder(::openat(isRoot ? AT_FDCWD : from, step.name.c_str(), flags));
   if (!folder) {
     const int error = errno;
-    stop = Stopped(at, MeansChanged(error) ? "it is no longer the folder the scan saw" : ErrorText(error),
+    stop = Stopped(at, MeansChanged(error) ? Said("it is no longer the folder the scan saw") : ErrorReason(error),
                    MeansChanged(error));
     stop.error = MeansChanged(error) ? 0 : error;
     return folder;
   }
   struct stat info {};
   if (::fstat(folder.Get(), &info) != 0) {
-    stop = Stopped(at, ErrorText(errno), false);
+    stop = Stopped(at, ErrorReason(errno), false);
     return UniqueFd(-1);
   }
-  if (std::string difference = DifferenceFrom(step, info); !difference.empty()) {
+  if (TMessageText difference = DifferenceFrom(step, info); !difference.Empty()) {
     stop = Stopped(at, std::move(difference), true);
     return UniqueFd(-1);
   }
@@ -95,27 +95,27 @@ ItemNow ItemNowOf(const struct stat& info) {
           double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) * 1e-9};
 }
 
-std::string DifferenceFrom(const SeenItem& seen, const ItemNow& now) {
+TMessageText DifferenceFrom(const SeenItem& seen, const ItemNow& now) {
   if (seen.kind != SeenKind::Unknown && seen.kind != now.kind) {
-    return std::string("it is ") + Describe(now.kind) + " now, the scan saw " + Describe(seen.kind);
+    return Said("it is %1 now, the scan saw %2").Part(Describe(now.kind)).Part(Describe(seen.kind));
   }
-  if (seen.id && *seen.id != now.id) return "it is another item now (another device or inode than the scan saw)";
+  if (seen.id && *seen.id != now.id) return Said("it is another item now (another device or inode than the scan saw)");
   if (seen.hasSizeAndTime) {
-    if (now.kind != SeenKind::Folder && now.size != seen.size) return "its size is not the one the scan saw";
+    if (now.kind != SeenKind::Folder && now.size != seen.size) return Said("its size is not the one the scan saw");
     if (!SameModificationTime(now.modifiedSeconds, seen.modifiedSeconds)) {
-      return "its modification time is not the one the scan saw";
+      return Said("its modification time is not the one the scan saw");
     }
   }
   return {};
 }
 
-std::string DifferenceFrom(const SeenItem& seen, const struct stat& info) {
+TMessageText DifferenceFrom(const SeenItem& seen, const struct stat& info) {
   return DifferenceFrom(seen, ItemNowOf(info));
 }
 
 FoundItem FindAsSeen(const SeenPath& path) {
   if (path.size() < 2 || !IsPlainName(path.back().name)) {
-    return Stopped(TextOf(path), "not a path that can be deleted", false);
+    return Stopped(TextOf(path), Said("not a path that can be deleted"), false);
   }
   FoundItem stop;
   FileId folderId;
@@ -131,9 +131,9 @@ FoundItem FindAsSeen(const SeenPath& path) {
   struct stat info {};
   if (::fstatat(folder.Get(), item.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
     const int error = errno;
-    return Stopped(at, error == ENOENT ? "it is no longer there" : ErrorText(error), error == ENOENT);
+    return Stopped(at, error == ENOENT ? Said("it is no longer there") : ErrorReason(error), error == ENOENT);
   }
-  if (std::string difference = DifferenceFrom(item, info); !difference.empty()) {
+  if (TMessageText difference = DifferenceFrom(item, info); !difference.Empty()) {
     return Stopped(at, std::move(difference), true);
   }
   FoundItem found;
@@ -150,27 +150,29 @@ MovedItem MoveFoundItem(const CheckedEntry& item, const SeenItem* seen, int toFo
   MovedItem moved;
   if (!RenameNoReplaceAt(item.folder, item.name, toFolder, toName)) {
     moved.error = errno;
-    moved.reason = ErrorText(moved.error);
+    moved.reason = ErrorReason(moved.error);
     return moved;
   }
   struct stat info {};
-  std::string difference;
+  TMessageText difference;
   if (::fstatat(toFolder, toName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    difference = "what took its place cannot be examined: " + ErrorText(errno);
+    difference = Said("what took its place cannot be examined: %1").Text(ErrorText(errno));
   } else if (IdOf(info) != item.id || S_ISDIR(info.st_mode) != item.isFolder) {
-    difference = "another item took its name just now";
+    difference = Said("another item took its name just now");
   } else if (seen != nullptr) {
     difference = DifferenceFrom(*seen, info);
   }
-  if (difference.empty()) {
+  if (difference.Empty()) {
     moved.outcome = MoveOutcome::Moved;
   } else if (RenameNoReplaceAt(toFolder, toName, item.folder, item.name)) {
     moved.outcome = MoveOutcome::PutBack;
     moved.reason = std::move(difference);
   } else {
     moved.outcome = MoveOutcome::LeftThere;
-    moved.reason = difference + "; what took its place could not be put back (" + ErrorText(errno) + ") and lies at " +
-                   shownAs;
+    moved.reason = Said("%1; what took its place could not be put back (%2) and lies at %3")
+                       .Part(std::move(difference))
+                       .Text(ErrorText(errno))
+                       .Text(shownAs);
   }
   return moved;
 }

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/MessageText.h"
 #include "platform/UniqueFd.h"
 
 struct stat;
@@ -92,7 +93,7 @@ struct FoundItem {
   // and the reason; `changed` when that step is not what the scan saw (the reason then
   // says how), otherwise the system refused (the reason is its error text).
   std::string stoppedAt;
-  std::string reason;
+  TMessageText reason;
   bool changed = false;
   int error = 0;  // the system's error, where a folder on the way could not be opened
 
@@ -120,8 +121,8 @@ SeenKind SeenKindOfMode(unsigned mode);
 
 // Whether what lies there now is the item the scan saw; empty when it is, else how it
 // differs.
-std::string DifferenceFrom(const SeenItem& seen, const ItemNow& now);
-std::string DifferenceFrom(const SeenItem& seen, const struct stat& info);
+TMessageText DifferenceFrom(const SeenItem& seen, const ItemNow& now);
+TMessageText DifferenceFrom(const SeenItem& seen, const struct stat& info);
 
 // What MoveFoundItem did.
 enum class MoveOutcome {
@@ -136,7 +137,7 @@ enum class MoveOutcome {
 struct MovedItem {
   MoveOutcome outcome = MoveOutcome::Refused;
   int error = 0;  // Refused: errno of the move
-  std::string reason;
+  TMessageText reason;
 };
 
 // Moves the checked item to `toName` in `toFolder` (a folder no other user may change,

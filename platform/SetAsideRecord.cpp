@@ -89,15 +89,17 @@ bool EmptyLeftAside(int parent, int aside, const RecordedAside& recorded, std::v
       continue;
     }
     if (RenameNoReplaceAt(aside, name, parent, name)) {
-      told.push_back({JoinPath(recorded.parentPath, name), "an interrupted delete had set it aside; it was put back"});
+      told.push_back(
+          {JoinPath(recorded.parentPath, name), Said("an interrupted delete had set it aside; it was put back")});
       continue;
     }
     told.push_back({JoinPath(asidePath, name),
-                    "an interrupted delete set it aside here, and it cannot go back (" + ErrorText(errno) + ")"});
+                    Said("an interrupted delete set it aside here, and it cannot go back (%1)").Text(ErrorText(errno))});
     empty = false;
   }
   if (error != 0) {
-    told.push_back({asidePath, "an interrupted delete left this folder, and it cannot be read: " + ErrorText(error)});
+    told.push_back(
+        {asidePath, Said("an interrupted delete left this folder, and it cannot be read: %1").Text(ErrorText(error))});
     return false;
   }
   return empty;
@@ -143,8 +145,9 @@ bool FinishLeftAside(const RecordedAside& recorded, std::vector<DeletionFailure>
     // of it can be reached to finish. A parent that is another folder now is told, once.
     const std::string where = JoinPath(recorded.parentPath, recorded.name);
     if (!parent && !recorded.items.empty() && error == ESTALE) {
-      told.push_back({where, "an interrupted delete had set entries aside here, and " + recorded.parentPath +
-                                 " is not the folder it was; they were not looked for elsewhere"});
+      told.push_back({where, Said("an interrupted delete had set entries aside here, and %1 is not the folder it was; "
+                                  "they were not looked for elsewhere")
+                                 .Text(recorded.parentPath)});
     } else if (!recorded.items.empty()) {
       DebugLog("An interrupted delete's folder is not where it was made: " + where);
     }

@@ -92,13 +92,13 @@ std::string ReserveName(const TrashFolder& trash, const std::string& name, const
 
 // Why an open folder may not be moved: renaming a folder that holds a mount point
 // would carry the mounted file system along into the Trash. Empty when it may.
-std::string MountPointInside(int folder) {
+TMessageText MountPointInside(int folder) {
   // The folder's path as the kernel knows it now, to compare with the mount table's.
   const std::string path = LinkTextAt(AT_FDCWD, "/proc/self/fd/" + std::to_string(folder));
-  if (path.empty()) return "cannot tell whether a file system is mounted inside it: " + ErrorText(errno);
+  if (path.empty()) return Said("cannot tell whether a file system is mounted inside it: %1").Text(ErrorText(errno));
   for (const MountEntry& mount : ReadMountInfo()) {
     if (IsStrictlyBelow(mount.mountPoint, path)) {
-      return "a file system is mounted at " + mount.mountPoint + " inside it; a folder holding a mount point stays";
+      return Said("a file system is mounted at %1 inside it; a folder holding a mount point stays").Text(mount.mountPoint);
     }
   }
   return {};
@@ -110,7 +110,7 @@ TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolde
   TrashResult result;
   const FoundItem item = FindAsSeen(seen);
   if (!item.parent) {
-    result.reason = item.stoppedAt + ": " + item.reason;
+    result.reason = Said("%1: %2").Text(item.stoppedAt).Part(item.reason);
     result.changedAt = item.changed ? item.stoppedAt : std::string();
     return result;
   }
@@ -119,12 +119,12 @@ TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolde
     const UniqueFd folder = OpenPassageAt(item.parent.Get(), item.name);
     const FileFacts facts = folder ? StatusOfOpen(folder.Get()) : FileFacts{};
     if (FileId{facts.device, facts.inode} != item.id) {
-      result.reason = "another item took its name just now";
+      result.reason = Said("another item took its name just now");
       result.changedAt = absolute;
       return result;
     }
     result.reason = MountPointInside(folder.Get());
-    if (!result.reason.empty()) return result;
+    if (!result.reason.Empty()) return result;
   }
   const TrashFolder trash = OpenTrashFor(item.parent.Get(), item.id.device, dataFolder);
   if (!trash.Found()) {
@@ -132,7 +132,7 @@ TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolde
     return result;
   }
   if (absolute == trash.path || trash.path.starts_with(absolute + "/")) {
-    result.reason = "the Trash itself cannot be moved to the Trash";
+    result.reason = Said("the Trash itself cannot be moved to the Trash");
     return result;
   }
   // Should this run end before the move, the next one removes the information file.
@@ -140,7 +140,7 @@ TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolde
   const std::string reserved =
       ReserveName(trash, item.name, InfoText(absolute, trash, deletionDate.empty() ? Now() : deletionDate), record);
   if (reserved.empty()) {
-    result.reason = "cannot write the Trash's information file: " + ErrorText(errno);
+    result.reason = Said("cannot write the Trash's information file: %1").Text(ErrorText(errno));
     record.Finish();
     return result;
   }

@@ -17,7 +17,7 @@ namespace veltrum::platform {
 struct TrashResult {
   bool moved = false;
   std::string trashedAs;  // the item's path inside the Trash's files folder
-  std::string reason;     // why not, when not moved
+  TMessageText reason;    // why not, when not moved
   // When it was not moved because the item, or a folder on its way, is not what the
   // scan saw: the path of that step.
   std::string changedAt;

@@ -65,21 +65,27 @@ TrashFolder OpenTopTrash(int itemFolder) {
   const std::string topPath = MountPointOf(itemFolder);
   if (!top || topPath.empty()) {
     TrashFolder none;
-    none.reason = "cannot tell where its file system is mounted";
+    none.reason = Said("cannot tell where its file system is mounted");
     return none;
   }
   const std::string uid = std::to_string(CurrentUserId());
-  std::string sharedReason;
+  TMessageText sharedReason;
   // Opened without following a link, and checked for the sticky bit on what was opened.
   const UniqueFd shared = OpenPassageAt(top.Get(), ".Trash");
   if (shared && (StatusOfOpen(shared.Get()).mode & S_ISVTX) != 0) {
     TrashFolder trash = OpenTrashIn(shared.Get(), uid, JoinPath(topPath, ".Trash/" + uid), topPath);
     if (trash.Found()) return trash;
-    sharedReason = trash.reason + "; ";
+    sharedReason = trash.reason;
   }
   TrashFolder own = OpenTrashIn(top.Get(), ".Trash-" + uid, JoinPath(topPath, ".Trash-" + uid), topPath);
-  if (!own.Found()) {
-    own.reason = "no Trash can be used on the file system of " + topPath + ": " + sharedReason + own.reason;
+  if (own.Found()) return own;
+  if (sharedReason.Empty()) {
+    own.reason = Said("no Trash can be used on the file system of %1: %2").Text(topPath).Part(std::move(own.reason));
+  } else {
+    own.reason = Said("no Trash can be used on the file system of %1: %2; %3")
+                     .Text(topPath)
+                     .Part(std::move(sharedReason))
+                     .Part(std::move(own.reason));
   }
   return own;
 }
@@ -87,16 +93,17 @@ TrashFolder OpenTopTrash(int itemFolder) {
 TrashFolder OpenHomeTrash(const std::string& dataFolder) {
   TrashFolder none;
   if (!MakeFolders(dataFolder)) {
-    none.reason = "cannot create the data folder " + dataFolder + ": " + ErrorText(errno);
+    none.reason = Said("cannot create the data folder %1: %2").Text(dataFolder).Text(ErrorText(errno));
     return none;
   }
   const WriteTarget target = OpenWriteTarget(dataFolder);
   const UniqueFd data = target.Found() ? OpenPassageAt(target.folder.Get(), target.name) : UniqueFd();
   if (!data) {
     none.reason = !target.foreignLink.empty()
-                      ? "the data folder " + dataFolder + " is reached through " + target.foreignLink +
-                            ", a link of another user"
-                      : "the data folder " + dataFolder + " cannot be opened";
+                      ? Said("the data folder %1 is reached through %2, a link of another user")
+                            .Text(dataFolder)
+                            .Text(target.foreignLink)
+                      : Said("the data folder %1 cannot be opened").Text(dataFolder);
     return none;
   }
   // The user's own Trash; when it cannot be used, no other one is tried.
@@ -121,7 +128,7 @@ TrashFolder OpenTrashFor(int itemFolder, std::uint64_t device, const std::string
   std::uint64_t homeDevice = 0;
   if (!DeviceOfFolderToBe(dataFolder, homeDevice)) {
     TrashFolder none;
-    none.reason = "the data folder " + dataFolder + " cannot be used";
+    none.reason = Said("the data folder %1 cannot be used").Text(dataFolder);
     return none;
   }
   return homeDevice == device ? OpenHomeTrash(dataFolder) : OpenTopTrash(itemFolder);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/MessageText.h"
 #include "platform/UniqueFd.h"
 
 namespace veltrum::platform {
@@ -23,7 +24,7 @@ struct TrashFolder {
   UniqueFd info;
   std::string path;      // the Trash folder, for messages and the trashed items' paths
   std::string pathBase;  // the information files' Path= is relative to this ("": absolute)
-  std::string reason;    // why there is none, when `files` is not open
+  TMessageText reason;   // why there is none, when `files` is not open
 
   bool Found() const { return files.Valid(); }
 };

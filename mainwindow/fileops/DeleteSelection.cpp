@@ -65,7 +65,7 @@ QString LeftUnseenLine(const platform::DeletionFailure& failure) {
 // Why an item could not be removed, and the selected items the delete did not try after
 // it stopped there.
 QString FailureReason(const platform::DeletionFailure& failure) {
-  QString reason = QString::fromStdString(failure.reason);
+  QString reason = TranslateMessage(failure.reason);
   if (failure.untried > 0) {
     reason += QStringLiteral("; ") +
               TranslateMessage(Counted("%1 more selected item was not tried", "%1 more selected items were not tried",
@@ -90,14 +90,15 @@ std::vector<QString> RemoveEntries(std::span<const SelectionEntry> entries, std:
   std::vector<QString> failures;
   std::vector<platform::SeenPath> toDelete;
   for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::string changedAt;
     if (i >= seen.size() || seen[i].empty()) {  // the views hold it no more
       failures.push_back(ChangedSinceScan(NativePath(entries[i].path)));
     } else if (!toTrash) {
       toDelete.push_back(seen[i]);
-    } else if (std::string reason, changedAt; !disposal.MoveToTrash(seen[i], reason, changedAt)) {
+    } else if (platform::TMessageText reason; !disposal.MoveToTrash(seen[i], reason, changedAt)) {
       failures.push_back(!changedAt.empty() ? ChangedSinceScan(changedAt)
                                             : ShownInput(entries[i].path) + QStringLiteral(": ") +
-                                                  QString::fromStdString(reason));
+                                                  TranslateMessage(reason));
     }
   }
   if (!toDelete.empty()) {

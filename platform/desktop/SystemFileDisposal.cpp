@@ -6,7 +6,7 @@
 
 namespace veltrum::platform {
 
-bool SystemFileDisposal::MoveToTrash(const SeenPath& seen, std::string& reason, std::string& changedAt) {
+bool SystemFileDisposal::MoveToTrash(const SeenPath& seen, TMessageText& reason, std::string& changedAt) {
   const TrashResult result = MoveToTrashAsSeen(seen, UserDataFolder());
   if (!result.moved) {
     reason = result.reason;

@@ -9,7 +9,7 @@ namespace veltrum::platform {
 
 class SystemFileDisposal : public FileDisposal {
  public:
-  bool MoveToTrash(const SeenPath& seen, std::string& reason, std::string& changedAt) override;
+  bool MoveToTrash(const SeenPath& seen, TMessageText& reason, std::string& changedAt) override;
   std::vector<DeletionFailure> Delete(std::span<const SeenPath> items) override;
   bool IsMountPoint(const std::string& path) override;
   std::vector<DeletionFailure> FinishInterruptedWork() override;

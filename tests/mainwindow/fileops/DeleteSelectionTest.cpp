@@ -35,10 +35,10 @@ using veltrum::testing::WriteFile;
 // The real disposal, counting calls; the Trash can be made to refuse.
 class CountingDisposal : public platform::SystemFileDisposal {
  public:
-  bool MoveToTrash(const platform::SeenPath& seen, std::string& reason, std::string& changedAt) override {
+  bool MoveToTrash(const platform::SeenPath& seen, platform::TMessageText& reason, std::string& changedAt) override {
     ++trashed;
     if (refuseTrash) {
-      reason = "the Trash is full";
+      reason = platform::Said("the Trash is full");
       return false;
     }
     return SystemFileDisposal::MoveToTrash(seen, reason, changedAt);
@@ -48,7 +48,7 @@ class CountingDisposal : public platform::SystemFileDisposal {
     if (!failDelete) return SystemFileDisposal::Delete(items);
     std::vector<platform::DeletionFailure> failures;
     for (const platform::SeenPath& seen : items) {
-      failures.push_back({platform::TextOf(seen) + "/inner", "Permission denied"});
+      failures.push_back({platform::TextOf(seen) + "/inner", platform::Said("Permission denied")});
     }
     return failures;
   }
@@ -128,7 +128,8 @@ TEST_F(DeleteSelectionTest, TheTrashTakesTheItemsAfterYes) {
 // what went back is told with the report, also when the delete itself went well.
 TEST_F(DeleteSelectionTest, WhatInterruptedWorkLeftIsFinishedAndTold) {
   for (const bool toTrash : {false, true}) {
-    disposal_.leftOver = {{"/x/lost.txt", "an interrupted delete had set it aside; it was put back"}};
+    disposal_.leftOver = {
+        {"/x/lost.txt", platform::Said("an interrupted delete had set it aside; it was put back")}};
     ScriptedDialogs no(false);
     EXPECT_EQ(Delete(std::vector{Entry("a.txt")}, toTrash, std::vector{Root()}, disposal_, no),
               DeleteOutcome::Declined);

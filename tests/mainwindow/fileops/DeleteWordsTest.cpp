@@ -6,13 +6,22 @@
 
 #include <QLocale>
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/fileops/DeleteSelection.h"
+#include "platform/ErrorText.h"
 #include "platform/FileDisposal.h"
+#include "localisation/MessageTranslation.h"
+#include "platform/SeenPath.h"
+#include "platform/Trash.h"
+#include "tests/support/TempFolder.h"
 #include "tests/mainwindow/fileops/ScriptedDialogs.h"
 
 namespace veltrum::mainwindow {
@@ -22,27 +31,33 @@ using testing::ScriptedDialogs;
 
 // Fails whatever it is given: each item to delete (the last one telling the items it
 // did not try), each move to the Trash, and it tells a folder an interrupted delete left
-// with `count` entries the scan did not see.
+// with `count` entries the scan did not see. The items' reasons are `reasons`, one each,
+// or "r".
 class RefusingDisposal : public platform::FileDisposal {
  public:
   explicit RefusingDisposal(std::size_t count) : count_(count) {}
-  bool MoveToTrash(const platform::SeenPath&, std::string& reason, std::string&) override {
-    reason = "r";
+  bool MoveToTrash(const platform::SeenPath&, platform::TMessageText& reason, std::string&) override {
+    reason = platform::Said("r");
     return false;
   }
   std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath> items) override {
     std::vector<platform::DeletionFailure> failures;
-    for (const platform::SeenPath& seen : items) failures.push_back({platform::TextOf(seen), "r"});
+    for (const platform::SeenPath& seen : items) {
+      const std::size_t i = failures.size();
+      failures.push_back({platform::TextOf(seen), i < reasons.size() ? reasons[i] : platform::Said("r")});
+    }
     failures.back().untried = count_;
     return failures;
   }
   bool IsMountPoint(const std::string&) override { return false; }
   std::vector<platform::DeletionFailure> FinishInterruptedWork() override {
-    platform::DeletionFailure left{"/x", ""};
+    platform::DeletionFailure left{"/x", {}};
     left.unseenLeft = count_;
     left.unseenNamed = {"a"};
     return {std::move(left)};
   }
+
+  std::vector<platform::TMessageText> reasons;
 
  private:
   std::size_t count_;
@@ -139,6 +154,79 @@ TEST_F(DeleteWords, AreCountedInTheChosenLanguage) {
     ASSERT_EQ(no.questions.size(), 1);
     EXPECT_TRUE(no.questions[0].endsWith(QLatin1Char('\n') + QString::fromUtf8(c.morePaths)))
         << no.questions[0].toStdString();
+  }
+}
+
+// What the walk to an item says when the item is not as the scan saw it, in the report in
+// the chosen language: a file that is a folder now, and one gone since.
+TEST_F(DeleteWords, ReasonsOfAFailedDeleteAreInTheChosenLanguage) {
+  const veltrum::testing::TempFolder temp;
+  ASSERT_TRUE(std::filesystem::create_directory(temp / "was-a-file"));
+  platform::SeenItem root, changed, missing;
+  root.name = temp.Path();
+  root.kind = platform::SeenKind::Folder;
+  changed.name = "was-a-file";
+  changed.kind = platform::SeenKind::File;
+  missing.name = "gone";
+  RefusingDisposal disposal(0);
+  disposal.reasons = {platform::FindAsSeen({root, changed}).reason, platform::FindAsSeen({root, missing}).reason};
+
+  struct Case {
+    const char* language;
+    const char* changedLine;
+    const char* missingLine;
+  };
+  const Case cases[] = {
+      {"en", "/x/1: it is a folder now, the scan saw a file", "/x/2: it is no longer there"},
+      {"de", "/x/1: es ist jetzt ein Ordner, beim Scan war es eine Datei", "/x/2: es ist nicht mehr da"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    l10n::SwitchLanguage(QString::fromLatin1(c.language));
+    const auto [entries, seen] = Items(2);
+    ScriptedDialogs yes(true);
+    EXPECT_EQ(DeleteSelection(entries, seen, false, std::vector<std::u16string>{u"/scanned"}, disposal, yes),
+              DeleteOutcome::PartlyFailed);
+    ASSERT_EQ(yes.errors.size(), 1);
+    const QStringList lines = yes.errors[0].split(u'\n');
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(c.changedLine))) << yes.errors[0].toStdString();
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(c.missingLine))) << yes.errors[0].toStdString();
+  }
+}
+
+// Why the Trash refuses an item, in the chosen language: the Trash itself, and an item
+// whose Trash would be under a data folder that cannot be made. Both stay where they are.
+TEST_F(DeleteWords, ReasonsOfAFailedMoveToTheTrashAreInTheChosenLanguage) {
+  const veltrum::testing::TempFolder temp;
+  ASSERT_TRUE(std::filesystem::create_directories(temp / "data/Trash"));
+  {
+    std::ofstream(temp / "blocked") << "a file";
+    std::ofstream(temp / "keep.txt") << "k";
+  }
+  const std::string dataFolder = temp / "blocked/data";
+  const platform::TrashResult itself = platform::MoveToTrash(temp / "data", temp / "data");
+  const platform::TrashResult blocked = platform::MoveToTrash(temp / "keep.txt", dataFolder);
+  ASSERT_FALSE(itself.moved);
+  ASSERT_FALSE(blocked.moved);
+  EXPECT_TRUE(std::filesystem::exists(temp / "data/Trash"));
+  EXPECT_TRUE(std::filesystem::exists(temp / "keep.txt"));
+  const std::string notADirectory = platform::ErrorText(ENOTDIR);
+  struct Case {
+    const char* language;
+    const char* itself;
+    std::string blocked;
+  };
+  const Case cases[] = {
+      {"en", "the Trash itself cannot be moved to the Trash",
+       "cannot create the data folder " + dataFolder + ": " + notADirectory},
+      {"de", "der Papierkorb selbst kann nicht in den Papierkorb verschoben werden",
+       "der Datenordner " + dataFolder + " kann nicht angelegt werden: " + notADirectory},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    l10n::SwitchLanguage(QString::fromLatin1(c.language));
+    EXPECT_EQ(l10n::TranslateMessage(itself.reason), QString::fromUtf8(c.itself));
+    EXPECT_EQ(l10n::TranslateMessage(blocked.reason), QString::fromStdString(c.blocked));
   }
 }
 

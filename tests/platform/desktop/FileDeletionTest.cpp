@@ -70,7 +70,7 @@ TEST(FileDeletion, ReportsWhatCouldNotBeDeleted) {
   const auto missing = DeletePermanently(temp / "missing");
   ASSERT_EQ(missing.size(), 1u);
   EXPECT_EQ(missing[0].path, temp / "missing");
-  EXPECT_FALSE(missing[0].reason.empty());
+  EXPECT_FALSE(missing[0].reason.Empty());
   EXPECT_EQ(DeletePermanently("/").size(), 1u);
   EXPECT_EQ(DeletePermanently(temp / "x/..").size(), 1u);
   EXPECT_TRUE(fs::exists(temp.Path()));
@@ -122,10 +122,10 @@ TEST(FileDeletion, AMountPointBelowTheSelectionIsNeitherMovedNorDeleted) {
       const TrashResult result = MoveToTrashAsSeen(seen, temp / "data");
       EXPECT_FALSE(result.moved);
       EXPECT_TRUE(fs::exists(temp / "tree/top.txt"));  // left whole, in place
-      told = result.reason;
+      told = result.reason.English();
     } else {
       const std::vector<DeletionFailure> failures = DeleteAsSeen(seen);
-      for (const DeletionFailure& failure : failures) told += failure.path + ": " + failure.reason + "\n";
+      for (const DeletionFailure& failure : failures) told += failure.path + ": " + failure.reason.English() + "\n";
     }
     EXPECT_NE(told.find(temp / "tree/sub/mnt"), std::string::npos) << toTrash << ": " << told;
     EXPECT_EQ(testing::ReadFile(temp / "tree/sub/mnt/mounted.txt"), "on the mounted file system") << toTrash;

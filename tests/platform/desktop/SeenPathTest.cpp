@@ -52,13 +52,13 @@ const Act kActs[] = {
      [](const SeenPath& seen, const TempFolder&) {
        const std::vector<DeletionFailure> failures = DeleteAsSeen(seen);
        if (failures.empty()) return std::string();
-       return failures.size() == 1 && failures[0].changed ? failures[0].path : "not told: " + failures[0].reason;
+       return failures.size() == 1 && failures[0].changed ? failures[0].path : "not told: " + failures[0].reason.English();
      }},
     {"a move to the Trash",
      [](const SeenPath& seen, const TempFolder& temp) {
        const TrashResult result = MoveToTrashAsSeen(seen, temp / "data");
        if (result.moved) return std::string();
-       return !result.changedAt.empty() ? result.changedAt : "not told: " + result.reason;
+       return !result.changedAt.empty() ? result.changedAt : "not told: " + result.reason.English();
      }},
 };
 

@@ -67,7 +67,7 @@ class SetAside : public ::testing::Test {
   }
   static std::string Text(const std::vector<DeletionFailure>& failures) {
     std::string text;
-    for (const DeletionFailure& failure : failures) text += failure.path + ": " + failure.reason + "\n";
+    for (const DeletionFailure& failure : failures) text += failure.path + ": " + failure.reason.English() + "\n";
     return text;
   }
   // Each file below `folder` lies where it lay in `tree`, whole.
@@ -169,7 +169,7 @@ TEST_F(SetAside, TwoDeletesAtOnceEachFinishWhatTheyWereAsked) {
           char byte = 0;
           (void)!::read(go[0], &byte, 1);  // both start together
           for (const DeletionFailure& failure : DeleteAsSeen(*items)) {
-            const std::string line = (failure.changed ? "changed " : "") + failure.path + ": " + failure.reason + "\n";
+            const std::string line = (failure.changed ? "changed " : "") + failure.path + ": " + failure.reason.English() + "\n";
             (void)!::write(results[1], line.data(), line.size());
           }
           ::_exit(0);
@@ -272,7 +272,7 @@ TEST_F(SetAside, WhatAKilledDeleteDidNotChooseGoesBackOrIsTold) {
 
   const std::vector<DeletionFailure> told = FinishInterruptedWork();
   std::vector<std::string> lines;
-  for (const DeletionFailure& line : told) lines.push_back(line.path + ": " + line.reason);
+  for (const DeletionFailure& line : told) lines.push_back(line.path + ": " + line.reason.English());
   std::sort(lines.begin(), lines.end());
   EXPECT_EQ(lines, (std::vector<std::string>{asides[0] + "/taken.txt: an interrupted delete set it aside here, and it "
                                                         "cannot go back (File exists)",
@@ -309,7 +309,7 @@ TEST_F(SetAside, ALimitOfOpenFilesIsNamedAndLeavesNothingHidden) {
       const rlimit low{limit, limit};
       ::setrlimit(RLIMIT_NOFILE, &low);
       for (const DeletionFailure& failure : DeleteAsSeen(selected)) {
-        const std::string line = failure.path + ": " + failure.reason + "\n";
+        const std::string line = failure.path + ": " + failure.reason.English() + "\n";
         (void)!::write(100, line.data(), line.size());
       }
       ::_exit(0);

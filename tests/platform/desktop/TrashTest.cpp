@@ -35,7 +35,7 @@ TEST(Trash, MovesFilesAndFoldersIntoTheUsersTrash) {
   WriteFile(temp / "work/folder/inner.txt", "i");
 
   const TrashResult file = MoveToTrash(temp / "work/a b%.txt", data, "2026-01-02T03:04:05");
-  ASSERT_TRUE(file.moved) << file.reason;
+  ASSERT_TRUE(file.moved) << file.reason.English();
   EXPECT_EQ(file.trashedAs, data + "/Trash/files/a b%.txt");
   ASSERT_TRUE(MoveToTrash(temp / "work/folder/", data).moved);
 
@@ -57,7 +57,7 @@ TEST(Trash, ASecondItemOfTheSameNameGetsANewName) {
   WriteFile(temp / "two/report.tar.gz", "2");
   ASSERT_TRUE(MoveToTrash(temp / "one/report.tar.gz", data).moved);
   const TrashResult second = MoveToTrash(temp / "two/report.tar.gz", data);
-  ASSERT_TRUE(second.moved) << second.reason;
+  ASSERT_TRUE(second.moved) << second.reason.English();
   EXPECT_EQ(second.trashedAs, data + "/Trash/files/report.2.tar.gz");
   EXPECT_EQ(ReadFile(second.trashedAs), "2");
   EXPECT_TRUE(fs::exists(data + "/Trash/info/report.2.tar.gz.trashinfo"));
@@ -76,7 +76,7 @@ TEST(Trash, ANameTooLongForItsInformationFileGoesInUnderAShorterOne) {
       const std::string path = temp / (folder + ("/" + name));
       WriteFile(path, folder);
       const TrashResult result = MoveToTrash(path, data);
-      ASSERT_TRUE(result.moved) << result.reason;
+      ASSERT_TRUE(result.moved) << result.reason.English();
       const std::string inTrash = fs::path(result.trashedAs).filename();
       EXPECT_LE(inTrash.size() + 10, 255u);
       EXPECT_EQ(inTrash.find("\xc3.", 0), std::string::npos) << "no character is cut";
@@ -116,7 +116,7 @@ TEST(Trash, WhatCannotBeTrashedStaysAndTheReasonIsGiven) {
   WriteFile(temp / "data/Trash/files/old.txt", "old");
   const TrashResult trash = MoveToTrash(temp / "data", data);
   EXPECT_FALSE(trash.moved);
-  EXPECT_FALSE(trash.reason.empty());
+  EXPECT_FALSE(trash.reason.Empty());
   EXPECT_TRUE(fs::exists(temp / "data/Trash/files/old.txt"));
   // A data folder that cannot be made: the item is kept, never deleted instead.
   WriteFile(temp / "blocked", "a file");
@@ -130,9 +130,9 @@ TEST(Trash, TheSystemDisposalUsesTheXdgDataFolder) {
   setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
   WriteFile(temp / "x.txt", "x");
   SystemFileDisposal disposal;
-  std::string reason;
+  TMessageText reason;
   std::string changedAt;
-  ASSERT_TRUE(disposal.MoveToTrash(SeenPathOf(temp / "x.txt"), reason, changedAt)) << reason;
+  ASSERT_TRUE(disposal.MoveToTrash(SeenPathOf(temp / "x.txt"), reason, changedAt)) << reason.English();
   EXPECT_TRUE(fs::exists(temp / "data/Trash/files/x.txt"));
   EXPECT_TRUE(fs::exists(temp / "data/Trash/info/x.txt.trashinfo"));
 }
@@ -182,7 +182,7 @@ TEST(Trash, AnotherUsersTrashFolderIsNeverUsed) {
 
     const TrashResult result = MoveToTrash(top + "/root.txt", temp / "data");
     if (c.trash != nullptr) {
-      ASSERT_TRUE(result.moved) << c.name << ": " << result.reason;
+      ASSERT_TRUE(result.moved) << c.name << ": " << result.reason.English();
       EXPECT_EQ(result.trashedAs, top + "/" + c.trash + "/files/root.txt") << c.name;
       EXPECT_EQ(ReadFile(result.trashedAs), "root's") << c.name;
       EXPECT_NE(ReadFile(top + "/" + c.trash + "/info/root.txt.trashinfo").find("\nPath=root.txt\n"),
@@ -191,7 +191,7 @@ TEST(Trash, AnotherUsersTrashFolderIsNeverUsed) {
     } else {
       EXPECT_FALSE(result.moved) << c.name;
       EXPECT_EQ(ReadFile(top + "/root.txt"), "root's") << c.name;
-      EXPECT_NE(result.reason.find(top + c.reason), std::string::npos) << c.name << ": " << result.reason;
+      EXPECT_NE(result.reason.English().find(top + c.reason), std::string::npos) << c.name << ": " << result.reason.English();
     }
     EXPECT_EQ(CountNamed(top, "root.txt"), 1) << c.name;  // nowhere else, above all not in nobody's folders
     EXPECT_EQ(CountNamed(top, "root.txt.trashinfo"), c.trash != nullptr ? 1 : 0) << c.name;
@@ -240,7 +240,7 @@ TEST(Trash, TheHomeTrashIsTheUsersOwnAndNoLink) {
     const TrashResult result = MoveToTrash(temp / "work/x.txt", temp / "data");
     EXPECT_FALSE(result.moved) << c.name;
     EXPECT_EQ(ReadFile(temp / "work/x.txt"), "x") << c.name;
-    EXPECT_NE(result.reason.find(temp.Path() + c.reason), std::string::npos) << c.name << ": " << result.reason;
+    EXPECT_NE(result.reason.English().find(temp.Path() + c.reason), std::string::npos) << c.name << ": " << result.reason.English();
     EXPECT_EQ(CountNamed(temp.Path(), "x.txt"), 1) << c.name;
   }
 }

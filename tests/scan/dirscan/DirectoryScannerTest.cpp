@@ -265,7 +265,7 @@ TEST_F(DirectoryScanner, KnowsWhichFileEveryStepToAnEntryIs) {
       EXPECT_EQ(step.kind == platform::SeenKind::Link, S_ISLNK(info.st_mode)) << path;
     }
     const platform::FoundItem found = platform::FindAsSeen(seen);
-    EXPECT_TRUE(found.parent.Valid()) << relative << ": " << found.reason;
+    EXPECT_TRUE(found.parent.Valid()) << relative << ": " << found.reason.English();
   }
   EXPECT_TRUE(scan.SeenPathTo(nullptr).empty());
 }
