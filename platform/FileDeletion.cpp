@@ -338,6 +338,7 @@ class TreeDeleter {
 // the delete.
 bool DeleteOne(const SeenPath& seen, SetAsideRemoval& removal, std::vector<DeletionFailure>& failures) {
   const FoundItem item = FindAsSeen(seen);
+  if (item.gone) return true;
   if (!item.parent) {
     const bool limit = IsDescriptorLimit(item.error);
     failures.push_back({item.stoppedAt, limit ? DescriptorLimitReason(item.error) : item.reason, item.changed, limit});

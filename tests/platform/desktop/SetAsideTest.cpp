@@ -132,7 +132,8 @@ TEST_F(SetAside, NothingNamedLikeAPrivateFolderIsTakenForOne) {
 }
 
 // Two deletes at once, in one folder or one inside what the other deletes: each has a
-// folder of its own and finishes what it was asked, round after round.
+// folder of its own and finishes what it was asked, round after round, and neither
+// tells of an entry the other took first.
 TEST_F(SetAside, TwoDeletesAtOnceEachFinishWhatTheyWereAsked) {
   constexpr int kFiles = 2000;
   constexpr int kRounds = 3;
@@ -190,17 +191,10 @@ TEST_F(SetAside, TwoDeletesAtOnceEachFinishWhatTheyWereAsked) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         told.push_back(text);
       }
+      // What the outer delete took first is gone, as the inner one was asked too.
+      EXPECT_EQ(told[0], "") << "the first";
       EXPECT_EQ(told[1], "") << "the second";
-      if (nested) {
-        // What the outer delete took first is no longer there for the inner one.
-        for (std::size_t at = 0; at < told[0].size(); at = told[0].find('\n', at) + 1) {
-          EXPECT_TRUE(told[0].compare(at, 8, "changed ") == 0) << told[0].substr(at, told[0].find('\n', at) - at);
-        }
-        EXPECT_FALSE(fs::exists(work + "/d"));
-      } else {
-        EXPECT_EQ(told[0], "") << "the first";
-        EXPECT_TRUE(fs::is_empty(work + "/d"));
-      }
+      EXPECT_TRUE(nested ? !fs::exists(work + "/d") : fs::is_empty(work + "/d"));
       EXPECT_EQ(FilesBelow(work), (std::map<std::string, std::string>{}));
       EXPECT_EQ(AsidesBelow(work), std::vector<std::string>{});
       EXPECT_EQ(RecordsLeft(), 0u);
