@@ -38,6 +38,9 @@
 #include "platform/WorkRecords.h"
 
 namespace veltrum::platform {
+namespace detail {
+class LeftoverAsides;
+}
 
 // How every private folder's name begins.
 inline constexpr std::string_view kSetAsidePrefix = ".veltrum-deleting-";
@@ -80,10 +83,9 @@ class SetAsideRemoval {
                                                      const std::string& path);
   // The private folder for the item's folder; none (with the errno why) when there can be none.
   const Folder* FolderFor(const CheckedEntry& item, const std::string& path, int& error);
-  // A look at the records: whether a delete recorded the entry, and whether it still works.
-  LeftoverOutcome LookAtLeftover(int folder, const FileId& folderId, const std::string& name, bool& running);
 
   std::vector<DeletionFailure>& told_;
+  std::unique_ptr<detail::LeftoverAsides> leftovers_;
   WorkRecord record_;
   bool recordTried_ = false;
   int recordError_ = 0;  // why there is no record

@@ -161,22 +161,24 @@ bool FinishLeftAside(const RecordedAside& recorded, std::vector<DeletionFailure>
 
 }  // namespace
 
-std::vector<RecordedAside> AsidesOf(const std::vector<RecordLine>& lines) {
-  std::vector<RecordedAside> asides;
-  for (const RecordLine& line : lines) {
-    if (line.size() < 2) continue;
-    RecordedAside* aside = nullptr;
-    for (RecordedAside& known : asides) {
-      if (known.name == line[1]) aside = &known;
+const RecordedAside* RecordedAsides::Take(const RecordLine& line) {
+  if (line.size() < 2) return nullptr;
+  const auto [known, added] = byName_.try_emplace(line[1], asides_.size());
+  if (added) {
+    if (line[0] != "making") {  // a folder is recorded before anything of it
+      byName_.erase(known);
+      return nullptr;
     }
-    if (!aside) {
-      if (line[0] != "making") continue;  // a folder is recorded before anything of it
-      aside = &asides.emplace_back();
-      aside->name = line[1];
-    }
-    TakeLine(line, *aside);
+    asides_.emplace_back().name = line[1];
   }
-  return asides;
+  RecordedAside& aside = asides_[known->second];
+  return TakeLine(line, aside) ? &aside : nullptr;
+}
+
+std::vector<RecordedAside> AsidesOf(const std::vector<RecordLine>& lines) {
+  RecordedAsides asides;
+  for (const RecordLine& line : lines) asides.Take(line);
+  return asides.TakeAll();
 }
 
 bool FinishLeftAsides(const std::vector<RecordedAside>& asides, std::vector<DeletionFailure>& told) {

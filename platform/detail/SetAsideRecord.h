@@ -50,6 +50,23 @@ struct RecordedAside {
   bool gone = false;
 };
 
+// The folders a record tells of, read line by line, so that a record read in pieces as
+// it grows is read once in all. Each line costs the same, however many folders came
+// before.
+class RecordedAsides {
+ public:
+  // Takes one line; the folder it tells of, or null when it is no line of ours (valid
+  // until the next line is taken).
+  const RecordedAside* Take(const RecordLine& line);
+  // In the order they were made.
+  const std::vector<RecordedAside>& All() const { return asides_; }
+  std::vector<RecordedAside> TakeAll() { return std::move(asides_); }
+
+ private:
+  std::vector<RecordedAside> asides_;
+  std::unordered_map<std::string, std::size_t> byName_;  // index in asides_
+};
+
 // The folders a delete's record tells of, in the order it made them.
 std::vector<RecordedAside> AsidesOf(const std::vector<RecordLine>& lines);
 

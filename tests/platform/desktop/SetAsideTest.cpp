@@ -12,10 +12,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/FileDeletion.h"
@@ -26,6 +31,7 @@
 #include "tests/support/FileContents.h"
 #include "tests/support/KilledAtStep.h"
 #include "tests/support/SecondUser.h"
+#include "tests/support/TestMount.h"
 #include "tests/support/TempFolder.h"
 
 namespace veltrum::platform {
@@ -201,6 +207,91 @@ TEST_F(SetAside, TwoDeletesAtOnceEachFinishWhatTheyWereAsked) {
       fs::remove_all(work);
     }
   }
+}
+
+// Whoever may write a folder may give any number of entries in it the names of private
+// folders. A delete of that folder costs what a delete of it with plain names costs: the
+// system calls each makes are counted, as root deletes what the other user made.
+TEST_F(SetAside, NamesOfPrivateFoldersCostADeleteNothing) {
+  if (!testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  constexpr int kFolders = 400;
+  temp_.OpenToOthers();
+  std::map<std::string, long> calls;
+  for (const std::string& prefix : {std::string("plain-name-"), std::string(kSetAsidePrefix)}) {
+    const std::string work = temp_ / ("work" + std::to_string(calls.size()));
+    fs::create_directory(work);
+    fs::permissions(work, fs::perms::all);
+    ASSERT_EQ(testing::RunAsSecondUser("cd \"" + work + "\" && i=0; while [ $i -lt " + std::to_string(kFolders) +
+                                       " ]; do mkdir \"" + prefix + "$i-AbCdEfGh\"; i=$((i+1)); done"),
+              0);
+    const SeenPath seen = SeenNow(temp_.Path(), fs::path(work).filename());
+    const std::optional<long> count =
+        testing::CountSystemCalls([&seen] { DeleteAsSeen(seen); }, [](const testing::SystemCall&) { return true; });
+    ASSERT_TRUE(count) << "the delete could not be traced";
+    EXPECT_FALSE(fs::exists(work)) << prefix;
+    calls[prefix] = *count;
+  }
+  EXPECT_LT(double(calls[std::string(kSetAsidePrefix)]) / double(calls["plain-name-"]), 1.2)
+      << calls[std::string(kSetAsidePrefix)] << " system calls against " << calls["plain-name-"];
+  EXPECT_EQ(RecordsLeft(), 0u);
+}
+
+// A big delete killed near its end leaves a big record. The next run finishes it in time
+// that grows with the record, not with its square: the processor time per line of the
+// record finishing takes, for a record eight times the size of another.
+TEST_F(SetAside, FinishingAKilledDeleteTakesTimeInProportionToItsRecord) {
+  const std::string records = temp_ / "state/Veltrum3/work";
+  std::vector<double> perLine;
+  for (const std::uint64_t recordBytes : {300'000u, 2'400'000u}) {
+    SCOPED_TRACE("a record of " + std::to_string(recordBytes) + " bytes");
+    // Twice the folders the record grows to this size in, each holding a file: the
+    // record of each folder it works in is some 600 bytes. On a file system in memory
+    // where one can be had, so that the time goes to the record rather than the disk.
+    const std::string work = temp_ / ("work" + std::to_string(perLine.size()));
+    fs::create_directory(work);
+    const testing::TestMount memory(work);
+    for (std::uint64_t folder = 0; folder < 2 * recordBytes / 600; ++folder) {
+      WriteFile(work + "/folder" + std::to_string(folder) + "/file", "f");
+    }
+    const SeenPath seen = SeenNow(temp_.Path(), fs::path(work).filename());
+    const pid_t child = ::fork();
+    if (child == 0) {
+      DeleteAsSeen(seen);
+      ::_exit(0);
+    }
+    // Killed once its record has grown so far.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::uint64_t grown = 0;
+    while (grown < recordBytes && std::chrono::steady_clock::now() < deadline) {
+      grown = 0;
+      if (fs::exists(records)) {
+        for (const auto& entry : fs::directory_iterator(records)) grown += entry.file_size();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "killed before it ended";
+    std::size_t lines = 0;
+    for (const auto& entry : fs::directory_iterator(records)) {
+      const std::string text = ReadFile(entry.path());
+      lines += std::size_t(std::count(text.begin(), text.end(), '\n'));
+    }
+
+    timespec before{};
+    timespec after{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    const std::vector<DeletionFailure> told = FinishInterruptedWork();
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+    EXPECT_TRUE(told.empty()) << Text(told);
+    EXPECT_EQ(RecordsLeft(), 0u);
+    EXPECT_EQ(AsidesBelow(work), std::vector<std::string>{});
+    const double seconds = double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) * 1e-9;
+    perLine.push_back(seconds / double(lines));
+  }
+  ASSERT_EQ(perLine.size(), 2u);
+  EXPECT_LT(perLine[1] / perLine[0], 3.0) << "seconds per line: " << perLine[0] << ", " << perLine[1];
 }
 
 // A delete killed at any step of its work (the memory killer, a crash, a power cut that
