@@ -26,7 +26,7 @@ class FileDisposal {
   virtual bool IsMountPoint(const std::string& path) = 0;
   // Finishes what deletes and moves to the Trash of this user that ended without
   // finishing left (platform/InterruptedWork.h); what went back or could not be
-  // finished, with where it lies.
+  // finished, with where it lies. Called from any thread, alone or beside the others.
   virtual std::vector<DeletionFailure> FinishInterruptedWork() = 0;
 };
 
