@@ -83,6 +83,7 @@ class SetAsideRemoval::Folder {
   // Removes it when it holds nothing but its mark; true when nothing of it is left.
   bool Close() {
     if (!made_) return true;
+    record_.Add({"closing", name_});
     if (!folder_ || !StillNamed()) return false;  // the record lets the next run know it
     ::unlinkat(folder_.Get(), mark_.c_str(), 0);
     if (::unlinkat(parent_.Get(), name_.c_str(), AT_REMOVEDIR) == 0) {
@@ -138,7 +139,9 @@ class SetAsideRemoval::Folder {
   }
 
   void RemoveNamed() {
-    if (StillNamed() && ::unlinkat(parent_.Get(), name_.c_str(), AT_REMOVEDIR) == 0) {
+    if (!StillNamed()) return;
+    record_.Add({"closing", name_});
+    if (::unlinkat(parent_.Get(), name_.c_str(), AT_REMOVEDIR) == 0) {
       made_ = false;
       record_.Add({"gone", name_});
     }
@@ -215,7 +218,9 @@ std::optional<DeletionFailure> SetAsideRemoval::Remove(const CheckedEntry& item,
   switch (moved.outcome) {
     case MoveOutcome::Moved: break;
     case MoveOutcome::PutBack: return DeletionFailure{path, moved.reason, true};
-    case MoveOutcome::LeftThere: return DeletionFailure{path, moved.reason};
+    case MoveOutcome::LeftThere:
+      record_.Add({"left", aside->Name(), item.name});
+      return DeletionFailure{path, moved.reason};
     case MoveOutcome::Refused:
       // Another delete took it first: it is gone, as asked.
       if (moved.error == ENOENT && LinkStatusAt(item.folder, item.name).kind == FileKind::Missing) return std::nullopt;
@@ -228,6 +233,7 @@ std::optional<DeletionFailure> SetAsideRemoval::Remove(const CheckedEntry& item,
   if (RenameNoReplaceAt(aside->Get(), item.name, item.folder, item.name)) {
     return DeletionFailure{path, ErrorReason(removeError)};
   }
+  record_.Add({"left", aside->Name(), item.name});
   return DeletionFailure{path, Said("%1; it lies at %2").Text(ErrorText(removeError)).Text(asidePath)};
 }
 

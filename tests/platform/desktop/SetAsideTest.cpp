@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "platform/FileDeletion.h"
 #include "platform/InterruptedWork.h"
 #include "platform/PrivateFolder.h"
+#include "platform/Trash.h"
 
 #include "tests/platform/desktop/SeenPathSupport.h"
 #include "tests/support/FileContents.h"
@@ -372,6 +374,96 @@ TEST_F(SetAside, WhatAKilledDeleteDidNotChooseGoesBackOrIsTold) {
             work + "/taken.txt: an interrupted delete had set it aside; it was put back\n");
   EXPECT_EQ(FilesBelow(work), (std::map<std::string, std::string>{{"lost.txt", "lost"}, {"taken.txt", "set aside"}}));
   EXPECT_EQ(RecordsLeft(), 0u);
+}
+
+// A delete killed as it removed root's file that it had set aside, in a folder another
+// user owns, who then takes the private folder away, or the folder holding it: the next
+// run tells where the entry was set aside and that it was not found, once, and leaves
+// alone whatever lies anywhere else.
+TEST_F(SetAside, WhatAnInterruptedDeleteSetAsideAndIsNotFoundIsTold) {
+  if (!testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  temp_.OpenToOthers();
+  struct Case {
+    const char* what;
+    const char* asNobody;  // in the folder that held the file
+    const char* movedTo;   // where the private folder lies then, below the top
+  };
+  const Case cases[] = {
+      {"the private folder renamed by its folder's owner", "mv .veltrum-deleting-* hidden", "shared/hidden"},
+      {"its folder renamed by the owner of the folder above", "cd .. && mv shared moved", "moved/ASIDE"},
+  };
+  const auto firstRemoval = [](const testing::SystemCall& call) { return call.number == SYS_unlinkat; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string top = temp_ / "top";
+    const std::string shared = top + "/shared";
+    fs::create_directories(shared);
+    for (const std::string& folder : {top, shared}) {
+      ASSERT_EQ(::chown(folder.c_str(), testing::SecondUser().pw_uid, testing::SecondUser().pw_gid), 0);
+    }
+    WriteFile(shared + "/chosen.txt", "root's");
+    ASSERT_EQ(::chmod((shared + "/chosen.txt").c_str(), 0600), 0);
+    const SeenPath chosen = SeenNow(shared, "chosen.txt");
+    ASSERT_EQ(testing::RunKilledAtStep([&chosen] { DeleteAsSeen(chosen); }, firstRemoval, 1),
+              testing::StepOutcome::Killed);
+    const std::vector<std::string> asides = AsidesBelow(shared);
+    ASSERT_EQ(asides.size(), 1u);
+    const std::string aside = fs::path(asides[0]).filename();
+    ASSERT_EQ(testing::RunAsSecondUser("cd \"" + shared + "\" && " + c.asNobody), 0);
+
+    const std::string expected =
+        c.movedTo[0] == 's' ? shared + ": an interrupted delete had set 1 entry aside in " + aside +
+                                  "; it was not found\n"
+                            : shared + "/" + aside + ": an interrupted delete had set entries aside here, and " +
+                                  shared + " is not the folder it was; they were not looked for elsewhere\n";
+    EXPECT_EQ(Text(FinishInterruptedWork()), expected);
+    EXPECT_EQ(RecordsLeft(), 0u);
+    EXPECT_TRUE(FinishInterruptedWork().empty()) << "told once";
+    std::string movedTo = top + "/" + c.movedTo;
+    if (movedTo.ends_with("ASIDE")) movedTo.replace(movedTo.size() - 5, 5, aside);
+    EXPECT_EQ(ReadFile(movedTo + "/chosen.txt"), "root's") << "nothing found elsewhere is touched";
+    fs::remove_all(top);
+  }
+}
+
+// A delete and a move to the Trash killed on a drive that is then unplugged: the next
+// run finds their places gone and keeps their records, telling nothing yet; once the
+// drive is back, a run finishes them: the entry set aside goes and the information file
+// of the move that never happened with it.
+TEST_F(SetAside, WorkInterruptedOnADriveThatIsGoneWaitsForItsReturn) {
+  const std::string drive = temp_ / "drive";
+  const std::string media = temp_ / "media";
+  fs::create_directories(drive);
+  fs::create_directories(media);
+  const testing::TestMount memory(drive);  // the drive's own file system
+  if (!memory.Error().empty()) GTEST_SKIP() << memory.Error();
+  auto plugged = std::make_unique<testing::TestMount>(media, testing::TestMount::Bind{drive});
+  ASSERT_EQ(plugged->Error(), "");
+  WriteFile(media + "/chosen.txt", "chosen");
+  WriteFile(media + "/trashed.txt", "to the Trash");
+  const SeenPath chosen = SeenNow(media, "chosen.txt");
+  const SeenPath trashed = SeenNow(media, "trashed.txt");
+  const auto firstRemoval = [](const testing::SystemCall& call) { return call.number == SYS_unlinkat; };
+  const auto theMove = [](const testing::SystemCall& call) { return call.number == SYS_renameat2; };
+  ASSERT_EQ(testing::RunKilledAtStep([&chosen] { DeleteAsSeen(chosen); }, firstRemoval, 1),
+            testing::StepOutcome::Killed);
+  ASSERT_EQ(testing::RunKilledAtStep([&] { MoveToTrashAsSeen(trashed, temp_ / "data"); }, theMove, 1),
+            testing::StepOutcome::Killed);
+  const std::string info = media + "/.Trash-" + std::to_string(::getuid()) + "/info/trashed.txt.trashinfo";
+  ASSERT_TRUE(fs::exists(info));
+  ASSERT_EQ(AsidesBelow(media).size(), 1u);
+
+  plugged.reset();
+  EXPECT_EQ(Text(FinishInterruptedWork()), "");
+  EXPECT_EQ(RecordsLeft(), 2u);
+
+  plugged = std::make_unique<testing::TestMount>(media, testing::TestMount::Bind{drive});
+  ASSERT_EQ(plugged->Error(), "");
+  EXPECT_EQ(Text(FinishInterruptedWork()), "");
+  EXPECT_EQ(RecordsLeft(), 0u);
+  EXPECT_FALSE(fs::exists(info));
+  EXPECT_EQ(AsidesBelow(media), std::vector<std::string>{});
+  EXPECT_EQ(FilesBelow(media), (std::map<std::string, std::string>{{"trashed.txt", "to the Trash"}}));
 }
 
 // Under a limit of open files a delete may not get far: it says so, naming the limit,
