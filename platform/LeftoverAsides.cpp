@@ -17,19 +17,18 @@ bool Missing(int folder, const std::string& name) { return LinkStatusAt(folder, 
 }  // namespace
 
 LeftoverOutcome LeftoverAsides::Settle(int folder, const FileId& folderId, const std::string& name,
-                                       std::string_view ownRecord) {
+                                       std::uint64_t listing, std::string_view ownRecord) {
   const Place place{folderId, name};
+  // This run's own, left holding what could not go back (told then): the next run's.
+  if (own_.contains(place)) return LeftoverOutcome::Stays;
   const auto deadline = std::chrono::steady_clock::now() + kOtherDeleteWait;
   for (;;) {
-    if (Missing(folder, name)) return LeftoverOutcome::Gone;
-    // This run's own, left holding what could not go back (told then): the next run's.
-    if (own_.contains(place)) return LeftoverOutcome::Stays;
     int error = 0;
-    const std::optional<std::string> record = RecordOf(place, ownRecord, error);
+    const std::optional<std::string> record = RecordOf(place, listing, ownRecord, error);
     if (IsDescriptorLimit(error)) return LeftoverOutcome::Limit;
     if (!record) return LeftoverOutcome::NotRecorded;
     // Finished by this run already, as far as it could be: what stays was told.
-    if (settled_.contains(*record)) return LeftoverOutcome::Stays;
+    if (settled_.contains(*record)) return Missing(folder, name) ? LeftoverOutcome::Gone : LeftoverOutcome::Stays;
     ReadRecord read;
     if (!ReadRecordIn(follower_.Folder(), *record, read)) {
       if (IsDescriptorLimit(errno)) return LeftoverOutcome::Limit;
@@ -44,13 +43,16 @@ LeftoverOutcome LeftoverAsides::Settle(int folder, const FileId& folderId, const
     if (std::chrono::steady_clock::now() >= deadline) return LeftoverOutcome::Busy;
     std::this_thread::sleep_for(kOtherDeletePoll);
     CatchUp(ownRecord);  // its removal may be recorded by now
+    if (Missing(folder, name)) return LeftoverOutcome::Gone;
   }
 }
 
-std::optional<std::string> LeftoverAsides::RecordOf(const Place& place, std::string_view ownRecord, int& error) {
+std::optional<std::string> LeftoverAsides::RecordOf(const Place& place, std::uint64_t listing,
+                                                    std::string_view ownRecord, int& error) {
   auto found = recorded_.find(place);
-  if (found == recorded_.end()) {
+  if (found == recorded_.end() && listing > caughtUpAt_) {
     error = CatchUp(ownRecord);
+    caughtUpAt_ = listings_;
     found = recorded_.find(place);
   }
   if (found == recorded_.end()) return std::nullopt;

@@ -253,8 +253,11 @@ std::optional<DeletionFailure> SetAsideRemoval::RemoveByCheckedName(const Checke
   return std::nullopt;
 }
 
-LeftoverOutcome SetAsideRemoval::SettleLeftover(int folder, const FileId& folderId, const std::string& name) {
-  return leftovers_->Settle(folder, folderId, name, record_.Valid() ? record_.Name() : std::string());
+std::uint64_t SetAsideRemoval::Listed() { return leftovers_->Listed(); }
+
+LeftoverOutcome SetAsideRemoval::SettleLeftover(int folder, const FileId& folderId, const std::string& name,
+                                                std::uint64_t listing) {
+  return leftovers_->Settle(folder, folderId, name, listing, record_.Valid() ? record_.Name() : std::string());
 }
 
 }  // namespace veltrum::platform

@@ -71,10 +71,14 @@ class SetAsideRemoval {
   // The private folder in use goes now, so that its folder reads as it will be left.
   void Release();
 
-  // The entry `name` of the open folder `folder` (known as `folderId`), named like a
-  // private folder: one a delete of this user that ended left there is finished; one
-  // of a delete still at work is waited for, a while.
-  LeftoverOutcome SettleLeftover(int folder, const FileId& folderId, const std::string& name);
+  // A folder's entries were just read, which SettleLeftover may be asked about: the
+  // number of that listing.
+  std::uint64_t Listed();
+  // The entry `name` of the open folder `folder` (known as `folderId`), which is there,
+  // named like a private folder and found in the listing `listing`: one a delete of this
+  // user that ended left there is finished; one of a delete still at work is waited
+  // for, a while.
+  LeftoverOutcome SettleLeftover(int folder, const FileId& folderId, const std::string& name, std::uint64_t listing);
 
  private:
   class Folder;

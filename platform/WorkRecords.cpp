@@ -267,16 +267,21 @@ RecordFollower::RecordFollower(std::string_view kind) : prefix_(std::string(kind
 int RecordFollower::Update(
     std::string_view own,
     const std::function<void(const std::string& name, const std::vector<RecordLine>& lines)>& visit) {
-  if (!folder_) {
+  // A records folder that could not be had stays so for this run, unless its own record
+  // was made there since: a walk to it costs more than a look in it.
+  if (!folder_ && openTriedFor_ != own) {
     folder_ = OpenRecordsFolder(false);
-    if (!folder_) return errno;
+    openError_ = folder_ ? 0 : errno;
+    openTriedFor_ = std::string(own);
   }
+  if (!folder_) return openError_;
   // The folder is listed again only when its entries may have changed since. A change
   // stamps the folder's modification time with the clock file systems use, which was
   // read before the last listing: once that time is below the clock's, a change after
   // the listing cannot leave it as it was.
   if (const std::int64_t modified = ModifiedAt(StatusOfOpen(folder_.Get()));
       !listed_ || modified != listedModified_ || modified >= listedClock_) {
+    listed_ = false;
     listedClock_ = BirthClockNow();
     names_.clear();
     if (const int error = ReadNamesIn(folder_.Get(), names_); error != 0) return error;

@@ -135,6 +135,8 @@ class RecordFollower {
   };
   std::string prefix_;
   UniqueFd folder_;
+  std::optional<std::string> openTriedFor_;  // `own` when the folder could not be had
+  int openError_ = 0;
   std::vector<std::string> names_;  // the records of the kind as last listed
   bool listed_ = false;
   std::int64_t listedModified_ = 0;  // the folder's modification time after that listing

@@ -212,30 +212,42 @@ TEST_F(SetAside, TwoDeletesAtOnceEachFinishWhatTheyWereAsked) {
 }
 
 // Whoever may write a folder may give any number of entries in it the names of private
-// folders. A delete of that folder costs what a delete of it with plain names costs: the
-// system calls each makes are counted, as root deletes what the other user made.
+// folders, before the scan or after it. A delete of that folder costs what a delete of it
+// with plain names costs: the system calls each makes are counted, as root deletes what
+// the other user made (or leaves what the scan did not see), in a state folder where no
+// delete has left a record yet.
 TEST_F(SetAside, NamesOfPrivateFoldersCostADeleteNothing) {
   if (!testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
   constexpr int kFolders = 400;
+  const std::string plain = "plain-name-";
+  const std::string likePrivate(kSetAsidePrefix);
   temp_.OpenToOthers();
-  std::map<std::string, long> calls;
-  for (const std::string& prefix : {std::string("plain-name-"), std::string(kSetAsidePrefix)}) {
-    const std::string work = temp_ / ("work" + std::to_string(calls.size()));
-    fs::create_directory(work);
-    fs::permissions(work, fs::perms::all);
-    ASSERT_EQ(testing::RunAsSecondUser("cd \"" + work + "\" && i=0; while [ $i -lt " + std::to_string(kFolders) +
-                                       " ]; do mkdir \"" + prefix + "$i-AbCdEfGh\"; i=$((i+1)); done"),
-              0);
-    const SeenPath seen = SeenNow(temp_.Path(), fs::path(work).filename());
-    const std::optional<long> count =
-        testing::CountSystemCalls([&seen] { DeleteAsSeen(seen); }, [](const testing::SystemCall&) { return true; });
-    ASSERT_TRUE(count) << "the delete could not be traced";
-    EXPECT_FALSE(fs::exists(work)) << prefix;
-    calls[prefix] = *count;
+  // On a file system in memory where one can be had: the calls are counted, not timed.
+  fs::create_directory(temp_ / "memory");
+  const testing::TestMount memory(temp_ / "memory");
+  for (const bool madeAfterTheScan : {false, true}) {
+    SCOPED_TRACE(madeAfterTheScan ? "made after the scan" : "seen by the scan");
+    std::map<std::string, long> calls;
+    for (const std::string& prefix : {plain, likePrivate}) {
+      const std::string work = temp_ / ("memory/work-" + prefix);
+      fs::create_directory(work);
+      fs::permissions(work, fs::perms::all);
+      setenv("XDG_STATE_HOME", (temp_ / ("state-" + std::to_string(madeAfterTheScan) + prefix)).c_str(), 1);
+      const SeenPath before = SeenNow(temp_ / "memory", fs::path(work).filename());
+      ASSERT_EQ(testing::RunAsSecondUser("cd \"" + work + "\" && i=0; while [ $i -lt " + std::to_string(kFolders) +
+                                         " ]; do mkdir \"" + prefix + "$i-AbCdEfGh\"; i=$((i+1)); done"),
+                0);
+      const SeenPath seen = madeAfterTheScan ? before : SeenNow(temp_ / "memory", fs::path(work).filename());
+      const std::optional<long> count =
+          testing::CountSystemCalls([&seen] { DeleteAsSeen(seen); }, [](const testing::SystemCall&) { return true; });
+      ASSERT_TRUE(count) << "the delete could not be traced";
+      EXPECT_EQ(fs::exists(work), madeAfterTheScan) << prefix;
+      calls[prefix] = *count;
+      fs::remove_all(work);
+    }
+    EXPECT_LT(double(calls[likePrivate]) / double(calls[plain]), 1.2)
+        << calls[likePrivate] << " system calls against " << calls[plain];
   }
-  EXPECT_LT(double(calls[std::string(kSetAsidePrefix)]) / double(calls["plain-name-"]), 1.2)
-      << calls[std::string(kSetAsidePrefix)] << " system calls against " << calls["plain-name-"];
-  EXPECT_EQ(RecordsLeft(), 0u);
 }
 
 // A big delete killed near its end leaves a big record. The next run finishes it in time
