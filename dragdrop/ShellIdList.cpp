@@ -208,10 +208,20 @@ std::u16string TPIDLsToFilenamesStrings::Get(std::int32_t index) const {
   return PIDLToPath(joined);
 }
 
-void TPIDLsToFilenamesStrings::AssignFilenames(const TUnicodeStrings& names) {
-  BeginUpdate();
-  FilenamesToPIDLs(names, pidls_);
-  EndUpdate();
+bool StringsToPIDLs(const QStringList& names, TPIDLList& list) {
+  QStringList shared = names;
+  return FilenamesToPIDLs(TUnicodeStringsAdapter(shared), list);
+}
+
+void TPIDLsToFilenamesStrings::Assign(const TUnicodeStrings& source) {
+  if (&source == this) return;
+  TUpdateBatch batch(*this);
+  FilenamesToPIDLs(source, pidls_);
+}
+
+void TPIDLsToFilenamesStrings::Assign(const QStringList& source) {
+  TUpdateBatch batch(*this);
+  StringsToPIDLs(source, pidls_);
 }
 
 }  // namespace veltrum::dragdrop

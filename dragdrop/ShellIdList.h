@@ -61,9 +61,13 @@ bool WriteShellIDListArray(const TPIDLList& list, std::span<std::byte> block);
 // The deepest folder holding every name's folder; raises "Invalid filename: %s" for a
 // name whose folder is not an absolute path. Empty for no names.
 TPIDL CommonParentPIDL(const TUnicodeStrings& names);
+// The common parent, then each name relative to it; false (and an empty list) for no
+// names or a name that is not an absolute path.
 bool FilenamesToPIDLs(const TUnicodeStrings& names, TPIDLList& list);
+bool StringsToPIDLs(const QStringList& names, TPIDLList& list);
 
-// The items of a PIDL list as paths (entry 0 is the parent); read-only.
+// The items of a PIDL list as paths (entry 0 is the parent). Written only whole: names
+// assigned to it become the list's ID lists.
 class TPIDLsToFilenamesStrings : public TUnicodeStrings {
  public:
   explicit TPIDLsToFilenamesStrings(TPIDLList& pidls) : pidls_(pidls) {}
@@ -74,7 +78,8 @@ class TPIDLsToFilenamesStrings : public TUnicodeStrings {
   void Insert(std::int32_t, const std::u16string&) override {}
   void Clear() override {}
   void Delete(std::int32_t) override {}
-  void AssignFilenames(const TUnicodeStrings& names);
+  void Assign(const TUnicodeStrings& source) override;
+  void Assign(const QStringList& source) override;
 
  private:
   TPIDLList& pidls_;
