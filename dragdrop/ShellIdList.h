@@ -19,6 +19,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veltrum::dragdrop {
@@ -29,6 +30,10 @@ using TPIDL = std::vector<std::byte>;  // one ID list, terminator included
 // count is 1 (which would never advance).
 std::size_t PIDLSize(std::span<const std::byte> pidl);
 TPIDL JoinPIDLStrings(std::span<const std::byte> parent, std::span<const std::byte> child);
+// An ID list as a byte string of its PIDLSize bytes, and back: a copy of the list the
+// bytes begin with. Empty when the bytes hold no whole list.
+std::string PIDLToString(std::span<const std::byte> pidl);
+TPIDL StringToPIDL(std::string_view bytes);
 // The absolute ID list of an absolute path; empty (no list) for a relative path.
 TPIDL PathToPIDL(std::u16string_view path);
 // The file-system path of an absolute ID list; empty when it has none.
@@ -37,12 +42,17 @@ std::u16string PIDLToPath(std::span<const std::byte> pidl);
 class TPIDLList {
  public:
   std::function<void()> OnChanging;  // fires after each change
+  // Keeps a copy of the list the bytes begin with; bytes that hold no whole list add
+  // nothing.
   void Add(std::span<const std::byte> pidl);
+  void Add(std::string_view bytes) { Add(std::as_bytes(std::span(bytes))); }
   void Assign(const TPIDLList& source);
   void Clear();
   std::size_t Count() const { return list_.size(); }
   const TPIDL& Items(std::size_t index) const { return list_.at(index); }
+  // Stores a copy of the list the bytes begin with (none for bytes that hold no list).
   void SetItem(std::size_t index, std::span<const std::byte> pidl);
+  std::string Strings(std::size_t index) const { return PIDLToString(Items(index)); }
 
  private:
   void Changed() {

@@ -173,6 +173,9 @@ TEST(ClipboardFormatNames, PredefinedAndRegisteredNames) {
   EXPECT_GE(id, FirstRegisteredFormat);
   EXPECT_EQ(RegisterClipboardFormat(QStringLiteral("veltrum test FORMAT")), id);
   EXPECT_EQ(ClipboardFormatToString(id), QStringLiteral("Veltrum Test Format"));
+  // A format's own name is the one registered for its id; a standard id has none.
+  EXPECT_EQ(TPerformedDropEffectClipboardFormat().GetClipboardFormatName(), QStringLiteral("Performed DropEffect"));
+  EXPECT_EQ(TAnsiTextClipboardFormat().GetClipboardFormatName(), QString());
 }
 
 TEST(WideStrings, CopiedWithATerminatorAndNeverPastTheSource) {

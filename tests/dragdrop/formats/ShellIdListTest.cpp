@@ -31,6 +31,24 @@ TEST(ShellIdList, PathsRoundTripThroughItems) {
   EXPECT_TRUE(PathToPIDL(u"relative").empty());
 }
 
+// A list kept, and its byte string, hold the list's own bytes: what follows the list is
+// not kept, and bytes that hold no whole list give none.
+TEST(ShellIdList, ByteStringsHoldTheListAlone) {
+  const TPIDL list = PathToPIDL(u"/a/b");
+  const std::string bytes = PIDLToString(list) + "junk";
+  EXPECT_EQ(bytes.size(), list.size() + 4);
+  EXPECT_EQ(StringToPIDL(bytes), list);
+  EXPECT_TRUE(StringToPIDL(std::string_view("\x05\x00\x01", 3)).empty());  // an item running past the bytes
+  TPIDLList pidls;
+  pidls.Add(bytes);
+  pidls.Add(std::string_view("\x05\x00\x01", 3));
+  ASSERT_EQ(pidls.Count(), 1u);
+  EXPECT_EQ(pidls.Items(0), list);
+  EXPECT_EQ(pidls.Strings(0), PIDLToString(list));
+  pidls.SetItem(0, StringToPIDL(bytes));
+  EXPECT_EQ(pidls.Items(0), list);
+}
+
 TEST(ShellIdList, TwoFilesOfOneFolderGiveTheirPathsInBlockOrder) {
   TUnicodeStringList names;
   names.Add(u"/data/b.csv");

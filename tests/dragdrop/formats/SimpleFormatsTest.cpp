@@ -5,6 +5,8 @@
 
 #include "Blocks.h"
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 namespace veltrum::dragdrop {
@@ -109,6 +111,23 @@ TEST(SimpleFormat, WritingPrefersAStreamWhenBothAreAsked) {
   all.tymed = TYMED_ALL;
   ASSERT_TRUE(effect.SetDataToMedium(all, medium));
   EXPECT_EQ(medium.tymed, TYMED_HGLOBAL);
+}
+
+// An encoder that fails by raising: a stream medium being built for it is given up.
+class RaisingFormat : public TCustomDWORDClipboardFormat {
+ public:
+  std::uint16_t GetClipboardFormat() const override { return CF_TEXT; }
+  bool EncodeData(std::span<std::byte>) override { throw std::runtime_error("no room"); }
+};
+
+TEST(SimpleFormat, AnExceptionWhileAStreamIsBuiltLeavesNoMedium) {
+  RaisingFormat format;
+  TStgMedium medium;
+  TFormatEtc stream = format.FormatEtc();
+  stream.tymed = TYMED_ISTREAM;
+  EXPECT_FALSE(format.SetDataToMedium(stream, medium));
+  EXPECT_EQ(medium.tymed, TYMED_NULL);
+  EXPECT_EQ(medium.stream, nullptr);
 }
 
 TEST(FeedbackFormats, TargetClassIdMustBeSixteenBytes) {
