@@ -180,6 +180,11 @@ class StingyStream : public TMemoryStream {
   }
 };
 
+class RaisingStream : public TMemoryStream {
+ public:
+  bool Write(std::span<const std::byte>, std::size_t&) override { throw std::runtime_error("gone"); }
+};
+
 TEST(FixedStreamAdapter, CopyToCountsAShortWriteAsAFailure) {
   TFixedStreamAdapter adapter(std::make_shared<TMemoryStream>(test::Ansi("abcdef")));
   TMemoryStream whole;
@@ -191,6 +196,10 @@ TEST(FixedStreamAdapter, CopyToCountsAShortWriteAsAFailure) {
   StingyStream stingy;
   EXPECT_FALSE(again.CopyTo(stingy, 100, &read, &written));
   EXPECT_EQ(written, 3u);
+  // A target that raises fails the copy; nothing escapes it.
+  TFixedStreamAdapter third(std::make_shared<TMemoryStream>(test::Ansi("abcdef")));
+  RaisingStream raising;
+  EXPECT_FALSE(third.CopyTo(raising, 100, &read, &written));
 }
 
 }  // namespace
