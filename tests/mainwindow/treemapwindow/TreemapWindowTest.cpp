@@ -33,9 +33,7 @@
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/results/LoadedTarget.h"
 #include "mainwindow/scan/ScanPickers.h"
-#include "mainwindow/scan/SelectMultipleDialog.h"
 #include "mainwindow/scan/TargetComboBox.h"
-#include "mainwindow/shared/ModalDialogs.h"
 #include "mainwindow/shared/Theme.h"
 #include "scan/RecordCounts.h"
 #include "mainwindow/shared/ViewOptions.h"
@@ -384,15 +382,7 @@ TEST_F(TreemapWindowTest, HoverPassesOverATargetThatCannotBeTested) {
   sources.UserFolders = {QString::fromStdString(Tree() + "/one"), QString::fromStdString(Tree() + "/two")};
   window_->Seams().TargetSources = [&sources] { return sources; };
   window_->FillDriveList();
-  SetModalRunner([](QDialog& dialog) {
-    auto& multiple = static_cast<TfrmSelectMultiple&>(dialog);
-    multiple.SelectAll(true);
-    multiple.confirmChoice();
-    return dialog.result();
-  });
-  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_MULTIPLE));
-  window_->btnScan->click();
-  SetModalRunner({});
+  test::ScanEveryListedTarget(*window_);
   grid::TBaseGridTree& tree = *window_->vst;
   ASSERT_EQ(window_->vst->TopLevelCount(), 2);
   const grid::PGridNode first = tree.GetFirstChildNoInit(tree.RootNode());
