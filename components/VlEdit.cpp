@@ -55,7 +55,29 @@ void TVlCustomEdit::Loaded() {
   FLoading = false;
   FIsLoaded = true;
   FOldFontColor = FontColor();
+  SetSelStart(FStreamedSelStart);
+  SetSelLength(FStreamedSelLength);
   FDataConnector->Reset();
+}
+
+int TVlCustomEdit::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
+
+void TVlCustomEdit::SetSelStart(int value) {
+  if (FLoading) {
+    FStreamedSelStart = value;
+    return;
+  }
+  setCursorPosition(value);
+}
+
+int TVlCustomEdit::SelLength() const { return selectionLength(); }
+
+void TVlCustomEdit::SetSelLength(int value) {
+  if (FLoading) {
+    FStreamedSelLength = value;
+    return;
+  }
+  setSelection(SelStart(), value);
 }
 
 QString TVlCustomEdit::GetText() const {

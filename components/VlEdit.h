@@ -76,6 +76,13 @@ class TVlCustomEdit : public TVlExCustomEdit {
   TVlMaxPixel& MaxPixel() { return FMaxPixel; }
   TVlFieldDataConnector& DataConnector() { return *FDataConnector; }
 
+  // The selection: its start (a new start drops the selection) and its length from the
+  // start. While loading, both wait for Loaded().
+  int SelStart() const;
+  void SetSelStart(int value);
+  int SelLength() const;
+  void SetSelLength(int value);
+
   void SetClipboardCommands(TVlClipboardCommands value) override;
   virtual bool IsEmpty() const;
   bool IsLoading() const { return FLoading; }
@@ -125,6 +132,8 @@ class TVlCustomEdit : public TVlExCustomEdit {
   bool FIsEmptyValue = false;
   TColor FEmptyFontColor = toolkit::clGrayText;
   TColor FOldFontColor = toolkit::clWindowText;
+  int FStreamedSelStart = 0;
+  int FStreamedSelLength = 0;
   bool FIsLoaded = true;
   bool FLoading = false;
   bool FThemedPassword = false;

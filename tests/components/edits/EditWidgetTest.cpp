@@ -356,6 +356,25 @@ TEST(PaintEditTest, CentredTextPosition) {
   EXPECT_EQ(EditTextX(QRect(QPoint(2, 0), QPoint(100, 10)), 50, Qt::AlignRight, true), 2);
 }
 
+// A selection given while the edit is being built waits for the text and applies once
+// loading ends; afterwards it applies at once.
+TEST(SelectionTest, LoadingKeepsTheSelectionUntilLoaded) {
+  TVlCustomEdit edit;
+  edit.BeginLoading();
+  edit.SetSelStart(2);
+  edit.SetSelLength(3);
+  edit.SetText("hello world");
+  EXPECT_FALSE(edit.hasSelectedText());
+  edit.Loaded();
+  EXPECT_EQ(edit.SelStart(), 2);
+  EXPECT_EQ(edit.SelLength(), 3);
+  EXPECT_EQ(edit.selectedText(), "llo");
+  edit.SetSelStart(6);
+  EXPECT_EQ(edit.SelLength(), 0) << "a new start drops the selection";
+  edit.SetSelLength(5);
+  EXPECT_EQ(edit.selectedText(), "world");
+}
+
 TEST(EmptyValueTest, PlaceholderShowsWhileEmptyAndUnfocused) {
   TVlCustomEdit edit;
   edit.SetEmptyValue("(none)");
