@@ -130,8 +130,15 @@ void TSatLumHuePicker::SetPartMenu(QWidget& part, QPointer<QMenu>& menu, QMenu* 
   part.setContextMenuPolicy(value ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
 }
 
-void TSatLumHuePicker::SetHPickerCursor(const QCursor& value) { FHPicker->setCursor(value); }
-void TSatLumHuePicker::SetSLPickerCursor(const QCursor& value) { FSLPicker->setCursor(value); }
+void TSatLumHuePicker::SetHPickerCursor(toolkit::TCursor value) {
+  FHCursor = value;
+  toolkit::SetControlCursor(*FHPicker, value);
+}
+
+void TSatLumHuePicker::SetSLPickerCursor(toolkit::TCursor value) {
+  FSLCursor = value;
+  toolkit::SetControlCursor(*FSLPicker, value);
+}
 
 void TSatLumHuePicker::SetShowHint(bool value) {
   FHPicker->SetShowHint(value);

@@ -15,6 +15,7 @@
 
 #include "components/pickers/HueBarPicker.h"
 #include "components/pickers/SatLumPicker.h"
+#include "platform/toolkit/ScreenCursors.h"
 
 namespace veltrum::components {
 
@@ -46,8 +47,11 @@ class TSatLumHuePicker : public QWidget {
   void SetHPickerPopupMenu(QMenu* value);
   QMenu* SLPickerPopupMenu() const { return FSLMenu; }
   void SetSLPickerPopupMenu(QMenu* value);
-  void SetHPickerCursor(const QCursor& value);
-  void SetSLPickerCursor(const QCursor& value);
+  // The pointer shapes of the bar and of the square (numbers of the cursor table).
+  toolkit::TCursor HPickerCursor() const { return FHCursor; }
+  void SetHPickerCursor(toolkit::TCursor value);
+  toolkit::TCursor SLPickerCursor() const { return FSLCursor; }
+  void SetSLPickerCursor(toolkit::TCursor value);
   void SetShowHint(bool value);
 
   TColor GetColorUnderCursor() const { return FSLPicker->GetColorUnderCursor(); }
@@ -83,6 +87,8 @@ class TSatLumHuePicker : public QWidget {
   QString FSLHint;
   QString FHHint;
   QPointer<QMenu> FSLMenu, FHMenu;
+  toolkit::TCursor FSLCursor = toolkit::crDefault;
+  toolkit::TCursor FHCursor = toolkit::crDefault;
 };
 
 }  // namespace veltrum::components

@@ -34,6 +34,7 @@
 #include "platform/FileNames.h"
 #include "platform/Folders.h"
 #include "platform/desktop/DesktopIntegration.h"
+#include "platform/toolkit/ScreenCursors.h"
 #include "platform/PhaseLog.h"
 #include "platform/ProcessEnd.h"
 #include "platform/Process.h"
@@ -154,6 +155,7 @@ int RunWindow(int argc, char** argv, const TEarlySettings& settings) {
     platform::EndProcessNow(1);
   }
   phases.Mark("application");
+  toolkit::FillComponentDragCursors();  // now that there is a screen
   // Qt's own texts (message boxes, file dialogs) in the chosen language, now that there
   // is an application to translate them for.
   l10n::InstallResourceStringHooks(true);

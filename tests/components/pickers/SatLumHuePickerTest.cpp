@@ -91,6 +91,21 @@ TEST_F(CombinedFixture, EachHalfShowsItsOwnMenu) {
   SetPopupMenuShower(previous);
 }
 
+// Each half's pointer shape is kept as given and shown over that half; the default
+// shape leaves the half the picker's own pointer.
+TEST_F(CombinedFixture, EachHalfKeepsAndShowsItsPointerShape) {
+  EXPECT_EQ(picker.HPickerCursor(), toolkit::crDefault);
+  EXPECT_EQ(picker.SLPickerCursor(), toolkit::crDefault);
+  picker.setCursor(Qt::CrossCursor);
+  picker.SetHPickerCursor(toolkit::crDrag);
+  picker.SetSLPickerCursor(toolkit::crDrag);
+  picker.SetSLPickerCursor(toolkit::crDefault);
+  EXPECT_EQ(picker.HPickerCursor(), toolkit::crDrag);
+  EXPECT_EQ(picker.SLPickerCursor(), toolkit::crDefault);
+  EXPECT_EQ(picker.HuePicker()->cursor().shape(), toolkit::ScreenCursor(toolkit::crDrag).shape());
+  EXPECT_EQ(picker.SquarePicker()->cursor().shape(), Qt::CrossCursor);
+}
+
 TEST(CombinedScreenshotTest, DialogPicker) {
   TSatLumHuePicker picker;
   picker.resize(291, 472);
