@@ -13,6 +13,7 @@
 #include "localisation/ResourceStrings.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/program/DisabledImages.h"
+#include "mainwindow/program/InformationBoxes.h"
 #include "mainwindow/program/LocalisationMessages.h"
 #include "mainwindow/scan/CommandLineScan.h"
 #include "mainwindow/scan/DevicePaths.h"
@@ -162,6 +163,7 @@ int RunWindow(int argc, char** argv, const TEarlySettings& settings) {
   // Shift held at start asks for the slow, plain reading: the window scans anew then.
   if (startupScan && ShiftHeldOnKeyboard()) startupScan.reset();
   const TLocalisationMessages localisationMessages;  // before the first caption is looked up
+  const TInformationBoxes informationBoxes;
   InstallDisabledImageDrawing();
   InstallProgramHelp();
   application.setApplicationName(QStringLiteral("Veltrum"));
