@@ -4,12 +4,12 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QApplication>
-#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QtDebug>
 
 #include "components/VlFixedEditPopUp.h"
+#include "components/detail/EditStyle.h"
 
 namespace veltrum::components {
 
@@ -31,7 +31,10 @@ void TVlCustomEditDataConnector::SaveToRecord() {
 TVlCustomEdit::TVlCustomEdit(QWidget* parent)
     : TVlExCustomEdit(parent), FDataConnector(std::make_unique<TVlCustomEditDataConnector>(this)) {
   FOldFontColor = FontColor();
-  FCaret.OnChanged = [this] { FCaret.CreateCaret(); };
+  FCaret.OnChanged = [this] {
+    ApplyOwnStyle();
+    FCaret.CreateCaret();
+  };
   FMaxPixel.OnChanged = [this] { CutToMaxPixel(true); };
   connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
 }
@@ -39,7 +42,7 @@ TVlCustomEdit::TVlCustomEdit(QWidget* parent)
 TVlCustomEdit::~TVlCustomEdit() {
   // The connector may call back into the edit while it goes; it goes first.
   FDataConnector.reset();
-  if (FPasswordStyle) setStyle(nullptr);  // the style of its own goes before the edit
+  if (FOwnStyle) setStyle(nullptr);  // the style of its own goes before the edit
 }
 
 void TVlCustomEdit::SetDataConnectorObject(std::unique_ptr<TVlFieldDataConnector> connector) {
@@ -178,42 +181,35 @@ void TVlCustomEdit::SetDisabledTextColor(TColor value) {
   ApplyDisabledColors();
 }
 
-namespace {
-
-// The application's style with the edit's own password character.
-class TPasswordCharStyle : public QProxyStyle {
- public:
-  explicit TPasswordCharStyle(QChar passwordChar)
-      : QProxyStyle(QApplication::style()->name()), FPasswordChar(passwordChar) {}
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* returnData) const override {
-    if (hint == SH_LineEdit_PasswordCharacter) return FPasswordChar.unicode();
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
-  }
-
- private:
-  QChar FPasswordChar;
-};
-
-}  // namespace
-
 void TVlCustomEdit::SetThemedPassword(bool value) {
   FThemedPassword = value;
-  ApplyPasswordEcho();
+  setEchoMode(!FPasswordChar.isNull() || FThemedPassword ? QLineEdit::Password : QLineEdit::Normal);
+  ApplyOwnStyle();
 }
 
 void TVlCustomEdit::SetPasswordChar(QChar value) {
   FPasswordChar = value;
-  ApplyPasswordEcho();
+  SetThemedPassword(FThemedPassword);
 }
 
-void TVlCustomEdit::ApplyPasswordEcho() {
-  setEchoMode(!FPasswordChar.isNull() || FThemedPassword ? QLineEdit::Password : QLineEdit::Normal);
+void TVlCustomEdit::ApplyOwnStyle() {
   // A themed password shows the style's own character; otherwise the chosen one shows.
-  std::unique_ptr<QStyle> own;
-  if (!FPasswordChar.isNull() && !FThemedPassword) own = std::make_unique<TPasswordCharStyle>(FPasswordChar);
+  const QChar ownPasswordChar = FThemedPassword ? QChar() : FPasswordChar;
+  const bool needed = !ownPasswordChar.isNull() || !FCaret.IsDefault();
+  // The edit reads the password character when it is given a style: a new one is given
+  // for a new character.
+  if (needed == bool(FOwnStyle) && (!FOwnStyle || FOwnStyle->PasswordChar() == ownPasswordChar)) return;
+  std::unique_ptr<detail::TEditStyle> own;
+  if (needed) own = std::make_unique<detail::TEditStyle>(ownPasswordChar);
   setStyle(own.get());  // the edit lets go of the previous style before it goes
-  FPasswordStyle = std::move(own);
+  FOwnStyle = std::move(own);
+}
+
+QRect TVlCustomEdit::PlatformCaretRect() const {
+  // Qt's cursor rectangle is the caret widened for repainting: 5 pixels to its left, 4
+  // to its right and one row below it.
+  const QRect around = cursorRect();
+  return {around.left() + 5, around.top(), 1, around.height() - 1};
 }
 
 void TVlCustomEdit::SetClipboardCommands(TVlClipboardCommands value) {
@@ -325,10 +321,11 @@ void TVlCustomEdit::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TVlCustomEdit::paintEvent(QPaintEvent* event) {
+  if (FOwnStyle) FOwnStyle->SetPlatformCaretHidden(FCaret.Created());
   TVlExCustomEdit::paintEvent(event);
   if (!FCaret.Created()) return;
   QPainter painter(this);
-  FCaret.Paint(painter, cursorRect());
+  FCaret.Paint(painter, PlatformCaretRect());
 }
 
 }  // namespace veltrum::components

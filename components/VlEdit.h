@@ -17,6 +17,10 @@
 
 namespace veltrum::components {
 
+namespace detail {
+class TEditStyle;
+}
+
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TVlCustomEdit;
@@ -114,7 +118,11 @@ class TVlCustomEdit : public TVlExCustomEdit {
 
  private:
   void ApplyDisabledColors();
-  void ApplyPasswordEcho();
+  // Gives the edit a style of its own while it shows its own password character or
+  // caret, and gives the application's back when it shows neither.
+  void ApplyOwnStyle();
+  // Where the platform's caret stands (the custom caret takes its place).
+  QRect PlatformCaretRect() const;
   void CutToMaxPixel(bool positionAfterSetting);
   void ReapplySelection();
 
@@ -138,7 +146,7 @@ class TVlCustomEdit : public TVlExCustomEdit {
   bool FLoading = false;
   bool FThemedPassword = false;
   QChar FPasswordChar;
-  std::unique_ptr<QStyle> FPasswordStyle;  // the style that draws FPasswordChar
+  std::unique_ptr<detail::TEditStyle> FOwnStyle;
   QMenu* FPopupMenu = nullptr;
   std::unique_ptr<TVlFieldDataConnector> FDataConnector;
 };

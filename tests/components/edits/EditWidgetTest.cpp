@@ -336,6 +336,43 @@ TEST(CaretTest, SizedCaretLivesWhileFocusedAndBitmapResetsTheSize) {
   EXPECT_FALSE(edit->Caret().Gray());
 }
 
+// The columns where two grabs of a control differ.
+QList<int> DifferingColumns(const QImage& a, const QImage& b) {
+  QList<int> columns;
+  for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        columns << x;
+        break;
+      }
+  return columns;
+}
+
+// A custom caret stands where the platform's caret stood, which it replaces.
+TEST(CaretTest, ACustomCaretReplacesThePlatformCaretInItsPlace) {
+  const int flashTime = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);  // a caret that does not blink
+  QWidget window;
+  auto* edit = new TVlCustomEdit(&window);
+  edit->setGeometry(0, 0, 120, 24);
+  edit->setText("WWW");
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  edit->setFocus();
+  const QImage platformCaret = testing::GrabImage(*edit);
+  edit->setReadOnly(true);  // a read-only edit shows no caret of the platform's
+  const QImage noCaret = testing::GrabImage(*edit);
+  edit->setReadOnly(false);
+  const QList<int> platformColumns = DifferingColumns(platformCaret, noCaret);
+  ASSERT_EQ(platformColumns.size(), 1);
+  const int column = platformColumns.front();
+  edit->Caret().SetWidth(3);
+  ASSERT_TRUE(edit->Caret().Created());
+  EXPECT_EQ(DifferingColumns(testing::GrabImage(*edit), noCaret), QList<int>({column, column + 1, column + 2}));
+  QApplication::setCursorFlashTime(flashTime);
+}
+
 TEST(PasswordTest, TheChosenCharacterStandsForEachCharacter) {
   TVlCustomEdit edit;
   edit.setText("abc");
