@@ -1,8 +1,6 @@
 // TcpCustomPicker: the base of the square colour pickers, with its marker shapes. It
 // tracks the pointer (mx, my) for the colour under the cursor, holds the marker position
 // (mdx, mdy) and shows the hint format expanded for the colour under the cursor.
-// Qt has no pointer confinement: while a button is held the widget keeps the implicit
-// mouse grab and positions outside it are ignored or clamped by the subclasses.
 #pragma once
 
 #include <QWidget>

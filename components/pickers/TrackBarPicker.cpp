@@ -259,14 +259,17 @@ void TcpTrackBarPicker::mousePressEvent(QMouseEvent* event) {
 }
 
 void TcpTrackBarPicker::mouseMoveEvent(QMouseEvent* event) {
-  if (event->buttons() & Qt::LeftButton) MoveTo(event->position().toPoint(), baMouseMove);
-  if (OnMouseMove) {
-    const QPoint point = event->position().toPoint();
-    OnMouseMove(this, event->modifiers(), point.x(), point.y());
+  QPoint point = event->position().toPoint();
+  if (event->buttons() & Qt::LeftButton) {
+    FConfinement.Confine();
+    point = FConfinement.Keep(*this, point);
+    MoveTo(point, baMouseMove);
   }
+  if (OnMouseMove) OnMouseMove(this, event->modifiers(), point.x(), point.y());
 }
 
 void TcpTrackBarPicker::mouseReleaseEvent(QMouseEvent* event) {
+  FConfinement.Release();
   if (event->button() == Qt::LeftButton) MoveTo(event->position().toPoint(), baMouseUp);
 }
 

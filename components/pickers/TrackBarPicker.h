@@ -9,6 +9,7 @@
 
 #include "components/Events.h"
 #include "components/pickers/ColorConversions.h"
+#include "platform/toolkit/PointerConfinement.h"
 
 namespace veltrum::components {
 
@@ -120,6 +121,7 @@ class TcpTrackBarPicker : public QWidget {
   QRect FPickRect;
   int FLimit = 7;
   bool FShowHint = false;
+  toolkit::TPointerConfinement FConfinement;
 
  private:
   void DrawIndicator(QPainter& painter) const;

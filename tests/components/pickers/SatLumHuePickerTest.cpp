@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "components/VlFixedEditPopUp.h"
@@ -104,6 +105,43 @@ TEST_F(CombinedFixture, EachHalfKeepsAndShowsItsPointerShape) {
   EXPECT_EQ(picker.SLPickerCursor(), toolkit::crDefault);
   EXPECT_EQ(picker.HuePicker()->cursor().shape(), toolkit::ScreenCursor(toolkit::crDrag).shape());
   EXPECT_EQ(picker.SquarePicker()->cursor().shape(), Qt::CrossCursor);
+}
+
+// A mouse event as the window system delivers it to a half, with the buttons held.
+void SendMouse(QWidget& half, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent event(type, at, half.mapToGlobal(at), button, held, {});
+  QCoreApplication::sendEvent(&half, &event);
+}
+
+// While the left button is held on either half the pointer cannot leave it: a move
+// outside puts the pointer back at the nearest point inside, where the half picks. Once
+// the button is up the pointer is free again.
+TEST_F(CombinedFixture, EachHalfKeepsThePointerInsideWhileTheButtonIsHeld) {
+  picker.show();
+  QApplication::setActiveWindow(&picker);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+  TSatLumPicker& square = *picker.SquarePicker();
+  THueBarPicker& bar = *picker.HuePicker();
+  const struct {
+    QWidget* half;
+    QPoint press, outside, kept;
+    std::function<bool()> pickedWhereKept;
+  } cases[] = {
+      {&square, {10, 10}, {-50, 300}, {0, 254}, [&] { return square.Saturation() == 0 && square.Luminance() == 0; }},
+      {&bar, {20, 100}, {100, -40}, {39, 0}, [&] { return bar.Hue() == 0; }},
+  };
+  for (const auto& c : cases) {
+    QWidget& half = *c.half;
+    SCOPED_TRACE(half.metaObject()->className());
+    SendMouse(half, QEvent::MouseButtonPress, c.press, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(half, QEvent::MouseMove, c.outside, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(QCursor::pos(), half.mapToGlobal(c.kept));
+    EXPECT_TRUE(c.pickedWhereKept());
+    SendMouse(half, QEvent::MouseButtonRelease, c.kept, Qt::LeftButton, Qt::NoButton);
+    QCursor::setPos(half.mapToGlobal(c.outside));
+    SendMouse(half, QEvent::MouseMove, c.outside, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(QCursor::pos(), half.mapToGlobal(c.outside)) << "released with the button";
+  }
 }
 
 TEST(CombinedScreenshotTest, DialogPicker) {
