@@ -16,7 +16,7 @@ TSatLumHuePicker::TSatLumHuePicker(QWidget* parent)
       FSLPicker(new TSatLumPicker(this)),
       FSLHint(QStringLiteral("S: %hslS L: %l\rHex: %hex")),
       FHHint(QStringLiteral("Hue: %h")) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  SetParentBackground(true);
   FHPicker->SetLayout(TTrackBarLayout::lyVertical);
   FHPicker->SetArrowPlacement(TSliderPlacement::spBoth);
   FHPicker->SetNewArrowStyle(true);
@@ -50,7 +50,7 @@ void TSatLumHuePicker::resizeEvent(QResizeEvent* event) {
 
 void TSatLumHuePicker::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), palette().color(backgroundRole()));
+  PaintBackground(*this, painter);
 }
 
 void TSatLumHuePicker::ReportChange() {

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "components/ControlBackground.h"
 #include "components/pickers/HueBarPicker.h"
 #include "components/pickers/SatLumPicker.h"
 #include "platform/toolkit/ScreenCursors.h"
@@ -53,6 +54,9 @@ class TSatLumHuePicker : public QWidget {
   toolkit::TCursor SLPickerCursor() const { return FSLCursor; }
   void SetSLPickerCursor(toolkit::TCursor value);
   void SetShowHint(bool value);
+  // Whether the picker shows its parent's painting around its halves (the default) or its colour.
+  bool ParentBackground() const { return components::ParentBackground(*this); }
+  void SetParentBackground(bool value) { components::SetParentBackground(*this, value); }
 
   TColor GetColorUnderCursor() const { return FSLPicker->GetColorUnderCursor(); }
   QString GetHexColorUnderCursor() const { return FSLPicker->GetHexColorUnderCursor(); }

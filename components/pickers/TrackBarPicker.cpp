@@ -14,7 +14,7 @@
 namespace veltrum::components {
 
 TcpTrackBarPicker::TcpTrackBarPicker(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  SetParentBackground(true);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   resize(267, 22);
@@ -200,7 +200,7 @@ void TcpTrackBarPicker::DrawIndicator(QPainter& painter) const {
 void TcpTrackBarPicker::paintEvent(QPaintEvent*) {
   CalcPickRect();
   QPainter painter(this);
-  painter.fillRect(rect(), palette().color(backgroundRole()));
+  PaintBackground(*this, painter);
   FArrowPos = GetArrowPos();
   ExecuteBarAction(baPaintStrip, &painter);
   DrawBevels(painter);

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "components/ControlBackground.h"
 #include "components/Events.h"
 #include "components/pickers/ColorConversions.h"
 #include "platform/toolkit/PointerConfinement.h"
@@ -60,6 +61,9 @@ class TcpTrackBarPicker : public QWidget {
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool value) { FShowHint = value; }
   bool Manual() const { return FManual; }
+  // Whether the bar shows its parent's painting around the strip (the default) or its colour.
+  bool ParentBackground() const { return components::ParentBackground(*this); }
+  void SetParentBackground(bool value) { components::SetParentBackground(*this, value); }
 
   // The strip's rectangle for the current size, indicator and placement.
   QRect PickRect() const;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 #include "components/VlFixedEditPopUp.h"
@@ -141,6 +142,38 @@ TEST_F(CombinedFixture, EachHalfKeepsThePointerInsideWhileTheButtonIsHeld) {
     QCursor::setPos(half.mapToGlobal(c.outside));
     SendMouse(half, QEvent::MouseMove, c.outside, Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(QCursor::pos(), half.mapToGlobal(c.outside)) << "released with the button";
+  }
+}
+
+// A parent that paints a pattern of its own under its children.
+class PaintedParent : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::darkMagenta); }
+};
+
+// The bar and the combined picker show their parent's painting where they draw nothing
+// themselves, or, without the parent's background, their own colour.
+TEST(ParentBackgroundTest, ThePickersShowWhatTheirParentPaints) {
+  PaintedParent parent;
+  parent.resize(400, 300);
+  auto* bar = new THueBarPicker(&parent);
+  bar->setGeometry(0, 0, 40, 271);
+  auto* combined = new TSatLumHuePicker(&parent);
+  combined->setGeometry(60, 0, 297, 271);
+  const struct {
+    QWidget* control;
+    std::function<void(bool)> setParentBackground;
+    QPoint uncovered;  // a point of the control it draws nothing on itself
+  } cases[] = {
+      {bar, [&](bool value) { bar->SetParentBackground(value); }, {1, 1}},
+      {combined, [&](bool value) { combined->SetParentBackground(value); }, {5, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control->metaObject()->className());
+    const QPoint at = c.control->mapTo(&parent, c.uncovered);
+    EXPECT_EQ(testing::GrabImage(parent).pixel(at), QColor(Qt::darkMagenta).rgb());
+    c.setParentBackground(false);
+    EXPECT_EQ(testing::GrabImage(parent).pixel(at), c.control->palette().color(QPalette::Window).rgb());
   }
 }
 
