@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -90,14 +91,10 @@ bool TVlExCustomEdit::event(QEvent* event) {
       if (ApplyDlgCodes(*static_cast<QKeyEvent*>(event))) return event->isAccepted();
       break;
     case QEvent::ChildAdded:
-      if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType()) {
-        FControls.push_back(child);
-        ControlsListChanged(child, true);
-      }
+      if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType()) ChildControlAdded(child);
       break;
     case QEvent::ChildRemoved:
-      if (QObject* child = static_cast<QChildEvent*>(event)->child(); std::erase(FControls, child) > 0)
-        ControlsListChanged(child, false);
+      ChildControlRemoved(static_cast<QChildEvent*>(event)->child());
       break;
     default:
       break;
@@ -106,6 +103,34 @@ bool TVlExCustomEdit::event(QEvent* event) {
   // An edit's text is its content (see the constructor), not its window title.
   if (event->type() != QEvent::WindowTitleChange) NotifyChange(*event, *this);
   return handled;
+}
+
+void TVlExCustomEdit::ChildControlAdded(QObject* child) {
+  ControlsListChanging(child, true);
+  // A child being destroyed says so while it is still a child.
+  FControls.push_back(
+      {child, false, connect(child, &QObject::destroyed, this, [this](QObject* going) { ChildControlLeaving(going); })});
+  ControlsListChanged(child, true);
+}
+
+void TVlExCustomEdit::ChildControlLeaving(QObject* child) {
+  const auto found = std::find_if(FControls.begin(), FControls.end(), [child](const TChildControl& each) {
+    return each.control == child;
+  });
+  if (found == FControls.end() || found->leaving) return;
+  found->leaving = true;
+  ControlsListChanging(child, false);
+}
+
+void TVlExCustomEdit::ChildControlRemoved(QObject* child) {
+  ChildControlLeaving(child);  // may change the list: looked up afterwards
+  const auto found = std::find_if(FControls.begin(), FControls.end(), [child](const TChildControl& each) {
+    return each.control == child;
+  });
+  if (found == FControls.end()) return;
+  disconnect(found->destroying);
+  FControls.erase(found);
+  ControlsListChanged(child, false);
 }
 
 bool TVlExCustomEdit::ApplyDlgCodes(QKeyEvent& event) {

@@ -58,6 +58,10 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
   // A child control was added (inserting) or removed. A control that is being destroyed
   // is no widget any more when it leaves: only its address is left to compare.
   virtual void ControlsListChanged(QObject* control, bool inserting) { (void)control, (void)inserting; }
+  // A child control is about to be added (inserting) or removed. A control being
+  // destroyed is announced while it is still a child. Qt tells an edit of any other
+  // change only once it is made, so this comes then, right before ControlsListChanged.
+  virtual void ControlsListChanging(QObject* control, bool inserting) { (void)control, (void)inserting; }
   // May change which keys the edit takes (kEditDlgCodes to begin with); a set without
   // dcNative replaces the edit's own handling of Tab, Enter, Esc, arrows and characters.
   virtual void GetDlgCode(TDlgCodes& codes) { (void)codes; }
@@ -87,7 +91,16 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
 
   TColor FHintColor = toolkit::clDefault;
   THintWindowClass FHintWindowClass;
-  std::vector<const QObject*> FControls;  // the child widgets, to know them when they go
+  // The child widgets, to know them when they go; leaving: announced as going.
+  struct TChildControl {
+    const QObject* control;
+    bool leaving;
+    QMetaObject::Connection destroying;
+  };
+  void ChildControlAdded(QObject* child);
+  void ChildControlLeaving(QObject* child);
+  void ChildControlRemoved(QObject* child);
+  std::vector<TChildControl> FControls;
   bool FMouseOver = false;
   bool FFlatHighlighting = false;
   TVlClipboardCommands FClipboardCommands = kAllClipboardCommands;

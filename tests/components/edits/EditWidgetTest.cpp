@@ -165,6 +165,47 @@ TEST(ExtendedEditTest, FocusChildrenKeysAndPointsAreTheEditsToDecide) {
   EXPECT_FALSE(edit->hasFocus()) << "its own set leaves Tab to the window";
 }
 
+// An edit that records the calls about its child controls, and whether the child is
+// still among its children when each comes.
+class ChildListEdit : public TVlExCustomEdit {
+ public:
+  using TVlExCustomEdit::TVlExCustomEdit;
+  std::string calls;
+
+ protected:
+  void ControlsListChanging(QObject* control, bool inserting) override { Record("changing", control, inserting); }
+  void ControlsListChanged(QObject* control, bool inserting) override { Record("changed", control, inserting); }
+
+ private:
+  void Record(const char* call, QObject* control, bool inserting) {
+    calls += std::string(call) + (inserting ? "+" : "-") + (children().contains(control) ? "(in) " : "(out) ");
+  }
+};
+
+// Each change of the child controls is announced before and after; a control that is
+// being destroyed is announced while it is still a child.
+TEST(ExtendedEditTest, ChildControlsAreAnnouncedAroundEachChange) {
+  ChildListEdit edit;
+  QWidget elsewhere;
+  QPointer<QWidget> child;
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::string calls;
+  } cases[] = {
+      {"made inside", [&] { child = new QWidget(&edit); }, "changing+(in) changed+(in) "},
+      {"moved away", [&] { child->setParent(&elsewhere); }, "changing-(out) changed-(out) "},
+      {"moved back", [&] { child->setParent(&edit); }, "changing+(in) changed+(in) "},
+      {"destroyed", [&] { delete child; }, "changing-(in) changed-(out) "},
+      {"no control", [&] { delete new QObject(&edit); }, ""},
+  };
+  for (const auto& c : cases) {
+    edit.calls.clear();
+    c.change();
+    EXPECT_EQ(edit.calls, c.calls) << c.what;
+  }
+}
+
 // Qt's own edit menu of the extended edit sends its clipboard items through the filter.
 TEST(ClipboardFilterTest, TheStandardMenuGoesThroughTheFilter) {
   TVlExCustomEdit edit;
