@@ -6,10 +6,13 @@
 #include <QWidget>
 
 #include "platform/toolkit/ChangeEvents.h"
+#include "platform/toolkit/ShowHints.h"
 
 namespace veltrum::components {
 
-void TControlChanges::NotifyChange(const QEvent& event, const QWidget& control) {
+void TControlChanges::ParentShowHintChanged() { toolkit::TakeParentShowHint(FControl); }
+
+bool TControlChanges::NotifyChange(const QEvent& event, const QWidget& control) {
   toolkit::TChangeOperations operations;
   operations.Enabled = [this] { EnabledChanged(); };
   operations.Font = [this] { FontChanged(); };
@@ -21,7 +24,8 @@ void TControlChanges::NotifyChange(const QEvent& event, const QWidget& control) 
   operations.Hint = [this] { ShowHintChanged(); };
   operations.Visible = [this] { VisibleChanged(); };
   operations.Showing = [this] { ShowingChanged(); };
-  toolkit::DispatchChange(event, control, operations);
+  operations.ParentShowHint = [this] { ParentShowHintChanged(); };
+  return toolkit::DispatchChange(event, control, operations);
 }
 
 bool TControlChanges::FilterInput(QEvent& event) {

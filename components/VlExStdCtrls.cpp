@@ -15,7 +15,7 @@
 
 namespace veltrum::components {
 
-TVlExCustomEdit::TVlExCustomEdit(QWidget* parent) : QLineEdit(parent) {
+TVlExCustomEdit::TVlExCustomEdit(QWidget* parent) : QLineEdit(parent), TControlChanges(static_cast<QWidget&>(*this)) {
   WatchFocus(*this);
   // Qt tells a text edited by the user (textEdited) before the change itself; only a
   // text set from code is a text change of the control.
@@ -101,7 +101,7 @@ bool TVlExCustomEdit::event(QEvent* event) {
   }
   const bool handled = QLineEdit::event(event);
   // An edit's text is its content (see the constructor), not its window title.
-  if (event->type() != QEvent::WindowTitleChange) NotifyChange(*event, *this);
+  if (event->type() != QEvent::WindowTitleChange && NotifyChange(*event, *this)) event->accept();
   return handled;
 }
 

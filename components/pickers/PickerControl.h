@@ -8,6 +8,7 @@
 
 #include "components/Events.h"
 #include "components/pickers/ColorConversions.h"
+#include "platform/toolkit/ShowHints.h"
 
 class QPainter;
 
@@ -32,8 +33,9 @@ class TcpCustomPicker : public QWidget {
   void SetMarkerStyle(TMarkerStyle value);
   bool WebSafe() const { return FWebSafe; }
   void SetWebSafe(bool value);
-  bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool value) { FShowHint = value; }
+  // The show-hint flag, taken from the parent until set (platform/toolkit/ShowHints.h).
+  bool ShowHint() const { return toolkit::ShowHint(*this); }
+  void SetShowHint(bool value) { toolkit::SetShowHint(*this, value); }
 
   virtual TColor GetColorAtPoint(int x, int y) const;
   QString GetHexColorAtPoint(int x, int y) const { return ColorToHexText(GetColorAtPoint(x, y)); }
@@ -62,7 +64,6 @@ class TcpCustomPicker : public QWidget {
   QString FHintFormat;
   TMarkerStyle FMarkerStyle = TMarkerStyle::msCircle;
   bool FWebSafe = false;
-  bool FShowHint = false;
   int mx = 0;
   int my = 0;
   int mdx = 0;

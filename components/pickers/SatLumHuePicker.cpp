@@ -140,9 +140,4 @@ void TSatLumHuePicker::SetSLPickerCursor(toolkit::TCursor value) {
   toolkit::SetControlCursor(*FSLPicker, value);
 }
 
-void TSatLumHuePicker::SetShowHint(bool value) {
-  FHPicker->SetShowHint(value);
-  FSLPicker->SetShowHint(value);
-}
-
 }  // namespace veltrum::components

@@ -53,7 +53,9 @@ class TSatLumHuePicker : public QWidget {
   void SetHPickerCursor(toolkit::TCursor value);
   toolkit::TCursor SLPickerCursor() const { return FSLCursor; }
   void SetSLPickerCursor(toolkit::TCursor value);
-  void SetShowHint(bool value);
+  // The show-hint flag, which the halves take while they take their parent's.
+  bool ShowHint() const { return toolkit::ShowHint(*this); }
+  void SetShowHint(bool value) { toolkit::SetShowHint(*this, value); }
   // Whether the picker shows its parent's painting around its halves (the default) or its colour.
   bool ParentBackground() const { return components::ParentBackground(*this); }
   void SetParentBackground(bool value) { components::SetParentBackground(*this, value); }

@@ -220,7 +220,7 @@ void TcpTrackBarPicker::resizeEvent(QResizeEvent* event) {
 bool TcpTrackBarPicker::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    if (!FShowHint) {
+    if (!ShowHint()) {
       event->ignore();
       return true;
     }

@@ -11,6 +11,7 @@
 #include "components/Events.h"
 #include "components/pickers/ColorConversions.h"
 #include "platform/toolkit/PointerConfinement.h"
+#include "platform/toolkit/ShowHints.h"
 
 namespace veltrum::components {
 
@@ -58,8 +59,9 @@ class TcpTrackBarPicker : public QWidget {
   void SetIncrement(int value) { FIncrement = value; }
   const QString& HintFormat() const { return FHintFormat; }
   void SetHintFormat(const QString& value) { FHintFormat = value; }
-  bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool value) { FShowHint = value; }
+  // The show-hint flag, taken from the parent until set (platform/toolkit/ShowHints.h).
+  bool ShowHint() const { return toolkit::ShowHint(*this); }
+  void SetShowHint(bool value) { toolkit::SetShowHint(*this, value); }
   bool Manual() const { return FManual; }
   // Whether the bar shows its parent's painting around the strip (the default) or its colour.
   bool ParentBackground() const { return components::ParentBackground(*this); }
@@ -124,7 +126,6 @@ class TcpTrackBarPicker : public QWidget {
   bool FChange = true;
   QRect FPickRect;
   int FLimit = 7;
-  bool FShowHint = false;
   toolkit::TPointerConfinement FConfinement;
 
  private:

@@ -14,6 +14,7 @@
 #include "components/VlExControls.h"
 #include "components/VlFixedEditPopUp.h"
 #include "components/VlValidateEdit.h"
+#include "platform/toolkit/ShowHints.h"
 #include "storage/utils/Exceptions.h"
 #include "tests/components/support/Screenshot.h"
 
@@ -204,6 +205,48 @@ TEST(ExtendedEditTest, ChildControlsAreAnnouncedAroundEachChange) {
     c.change();
     EXPECT_EQ(edit.calls, c.calls) << c.what;
   }
+}
+
+// An edit that hears of its parent's show-hint flag and keeps its own.
+class OwnHintEdit : public TVlExCustomEdit {
+ public:
+  using TVlExCustomEdit::TVlExCustomEdit;
+  int told = 0;
+
+ protected:
+  void ParentShowHintChanged() override { ++told; }
+};
+
+// The show-hint flag goes down to every control that takes its parent's, through plain
+// widgets too; the extended controls hear of it and take it unless they decide
+// otherwise, also when they get a new parent.
+TEST(ExtendedEditTest, TheShowHintFlagIsTakenFromTheParent) {
+  using toolkit::ParentShowHint;
+  using toolkit::SetShowHint;
+  using toolkit::ShowHint;
+  QWidget window, other;
+  auto* panel = new QWidget(&window);
+  auto* edit = new TVlExCustomEdit(panel);
+  auto* graphic = new TVlExGraphicControl(panel);
+  auto* own = new OwnHintEdit(panel);
+  auto* fixed = new TVlExCustomEdit(panel);
+  toolkit::SetParentShowHint(*fixed, false);  // a flag of its own
+  SetShowHint(window, true);
+  const struct {
+    const char* what;
+    QWidget* control;
+    bool shows;
+  } told[] = {{"plain", panel, true}, {"edit", edit, true}, {"graphic", graphic, true},
+              {"deciding itself", own, false}, {"own flag", fixed, false}};
+  for (const auto& c : told) EXPECT_EQ(ShowHint(*c.control), c.shows) << c.what;
+  EXPECT_EQ(own->told, 1);
+  EXPECT_TRUE(ParentShowHint(*edit)) << "it still takes its parent's";
+
+  SetShowHint(other, false);
+  edit->setParent(&other);
+  EXPECT_FALSE(ShowHint(*edit)) << "taken from the new parent";
+  toolkit::SetParentShowHint(*fixed, true);
+  EXPECT_TRUE(ShowHint(*fixed)) << "taking the parent's again takes it at once";
 }
 
 // Qt's own edit menu of the extended edit sends its clipboard items through the filter.

@@ -108,6 +108,18 @@ TEST_F(CombinedFixture, EachHalfKeepsAndShowsItsPointerShape) {
   EXPECT_EQ(picker.SquarePicker()->cursor().shape(), Qt::CrossCursor);
 }
 
+// The halves show hints as the picker does, unless one is given a flag of its own.
+TEST_F(CombinedFixture, TheHalvesTakeThePickersShowHint) {
+  picker.SetShowHint(true);
+  EXPECT_TRUE(picker.HuePicker()->ShowHint());
+  EXPECT_TRUE(picker.SquarePicker()->ShowHint());
+  picker.SquarePicker()->SetShowHint(false);
+  picker.SetShowHint(false);
+  picker.SetShowHint(true);
+  EXPECT_TRUE(picker.HuePicker()->ShowHint());
+  EXPECT_FALSE(picker.SquarePicker()->ShowHint());
+}
+
 // A mouse event as the window system delivers it to a half, with the buttons held.
 void SendMouse(QWidget& half, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
   QMouseEvent event(type, at, half.mapToGlobal(at), button, held, {});
