@@ -8,6 +8,7 @@
 #include <QStyleOptionFrame>
 #include <QtDebug>
 
+#include "components/PaintEdit.h"
 #include "components/VlFixedEditPopUp.h"
 #include "components/detail/EditStyle.h"
 
@@ -162,23 +163,30 @@ void TVlCustomEdit::ApplyFontColor(TColor value) {
 
 void TVlCustomEdit::SetFontColor(TColor value) { ApplyFontColor(value); }
 
-void TVlCustomEdit::ApplyDisabledColors() {
-  QPalette colours = palette();
-  colours.setColor(QPalette::Disabled, QPalette::Base, toolkit::ToQColor(FDisabledColor, &colours));
-  colours.setColor(QPalette::Disabled, QPalette::Text, toolkit::ToQColor(FDisabledTextColor, &colours));
-  setPalette(colours);
-}
-
 void TVlCustomEdit::SetDisabledColor(TColor value) {
   if (value == FDisabledColor) return;
   FDisabledColor = value;
-  ApplyDisabledColors();
+  if (!isEnabled()) update();
 }
 
 void TVlCustomEdit::SetDisabledTextColor(TColor value) {
   if (value == FDisabledTextColor) return;
   FDisabledTextColor = value;
-  ApplyDisabledColors();
+  if (!isEnabled()) update();
+}
+
+bool TVlCustomEdit::DoEraseBackground(QPainter& canvas) {
+  if (isEnabled()) return TVlExCustomEdit::DoEraseBackground(canvas);
+  canvas.fillRect(EditClientRect(*this), toolkit::ToQColor(FDisabledColor, &palette()));
+  return true;
+}
+
+bool TVlCustomEdit::PaintsDisabledItself() const {
+  if (isEnabled()) return false;
+  // The default colours, compared as the colours they are, leave the desktop's look.
+  const QPalette& colours = palette();
+  return toolkit::ToQColor(FDisabledTextColor, &colours) != toolkit::ToQColor(toolkit::clGrayText, &colours) ||
+         toolkit::ToQColor(FDisabledColor, &colours) != toolkit::ToQColor(toolkit::clWindow, &colours);
 }
 
 void TVlCustomEdit::SetThemedPassword(bool value) {
@@ -321,6 +329,16 @@ void TVlCustomEdit::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TVlCustomEdit::paintEvent(QPaintEvent* event) {
+  if (PaintsDisabledItself()) {
+    const QString text = FPasswordChar.isNull() ? QLineEdit::text() : QString(QLineEdit::text().size(), FPasswordChar);
+    std::unique_ptr<QPainter> canvas;
+    const Qt::Alignment alignment = this->alignment();
+    if (PaintEdit(*this, text, alignment, false, FDisabledTextColor, hasFocus(), canvas)) return;
+  }
+  PaintStandard(event);
+}
+
+void TVlCustomEdit::PaintStandard(QPaintEvent* event) {
   if (FOwnStyle) FOwnStyle->SetPlatformCaretHidden(FCaret.Created());
   TVlExCustomEdit::paintEvent(event);
   if (!FCaret.Created()) return;

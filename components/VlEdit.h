@@ -107,6 +107,7 @@ class TVlCustomEdit : public TVlExCustomEdit {
 
   void RunClipboardCommand(TVlClipboardCommand command) override;
   void EnabledChanged() override;
+  bool DoEraseBackground(QPainter& canvas) override;
   void DoSetFocus() override;
   void DoKillFocus() override;
   void DoMouseEnter() override;
@@ -117,7 +118,9 @@ class TVlCustomEdit : public TVlExCustomEdit {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void ApplyDisabledColors();
+  // Disabled in colours of its own: the edit paints itself (PaintEdit).
+  bool PaintsDisabledItself() const;
+  void PaintStandard(QPaintEvent* event);
   // Gives the edit a style of its own while it shows its own password character or
   // caret, and gives the application's back when it shows neither.
   void ApplyOwnStyle();

@@ -256,6 +256,10 @@ void TVlExCustomEdit::moveEvent(QMoveEvent* event) {
 }
 
 void TVlExCustomEdit::paintEvent(QPaintEvent* event) {
+  {
+    QPainter canvas(this);
+    EraseBackground(canvas);
+  }
   QLineEdit::paintEvent(event);
   if (!FFlatHighlighting) return;
   // Two one-pixel frames: dark blue while focused or hovered, grey and the edit's colour otherwise.
@@ -266,12 +270,6 @@ void TVlExCustomEdit::paintEvent(QPaintEvent* event) {
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
   painter.setPen(highlighted ? highlight : palette().color(QPalette::Base));
   painter.drawRect(rect().adjusted(1, 1, -2, -2));
-}
-
-int EditTextX(const QRect& textRect, int textWidth, Qt::Alignment alignment, bool popupVisible) {
-  if (popupVisible || (alignment & Qt::AlignLeft)) return textRect.left();
-  if (alignment & Qt::AlignRight) return textRect.left() + textRect.width() - textWidth;
-  return (textRect.left() + textRect.left() + textRect.width() - textWidth) / 2;
 }
 
 }  // namespace veltrum::components

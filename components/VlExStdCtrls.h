@@ -13,6 +13,8 @@
 #include "components/Events.h"
 #include "components/VlExHints.h"
 
+class QPainter;
+
 namespace veltrum::components {
 
 enum TVlClipboardCommand : std::uint8_t { caCopy = 1, caCut = 2, caPaste = 4, caClear = 8, caUndo = 16 };
@@ -44,6 +46,9 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
 
   // Carries out the command when ClipboardCommands holds it; true when it was let through.
   bool ClipboardCommand(TVlClipboardCommand command);
+  // Erases the background on the canvas through DoEraseBackground; false when the edit
+  // leaves it to its usual painting.
+  bool EraseBackground(QPainter& canvas) { return DoEraseBackground(canvas); }
 
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
@@ -66,6 +71,12 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
   // dcNative replaces the edit's own handling of Tab, Enter, Esc, arrows and characters.
   virtual void GetDlgCode(TDlgCodes& codes) { (void)codes; }
   virtual void BoundsChanged() {}
+  // Paints the background before the edit paints (and where PaintEdit asks for it); true
+  // when it did. The default leaves it to the edit's usual painting, which covers it.
+  virtual bool DoEraseBackground(QPainter& canvas) {
+    (void)canvas;
+    return false;
+  }
   virtual void DoSetFocus() {}
   virtual void DoKillFocus() {}
   virtual void DoMouseEnter();
@@ -106,10 +117,5 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
   TVlClipboardCommands FClipboardCommands = kAllClipboardCommands;
   bool FUserEdit = false;  // the text change under way was the user's
 };
-
-// The x of a text of the given width in the edit's text rectangle for an alignment
-// (left when the popup flag is set): right-aligned text ends at the right edge, centred
-// text starts at (left + right - width) / 2.
-int EditTextX(const QRect& textRect, int textWidth, Qt::Alignment alignment, bool popupVisible);
 
 }  // namespace veltrum::components

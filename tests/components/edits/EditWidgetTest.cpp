@@ -5,11 +5,13 @@
 #include <QContextMenuEvent>
 #include <QAction>
 #include <QEnterEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <functional>
 #include <string>
 
+#include "components/PaintEdit.h"
 #include "components/VlEdit.h"
 #include "components/VlExControls.h"
 #include "components/VlFixedEditPopUp.h"
@@ -469,6 +471,95 @@ TEST(PasswordTest, TheChosenCharacterStandsForEachCharacter) {
   edit.SetThemedPassword(false);
   edit.SetPasswordChar(QChar());
   EXPECT_EQ(edit.displayText(), "abc");
+}
+
+// The bounding box of the pixels of a colour, or of the dark ones.
+QRect InkOf(const QImage& image, const std::function<bool(QRgb)>& isInk) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (isInk(image.pixel(x, y))) box |= QRect(x, y, 1, 1);
+  return box;
+}
+bool IsDark(QRgb pixel) { return qGray(pixel) < 100; }
+
+// An edit that erases its disabled background in green itself.
+class GreenBackgroundEdit : public TVlCustomEdit {
+ public:
+  using TVlCustomEdit::TVlCustomEdit;
+  int erased = 0;
+
+ protected:
+  bool DoEraseBackground(QPainter& canvas) override {
+    ++erased;
+    if (isEnabled()) return TVlCustomEdit::DoEraseBackground(canvas);
+    canvas.fillRect(EditClientRect(*this), Qt::green);
+    return true;
+  }
+};
+
+// Disabled in colours of its own, the edit paints itself: its own erased background,
+// then its text (or one password character for each) in the disabled text colour, where
+// the edit lays out its line, placed by its alignment. With the default colours it keeps
+// the desktop's disabled look.
+TEST(PaintEditTest, TheDisabledEditPaintsItselfInItsColours) {
+  const auto makeEdit = [](TVlCustomEdit& edit, const QString& text, TAlignment alignment) {
+    edit.resize(160, 26);
+    edit.setText(text);
+    edit.SetAlignment(alignment);
+    edit.setEnabled(false);
+  };
+  const auto isText = [](QRgb pixel) { return qBlue(pixel) > 100 && qRed(pixel) < 60 && qGreen(pixel) < 60; };
+  const struct {
+    TAlignment alignment;
+    std::function<bool(const QRect& ink, const QRect& line)> placed;
+  } alignments[] = {
+      {TAlignment::taLeftJustify, [](const QRect& ink, const QRect& line) { return ink.left() - line.left() <= 2; }},
+      {TAlignment::taRightJustify, [](const QRect& ink, const QRect& line) { return line.right() - ink.right() <= 2; }},
+      {TAlignment::taCenter,
+       [](const QRect& ink, const QRect& line) { return std::abs(ink.center().x() - line.center().x()) <= 2; }},
+  };
+  for (const auto& c : alignments) {
+    GreenBackgroundEdit edit;
+    makeEdit(edit, "1920", c.alignment);
+    edit.SetDisabledTextColor(toolkit::RGB(0, 0, 160));
+    const QImage image = testing::GrabImage(edit);
+    const QRect ink = InkOf(image, isText);
+    ASSERT_FALSE(ink.isEmpty()) << int(c.alignment);
+    EXPECT_TRUE(c.placed(ink, EditTextRect(edit))) << int(c.alignment);
+    EXPECT_EQ(image.pixel(EditClientRect(edit).topLeft() + QPoint(1, 1)), QColor(Qt::green).rgb());
+    EXPECT_GT(edit.erased, 0);
+  }
+  TVlCustomEdit password, shown;
+  for (TVlCustomEdit* edit : {&password, &shown}) {
+    makeEdit(*edit, edit == &password ? "abc" : "***", TAlignment::taLeftJustify);
+    edit->SetDisabledColor(toolkit::RGB(255, 255, 0));
+  }
+  password.SetPasswordChar(u'*');
+  EXPECT_EQ(testing::GrabImage(password), testing::GrabImage(shown)) << "one password character each";
+
+  TVlCustomEdit own;
+  QLineEdit desktops;
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(&own), &desktops}) {
+    edit->resize(160, 26);
+    edit->setText("1920");
+    edit->setEnabled(false);
+  }
+  EXPECT_EQ(testing::GrabImage(own), testing::GrabImage(desktops)) << "the default colours";
+}
+
+// The line the edit paints itself is the line the edit lays out.
+TEST(PaintEditTest, TheTextStandsWhereTheEditPutsIt) {
+  TVlCustomEdit edit;
+  edit.resize(160, 26);
+  edit.setText("Wg 1920");
+  const QRect own = InkOf(testing::GrabImage(edit), IsDark);
+  edit.SetDisabledTextColor(toolkit::RGB(0, 0, 1));
+  edit.setEnabled(false);
+  EXPECT_EQ(InkOf(testing::GrabImage(edit), IsDark), own);
+  std::unique_ptr<QPainter> canvas;
+  EXPECT_FALSE(PaintEdit(edit, "x", Qt::AlignLeft, false, toolkit::clGrayText, true, canvas));
+  EXPECT_EQ(canvas, nullptr) << "the standard drawing is left to the edit";
 }
 
 TEST(PaintEditTest, CentredTextPosition) {
