@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "platform/toolkit/ChangeEvents.h"
-#include "platform/toolkit/ShowHints.h"
+#include "platform/toolkit/ParentFlags.h"
 
 namespace veltrum::components {
 

@@ -28,7 +28,7 @@ class TControlChanges {
   virtual void ParentColorChanged() {}
   virtual void CursorChanged() {}
   virtual void ShowHintChanged() {}
-  // The parent's show-hint flag changed (platform/toolkit/ShowHints.h), or the control
+  // The parent's show-hint flag changed (platform/toolkit/ParentFlags.h), or the control
   // got a parent: by default the control takes the flag when it takes its parent's.
   virtual void ParentShowHintChanged();
   virtual void TextChanged() {}

@@ -6,6 +6,7 @@
 #include <QStyleOptionFrame>
 
 #include "components/VlExStdCtrls.h"
+#include "platform/toolkit/ParentFlags.h"
 
 namespace veltrum::components {
 namespace {
@@ -15,7 +16,7 @@ QStyleOptionFrame EditFrame(const QLineEdit& editor) {
   QStyleOptionFrame frame;
   frame.initFrom(&editor);
   frame.rect = editor.rect();
-  frame.lineWidth = editor.hasFrame() ? editor.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &editor) : 0;
+  frame.lineWidth = EditStyleFrameWidth(editor);
   frame.midLineWidth = 0;
   frame.state |= QStyle::State_Sunken;
   if (editor.isReadOnly()) frame.state |= QStyle::State_ReadOnly;
@@ -32,8 +33,26 @@ Qt::Alignment Mirrored(Qt::Alignment alignment) {
 
 }  // namespace
 
+bool IsFlatEdit(const QLineEdit& editor) { return editor.hasFrame() && !toolkit::Ctl3D(editor); }
+
+int EditStyleFrameWidth(const QLineEdit& editor) {
+  if (!editor.hasFrame() || IsFlatEdit(editor)) return 0;
+  QStyleOptionFrame frame;
+  frame.initFrom(&editor);
+  return editor.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &editor);
+}
+
+void DrawFlatEditBorder(const QLineEdit& editor, QPainter& canvas) {
+  if (!IsFlatEdit(editor)) return;
+  canvas.save();
+  canvas.setPen(toolkit::ToQColor(toolkit::clWindowFrame, &editor.palette()));
+  canvas.setBrush(Qt::NoBrush);
+  canvas.drawRect(editor.rect().adjusted(0, 0, -1, -1));
+  canvas.restore();
+}
+
 QRect EditClientRect(const QLineEdit& editor) {
-  const int frame = EditFrame(editor).lineWidth;
+  const int frame = IsFlatEdit(editor) ? 1 : EditStyleFrameWidth(editor);
   return editor.rect().adjusted(frame, frame, -frame, -frame);
 }
 
@@ -79,11 +98,12 @@ bool PaintEdit(QLineEdit& editor, const QString& text, Qt::Alignment alignment, 
     EraseEditBackground(editor, painter);
     painter.setPen(toolkit::ToQColor(disabledTextColor, &colours));
   }
-  // The border the window system would draw around the edit's client area.
-  if (editor.hasFrame()) {
+  // The border around the client area: the style's, or the flat one.
+  if (EditStyleFrameWidth(editor) > 0) {
     const QStyleOptionFrame frame = EditFrame(editor);
     editor.style()->drawPrimitive(QStyle::PE_FrameLineEdit, &frame, &painter, &editor);
   }
+  DrawFlatEditBorder(editor, painter);
   painter.setClipRect(textRect);
   painter.drawText(at, text);
   painter.restore();

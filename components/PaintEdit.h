@@ -16,6 +16,12 @@ class QPainter;
 
 namespace veltrum::components {
 
+// Without the three-dimensional look (toolkit::Ctl3D) an edit with a frame has a flat
+// one-pixel border in the window-frame colour instead of its style's frame.
+bool IsFlatEdit(const QLineEdit& editor);
+// The width of the frame the edit's style draws: none for a flat edit.
+int EditStyleFrameWidth(const QLineEdit& editor);
+void DrawFlatEditBorder(const QLineEdit& editor, QPainter& canvas);
 // The area inside the edit's frame.
 QRect EditClientRect(const QLineEdit& editor);
 // The rectangle of the edit's line of text: where the edit itself draws it.

@@ -14,6 +14,7 @@
 #include "components/VlCaret.h"
 #include "components/VlDataSourceIntf.h"
 #include "components/VlExStdCtrls.h"
+#include "platform/toolkit/ParentFlags.h"
 
 namespace veltrum::components {
 
@@ -46,6 +47,12 @@ class TVlCustomEdit : public TVlExCustomEdit {
   virtual QString GetText() const;
   virtual void SetText(const QString& value);
 
+  // A flat edit has a one-pixel border instead of the three-dimensional look; with
+  // ParentFlat it looks like its parent (Qt's windows are three-dimensional).
+  bool Flat() const { return !toolkit::Ctl3D(*this); }
+  virtual void SetFlat(bool value) { toolkit::SetCtl3D(*this, !value); }
+  bool ParentFlat() const { return toolkit::ParentCtl3D(*this); }
+  void SetParentFlat(bool value) { toolkit::SetParentCtl3D(*this, value); }
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment value);
   TColor DisabledColor() const { return FDisabledColor; }

@@ -7,10 +7,12 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QStyleOptionFrame>
 #include <algorithm>
 #include <memory>
 #include <utility>
 
+#include "components/PaintEdit.h"
 #include "components/VlFixedEditPopUp.h"
 
 namespace veltrum::components {
@@ -261,6 +263,10 @@ void TVlExCustomEdit::paintEvent(QPaintEvent* event) {
     EraseBackground(canvas);
   }
   QLineEdit::paintEvent(event);
+  if (IsFlatEdit(*this)) {
+    QPainter border(this);
+    DrawFlatEditBorder(*this, border);
+  }
   if (!FFlatHighlighting) return;
   // Two one-pixel frames: dark blue while focused or hovered, grey and the edit's colour otherwise.
   const bool highlighted = hasFocus() || FMouseOver;
@@ -270,6 +276,11 @@ void TVlExCustomEdit::paintEvent(QPaintEvent* event) {
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
   painter.setPen(highlighted ? highlight : palette().color(QPalette::Base));
   painter.drawRect(rect().adjusted(1, 1, -2, -2));
+}
+
+void TVlExCustomEdit::initStyleOption(QStyleOptionFrame* option) const {
+  QLineEdit::initStyleOption(option);
+  option->lineWidth = EditStyleFrameWidth(*this);
 }
 
 }  // namespace veltrum::components

@@ -95,6 +95,8 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  // Without the three-dimensional look the style draws no frame (PaintEdit.h).
+  void initStyleOption(QStyleOptionFrame* option) const override;
 
  private:
   // The keys GetDlgCode gives away or takes; true when the key was decided here.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "components/pickers/ColorConversions.h"
-#include "platform/toolkit/ShowHints.h"
+#include "platform/toolkit/ParentFlags.h"
 #include "storage/utils/Exceptions.h"
 
 namespace veltrum::components {
@@ -37,7 +37,7 @@ class TcpColorList : public QListWidget {
 
   int ItemHeight() const { return FItemHeight; }
   void SetItemHeight(int value);
-  // The show-hint flag, taken from the parent until set (platform/toolkit/ShowHints.h).
+  // The show-hint flag, taken from the parent until set (platform/toolkit/ParentFlags.h).
   bool ShowHint() const { return toolkit::ShowHint(*this); }
   void SetShowHint(bool value) { toolkit::SetShowHint(*this, value); }
   // The list takes a height that shows whole items only (at least one), cutting what

@@ -8,7 +8,7 @@
 
 #include "components/Events.h"
 #include "components/pickers/ColorConversions.h"
-#include "platform/toolkit/ShowHints.h"
+#include "platform/toolkit/ParentFlags.h"
 
 class QPainter;
 
@@ -33,7 +33,7 @@ class TcpCustomPicker : public QWidget {
   void SetMarkerStyle(TMarkerStyle value);
   bool WebSafe() const { return FWebSafe; }
   void SetWebSafe(bool value);
-  // The show-hint flag, taken from the parent until set (platform/toolkit/ShowHints.h).
+  // The show-hint flag, taken from the parent until set (platform/toolkit/ParentFlags.h).
   bool ShowHint() const { return toolkit::ShowHint(*this); }
   void SetShowHint(bool value) { toolkit::SetShowHint(*this, value); }
 

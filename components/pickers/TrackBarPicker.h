@@ -10,8 +10,8 @@
 #include "components/ControlBackground.h"
 #include "components/Events.h"
 #include "components/pickers/ColorConversions.h"
+#include "platform/toolkit/ParentFlags.h"
 #include "platform/toolkit/PointerConfinement.h"
-#include "platform/toolkit/ShowHints.h"
 
 namespace veltrum::components {
 
@@ -59,7 +59,7 @@ class TcpTrackBarPicker : public QWidget {
   void SetIncrement(int value) { FIncrement = value; }
   const QString& HintFormat() const { return FHintFormat; }
   void SetHintFormat(const QString& value) { FHintFormat = value; }
-  // The show-hint flag, taken from the parent until set (platform/toolkit/ShowHints.h).
+  // The show-hint flag, taken from the parent until set (platform/toolkit/ParentFlags.h).
   bool ShowHint() const { return toolkit::ShowHint(*this); }
   void SetShowHint(bool value) { toolkit::SetShowHint(*this, value); }
   bool Manual() const { return FManual; }

@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QWidget>
 
-#include "platform/toolkit/ShowHints.h"
+#include "platform/toolkit/ParentFlags.h"
 
 namespace veltrum::toolkit {
 namespace {

@@ -21,7 +21,7 @@ struct TChangeOperations {
   // invisible on the screen, also because a parent was shown or hidden.
   std::function<void()> Visible, Showing;
   std::function<void(bool themeChange)> StyleOrTheme;
-  // The parent's show-hint flag changed (ShowHints.h), or the control got a parent.
+  // The parent's show-hint flag changed (ParentFlags.h), or the control got a parent.
   std::function<void()> ParentShowHint;
 };
 

@@ -16,7 +16,7 @@
 #include "components/VlExControls.h"
 #include "components/VlFixedEditPopUp.h"
 #include "components/VlValidateEdit.h"
-#include "platform/toolkit/ShowHints.h"
+#include "platform/toolkit/ParentFlags.h"
 #include "storage/utils/Exceptions.h"
 #include "tests/components/support/Screenshot.h"
 
@@ -546,6 +546,45 @@ TEST(PaintEditTest, TheDisabledEditPaintsItselfInItsColours) {
     edit->setEnabled(false);
   }
   EXPECT_EQ(testing::GrabImage(own), testing::GrabImage(desktops)) << "the default colours";
+}
+
+// A flat edit, or one whose parent is flat while it looks like its parent, has a
+// one-pixel border in the window-frame colour, enabled or painting itself disabled.
+TEST(PaintEditTest, AFlatEditHasAOnePixelBorder) {
+  QWidget parent;
+  auto* edit = new TVlCustomEdit(&parent);
+  edit->resize(120, 26);
+  edit->setText("1920");
+  const QRgb frameColour = toolkit::ToQColor(toolkit::clWindowFrame, &edit->palette()).rgb();
+  const QRgb baseColour = edit->palette().color(QPalette::Base).rgb();
+  const auto flatLook = [&] {
+    const QImage image = testing::GrabImage(*edit);
+    const int y = image.height() / 2;
+    return image.pixel(0, y) == frameColour && image.pixel(image.width() - 1, y) == frameColour &&
+           image.pixel(1, y) == baseColour;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool flat;
+  } cases[] = {
+      {"three-dimensional", [] {}, false},
+      {"flat", [&] { edit->SetFlat(true); }, true},
+      {"flat and disabled in its own colours",
+       [&] {
+         edit->SetDisabledTextColor(toolkit::RGB(0, 0, 160));
+         edit->setEnabled(false);
+       },
+       true},
+      {"looks like its parent again", [&] { edit->SetParentFlat(true); }, false},
+      {"its parent flat", [&] { toolkit::SetCtl3D(parent, false); }, true},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    EXPECT_EQ(flatLook(), c.flat) << c.what;
+    EXPECT_EQ(edit->Flat(), c.flat) << c.what;
+  }
+  EXPECT_TRUE(edit->ParentFlat());
 }
 
 // The line the edit paints itself is the line the edit lays out.
