@@ -34,7 +34,7 @@ TVlCustomEdit::TVlCustomEdit(QWidget* parent)
   FOldFontColor = FontColor();
   FCaret.OnChanged = [this] {
     ApplyOwnStyle();
-    FCaret.CreateCaret();
+    CaretChanged();
   };
   FMaxPixel.OnChanged = [this] { CutToMaxPixel(true); };
   connect(this, &QLineEdit::textChanged, this, [this] { Change(); });

@@ -111,6 +111,8 @@ class TVlCustomEdit : public TVlExCustomEdit {
   void UpdateGroup();
   virtual void DoEmptyValueEnter();
   virtual void DoEmptyValueExit();
+  // The caret's properties changed: it is made anew (while the edit has the focus).
+  virtual void CaretChanged() { FCaret.CreateCaret(); }
 
   void RunClipboardCommand(TVlClipboardCommand command) override;
   void EnabledChanged() override;

@@ -37,6 +37,7 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
   TColor HintColor() const override { return FHintColor; }
   void SetHintColor(TColor value) { FHintColor = value; }
   bool MouseOver() const { return FMouseOver; }
+  void SetMouseOver(bool value) { FMouseOver = value; }
   const THintWindowClass& HintWindowClass() const { return FHintWindowClass; }
   void SetHintWindowClass(THintWindowClass value) { FHintWindowClass = std::move(value); }
   bool FlatHighlighting() const { return FFlatHighlighting; }
