@@ -31,14 +31,18 @@ const TParentFlag kShowHint{"veltrumShowHint", "veltrumParentShowHint", false, &
                             [](QWidget&) {}};
 const TParentFlag kCtl3D{"veltrumCtl3D", "veltrumParentCtl3D", true, &ParentCtl3DChangeEvent, &Relook};
 
-bool Value(const QWidget& control, const TParentFlag& flag) {
-  const QVariant value = control.property(flag.value);
-  return value.isValid() ? value.toBool() : flag.initial;
-}
-
 bool Taken(const QWidget& control, const TParentFlag& flag) {
   const QVariant value = control.property(flag.taken);
   return !value.isValid() || value.toBool();
+}
+
+bool Value(const QWidget& control, const TParentFlag& flag) {
+  const QVariant value = control.property(flag.value);
+  if (value.isValid()) return value.toBool();
+  // Never given a flag nor told of one (a control that got its parent later): its
+  // parent's while it takes that.
+  const QWidget* parent = control.parentWidget();
+  return parent && Taken(control, flag) ? Value(*parent, flag) : flag.initial;
 }
 
 void Take(QWidget& control, const TParentFlag& flag);
@@ -54,6 +58,10 @@ void Tell(QWidget& control, const TParentFlag& flag) {
 
 void Set(QWidget& control, const TParentFlag& flag, bool value) {
   if (Value(control, flag) == value) return;
+  // The children that read this control's flag keep what they read until told.
+  for (QObject* child : control.children())
+    if (child->isWidgetType() && !child->property(flag.value).isValid())
+      child->setProperty(flag.value, Value(*static_cast<QWidget*>(child), flag));
   control.setProperty(flag.value, value);
   control.setProperty(flag.taken, false);
   flag.changed(control);

@@ -3,10 +3,12 @@
 //   ShowHint  whether the control shows its hints (false until set);
 //   Ctl3D     whether the control has the three-dimensional look (true until set).
 // Setting a flag clears the control's Parent... flag; setting that again takes the
-// parent's flag at once. When a control's flag changes, each child that takes its
-// parent's is told; a child that accepts the telling event (as the component bases do
-// for the show-hint flag) decides itself, any other takes the flag. A control whose
-// three-dimensional look changed is laid out and painted anew. UI thread only.
+// parent's flag at once. A control never told of a flag reads its parent's while it
+// takes that (a control gets no word of a new parent). When a control's flag changes,
+// each child that takes its parent's is told; a child that accepts the telling event
+// (as the component bases do for the show-hint flag) decides itself, any other takes
+// the flag. A control whose three-dimensional look changed is laid out and painted
+// anew. UI thread only.
 #pragma once
 
 #include <QEvent>

@@ -244,6 +244,7 @@ TEST(ExtendedEditTest, TheShowHintFlagIsTakenFromTheParent) {
   EXPECT_EQ(own->told, 1);
   EXPECT_TRUE(ParentShowHint(*edit)) << "it still takes its parent's";
 
+  EXPECT_TRUE(ShowHint(*new QWidget(panel))) << "a control made later reads its parent's";
   SetShowHint(other, false);
   edit->setParent(&other);
   EXPECT_FALSE(ShowHint(*edit)) << "taken from the new parent";
@@ -578,6 +579,7 @@ TEST(PaintEditTest, AFlatEditHasAOnePixelBorder) {
        true},
       {"looks like its parent again", [&] { edit->SetParentFlat(true); }, false},
       {"its parent flat", [&] { toolkit::SetCtl3D(parent, false); }, true},
+      {"made in a flat parent", [&] { edit = new TVlCustomEdit(&parent); edit->resize(120, 26); }, true},
   };
   for (const auto& c : cases) {
     c.change();
