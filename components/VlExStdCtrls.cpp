@@ -27,6 +27,11 @@ TVlExCustomEdit::TVlExCustomEdit(QWidget* parent) : QLineEdit(parent), TControlC
   });
 }
 
+TVlExCustomEdit::~TVlExCustomEdit() {
+  // The children Qt destroys after this part of the edit is gone are not announced.
+  for (const TChildControl& child : FControls) disconnect(child.destroying);
+}
+
 void TVlExCustomEdit::SetFlatHighlighting(bool value) {
   FFlatHighlighting = value;
   update();

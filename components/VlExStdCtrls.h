@@ -33,6 +33,7 @@ inline constexpr TDlgCodes kEditDlgCodes = dcWantArrows | dcWantChars | dcHasSet
 class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlChanges {
  public:
   explicit TVlExCustomEdit(QWidget* parent = nullptr);
+  ~TVlExCustomEdit() override;
 
   TColor HintColor() const override { return FHintColor; }
   void SetHintColor(TColor value) { FHintColor = value; }

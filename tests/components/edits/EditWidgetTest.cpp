@@ -207,6 +207,9 @@ TEST(ExtendedEditTest, ChildControlsAreAnnouncedAroundEachChange) {
     c.change();
     EXPECT_EQ(edit.calls, c.calls) << c.what;
   }
+  auto going = std::make_unique<ChildListEdit>();
+  new QWidget(going.get());
+  going.reset();  // its children go after it: nothing is announced to what is left of it
 }
 
 // An edit that hears of its parent's show-hint flag and keeps its own.
