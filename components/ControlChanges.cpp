@@ -10,6 +10,8 @@
 
 namespace veltrum::components {
 
+TControlChanges::~TControlChanges() { QObject::disconnect(FFocusWatch); }
+
 void TControlChanges::ParentShowHintChanged() { toolkit::TakeParentShowHint(FControl); }
 
 bool TControlChanges::NotifyChange(const QEvent& event, const QWidget& control) {
@@ -53,9 +55,10 @@ bool TControlChanges::FilterInput(QEvent& event) {
 void TControlChanges::WatchFocus(QWidget& control) {
   auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (!application) return;
-  QObject::connect(application, &QApplication::focusChanged, &control, [this, &control](QWidget*, QWidget* now) {
-    if (now && now->window() == control.window()) FocusChanged(now);
-  });
+  FFocusWatch =
+      QObject::connect(application, &QApplication::focusChanged, &control, [this, &control](QWidget*, QWidget* now) {
+        if (now && now->window() == control.window()) FocusChanged(now);
+      });
 }
 
 }  // namespace veltrum::components

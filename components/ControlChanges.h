@@ -4,6 +4,7 @@
 // leaves Qt's own handling as it is.
 #pragma once
 
+#include <QMetaObject>
 #include <Qt>
 
 class QEvent;
@@ -14,7 +15,8 @@ namespace veltrum::components {
 class TControlChanges {
  public:
   explicit TControlChanges(QWidget& control) : FControl(control) {}
-  virtual ~TControlChanges() = default;
+  // Hears no more of the focus: the widget it belongs to outlives this part of it.
+  virtual ~TControlChanges();
 
  protected:
   // The focus moved to `focused`, a control of the same window.
@@ -57,6 +59,7 @@ class TControlChanges {
 
  private:
   QWidget& FControl;
+  QMetaObject::Connection FFocusWatch;
 };
 
 }  // namespace veltrum::components
