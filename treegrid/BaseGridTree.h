@@ -1562,6 +1562,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual void HandleIncrementalSearch(char16_t CharCode);
   // Ends the search: the buffer empties and the last match is forgotten.
   void EndIncrementalSearch();
+  // Forgets the typed letters and the last match; the callers stop the timeout and
+  // leave the search state with their own.
+  void ForgetIncrementalSearch();
   // The no-match signal; the system beep unless replaced.
   std::function<void()> OnSearchBeep;
 

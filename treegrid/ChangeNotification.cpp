@@ -125,7 +125,7 @@ void TBaseGridTree::BeginSynch() {
       for (int id : {ChangeTimer, StructureChangeTimer, ExpandTimer, EditTimer, HeaderTimer, ScrollTimer,
                      SearchTimer})
         StopTimer(id);
-      FLastSearchNode = nullptr;
+      ForgetIncrementalSearch();
       DoStateChange(0, tsEditPending | tsIncrementalSearching | tsScrolling | tsScrollPending);
       if (FStates & tsStructureChangePending) DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
       if (FStates & tsChangePending) DoChange(FLastChangedNode);

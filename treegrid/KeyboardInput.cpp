@@ -53,14 +53,17 @@ void TBaseGridTree::keyPressEvent(QKeyEvent* event) {
   }
   event->accept();
   if (!DoKeyAction(key, shift)) return;
-  if (IsNavigationKey(key) && FRoot->ChildCount > 0) {
+  if (IsNavigationKey(key) && FRoot->ChildCount > 0)
     HandleNavigationKey(key, shift);
-    return;
-  }
-  HandleCommandKey(key, shift, event->text());
+  else
+    HandleCommandKey(key, shift, event->text());
+  // The character the key types belongs to a search that either path marked for it.
   if (FStates & tsIncrementalSearchPending) {
     DoStateChange(0, tsIncrementalSearchPending);
-    HandleIncrementalSearchText(event->text());
+    if (key == Qt::Key_Backspace)
+      HandleIncrementalSearch(u'\b');
+    else
+      HandleIncrementalSearchText(event->text());
   }
 }
 

@@ -172,8 +172,10 @@ void TBaseGridTree::mouseMoveEvent(QMouseEvent* event) {
 
 void TBaseGridTree::HandleMouseMove(Qt::KeyboardModifiers Keys, int X, int Y) {
   if (FStates & tsNodeHeightTrackPending) {
+    CancelHint();
     StopWheelPanning();
     for (int id : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer}) StopTimer(id);
+    ForgetIncrementalSearch();
     DoStateChange(tsNodeHeightTracking, tsEditPending | tsNodeHeightTrackPending | tsIncrementalSearching |
                                             tsOLEDragPending | tsScrolling | tsScrollPending | tsToolkitDragPending);
   }
