@@ -1643,7 +1643,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   void ApplyCheckInput(PGridNode Node, bool AllSelected);
   void UpdateHintWindow(const TGTHintRequest& Request);
   void HideHintWindow();
-  // The hint that is up goes, and tsHint with it (the rows moved or changed under it).
+  // The application's hint goes, the tree's own hint window or the toolkit's tooltip,
+  // and tsHint with it (the rows moved or changed under it, a button went down or up).
   void CancelHint();
   // Tooltips follow the pointer without a pause; a hint that is up goes when the pointer
   // leaves the rectangle it belongs to.

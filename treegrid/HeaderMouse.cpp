@@ -118,6 +118,7 @@ bool TGTHeader::HandleMouseDown(QPoint P, Qt::MouseButton Button, Qt::KeyboardMo
     if (inHeader) FOwner->DoHeaderMouseDown(Button, Shift, P.x(), P.y() + FHeight);
     return false;
   }
+  FOwner->CancelHint();
   FOwner->StopTimer(ScrollTimer);
   FOwner->StopTimer(EditTimer);
   FOwner->DoStateChange(0, tsScrolling | tsScrollPending | tsEditPending);
@@ -220,6 +221,7 @@ void TGTHeader::HoverTimerTick() {
 bool TGTHeader::HandleMouseUp(QPoint P, Qt::MouseButton Button, Qt::KeyboardModifiers Shift) {
   TGridTreeColumns& columns = *FColumns;
   if (Button == Qt::RightButton) {
+    FOwner->CancelHint();
     if (!InHeader(P)) return false;
     const bool handled = ProcessHeaderClick(P, Qt::RightButton, true, false);
     FOwner->DoHeaderMouseUp(Button, Shift, P.x(), P.y() + FHeight);
@@ -233,6 +235,7 @@ bool TGTHeader::HandleMouseUp(QPoint P, Qt::MouseButton Button, Qt::KeyboardModi
     columns.FCheckBoxHit = false;
     return false;
   }
+  FOwner->CancelHint();
   const bool hadState = (FStates & ~hsLoading) != 0;
   if (FStates & hsDragging) EndColumnDrag(FOwner->viewport()->mapToGlobal(P));
   if (columns.FDownIndex >= 0) ProcessHeaderClick(P, Qt::LeftButton, false, false);

@@ -163,7 +163,6 @@ void TBaseGridTree::UpdateHintWindow(const TGTHintRequest& Request) {
 }
 
 void TBaseGridTree::CancelHint() {
-  if (!(FStates & tsHint)) return;
   HideHintWindow();
   DoStateChange(0, tsHint);
 }

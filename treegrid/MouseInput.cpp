@@ -97,6 +97,7 @@ void TBaseGridTree::mouseReleaseEvent(QMouseEvent* event) {
     case Qt::RightButton:
       DoStateChange(0, tsRightButtonDown | tsPopupMenuShown);
       if (headerBusy) break;
+      CancelHint();
       if (IsMouseSelecting() && PopupMenu) {
         DoStateChange(0, tsDrawSelPending | tsDrawSelecting);
         viewport()->update();

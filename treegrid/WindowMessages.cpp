@@ -15,7 +15,7 @@ void TBaseGridTree::focusInEvent(QFocusEvent* event) {
 
 void TBaseGridTree::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
-  CancelHint();
+  if (FStates & tsHint) CancelHint();
   StopWheelPanning();
   for (int id : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer}) StopTimer(id);
   ForgetIncrementalSearch();

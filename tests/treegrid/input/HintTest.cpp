@@ -1,12 +1,14 @@
 // Hints: tooltips only for cut-off cells, owner-drawn hints without a size show
 // nothing, a cut-off header caption shows itself; the hint window follows the pointer
 // over a string tree without a pause.
+#include "treegrid/HeaderWidget.h"
 #include "treegrid/HintWindow.h"
 #include "treegrid/TreeGrid.h"
 #include "treegrid/extras/StringTree.h"
 #include "tests/support/Shots.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QTest>
 
@@ -39,6 +41,9 @@ class HintTree : public TGridDrawTree {
   }
   QString DoGetNodeTooltip(PGridNode, TColumnIndex, TGTTooltipLineBreakStyle&) override { return "node text"; }
   QPoint Inside(PGridNode node) { return GetDisplayRect(node, 0, true, true, true).topLeft() + QPoint(10, 3); }
+  using TBaseGridTree::StartTimer;
+  QWidget* HeaderWindow() { return FHeaderWidget; }
+  QPoint InHeader(QPoint P) { return QPoint(P.x(), P.y() + Header().Height()); }
 };
 
 TEST(Hints, TooltipOnlyForCutOffCells) {
@@ -70,6 +75,46 @@ TEST(Hints, CutOffHeaderCaptionShowsItself) {
   EXPECT_EQ(request.Text, "A caption much too long for its column");
   tree.Header().Columns()[1].SetText("B");
   EXPECT_EQ(tree.HandleHintShow(QPoint(170, -5), request), 1) << "a caption that fits";
+}
+
+// Pressing or releasing in the header, a right click in the rows, the auto-scroll
+// starting and an edit starting each take a hint that is up down.
+TEST(Hints, PressesReleasesScrollingAndEditingCancelTheHint) {
+  const QPoint caption(20, -5);  // over the first column's cut-off caption
+  const std::pair<const char*, std::function<void(HintTree&)>> cancellers[] = {
+      {"header left press",
+       [&](HintTree& t) { QTest::mousePress(t.HeaderWindow(), Qt::LeftButton, {}, t.InHeader(caption)); }},
+      {"header left release",
+       [&](HintTree& t) { QTest::mouseRelease(t.HeaderWindow(), Qt::LeftButton, {}, t.InHeader(caption)); }},
+      {"header right release",
+       [&](HintTree& t) { QTest::mouseRelease(t.HeaderWindow(), Qt::RightButton, {}, t.InHeader(caption)); }},
+      {"right click in the rows",
+       [](HintTree& t) { QTest::mouseClick(t.viewport(), Qt::RightButton, {}, t.Inside(t.GetLast())); }},
+      {"auto-scroll starting",
+       [](HintTree& t) {
+         t.DoStateChange(tsScrollPending);
+         t.StartTimer(ScrollTimer, 0);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return !(t.TreeStates() & tsScrollPending); }, 5000));
+       }},
+      {"edit starting",
+       [](HintTree& t) {
+         t.TreeOptions().SetMiscOptions(t.TreeOptions().MiscOptions() | toEditable);
+         t.Header().Columns()[0].SetOptions(t.Header().Columns()[0].Options() | coEditable);
+         t.EditNode(t.GetLast(), 0);
+       }},
+  };
+  for (const auto& [name, cancel] : cancellers) {
+    SCOPED_TRACE(name);
+    HintTree tree;
+    ASSERT_TRUE(tree.ShowHintAt(caption));
+    ASSERT_TRUE(tree.HintWindow() && tree.HintWindow()->isVisible());
+    cancel(tree);
+    EXPECT_FALSE(tree.HintWindow()->isVisible());
+    EXPECT_FALSE(tree.TreeStates() & tsHint);
+    // QTest keeps a pressed button down across trees.
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+      QTest::mouseRelease(tree.HeaderWindow(), Qt::LeftButton, {}, tree.InHeader(caption));
+  }
 }
 
 // A string tree whose first row's text is cut off by its column.
