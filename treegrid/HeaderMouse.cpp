@@ -236,10 +236,18 @@ bool TGTHeader::HandleMouseUp(QPoint P, Qt::MouseButton Button, Qt::KeyboardModi
     return false;
   }
   FOwner->CancelHint();
+  // With a state set the header held the mouse since the press: the click goes to the
+  // pressed cell alone. Without one the release is the header's own, over it, and is
+  // always reported.
   const bool hadState = (FStates & ~hsLoading) != 0;
   if (FStates & hsDragging) EndColumnDrag(FOwner->viewport()->mapToGlobal(P));
-  if (columns.FDownIndex >= 0) ProcessHeaderClick(P, Qt::LeftButton, false, false);
-  if (hadState) FOwner->DoHeaderMouseUp(Button, Shift, P.x(), P.y() + FHeight);
+  if (hadState) {
+    if (columns.FDownIndex >= 0) ProcessHeaderClick(P, Qt::LeftButton, false, false);
+    FOwner->DoHeaderMouseUp(Button, Shift, P.x(), P.y() + FHeight);
+  } else if (InHeader(P)) {
+    ProcessHeaderClick(P, Qt::LeftButton, false, false);
+    FOwner->DoHeaderMouseUp(Button, Shift, P.x(), P.y() + FHeight);
+  }
   if (columns.FTrackIndex >= 0) {
     if (FStates & hsColumnWidthTracking) DoAfterColumnWidthTracking(columns.FTrackIndex);
     if (columns.IsValidColumn(columns.FTrackIndex)) Invalidate(&columns[columns.FTrackIndex]);

@@ -108,6 +108,40 @@ TEST_F(HeaderMouse, ClickAndRightClick) {
   EXPECT_EQ(clicks.size(), 2u);
 }
 
+// Every left press in the header is answered by a release event, also where no drag can
+// start; the click goes to the column pressed and released, else to no column.
+TEST_F(HeaderMouse, EveryPressGetsItsReleaseAndTheClickLandsWhereItWasPressed) {
+  tree.Header().Columns()[1].SetOptions(tree.Header().Columns()[1].Options() & ~coDraggable);
+  struct Case {
+    const char* name;
+    int pressX, releaseX;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"a column that can be dragged", 50, 50, {"down", "click 0", "up"}},
+      {"a column that cannot be dragged", 150, 150, {"down", "click 1", "up"}},
+      {"released over another column", 150, 250, {"down", "click -1", "up"}},
+      {"the empty area beside the columns", 350, 350, {"down", "click -1", "up"}},
+  };
+  std::vector<std::string> events;
+  tree.OnHeaderMouseDown = [&](TGTHeader*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    events.push_back("down");
+  };
+  tree.OnHeaderMouseUp = [&](TGTHeader*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    events.push_back("up");
+  };
+  tree.OnHeaderClick = [&](TGTHeader*, const TGTHeaderHitInfo& hit) {
+    events.push_back("click " + std::to_string(hit.Column));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    QTest::mousePress(tree.Window(), Qt::LeftButton, {}, At(c.pressX));
+    QTest::mouseRelease(tree.Window(), Qt::LeftButton, {}, At(c.releaseX));
+    EXPECT_EQ(events, c.events);
+  }
+}
+
 // A column menu set as the header's menu is shown for this tree: it lists the columns.
 TEST_F(HeaderMouse, AColumnMenuAsTheHeadersMenuListsTheColumns) {
   THeaderPopupMenu menu;
