@@ -91,6 +91,8 @@ void TBaseGridTree::EndUpdate() {
       DoStateChange(0, tsUpdateHiddenChildrenNeeded);
     }
     DoStateChange(0, tsUpdating);
+    // Nodes taken out of the selection during the batch are only marked there.
+    PackSelection();
     MarkCacheStale();
     RequestCacheValidation();
     if (HandleAllocated()) UpdateScrollBars(false);
