@@ -820,6 +820,9 @@ class TBaseGridTree : public QAbstractScrollArea {
                          bool IncludePadding = true);
   virtual bool HasNodeImage(PGridNode Node, TGTImageKind Kind, TColumnIndex Column);
   virtual bool IsCellEmpty(PGridNode Node, TColumnIndex Column);
+  // The width of the visible columns after Column whose cells of Node are empty: what a
+  // text in Column may run into with toAutoSpanColumns.
+  int EmptyCellsWidthAfter(PGridNode Node, TColumnIndex Column);
 
   // ---- Scrolling and ranges (Scrolling.cpp) -----------------------------------------
   void SetOffsetX(int Value);

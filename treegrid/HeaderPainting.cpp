@@ -29,12 +29,6 @@ QSize HeaderGlyphSize(const TBaseGridTree& tree, bool checkBox) {
   return list ? QSize(list->Width(), list->Height()) : QSize(0, 0);
 }
 
-TAlignment MirroredAlignment(TAlignment a) {
-  if (a == taLeftJustify) return taRightJustify;
-  if (a == taRightJustify) return taLeftJustify;
-  return a;
-}
-
 }  // namespace
 
 void THeaderPaintInfo::DrawSortArrow(TSortDirection Direction) const {

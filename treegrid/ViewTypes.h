@@ -22,6 +22,10 @@ namespace veltrum::grid {
 
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TBiDiMode : std::uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+// Left and right trade places for right-to-left reading; centred stays.
+constexpr TAlignment MirroredAlignment(TAlignment a) {
+  return a == taLeftJustify ? taRightJustify : a == taRightJustify ? taLeftJustify : a;
+}
 enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
 
 enum TGTLineStyle : std::uint8_t { lsCustomStyle, lsDotted, lsSolid };

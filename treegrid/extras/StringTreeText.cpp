@@ -36,10 +36,7 @@ int TCustomGridStringTree::ComputeNodeHeight(QPainter* Canvas, PGridNode Node, T
     width = columns[Column].Width() - 2 * FTextMargin;
     left = GetOffset(ofsLabel, Node);
     // Following empty columns lend their width to the text.
-    if (HasAuto(toAutoSpanColumns))
-      for (TColumnIndex next = columns.GetNextVisibleColumn(Column); next >= 0 && IsCellEmpty(Node, next);
-           next = columns.GetNextVisibleColumn(next))
-        width += columns[next].Width();
+    if (HasAuto(toAutoSpanColumns)) width += EmptyCellsWidthAfter(Node, Column);
   }
   const int available = std::max(1, width - left);
   if (!MultiLine(Node)) return metrics.height();
