@@ -222,6 +222,9 @@ struct TGTHintData {
   TColumnIndex Column = NoColumn;
   QRect HintRect;
   QString HintText;
+  // The cell's reading order and its text alignment, mirrored for right-to-left reading.
+  TBiDiMode BidiMode = bdLeftToRight;
+  TAlignment Alignment = taLeftJustify;
   TGTTooltipLineBreakStyle LineBreakStyle = hlbDefault;
 };
 // What a hint request decided: the text, where it shows, where it stays valid.

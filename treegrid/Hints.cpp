@@ -69,6 +69,7 @@ bool TBaseGridTree::NodeHint(const THitInfo& HitInfo, TGTHintRequest& Request) {
   TGridTreeColumns& columns = FHeader->Columns();
   if (columns.IsValidColumn(column)) {
     columns.GetColumnBounds(column, left, right);
+    if (HasAuto(toAutoSpanColumns)) right += EmptyCellsWidthAfter(node, column);
     left -= FEffectiveOffsetX;
     right -= FEffectiveOffsetX;
   }
@@ -115,8 +116,14 @@ int TBaseGridTree::HandleHintShow(QPoint CursorPos, TGTHintRequest& Request) {
     if (!show) result = 1;
   } else if (HintMode == hmHintAndDefault) {
     Request.Text = toolTip();
-    Request.CursorRect = QRect(FHeader->UseColumns() ? FHeader->Columns().TotalWidth() : 0, 0, ClientWidth(),
-                               ClientHeight());
+    // The tree's own hint holds outside the columns: right of them, or left of them in
+    // right-to-left alignment.
+    Request.CursorRect = QRect(0, 0, ClientWidth(), ClientHeight());
+    const int columnsWidth = FHeader->UseColumns() ? FHeader->Columns().TotalWidth() : 0;
+    if (UseRightToLeftAlignment())
+      Request.CursorRect.setRight(Request.CursorRect.right() - columnsWidth);
+    else
+      Request.CursorRect.setLeft(columnsWidth);
     Request.Position = viewport()->mapToGlobal(CursorPos);
     show = !Request.Text.isEmpty();
   } else if (HintMode != hmDefault) {

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -183,6 +185,92 @@ TEST(HintWindow, HintTextEventAndNodeHintsBelowTheCell) {
   tree.ShowHint = false;
   TGTHintRequest request;
   EXPECT_EQ(tree.HandleHintShow(cell.center() + QPoint(0, -cell.height()), request), 1) << "ShowHint off";
+}
+
+// With toAutoSpanColumns a text runs on into the empty cells beside it: only what runs
+// past them is cut off.
+TEST(HintWindow, AnAutoSpanningTextIsCutOffOnlyPastTheEmptyCells) {
+  for (bool span : {false, true}) {
+    SCOPED_TRACE(span);
+    TextTree tree;
+    tree.OnGetText = [](TCustomGridStringTree* t, PGridNode node, TColumnIndex column, TGSTTextType, QString& text) {
+      text = column == 0 && node == t->GetFirst() ? "A folder name far too long for its column" : "";
+    };
+    tree.Header().Columns()[1].SetWidth(400);
+    tree.resize(600, 120);
+    auto& options = tree.TreeOptions();
+    options.SetAutoOptions(span ? options.AutoOptions() | toAutoSpanColumns : options.AutoOptions() & ~toAutoSpanColumns);
+    TGTHintRequest request;
+    EXPECT_EQ(tree.HandleHintShow(tree.TextRect(tree.GetFirst()).topLeft() + QPoint(20, 4), request), span ? 1 : 0);
+  }
+}
+
+// A hint for the space beside the columns holds outside them, on whichever side the
+// columns leave free.
+TEST(HintWindow, TheTreesOwnHintHoldsBesideTheColumns) {
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(mode == bdRightToLeft ? "right to left" : "left to right");
+    TextTree tree;
+    tree.SetBiDiMode(mode);
+    tree.HintMode = hmHintAndDefault;
+    tree.setToolTip("the tree's hint");
+    const int width = tree.ClientWidth(), height = tree.ClientHeight();
+    const int columns = tree.Header().Columns().TotalWidth();
+    ASSERT_LT(columns, width);
+    const bool rtl = mode == bdRightToLeft;
+    TGTHintRequest request;
+    ASSERT_EQ(tree.HandleHintShow(QPoint(rtl ? 5 : width - 5, height - 5), request), 0);
+    EXPECT_TRUE(request.Show);
+    EXPECT_EQ(request.CursorRect, rtl ? QRect(QPoint(0, 0), QPoint(width - 1 - columns, height - 1))
+                                      : QRect(QPoint(columns, 0), QPoint(width - 1, height - 1)));
+  }
+}
+
+// The hint window takes its column's reading order, the alignment mirrored for
+// right-to-left reading.
+TEST(HintWindow, TakesTheColumnsReadingOrder) {
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(mode == bdRightToLeft ? "right to left" : "left to right");
+    TextTree tree;
+    tree.SetBiDiMode(mode);
+    ASSERT_TRUE(tree.ShowHintAt(tree.GetDisplayRect(tree.GetFirst(), 0, true).center()));
+    ASSERT_NE(tree.Window(), nullptr);
+    EXPECT_EQ(tree.Window()->HintData().BidiMode, mode);
+    EXPECT_EQ(tree.Window()->HintData().Alignment, mode == bdRightToLeft ? taRightJustify : taLeftJustify);
+  }
+}
+
+// A theme-aware tree's hint shows the style's tooltip panel; any other tree's a plain frame.
+TEST(HintWindow, AThemeAwareTreeShowsTheStylesTooltipPanel) {
+  for (bool themed : {true, false}) {
+    SCOPED_TRACE(themed);
+    TextTree tree;
+    QPalette colours = tree.palette();
+    colours.setColor(QPalette::ToolTipText, QColor(0, 128, 0));
+    colours.setColor(QPalette::ToolTipBase, QColor(250, 250, 200));
+    tree.setPalette(colours);
+    auto& options = tree.TreeOptions();
+    options.SetPaintOptions(themed ? options.PaintOptions() | toThemeAware
+                                   : options.PaintOptions() & ~(toThemeAware | toUseExplorerTheme));
+    ASSERT_TRUE(tree.ShowHintAt(tree.TextRect(tree.GetFirst()).topLeft() + QPoint(20, 4)));
+    const QImage shown = tree.Window()->grab().toImage();
+    QImage panel(shown.size(), QImage::Format_ARGB32);
+    panel.fill(Qt::transparent);
+    {
+      QPainter painter(&panel);
+      QStyleOption option;
+      option.initFrom(tree.Window());
+      option.palette = colours;
+      option.rect = panel.rect();
+      tree.style()->drawPrimitive(QStyle::PE_PanelTipLabel, &option, &painter, tree.Window());
+    }
+    const QPoint frame(0, shown.height() / 2);
+    if (themed)
+      EXPECT_EQ(shown.pixelColor(frame), panel.pixelColor(frame));
+    else
+      EXPECT_EQ(shown.pixelColor(frame), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(shown.width() - 3, 2), colours.color(QPalette::ToolTipBase)) << "the panel's fill";
+  }
 }
 
 // A hint that is up goes when the rows move under it or a node is deleted.
