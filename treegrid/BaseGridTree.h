@@ -969,6 +969,10 @@ class TBaseGridTree : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // A context menu was asked for at GlobalPosition, after a right click or from the
+  // keyboard: the pending click actions end, and unless a menu is up already the tree's
+  // own PopupMenu shows (a keyboard request first asks for the focused node's menu).
+  void AnswerContextMenuRequest(QPoint GlobalPosition, bool FromKeyboard);
   // The pointer entering or leaving the whole control (rows, header and bars).
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;

@@ -104,6 +104,7 @@ void TBaseGridTree::mouseReleaseEvent(QMouseEvent* event) {
       }
       if (HasSel(toRightClickSelect)) HandleMouseUp(event->modifiers(), hitInfo);
       if (!PopupMenu) DoPopupMenu(hitInfo.HitNode, hitInfo.HitColumn, P);
+      AnswerContextMenuRequest(viewport()->mapToGlobal(P), false);
       break;
     default:
       break;
@@ -146,13 +147,21 @@ void TBaseGridTree::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TBaseGridTree::contextMenuEvent(QContextMenuEvent* event) {
+  // Qt asks for a mouse's context menu as the right button goes down; the tree answers
+  // at the button's release, once the click is complete.
+  if (event->reason() != QContextMenuEvent::Mouse) AnswerContextMenuRequest(event->globalPos(), true);
+  event->accept();
+}
+
+void TBaseGridTree::AnswerContextMenuRequest(QPoint GlobalPosition, bool FromKeyboard) {
   DoStateChange(0, tsClearPending | tsEditPending | tsOLEDragPending | tsToolkitDragPending);
-  // The right button-up already asked for the menu; a keyboard request asks here.
-  if (!(FStates & tsPopupMenuShown) && event->reason() != QContextMenuEvent::Mouse) {
+  if (FStates & tsPopupMenuShown) return;
+  if (FromKeyboard) {
     const QPoint P = FFocusedNode ? GetDisplayRect(FFocusedNode, FFocusedColumn, true).center() : QPoint();
     DoPopupMenu(FFocusedNode, FFocusedColumn, P);
+    if (FStates & tsPopupMenuShown) return;
   }
-  event->accept();
+  if (PopupMenu) ShowPopupMenu(PopupMenu, GlobalPosition);
 }
 
 void TBaseGridTree::ShowPopupMenu(QMenu* Menu, QPoint GlobalPosition) { Menu->popup(GlobalPosition); }
