@@ -1637,7 +1637,8 @@ class TBaseGridTree : public QAbstractScrollArea {
 
  protected:
   // The header sees row-area mouse events first: presses on the fixed area's edge start
-  // column tracking from the rows, and while it tracks it takes moves and releases.
+  // column tracking from the rows and double clicks there fit the column, and while it
+  // tracks it takes moves and releases.
   bool RouteRowMouseToHeader(QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::KeyboardModifiers Shift);
   QPointer<QWidget> FAutoColumnMenu;
   // Registers the viewport with the drag manager (or takes it off).

@@ -13,6 +13,8 @@ bool TBaseGridTree::RouteRowMouseToHeader(QEvent::Type Type, QPoint P, Qt::Mouse
   switch (Type) {
     case QEvent::MouseButtonPress:
       return Button == Qt::LeftButton && FHeader->HandleMouseDown(P, Button, Shift);
+    case QEvent::MouseButtonDblClick:
+      return Button == Qt::LeftButton && FHeader->HandleDblClick(P, Button, Shift);
     case QEvent::MouseMove:
       if (!tracking) return false;
       FHeader->HandleMouseMove(P, Shift);

@@ -114,6 +114,7 @@ void TBaseGridTree::mouseReleaseEvent(QMouseEvent* event) {
 
 void TBaseGridTree::mouseDoubleClickEvent(QMouseEvent* event) {
   const QPoint P = event->position().toPoint();
+  if (RouteRowMouseToHeader(event->type(), P, event->button(), event->modifiers())) return event->accept();
   THitInfo hitInfo;
   GetHitTestInfoAt(P.x(), P.y(), true, hitInfo);
   TGridTreeStates state = 0;

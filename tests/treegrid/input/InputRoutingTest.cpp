@@ -189,6 +189,26 @@ TEST(HeaderInput, PressOnTheFixedAreasEdgeInTheRowsTracksTheColumn) {
   EXPECT_EQ(tree.SelectedCount(), 0u) << "the rows did not see the press";
 }
 
+TEST(HeaderInput, DoubleClickOnTheFixedAreasEdgeInTheRowsFitsTheColumn) {
+  RoutingHeaderTree tree;
+  TGridTreeColumn& fixed = tree.Header().Columns()[0];
+  fixed.SetOptions(fixed.Options() | coFixed);
+  std::vector<TColumnIndex> fitted;
+  tree.OnColumnWidthDblClickResize = [&](TGTHeader*, TColumnIndex column, Qt::KeyboardModifiers, QPoint,
+                                         bool& allowed) {
+    fitted.push_back(column);
+    allowed = false;
+  };
+  int rowDoubleClicks = 0;
+  tree.OnNodeDblClick = [&](TBaseGridTree*, const THitInfo&) { ++rowDoubleClicks; };
+  QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, QPoint(100, 20));
+  EXPECT_EQ(fitted, std::vector<TColumnIndex>{0});
+  EXPECT_EQ(rowDoubleClicks, 0) << "the rows did not see the double click";
+  QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, QPoint(60, 20));
+  EXPECT_EQ(fitted.size(), 1u);
+  EXPECT_EQ(rowDoubleClicks, 1);
+}
+
 TEST(HeaderInput, TheFixedAreasEdgeShowsTheSplitCursorInTheRows) {
   RoutingHeaderTree tree;
   TGridTreeColumn& fixed = tree.Header().Columns()[0];
