@@ -1629,8 +1629,12 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool GetItem(PGridNode Node, TTreeItem& Item);
   // A left click on a header column's check box: its next state, without check events.
   void ToggleColumnCheckState(TGridTreeColumn& Column);
-  // The automatic column menu of the header (hoAutoColumnPopupMenu), shown at P (client).
-  void ShowAutoColumnMenu(QPoint P);
+  // The automatic column menu of the header (hoAutoColumnPopupMenu), shown at P (client);
+  // the one shown before goes on the next right click in the header.
+  QMenu* ShowAutoColumnMenu(QPoint P);
+  void DiscardAutoColumnMenu();
+  // OnHeaderClick, once Menu (the menu the click opened, or nullptr) has closed.
+  void DoHeaderClickOnceClosed(QMenu* Menu, const TGTHeaderHitInfo& HitInfo);
   // Shows a menu of the header at P (client); a column menu is prepared for this tree.
   void ShowHeaderMenu(QMenu* Menu, QPoint P);
   QWidget* AutoColumnMenu() const { return FAutoColumnMenu; }

@@ -310,6 +310,7 @@ bool TGTHeader::ProcessHeaderClick(QPoint P, Qt::MouseButton Button, bool Force,
   if (DblClick) {
     FOwner->DoHeaderDblClick(hitInfo);
   } else {
+    QMenu* shownMenu = nullptr;
     if (Has(hoHeaderClickAutoSort) && Button == Qt::LeftButton && !(hitInfo.HitPosition & hhiOnCheckbox) &&
         hitInfo.Column >= 0) {
       if (hitInfo.Column != FSortColumn)
@@ -318,24 +319,29 @@ bool TGTHeader::ProcessHeaderClick(QPoint P, Qt::MouseButton Button, bool Force,
         SetSortDirection(FSortDirection == sdAscending ? sdDescending : sdAscending);
       result = true;
     } else if (Button == Qt::RightButton) {
-      columns.FDownIndex = columns.FTrackIndex = NoColumn;
-      columns.FCheckBoxHit = false;
-      if (QMenu* menu = DoGetHeaderPopupMenu(column, P)) {
-        FOwner->StopTimer(ScrollTimer);
-        FOwner->StopTimer(HeaderTimer);
-        columns.FHoverIndex = NoColumn;
-        FOwner->DoStateChange(0, tsScrollPending | tsScrolling);
-        FOwner->ShowHeaderMenu(menu, P);
-        result = true;
-      } else if (Has(hoAutoColumnPopupMenu)) {
-        FOwner->ShowAutoColumnMenu(P);
-        result = true;
-      }
+      shownMenu = PopUpHeaderMenu(column, P);
+      result = shownMenu != nullptr;
     }
-    FOwner->DoHeaderClick(hitInfo);
+    FOwner->DoHeaderClickOnceClosed(shownMenu, hitInfo);
   }
   if (hitInfo.HitPosition != hhiNoWhere && columns.IsValidColumn(hitInfo.Column)) Invalidate(&columns[hitInfo.Column]);
   return result;
+}
+
+QMenu* TGTHeader::PopUpHeaderMenu(TColumnIndex Column, QPoint P) {
+  TGridTreeColumns& columns = *FColumns;
+  FOwner->DiscardAutoColumnMenu();
+  columns.FDownIndex = columns.FTrackIndex = NoColumn;
+  columns.FCheckBoxHit = false;
+  if (QMenu* menu = DoGetHeaderPopupMenu(Column, P)) {
+    FOwner->StopTimer(ScrollTimer);
+    FOwner->StopTimer(HeaderTimer);
+    columns.FHoverIndex = NoColumn;
+    FOwner->DoStateChange(0, tsScrollPending | tsScrolling);
+    FOwner->ShowHeaderMenu(menu, P);
+    return menu;
+  }
+  return Has(hoAutoColumnPopupMenu) ? FOwner->ShowAutoColumnMenu(P) : nullptr;
 }
 
 QCursor TGTHeader::CursorAt(QPoint P, bool& Handled) {

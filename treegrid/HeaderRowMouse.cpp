@@ -30,9 +30,24 @@ void TBaseGridTree::ToggleColumnCheckState(TGridTreeColumn& Column) {
   Column.SetCheckState(DetermineNextCheckState(Column.CheckType(), Column.CheckState()));
 }
 
-void TBaseGridTree::ShowAutoColumnMenu(QPoint P) {
-  // A fresh menu per request: the previous one goes when its successor is made.
+void TBaseGridTree::DiscardAutoColumnMenu() {
   if (FAutoColumnMenu) FAutoColumnMenu->deleteLater();
+  FAutoColumnMenu = nullptr;
+}
+
+void TBaseGridTree::DoHeaderClickOnceClosed(QMenu* Menu, const TGTHeaderHitInfo& HitInfo) {
+  // A menu up is still open (a test's replaced one never shows): the click is reported
+  // as it closes, before the item chosen acts.
+  if (Menu && Menu->isVisible()) {
+    connect(Menu, &QMenu::aboutToHide, this, [this, HitInfo] { DoHeaderClick(HitInfo); },
+            Qt::SingleShotConnection);
+    return;
+  }
+  DoHeaderClick(HitInfo);
+}
+
+QMenu* TBaseGridTree::ShowAutoColumnMenu(QPoint P) {
+  // A fresh menu per request (each right click discards the one before).
   auto* menu = new THeaderPopupMenu(this);
   FAutoColumnMenu = menu;
   menu->OnAddHeaderPopupItem = [this](TBaseGridTree*, TColumnIndex Column, TAddPopupItemType& Cmd) {
@@ -46,6 +61,7 @@ void TBaseGridTree::ShowAutoColumnMenu(QPoint P) {
     options &= ~poResizeToFitItem;
   menu->SetOptions(options);
   ShowHeaderMenu(menu, P);
+  return menu;
 }
 
 void TBaseGridTree::ShowHeaderMenu(QMenu* Menu, QPoint P) {

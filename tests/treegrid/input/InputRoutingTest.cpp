@@ -133,7 +133,7 @@ TEST(HeaderInput, RightClickShowsTheColumnMenuWhichHidesAColumn) {
   QTest::mouseClick(tree.Window(), Qt::RightButton, {}, tree.At(150));
   auto* menu = dynamic_cast<THeaderPopupMenu*>(tree.AutoColumnMenu());
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(clicks, 0) << "the click is reported once the menu has closed";
   QAction* second = nullptr;
   for (QAction* action : menu->actions())
     if (action->data().isValid() && action->data().toInt() == 1) second = action;
@@ -141,6 +141,7 @@ TEST(HeaderInput, RightClickShowsTheColumnMenuWhichHidesAColumn) {
   EXPECT_TRUE(second->isChecked());
   second->trigger();
   menu->close();
+  EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(tree.Header().Columns()[1].Options() & coVisible);
   EXPECT_EQ(changes, (std::vector<std::pair<TColumnIndex, bool>>{{1, false}}));
 }
