@@ -587,7 +587,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTHintMode HintMode = hmDefault;
   // The hint decision for a pointer position (client coordinates): 0 shows, 1 does not.
   int HandleHintShow(QPoint CursorPos, TGTHintRequest& Request);
-  // Shows what HandleHintShow decided; returns whether the event was handled.
+  // Shows what HandleHintShow decided: the tree's hint window, the toolkit's tooltip for
+  // the default mode, or nothing; returns whether a hint is up.
   bool ShowHintAt(QPoint CursorPos);
   const QRect& LastHintRect() const { return FLastHintRect; }
   TGTDragDropEvent OnDragDrop;

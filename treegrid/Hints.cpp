@@ -14,6 +14,12 @@
 
 namespace veltrum::grid {
 
+namespace {
+
+// A control's hint may hold a short and a long text, "short|long"; hints show the short.
+QString ShortHint(const QString& Hint) { return Hint.section(u'|', 0, 0); }
+
+}  // namespace
 
 QString TBaseGridTree::DoGetNodeHint(PGridNode, TColumnIndex, TGTTooltipLineBreakStyle& LineBreakStyle) {
   LineBreakStyle = hlbDefault;
@@ -115,7 +121,7 @@ int TBaseGridTree::HandleHintShow(QPoint CursorPos, TGTHintRequest& Request) {
     show = NodeHint(hitInfo, Request);
     if (!show) result = 1;
   } else if (HintMode == hmHintAndDefault) {
-    Request.Text = toolTip();
+    Request.Text = ShortHint(toolTip());
     // The tree's own hint holds outside the columns: right of them, or left of them in
     // right-to-left alignment.
     Request.CursorRect = QRect(0, 0, ClientWidth(), ClientHeight());
@@ -128,6 +134,8 @@ int TBaseGridTree::HandleHintShow(QPoint CursorPos, TGTHintRequest& Request) {
     show = !Request.Text.isEmpty();
   } else if (HintMode != hmDefault) {
     result = 1;
+  } else {
+    Request.Text = ShortHint(toolTip());  // the toolkit shows it
   }
   if (show && result == 0) {
     FHintData.HintText = Request.Text;
@@ -152,11 +160,14 @@ bool TBaseGridTree::ShowHintAt(QPoint CursorPos) {
     return true;
   TGTHintRequest request;
   const int result = HandleHintShow(CursorPos, request);
-  if (result != 0 || !request.Show) {
-    if (result != 0) HideHintWindow();
-    return HintMode == hmDefault && result == 0;  // the toolkit shows the ordinary hint
+  if (result == 0 && request.Show) {
+    UpdateHintWindow(request);
+    return true;
   }
-  UpdateHintWindow(request);
+  HideHintWindow();
+  if (result != 0 || HintMode != hmDefault || request.Text.isEmpty()) return false;
+  // The default mode's hint is the toolkit's ordinary tooltip.
+  QToolTip::showText(viewport()->mapToGlobal(CursorPos), request.Text, viewport());
   return true;
 }
 

@@ -9,10 +9,12 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,25 @@ TEST(Hints, CutOffHeaderCaptionShowsItself) {
   EXPECT_EQ(request.Text, "A caption much too long for its column");
   tree.Header().Columns()[1].SetText("B");
   EXPECT_EQ(tree.HandleHintShow(QPoint(170, -5), request), 1) << "a caption that fits";
+}
+
+// In the default mode the tree answers every request afresh with the short part of its
+// hint, and the toolkit shows that.
+TEST(Hints, TheDefaultModeShowsTheShortHint) {
+  HintTree tree;
+  tree.HintMode = hmDefault;
+  tree.setToolTip("short|the long part");
+  const QPoint row = tree.Inside(tree.GetFirst());
+  TGTHintRequest request;
+  ASSERT_EQ(tree.HandleHintShow(row, request), 0);
+  EXPECT_EQ(request.Text.toStdString(), "short");
+  EXPECT_FALSE(request.Show) << "no window of the tree's own";
+  EXPECT_TRUE(tree.TreeStates() & tsHint);
+  QHelpEvent help(QEvent::ToolTip, row, tree.viewport()->mapToGlobal(row));
+  QCoreApplication::sendEvent(tree.viewport(), &help);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text().toStdString(), "short");
+  QToolTip::hideText();
 }
 
 // Pressing or releasing in the header, a right click in the rows, the auto-scroll
