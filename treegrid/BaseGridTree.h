@@ -827,6 +827,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   // The width of the visible columns after Column whose cells of Node are empty: what a
   // text in Column may run into with toAutoSpanColumns.
   int EmptyCellsWidthAfter(PGridNode Node, TColumnIndex Column);
+  // An empty cell outside the main column that the text on its left spans over
+  // (toAutoSpanColumns): the keyboard's column moves pass it.
+  bool IsSpannedCell(PGridNode Node, TColumnIndex Column);
 
   // ---- Scrolling and ranges (Scrolling.cpp) -----------------------------------------
   void SetOffsetX(int Value);

@@ -162,6 +162,10 @@ bool TBaseGridTree::IsCellEmpty(PGridNode Node, TColumnIndex Column) {
   return empty;
 }
 
+bool TBaseGridTree::IsSpannedCell(PGridNode Node, TColumnIndex Column) {
+  return Node && HasAuto(toAutoSpanColumns) && Column != FHeader->MainColumn() && IsCellEmpty(Node, Column);
+}
+
 int TBaseGridTree::EmptyCellsWidthAfter(PGridNode Node, TColumnIndex Column) {
   const TGridTreeColumns& columns = FHeader->Columns();
   int width = 0;
