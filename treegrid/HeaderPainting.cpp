@@ -432,7 +432,7 @@ void TGridTreeColumns::PaintHeaderCell(THeaderPaintInfo& info, TGridTreeColumn& 
   info.PaintRectangle = cell.adjusted(2, 2, -2, -2);
   const TAlignment alignment = column.UseRightToLeftReading() ? MirroredAlignment(column.CaptionAlignment())
                                                               : column.CaptionAlignment();
-  int drawFormat = alignment == taRightJustify ? Qt::AlignRight : alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+  int drawFormat = HorizontalAlignment(alignment);
   column.ArrangeCaptionElements(info, drawFormat);
   if (info.IsDownIndex) {
     info.TextRectangle.translate(1, 1);

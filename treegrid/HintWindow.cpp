@@ -80,10 +80,7 @@ QRect TGridTreeHintWindow::TooltipRect(int MaxWidth, const QString& Hint, const 
     return r;
   }
   QRect r = FTree->GetDisplayRect(FHintData.Node, FHintData.Column, true);
-  const Qt::Alignment side = FHintData.Alignment == taRightJustify ? Qt::AlignRight
-                             : FHintData.Alignment == taCenter     ? Qt::AlignHCenter
-                                                                   : Qt::AlignLeft;
-  const QRect measured = metrics.boundingRect(r, Qt::TextWordWrap | side, Hint);
+  const QRect measured = metrics.boundingRect(r, Qt::TextWordWrap | HorizontalAlignment(FHintData.Alignment), Hint);
   // The margin goes on the side the text reads from.
   if (FHintData.BidiMode != bdLeftToRight)
     r.setLeft(measured.left() - FTree->TextMargin() + 1);

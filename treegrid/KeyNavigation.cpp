@@ -192,7 +192,8 @@ void TBaseGridTree::MoveFocusToNeighbourCell(bool Forward) {
       if (!node) return;  // the end of the tree: nothing moves
       column = Forward ? columns.GetFirstVisibleColumn(true) : columns.GetLastVisibleColumn(true);
     }
-    if (column != NoColumn && !IsSpannedCell(node, column) && DoFocusChanging(FFocusedNode, node, FFocusedColumn, column)) {
+    if (column != NoColumn && !IsSpannedCell(node, column) &&
+        DoFocusChanging(FFocusedNode, node, FFocusedColumn, column)) {
       SetFocusedNodeAndColumn(node, column);
       return;
     }

@@ -213,14 +213,14 @@ bool TStringEditLink::PrepareEdit(TBaseGridTree* Tree, PGridNode Node, TColumnIn
   const bool rtl = columns.IsValidColumn(Column) ? columns[Column].BiDiMode() != bdLeftToRight
                                                  : tree->BiDiMode() != bdLeftToRight;
   FAlignment = columns.IsValidColumn(Column) ? columns[Column].Alignment() : tree->Alignment();
-  if (rtl && FAlignment != taCenter) FAlignment = FAlignment == taLeftJustify ? taRightJustify : taLeftJustify;
+  if (rtl) FAlignment = MirroredAlignment(FAlignment);
   FEdit->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
   {
     const QSignalBlocker quiet(FEdit);
     FEdit->setPlainText(text);
   }
   QTextOption option = FEdit->document()->defaultTextOption();
-  option.setAlignment(FAlignment == taRightJustify ? Qt::AlignRight : FAlignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
+  option.setAlignment(HorizontalAlignment(FAlignment));
   FEdit->document()->setDefaultTextOption(option);
   FEdit->document()->setModified(false);
   return true;

@@ -18,14 +18,6 @@
 
 namespace veltrum::grid {
 
-namespace {
-
-int HorizontalFlag(TAlignment alignment) {
-  return alignment == taRightJustify ? Qt::AlignRight : alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-}
-
-}  // namespace
-
 int TCustomGridStringTree::ComputeNodeHeight(QPainter* Canvas, PGridNode Node, TColumnIndex Column, QString S) {
   if (S.isEmpty()) S = Text(Node, Column);
   const QFontMetrics metrics(Canvas ? Canvas->font() : font());
@@ -54,7 +46,7 @@ void TCustomGridStringTree::DrawMultilineText(QPainter& Canvas, PGridNode Node, 
   // Lines below the cell are cut off with it.
   Canvas.save();
   Canvas.setClipRect(R, Qt::IntersectClip);
-  Canvas.drawText(R, Qt::TextWordWrap | HorizontalFlag(Alignment) | Qt::AlignTop, Text);
+  Canvas.drawText(R, Qt::TextWordWrap | HorizontalAlignment(Alignment) | Qt::AlignTop, Text);
   Canvas.restore();
 }
 
@@ -110,7 +102,7 @@ QSize TCustomGridStringTree::MeasureCellText(QPainter* Canvas, PGridNode Node, T
   QSize extent(metrics.horizontalAdvance(Text), metrics.height());
   if (MultiLine(Node))
     extent.setWidth(metrics.boundingRect(QRect(0, 0, extent.width(), INT_MAX / 2),
-                                         Qt::TextWordWrap | HorizontalFlag(FAlignment), Text).width());
+                                         Qt::TextWordWrap | HorizontalAlignment(FAlignment), Text).width());
   int width = extent.width();
   int height = extent.height();
   if (OnMeasureTextWidth) OnMeasureTextWidth(this, Canvas, Node, Column, Text, width);

@@ -220,7 +220,8 @@ TEST(HintWindow, AnAutoSpanningTextIsCutOffOnlyPastTheEmptyCells) {
     tree.Header().Columns()[1].SetWidth(400);
     tree.resize(600, 120);
     auto& options = tree.TreeOptions();
-    options.SetAutoOptions(span ? options.AutoOptions() | toAutoSpanColumns : options.AutoOptions() & ~toAutoSpanColumns);
+    const TGTAutoOptions others = options.AutoOptions() & ~toAutoSpanColumns;
+    options.SetAutoOptions(span ? others | toAutoSpanColumns : others);
     TGTHintRequest request;
     EXPECT_EQ(tree.HandleHintShow(tree.TextRect(tree.GetFirst()).topLeft() + QPoint(20, 4), request), span ? 1 : 0);
   }
