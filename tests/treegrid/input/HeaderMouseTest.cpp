@@ -58,14 +58,22 @@ TEST_F(HeaderMouse, PressOnSplitterWithoutMovingChangesNothing) {
   EXPECT_EQ(tree.Header().Columns()[0].Width(), 100);
 }
 
+// A press in the header focuses the tree, so Escape reaches the header through it.
 TEST_F(HeaderMouse, TrackingSetsTheWidthAndEscapeKeepsIt) {
-  QTest::mousePress(tree.Window(), Qt::LeftButton, {}, At(100));
-  QTest::mouseMove(tree.Window(), At(110));  // the first move only starts tracking
-  QTest::mouseMove(tree.Window(), At(130));
-  EXPECT_EQ(tree.Header().Columns()[0].Width(), 130);
-  QTest::keyClick(tree.Window(), Qt::Key_Escape);
-  EXPECT_EQ(tree.Header().Columns()[0].Width(), 130);
-  EXPECT_EQ(tree.Header().States() & (hsColumnWidthTracking | hsColumnWidthTrackPending), 0);
+  for (QWidget* keyTarget : {static_cast<QWidget*>(&tree), tree.Window()}) {
+    SCOPED_TRACE(keyTarget == &tree ? "the tree" : "the header");
+    tree.Header().Columns()[0].SetWidth(100);
+    tree.clearFocus();
+    QTest::mousePress(tree.Window(), Qt::LeftButton, {}, At(100));
+    EXPECT_TRUE(tree.hasFocus());
+    QTest::mouseMove(tree.Window(), At(110));  // the first move only starts tracking
+    QTest::mouseMove(tree.Window(), At(130));
+    EXPECT_EQ(tree.Header().Columns()[0].Width(), 130);
+    QTest::keyClick(keyTarget, Qt::Key_Escape);
+    EXPECT_EQ(tree.Header().Columns()[0].Width(), 130);
+    EXPECT_EQ(tree.Header().States() & (hsColumnWidthTracking | hsColumnWidthTrackPending), 0);
+    QTest::mouseRelease(tree.Window(), Qt::LeftButton, {}, At(130));
+  }
 }
 
 TEST_F(HeaderMouse, DraggingMovesAColumnOrReportsItDraggedOut) {
