@@ -22,9 +22,9 @@ TGridTreeHintWindow::TGridTreeHintWindow(TBaseGridTree* Tree)
 
 void TGridTreeHintWindow::TakeCellReading() {
   const TGridTreeColumns& columns = FTree->Header().Columns();
-  const bool column = FHintData.Column >= 0 && columns.IsValidColumn(FHintData.Column);
-  FHintData.BidiMode = column ? columns[FHintData.Column].BiDiMode() : FTree->BiDiMode();
-  FHintData.Alignment = column ? columns[FHintData.Column].Alignment() : FTree->Alignment();
+  const bool ofColumn = FHintData.Column >= 0 && columns.IsValidColumn(FHintData.Column);
+  FHintData.BidiMode = ofColumn ? columns[FHintData.Column].BiDiMode() : FTree->BiDiMode();
+  FHintData.Alignment = ofColumn ? columns[FHintData.Column].Alignment() : FTree->Alignment();
   if (FHintData.BidiMode != bdLeftToRight) FHintData.Alignment = MirroredAlignment(FHintData.Alignment);
 }
 
@@ -81,7 +81,7 @@ QRect TGridTreeHintWindow::TooltipRect(int MaxWidth, const QString& Hint, const 
   }
   QRect r = FTree->GetDisplayRect(FHintData.Node, FHintData.Column, true);
   const QRect measured = metrics.boundingRect(r, Qt::TextWordWrap | HorizontalAlignment(FHintData.Alignment), Hint);
-  // The margin goes on the side the text reads from.
+  // The margin goes where the text ends: on its left in right-to-left reading.
   if (FHintData.BidiMode != bdLeftToRight)
     r.setLeft(measured.left() - FTree->TextMargin() + 1);
   else
