@@ -167,7 +167,7 @@ bool TBaseGridTree::ShowHintAt(QPoint CursorPos) {
   HideHintWindow();
   if (result != 0 || HintMode != hmDefault || request.Text.isEmpty()) return false;
   // The default mode's hint is the toolkit's ordinary tooltip.
-  QToolTip::showText(viewport()->mapToGlobal(CursorPos), request.Text, viewport());
+  QToolTip::showText(viewport()->mapToGlobal(CursorPos), request.Text, this);
   return true;
 }
 
