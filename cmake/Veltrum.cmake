@@ -88,7 +88,7 @@ set(VELTRUM_UNITY_BATCH_SIZE 12 CACHE STRING "Sources of a library merged into o
 # compiles only some libraries in batches (the sanitizer tree: those its suites and fuzz
 # targets link) still holds the others to their batches with VELTRUM_BATCH_CHECK: each
 # library gets <library>_batches, its batches as the user's build merges them, compiled
-# for the compiler's checks alone (-fsyntax-only, a fifth of a compile's time), and
+# for the compiler's checks alone (-fsyntax-only: no code, two fifths of the time), and
 # veltrum_batch_check gathers those of the libraries the tree builds no other way into
 # the target `batch_check`. So two sources that cannot share a batch fail in CI, not on
 # the user's first build.
@@ -192,7 +192,8 @@ option(VELTRUM_UNITY_TESTS "Compile each suite's sources in merged batches" OFF)
 option(VELTRUM_PCH_TESTS "Precompile the test framework's, the standard and Qt's headers once for all suites" OFF)
 
 # veltrum_suite_options(<target>)
-# The options every suite is compiled with, and the headers they share with it.
+# The options every suite is compiled with (and the suites' precompiled headers, which
+# the compiler takes only where they were compiled alike).
 function(veltrum_suite_options target)
   target_compile_options(${target} PRIVATE ${VELTRUM_WARNINGS})
   # The test code itself is compiled unoptimised: the time of the suites goes to the
