@@ -36,9 +36,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPoint>
+#include <QRegion>
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <span>
@@ -784,6 +786,11 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool ToolkitStyleEnabled() const { return FToolkitStyleEnabled; }
   virtual void UpdateStyleState();
   bool IsMouseSelecting() const { return (FStates & (tsDrawSelPending | tsDrawSelecting)) != 0; }
+  // An animation is moving the pixels on screen (the header then paints nothing itself).
+  bool MovingPixels() const { return FMovingPixels; }
+  // Slides the header and the rows right of Edge (client x) by Change pixels in 32 steps
+  // on screen, as a column's width change; setting the width is the caller's.
+  void AnimateColumnEdge(int Edge, int Change);
   bool Dragging() const { return (FStates & (tsOLEDragPending | tsOLEDragging)) != 0; }
   int ClientWidth() const;
   int ClientHeight() const;
@@ -1032,13 +1039,47 @@ class TBaseGridTree : public QAbstractScrollArea {
     int Amount2 = 0;
   };
   using TAnimationStepEvent = std::function<bool(int Step, int StepSize, TToggleAnimationData& Data)>;
-  // Paces Callback over Duration ms: at most one step per millisecond, sleeping (never
+  // Paces Callback over Duration ms: at most one step per millisecond, pausing (never
   // spinning) between steps.
   virtual void RunAnimation(std::uint32_t Steps, std::uint32_t Duration, const TAnimationStepEvent& Callback,
                             TToggleAnimationData& Data);
   bool ToggleAnimationStep(int Step, int StepSize, TToggleAnimationData& Data);
   void MoveAnimationArea(const QRect& Area, TToggleScrollMode Mode, int N, bool FirstStep);
+  // The strip a toggle's first step uncovers, erased in the background colour, column by
+  // column in each column's own colour.
+  void EraseAnimationStrip(QRect Strip);
   void AnimateToggle(TToggleAnimationData& Data);
+  // Animations that move the pixels on screen (PixelAnimation.cpp). While one runs, the
+  // parts a step uncovers keep what the screen showed there and only the queued fills
+  // are painted; every step reaches the screen before the next begins.
+  class TMovingPixels {
+   public:
+    // Paints the areas (and whatever else waits to be painted) before they move.
+    TMovingPixels(TBaseGridTree& Tree, std::vector<std::pair<QWidget*, QRegion>> Areas);
+    // The areas moved are repainted afterwards: the pixels a step kept are not the final ones.
+    ~TMovingPixels();
+    TMovingPixels(const TMovingPixels&) = delete;
+    TMovingPixels& operator=(const TMovingPixels&) = delete;
+
+   private:
+    TBaseGridTree& FTree;
+    std::vector<std::pair<QWidget*, QRegion>> FAreas;
+    bool FWasMoving;
+  };
+  struct TPixelFill {
+    QRect Rect;
+    QColor Color;
+  };
+  // The wait between two steps of such an animation; a test replaces it to look at each
+  // frame the screen shows.
+  virtual void PauseAnimation(std::chrono::steady_clock::time_point Until);
+  // Moves Area of Widget by (DX, DY), paints what is queued and shows the result now.
+  void MovePixelsNow(QWidget& Widget, int DX, int DY, const QRect& Area);
+  void QueuePixelFill(const QRect& Rect, const QColor& Color);
+  // Paints the queued fills (the viewport's paint event while pixels move).
+  void PaintPixelFills(QPainter& Canvas);
+  bool FMovingPixels = false;
+  std::vector<TPixelFill> FPixelFills;
   // ToggleNode's steps (Toggling.cpp): collapse or expand the node as its events allow,
   // then bring ranges, scroll position and painting up to date.
   struct TToggleOutcome;
