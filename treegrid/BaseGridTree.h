@@ -837,6 +837,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   const QRect& HeaderRect() const { return FHeaderRect; }
   virtual bool ApplyOffsets(QPoint Value, TOffsetUpdateOptions Options = AllOffsetUpdateOptions,
                             const QRect* ClipRect = nullptr);
+  // Moves the controls on the rows (an in-place editor) where the rows are not scrolled
+  // but painted afresh.
+  void MoveViewportChildren(int DX, int DY);
   virtual void UpdateScrollBars(bool DoRepaint);
   void UpdateHorizontalScrollBar(bool DoRepaint);
   void UpdateVerticalScrollBar(bool DoRepaint);

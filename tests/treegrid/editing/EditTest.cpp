@@ -184,5 +184,40 @@ TEST(InPlaceEdit, AnEditBoxNeedsALink) {
   }
 }
 
+// Scrolling carries the open box with its row however the rows reach the screen: moved
+// pixels, a background picture painted afresh, or a jump of a page or more.
+TEST(InPlaceEdit, TheBoxMovesWithItsRowWhenTheTreeScrolls) {
+  struct Case {
+    const char* name;
+    bool picture;
+    int rows;  // how far the rows move up
+  };
+  for (const Case& c : {Case{"moved pixels", false, 2}, Case{"background picture", true, 2},
+                        Case{"a page or more", false, 30}}) {
+    SCOPED_TRACE(c.name);
+    TextTree t;
+    std::string layout;
+    for (int row = 0; row < 60; ++row) layout += "Row" + std::to_string(row) + ",";
+    t.Build(layout);
+    auto& options = t.tree.TreeOptions();
+    options.SetMiscOptions(options.MiscOptions() | toEditable);
+    if (c.picture) {
+      QImage picture(32, 32, QImage::Format_RGB32);
+      picture.fill(Qt::yellow);
+      t.tree.SetBackground(picture);
+      options.SetPaintOptions(options.PaintOptions() | toShowBackground);
+    }
+    t.tree.resize(300, 200);
+    t.tree.show();
+    ASSERT_TRUE(t.tree.EditNode(t.nodes["Row5"], NoColumn));
+    QWidget* box = t.tree.findChild<TGTEdit*>();
+    ASSERT_NE(box, nullptr);
+    const int top = box->y();
+    const int delta = c.rows * static_cast<int>(t.tree.NodeHeight(t.nodes["Row5"]));
+    t.tree.SetOffsetY(t.tree.OffsetY() - delta);
+    EXPECT_EQ(box->y(), top - delta);
+  }
+}
+
 }  // namespace
 }  // namespace veltrum::grid
