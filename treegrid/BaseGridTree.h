@@ -49,6 +49,7 @@
 #include <vector>
 
 class QDrag;
+class QDropEvent;
 class QPainter;
 class QPagedPaintDevice;
 class QAccessibleInterface;
@@ -1694,6 +1695,25 @@ class TBaseGridTree : public QAbstractScrollArea {
   QPointer<QWidget> FHintWindow;
   std::shared_ptr<TGTDragManager> FDragManager;  // shared: complete only where it is made
   std::unique_ptr<QObject> FDropControl;  // goes before the manager it is registered with
+  // The toolkit's own drag over the tree (ToolkitDrop.cpp): a drag of a control of this
+  // process that carries no data, taken before the drag manager sees it and run through
+  // the same drag-over decisions; its drop reaches OnDragDrop without a data object.
+  friend class TToolkitDropFilter;
+  void InstallToolkitDropFilter();
+  bool HandleToolkitDrag(QEvent& Event);
+  // One enter, move or leave: OleDragOver with copy or move allowed; returns the effect.
+  std::uint32_t ToolkitDragOver(TDragState State, QPoint Pt, Qt::KeyboardModifiers Keys);
+  void ToolkitDrop(QDropEvent& Drop);
+  // Leaves the drag: the drop target is repainted and forgotten.
+  void EndToolkitDragOver();
+  struct TToolkitDragOver {
+    bool Active = false;
+    QPointer<QObject> Source;  // what the handlers get as the drag's source
+    std::uint32_t Effect = 0;  // the effect the last drag message left
+  } FToolkitDragOver;
+  std::unique_ptr<QObject> FToolkitDropFilter;
+  // The drag object the owner gave for this tree's own toolkit drag (OnStartDrag).
+  QPointer<QObject> FUserDragObject;
 
   // ==== Clipboard, drag source and data object (TreeClipboard.cpp, DragSource.cpp,
   // ==== TreeDataRendering.cpp, TreeDataObject.cpp; inserting dropped nodes: ProcessDrop.cpp) ===

@@ -1,15 +1,27 @@
-// tree_frame_probe SCENARIO
-// Runs one animation of a program-like tree on the X server DISPLAY names (Qt's xcb
-// platform) and reads back from the server, between every two steps, the window as the
-// screen shows it. It writes one fact a line, "name value":
+// tree_screen_probe SCENARIO
+// Runs one scenario of a program-like tree on the X server DISPLAY names (Qt's xcb
+// platform), where Qt's drag really runs and the screen can be read back, and writes
+// one fact a line, "name value".
+//
+// Animations: expand, collapse (a node's children slide in and out) and column
+// (Ctrl+num-plus fits every column's width). The window is read from the server between
+// every two steps:
 //   steps       how many pauses between steps the animation made
 //   distinct    how many of the frames read at those pauses differ from the frame before
 //   final       1 when, once the event loop ran, the screen equals a fresh render
 //   strip       (collapse) 1 when the first step's uncovered strip shows the columns' colours
 //   widths      (column) 1 when the call returned with every column at its fitted width
-// Scenarios: expand, collapse (a node's children slide in and out), column (Ctrl+num-plus
-// fits every column's width). Exit code 0 when the scenario ran, 1 when the window never
-// came on screen.
+// Drag: toolkit-drop (another tree dragged with the toolkit's own drag, which carries no
+// data, moves over the tree and is dropped on its third row):
+//   over-source  1 when every drag-over notice named the dragged tree as the source
+//   over-effect  the effect the first notice offered
+//   drop-source  1 when the drop named the dragged tree
+//   drop-data    1 when the drop came with a data object
+//   drop-formats how many formats the drop offered
+//   drop-effect  the drop's effect
+//   drop-target  1 when the drop target node was the node under the last move
+//   after        1 when the tree was done with the drag afterwards
+// Exit code 0 when the scenario ran, 1 when the window never came on screen.
 #include "tests/treegrid/view/ProgramTrees.h"
 
 #include "platform/toolkit/Color.h"
@@ -17,8 +29,12 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDrag>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QThread>
+#include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
@@ -27,6 +43,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -121,7 +138,93 @@ void SaveFrames(const std::vector<QImage>& frames, const std::string& scenario) 
     veltrum::testing::SaveTestShot(frames[index], QString::fromStdString(scenario + "-step-" + std::to_string(index) + ".png"));
 }
 
+// A tree dragged with the toolkit's own drag: while Qt's drag runs, the events of a drag
+// over another tree arrive, then the drag is cancelled.
+class PlainDraggedTree : public ProgramTree {
+ public:
+  PlainDraggedTree() : ProgramTree(ProgramLayout::FileList) { DragType = dtToolkit; }
+  std::function<void()> WhileDragging;
+
+ protected:
+  QObject* ExecToolkitDrag(QDrag& Drag) override {
+    QTimer::singleShot(0, [this] {
+      WhileDragging();
+      QDrag::cancel();
+    });
+    Drag.exec(Qt::CopyAction | Qt::MoveAction);
+    return nullptr;
+  }
+};
+
+PGridNode Row(ProgramTree& tree, int row) {
+  PGridNode node = tree.GetFirstVisible();
+  while (row-- > 0) node = tree.GetNextVisible(node);
+  return node;
+}
+
+QPoint RowPoint(ProgramTree& tree, int row) {
+  const QRect r = tree.GetDisplayRect(Row(tree, row), veltrum::grid::NoColumn, false);
+  return QPoint(r.right() - 10, r.center().y());
+}
+
+int RunToolkitDrop() {
+  using namespace veltrum::grid;
+  ProgramTree target(ProgramLayout::FolderTree);
+  target.AddRows(5);
+  target.resize(500, 300);
+  target.show();
+  if (!ScreenShowsTheWindow(target)) return 1;
+  PlainDraggedTree source;
+  source.AddRows(2);
+  std::vector<QObject*> sources;
+  std::vector<std::uint32_t> effects;
+  target.OnDragOver = [&](TBaseGridTree*, QObject* from, Qt::KeyboardModifiers, TDragState state, QPoint, TDropMode,
+                          std::uint32_t& effect, bool& accept) {
+    if (state != dsDragLeave) {
+      sources.push_back(from);
+      effects.push_back(effect);
+    }
+    accept = true;
+  };
+  QObject* dropSource = nullptr;
+  bool dropData = true;
+  int dropFormats = -1;
+  std::uint32_t dropEffect = 0;
+  PGridNode dropTarget = nullptr;
+  target.OnDragDrop = [&](TBaseGridTree*, QObject* from, const std::shared_ptr<veltrum::dragdrop::IDataObject>& data,
+                          const TFormatArray& formats, Qt::KeyboardModifiers, QPoint, std::uint32_t& effect, TDropMode) {
+    dropSource = from;
+    dropData = data != nullptr;
+    dropFormats = static_cast<int>(formats.size());
+    dropEffect = effect;
+    dropTarget = target.DropTargetNode();
+  };
+  QMimeData nothing;
+  source.WhileDragging = [&] {
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(RowPoint(target, 0), actions, &nothing, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target.viewport(), &enter);
+    QDragMoveEvent move(RowPoint(target, 2), actions, &nothing, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target.viewport(), &move);
+    QDropEvent drop(RowPoint(target, 2), actions, &nothing, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target.viewport(), &drop);
+  };
+  source.BeginDrag(true);
+  Say("over-source", !sources.empty() && std::all_of(sources.begin(), sources.end(), [&](QObject* from) {
+                       return from == &source;
+                     }));
+  Say("over-effect", effects.empty() ? -1 : static_cast<int>(effects.front()));
+  Say("drop-source", dropSource == &source);
+  Say("drop-data", dropData);
+  Say("drop-formats", dropFormats);
+  Say("drop-effect", static_cast<int>(dropEffect));
+  Say("drop-target", dropTarget != nullptr && dropTarget == Row(target, 2));
+  Say("after", target.DropTargetNode() == nullptr && !(target.TreeStates() & tsToolkitDragging));
+  return 0;
+}
+
 int Run(const std::string& scenario) {
+  if (scenario == "toolkit-drop") return RunToolkitDrop();
   FrameTree tree;
   tree.AddRows(30, 8);
   tree.Header().Columns().Items(1).SetColor(0x0000FF);  // red, as 0x00BBGGRR
@@ -174,7 +277,7 @@ int Run(const std::string& scenario) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: tree_frame_probe expand|collapse|column\n");
+    std::fprintf(stderr, "usage: tree_screen_probe expand|collapse|column|toolkit-drop\n");
     return 2;
   }
   QApplication app(argc, argv);
