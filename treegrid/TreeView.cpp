@@ -259,7 +259,7 @@ void TBaseGridTree::Assign(const TBaseGridTree& Source) {
   SetIndent(Source.FIndent);
   SetMargin(Source.FMargin);
   SetNodeAlignment(Source.FNodeAlignment);
-  if (FRoot->ChildCount == 0 && FNodeDataSize < 0) SetNodeDataSize(Source.FNodeDataSize);
+  SetNodeDataSize(Source.FNodeDataSize);
   Source.FOptions->AssignTo(*FOptions);
   setContextMenuPolicy(Source.contextMenuPolicy());
   PopupMenu = Source.PopupMenu;

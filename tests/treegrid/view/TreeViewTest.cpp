@@ -82,6 +82,19 @@ TEST(TreeProperties, AssignCopiesSettingsAndTheRootCount) {
   EXPECT_THROW(readOnly.Assign(source), EGridTreeError);
 }
 
+// The data size is copied whatever the tree holds: its nodes are made anew with it.
+TEST(TreeProperties, AssignTakesTheDataSizeAlsoIntoATreeWithNodes) {
+  TestTree source;
+  source.SetNodeDataSize(40);
+  source.AddRows(nullptr, 5);
+  TestTree target;
+  target.AddRows(nullptr, 3);
+  target.Assign(source);
+  EXPECT_EQ(target.NodeDataSize(), 40);
+  EXPECT_EQ(target.RootNodeCount(), 5u);
+  EXPECT_EQ(target.CheckInvariants(), "");
+}
+
 // A font whose line height is `height` pixels, when one exists.
 QFont FontOfHeight(int height) {
   QFont font;
