@@ -1218,6 +1218,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   void InternalDeleteNode(PGridNode Node, bool ReIndex);
   void FreeSubtreeBelow(PGridNode Node);
   void FreeNodeBlock(PGridNode Node);
+  // InitNode's steps after the owner's event: what the initial states ask for.
+  void ApplyInitialStates(PGridNode Node, TGridNodeInitStates InitStates, bool AlreadyFiltered);
   void InitIfNeeded(PGridNode Node) {
     if (Node && Node != FRoot && !Node->Has(vsInitialized)) InitNode(Node);
   }
