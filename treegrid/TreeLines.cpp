@@ -164,6 +164,9 @@ int TBaseGridTree::BuildLineImage(PGridNode Node, std::vector<TGTLineType>& Line
       }
     }
   }
+  // The explorer theme's button stands where the node's own line would go.
+  const bool buttonShown = Node->Has(vsHasChildren) && (!Node->Has(vsAllChildrenHidden) || !HasAuto(toAutoHideButtons));
+  if ((FStates & tsUseExplorerTheme) && buttonShown) put(pos, ltNone);
   return selected;
 }
 

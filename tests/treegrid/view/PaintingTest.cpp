@@ -382,6 +382,38 @@ TEST(LineImage, Tables) {
   EXPECT_EQ(image, std::vector<TGTLineType>{ltBottomRight});
 }
 
+// With the explorer theme a node that shows a button draws no line of its own: the
+// button stands in its place.
+TEST(LineImage, TheExplorerThemeLeavesTheButtonsPlaceEmpty) {
+  TestTree tree;
+  const TGTPaintOptions paint = toShowButtons | toShowRoot | toShowTreeLines | toThemeAware | toUseExplorerTheme;
+  tree.TreeOptions().SetPaintOptions(paint);
+  tree.AddRows(nullptr, 3);
+  tree.AddRows(tree.Row(0), 1);
+  tree.AddRows(tree.Row(1), 1);
+  tree.SetVisible(tree.GetFirstChild(tree.Row(1)), false);
+  tree.show();
+  ASSERT_TRUE(tree.TreeStates() & tsUseExplorerTheme);
+  struct Case {
+    const char* name;
+    int row;
+    bool autoHideButtons;
+    TGTLineType entry;
+  };
+  for (const Case& c : {Case{"children, button shown", 0, false, ltNone},
+                        Case{"hidden children, button shown", 1, false, ltNone},
+                        Case{"hidden children, button hidden", 1, true, ltTopDownRight},
+                        Case{"no children", 2, false, ltTopRight}}) {
+    SCOPED_TRACE(c.name);
+    auto& options = tree.TreeOptions();
+    options.SetAutoOptions(c.autoHideButtons ? options.AutoOptions() | toAutoHideButtons
+                                             : options.AutoOptions() & ~toAutoHideButtons);
+    std::vector<TGTLineType> image;
+    tree.BuildLineImage(tree.Row(c.row), image);
+    EXPECT_EQ(image, std::vector<TGTLineType>{c.entry});
+  }
+}
+
 TEST(Painting, AutoHiddenButtonsAndTheProgramFolderTree) {
   ProgramTree tree(ProgramLayout::FolderTree);
   tree.setPalette(LightPalette());
