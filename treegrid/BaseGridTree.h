@@ -169,6 +169,10 @@ using TGTColumnWidthDblClickResizeEvent = std::function<void(TGTHeader* Sender, 
                                                              Qt::KeyboardModifiers Shift, QPoint P, bool& Allowed)>;
 using TGTCanSplitterResizeHeaderEvent = std::function<void(TGTHeader* Sender, QPoint P, bool& Allowed)>;
 using TGTGetCursorEvent = std::function<void(TBaseGridTree* Sender, QCursor& Cursor)>;
+// A wheel notch (WheelDelta in eighths of a degree, 120 a notch; MousePos on the screen);
+// Handled true keeps the tree from scrolling.
+using TGTMouseWheelEvent = std::function<void(TBaseGridTree* Sender, Qt::KeyboardModifiers Shift, int WheelDelta,
+                                              QPoint MousePos, bool& Handled)>;
 using TGTNotifyEvent = std::function<void(TBaseGridTree* Sender)>;
 using TGTGetNodeProc = std::function<void(TBaseGridTree* Sender, PGridNode Node, void* Data, bool& Abort)>;
 
@@ -612,6 +616,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTCanSplitterResizeHeaderEvent OnCanSplitterResizeHeader;
   TGTGetHelpContextEvent OnGetHelpContext;
   // The pointer came onto the control or left it (the rows, the header and the bars).
+  TGTMouseWheelEvent OnMouseWheel;
   TGTNotifyEvent OnMouseEnter;
   TGTNotifyEvent OnMouseLeave;
   // Tab and Shift+Tab stay in the tree instead of moving to the next control.
@@ -674,6 +679,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   // Whether a double click on a row splitter resets the node's height (true unless refused).
   virtual bool DoNodeHeightDblClickResize(PGridNode Node, TColumnIndex Column, Qt::KeyboardModifiers Shift, QPoint P);
   virtual void DoGetCursor(QCursor& Cursor);
+  // Whether the owner took the wheel notch.
+  virtual bool DoMouseWheel(Qt::KeyboardModifiers Shift, int WheelDelta, QPoint MousePos);
   virtual void DoMouseEnter();
   virtual void DoMouseLeave();
   // The drag manager of the owner's own, or null (the tree then makes its own).
@@ -1393,7 +1400,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   std::int64_t FDragScrollStart = 0;
   int FDragThreshold = 0;
   QPointer<QWidget> FPanningWindow;
-  QCursor FPanningCursor;
+  // The panning cursor shown (a TPanningPicture), when one is.
+  std::uint8_t FPanningCursorPicture = 0;
   bool FPanningCursorSet = false;
   bool FDropTargetActive = false;
   int FLastSelectionLevel = -1;
