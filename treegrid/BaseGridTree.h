@@ -1163,8 +1163,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   const TCache& PositionCache() const { return FPositionCache; }
   // Builds a cache for VisibleCount visible nodes without changing the tree; stops (false)
   // when Stop becomes true. Runs on the worker thread while the UI thread leaves the tree
-  // alone.
-  bool BuildPositionCache(TCache& Cache, std::uint32_t VisibleCount, const std::atomic<bool>& Stop) const;
+  // alone; what it raises is raised again on the UI thread.
+  virtual bool BuildPositionCache(TCache& Cache, std::uint32_t VisibleCount, const std::atomic<bool>& Stop) const;
   PGridNode FindCacheEntryForPosition(std::uint32_t Position, std::uint32_t& Top) const;
   PGridNode FindCacheEntryForNode(PGridNode Node, std::uint32_t& Top) const;
   PGridNode WalkRowsTo(PGridNode Node, std::int64_t Y, std::int64_t& Top) const;
