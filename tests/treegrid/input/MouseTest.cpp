@@ -234,6 +234,7 @@ TEST_F(Mouse, ThePanningCursorPointsWhereTheViewMoves) {
     ASSERT_TRUE(panned.TreeStates() & tsWheelPanning);
     QTest::mouseMove(panned.View(), click + c.offset);
     EXPECT_EQ(panned.View()->cursor().pixmap().toImage(), PanningCursor(c.cursor).pixmap().toImage());
+    QTest::mouseRelease(panned.View(), Qt::MiddleButton, {}, click + c.offset);
   }
 }
 

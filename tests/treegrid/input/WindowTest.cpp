@@ -44,6 +44,8 @@ TEST(Window, DestroyingAPanningTreeEndsThePanning) {
   QTest::mousePress(tree->viewport(), Qt::MiddleButton, {}, QPoint(100, 100));
   ASSERT_TRUE(tree->TreeStates() & tsWheelPanning);
   tree.reset();
+  QWidget elsewhere;  // the button goes up over another window
+  QTest::mouseRelease(&elsewhere, Qt::MiddleButton);
   EXPECT_EQ(left & (tsWheelPanning | tsWheelScrolling), tsWheelPanning | tsWheelScrolling);
   EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
