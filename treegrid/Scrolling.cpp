@@ -39,8 +39,13 @@ bool TBaseGridTree::ApplyOffsets(QPoint Value, TOffsetUpdateOptions Options, con
         MoveViewportChildren(deltaX, deltaY);
         viewport()->update();
       } else if (deltaX != 0 && fixedWidth > 0) {
+        // The rows' part right of the fixed columns moves sideways; then everything moves
+        // up or down, with the controls on the rows unless a clip rectangle holds them.
         viewport()->scroll(deltaX, 0, RectFromEdges(fixedWidth, 0, RightEdge(client), BottomEdge(client)));
-        if (deltaY != 0) viewport()->scroll(0, deltaY, ClipRect ? *ClipRect : client);
+        if (deltaY != 0 && ClipRect)
+          viewport()->scroll(0, deltaY, *ClipRect);
+        else if (deltaY != 0)
+          viewport()->scroll(0, deltaY);
       } else if (!ClipRect && (std::abs(deltaX) >= client.width() || std::abs(deltaY) >= client.height())) {
         // Nothing of the old content stays in view: the rows are painted afresh, and the
         // controls on them move as a scroll of the whole area would move them.
