@@ -245,6 +245,9 @@ void TBaseGridTree::Assign(const TBaseGridTree& Source) {
   SetCheckImageKind(Source.FCheckImageKind);
   SetColor(Source.FColor);
   FColors->Assign(*Source.FColors);
+  // The size constraints.
+  setMinimumSize(Source.minimumSize());
+  setMaximumSize(Source.maximumSize());
   SetDefaultNodeHeight(Source.FDefaultNodeHeight);
   DefaultPasteMode = Source.DefaultPasteMode;
   DragImageKind = Source.DragImageKind;

@@ -64,8 +64,10 @@ TEST(TreeProperties, AssignCopiesSettingsAndTheRootCount) {
   source.HintMode = hmTooltip;
   source.HotCursor = QCursor(Qt::PointingHandCursor);
   source.ShowHint = false;
+  source.setMinimumSize(50, 40);
   TestTree target;
   target.Assign(source);
+  EXPECT_EQ(target.minimumSize(), QSize(50, 40));
   EXPECT_EQ(target.PopupMenu, &menu);
   EXPECT_EQ(target.CheckImageKind(), TBaseGridTree::ckCustom);
   EXPECT_EQ(target.DragImageKind, TBaseGridTree::diNoImage);
