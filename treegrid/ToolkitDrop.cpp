@@ -4,6 +4,7 @@
 // with data (drop target node, drop mode, auto-scroll, effect), starting from copy or
 // move, and its drop reaches OnDragDrop with the dragged control as the source, no data
 // object and no formats.
+#include "dragdrop/FeedbackFormats.h"
 #include "treegrid/BaseGridTree.h"
 
 #include <QDropEvent>
@@ -13,10 +14,6 @@
 namespace veltrum::grid {
 
 namespace {
-
-constexpr std::uint32_t DropEffectCopy = 1;
-constexpr std::uint32_t DropEffectMove = 2;
-constexpr std::uint32_t DropEffectLink = 4;
 
 // A drag from this process (Qt names its source) whose data holds no format.
 bool IsToolkitDrag(const QDropEvent& Drag) {
@@ -29,9 +26,9 @@ Qt::KeyboardModifiers DragKeys(Qt::KeyboardModifiers Keys) {
 }
 
 void Answer(QDropEvent& Drag, std::uint32_t Effect) {
-  const Qt::DropAction action = (Effect & DropEffectCopy)   ? Qt::CopyAction
-                                : (Effect & DropEffectMove) ? Qt::MoveAction
-                                : (Effect & DropEffectLink) ? Qt::LinkAction
+  const Qt::DropAction action = (Effect & dragdrop::DROPEFFECT_COPY)   ? Qt::CopyAction
+                                : (Effect & dragdrop::DROPEFFECT_MOVE) ? Qt::MoveAction
+                                : (Effect & dragdrop::DROPEFFECT_LINK) ? Qt::LinkAction
                                                             : Qt::IgnoreAction;
   Drag.setDropAction(action);
   Drag.setAccepted(action != Qt::IgnoreAction);
@@ -93,7 +90,7 @@ bool TBaseGridTree::HandleToolkitDrag(QEvent& Event) {
 }
 
 std::uint32_t TBaseGridTree::ToolkitDragOver(TDragState State, QPoint Pt, Qt::KeyboardModifiers Keys) {
-  std::uint32_t effect = DropEffectCopy | DropEffectMove;
+  std::uint32_t effect = dragdrop::DROPEFFECT_COPY | dragdrop::DROPEFFECT_MOVE;
   OleDragOver(FToolkitDragOver.Source, DragKeys(Keys), State, Pt, effect);
   FLastToolkitDragTarget = FDropTargetNode;
   FToolkitDragOver.Effect = effect;
