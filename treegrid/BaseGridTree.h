@@ -794,8 +794,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool ToolkitStyleEnabled() const { return FToolkitStyleEnabled; }
   virtual void UpdateStyleState();
   bool IsMouseSelecting() const { return (FStates & (tsDrawSelPending | tsDrawSelecting)) != 0; }
-  // An animation is moving the pixels on screen (the header then paints nothing itself).
-  bool MovingPixels() const { return FMovingPixels; }
+  // An animation is moving the pixels of Widget on screen (the widget then paints
+  // nothing of its own).
+  bool MovingPixels(const QWidget* Widget) const;
   // Slides the header and the rows right of Edge (client x) by Change pixels in 32 steps
   // on screen, as a column's width change; setting the width is the caller's.
   void AnimateColumnEdge(int Edge, int Change);
@@ -1071,11 +1072,13 @@ class TBaseGridTree : public QAbstractScrollArea {
     ~TMovingPixels();
     TMovingPixels(const TMovingPixels&) = delete;
     TMovingPixels& operator=(const TMovingPixels&) = delete;
+    // Whether this animation, or one it runs inside, moves Widget's pixels.
+    bool Moves(const QWidget* Widget) const;
 
    private:
     TBaseGridTree& FTree;
     std::vector<std::pair<QWidget*, QRegion>> FAreas;
-    bool FWasMoving;
+    const TMovingPixels* FOuter;
   };
   struct TPixelFill {
     QRect Rect;
@@ -1089,7 +1092,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   void QueuePixelFill(const QRect& Rect, const QColor& Color);
   // Paints the queued fills (the viewport's paint event while pixels move).
   void PaintPixelFills(QPainter& Canvas);
-  bool FMovingPixels = false;
+  const TMovingPixels* FMovingPixels = nullptr;  // the animation under way
   std::vector<TPixelFill> FPixelFills;
   // ToggleNode's steps (Toggling.cpp): collapse or expand the node as its events allow,
   // then bring ranges, scroll position and painting up to date.

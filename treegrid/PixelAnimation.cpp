@@ -32,16 +32,24 @@ QRect UncoveredByHorizontalMove(const QRect& Strip, int DX) {
 }  // namespace
 
 TBaseGridTree::TMovingPixels::TMovingPixels(TBaseGridTree& Tree, std::vector<std::pair<QWidget*, QRegion>> Areas)
-    : FTree(Tree), FAreas(std::move(Areas)), FWasMoving(Tree.FMovingPixels) {
+    : FTree(Tree), FAreas(std::move(Areas)), FOuter(Tree.FMovingPixels) {
   for (const auto& [widget, region] : FAreas) widget->repaint(region);
-  FTree.FMovingPixels = true;
+  FTree.FMovingPixels = this;
 }
 
 TBaseGridTree::TMovingPixels::~TMovingPixels() {
-  FTree.FMovingPixels = FWasMoving;
+  FTree.FMovingPixels = FOuter;
   FTree.FPixelFills.clear();
   for (const auto& [widget, region] : FAreas) widget->update(region);
 }
+
+bool TBaseGridTree::TMovingPixels::Moves(const QWidget* Widget) const {
+  for (const auto& area : FAreas)
+    if (area.first == Widget) return true;
+  return FOuter && FOuter->Moves(Widget);
+}
+
+bool TBaseGridTree::MovingPixels(const QWidget* Widget) const { return FMovingPixels && FMovingPixels->Moves(Widget); }
 
 void TBaseGridTree::PauseAnimation(std::chrono::steady_clock::time_point Until) { std::this_thread::sleep_until(Until); }
 

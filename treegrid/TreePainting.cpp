@@ -55,7 +55,7 @@ bool TBaseGridTree::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::Paint) {
     auto* paint = static_cast<QPaintEvent*>(event);
     QPainter painter(viewport());
-    if (FMovingPixels)
+    if (MovingPixels(viewport()))
       PaintPixelFills(painter);  // an animation moves what is on screen
     else
       Paint(painter, paint->rect());

@@ -520,7 +520,7 @@ void THeaderFiller::paintEvent(QPaintEvent*) {
 }
 
 void THeaderWidget::paintEvent(QPaintEvent* event) {
-  if (FTree->MovingPixels()) return;  // what a slide uncovers keeps the pixels it had
+  if (FTree->MovingPixels(this)) return;  // what a slide uncovers keeps the pixels it had
   QPainter painter(this);
   painter.setClipRect(event->rect());
   FTree->Header().Columns().PaintHeader(painter, rect(), -FTree->EffectiveOffsetX());
