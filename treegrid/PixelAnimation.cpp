@@ -84,6 +84,7 @@ void TBaseGridTree::AnimateColumnEdge(int Edge, int Change) {
     stripC.setLeft(stripC.left() + DX);
     stripH.setLeft(stripH.left() + DX);
   }
+  if (stripC.isEmpty()) return;  // nothing of the slide is on screen
   std::vector<std::pair<QWidget*, QRegion>> moved{{viewport(), QRegion(stripC)}};
   if (header) moved.emplace_back(header, QRegion(stripH));
   TMovingPixels moving(*this, std::move(moved));
