@@ -109,6 +109,7 @@ TMessageText MountPointInside(int folder) {
 TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolder, const std::string& deletionDate) {
   TrashResult result;
   const FoundItem item = FindAsSeen(seen);
+  result.gone = item.gone;
   if (!item.parent) {
     result.reason = Said("%1: %2").Text(item.stoppedAt).Part(item.reason);
     result.changedAt = item.changed ? item.stoppedAt : std::string();

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "platform/DebugLog.h"
+#include "platform/ErrorText.h"
 #include "platform/FileDeletion.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/UniqueFd.h"
 #include "platform/WriteTarget.h"
+#include "platform/detail/RecordedPlace.h"
 
 namespace veltrum::platform::detail {
 namespace {
@@ -41,18 +43,25 @@ bool FinishLeftTrashMove(const std::vector<RecordLine>& lines) {
     const std::optional<std::uint64_t> folderInode = RecordNumberOf(line[2]);
     const std::optional<std::uint64_t> madeAfter = RecordNumberOf(line[5]);
     if (!folderDevice || !folderInode || !madeAfter) continue;
+    const RecordedPlace info = ReachRecordedFolder(JoinPath(line[3], "info"), {*folderDevice, *folderInode});
+    if (info.now == PlaceNow::Unreachable || info.now == PlaceNow::Limit) {
+      // Its drive may come back, with the information file on it.
+      DebugLog("An interrupted move's Trash is kept for when it can be reached again: " + line[3] + ": " +
+               ErrorText(info.error));
+      finished = false;
+      continue;
+    }
+    if (info.now == PlaceNow::Elsewhere) continue;  // the Trash is not where it was: nothing of it is ours
     const WriteTarget trash = OpenFolderChain(line[3], MissingFolders::Refused);
-    const UniqueFd info = trash.Found() ? OpenPassageAt(trash.folder.Get(), "info") : UniqueFd();
     const UniqueFd files = trash.Found() ? OpenPassageAt(trash.folder.Get(), "files") : UniqueFd();
-    const FileFacts folder = info ? StatusOfOpen(info.Get()) : FileFacts{};
-    if (!files || folder.device != *folderDevice || folder.inode != *folderInode) {
+    if (!files) {
       if (IsDescriptorLimit(errno) || IsDescriptorLimit(trash.error)) finished = false;
-      continue;  // the Trash is not where it was: nothing of it is ours to remove
+      continue;
     }
     const std::string& name = line[4];
-    if (!IsRecordedInfo(info.Get(), name, std::int64_t(*madeAfter), lines)) continue;
+    if (!IsRecordedInfo(info.folder.Get(), name, std::int64_t(*madeAfter), lines)) continue;
     if (LinkStatusAt(files.Get(), name).kind != FileKind::Missing) continue;  // the move happened
-    RemoveFileAt(info.Get(), name + std::string(kInfoSuffix));
+    RemoveFileAt(info.folder.Get(), name + std::string(kInfoSuffix));
     DebugLog("An interrupted move's Trash information file was removed: " +
              JoinPath(line[3], "info/" + name + std::string(kInfoSuffix)));
   }

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/UniqueFd.h"
@@ -81,17 +82,66 @@ class WorkRecord {
   UniqueFd file_;
 };
 
-// A record of `kind` as ForEachRecord reads it.
-struct ReadRecord {
+// A record of `kind` as a reader reads it, held locked unless its maker still works.
+class ReadRecord {
+ public:
   std::string name;
   std::vector<RecordLine> lines;  // the whole lines, in order
   // Its maker still works; otherwise the reader holds its lock and may Finish it.
   bool running = false;
-  std::function<void()> Finish;
+
+  // The work it tells of is done: the record goes. Only where the reader holds it.
+  void Finish();
+  // Appends a line telling what its reader finished of it, for the next reader; false
+  // with errno set. Only where the reader holds it.
+  bool Add(std::initializer_list<std::string_view> fields);
+
+ private:
+  friend bool ReadRecordIn(int folder, const std::string& name, ReadRecord& record);
+  int folder_ = -1;
+  UniqueFd held_;  // holds the lock
 };
+
+// Reads the record `name` of the open records folder whole, locked unless its maker still
+// holds it; false when it is gone or no record.
+bool ReadRecordIn(int folder, const std::string& name, ReadRecord& record);
 
 // Reads every record of `kind`, one at a time. 0, or the errno that kept the records
 // folder from being read (ENOENT when there is none yet).
 int ForEachRecord(std::string_view kind, const std::function<void(ReadRecord&)>& visit);
+
+// The records of `kind` other runs keep, followed through one piece of work of this run:
+// each update lists the records again, reads a record not met before whole and one that
+// grew since only from where its last reading stopped, so that following them costs
+// what they hold and no more, however often it is asked. Read without their locks: their
+// makers may be writing them.
+class RecordFollower {
+ public:
+  explicit RecordFollower(std::string_view kind);
+
+  // Hands `visit` each record's lines written since the last update, in order, with the
+  // record's name; the record `own` (this run's) is never read. 0, or the errno that kept
+  // the records folder from being read (ENOENT when there is none yet).
+  int Update(std::string_view own,
+             const std::function<void(const std::string& name, const std::vector<RecordLine>& lines)>& visit);
+  // The records folder, once an update found it; -1 before.
+  int Folder() const { return folder_.Get(); }
+
+ private:
+  struct Followed {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t readTo = 0;  // the bytes of whole lines read
+  };
+  std::string prefix_;
+  UniqueFd folder_;
+  std::optional<std::string> openTriedFor_;  // `own` when the folder could not be had
+  int openError_ = 0;
+  std::vector<std::string> names_;  // the records of the kind as last listed
+  bool listed_ = false;
+  std::int64_t listedModified_ = 0;  // the folder's modification time after that listing
+  std::int64_t listedClock_ = 0;     // the file systems' clock before it
+  std::unordered_map<std::string, Followed> followed_;
+};
 
 }  // namespace veltrum::platform

@@ -18,7 +18,8 @@ inline constexpr std::string_view kInfoSuffix = ".trashinfo";
 
 // Removes each information file the record names whose item never reached the Trash's
 // files folder (the run ended before the move, or before it took back what it made).
-// True when nothing of the record is left to do.
+// True when nothing of the record is left to do; false while the Trash cannot be
+// reached (its drive may come back with the file on it).
 bool FinishLeftTrashMove(const std::vector<RecordLine>& lines);
 
 }  // namespace veltrum::platform::detail

@@ -1,0 +1,78 @@
+#include "platform/detail/LeftoverAsides.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/Files.h"
+
+namespace veltrum::platform::detail {
+namespace {
+
+// How long a delete waits for another one at work in what it deletes.
+constexpr auto kOtherDeleteWait = std::chrono::seconds(10);
+constexpr auto kOtherDeletePoll = std::chrono::milliseconds(20);
+
+bool Missing(int folder, const std::string& name) { return LinkStatusAt(folder, name).kind == FileKind::Missing; }
+
+}  // namespace
+
+LeftoverOutcome LeftoverAsides::Settle(int folder, const FileId& folderId, const std::string& name,
+                                       std::uint64_t listing, std::string_view ownRecord) {
+  const Place place{folderId, name};
+  // This run's own, left holding what could not go back (told then): the next run's.
+  if (own_.contains(place)) return LeftoverOutcome::Stays;
+  const auto deadline = std::chrono::steady_clock::now() + kOtherDeleteWait;
+  for (;;) {
+    int error = 0;
+    const std::optional<std::string> record = RecordOf(place, listing, ownRecord, error);
+    if (IsDescriptorLimit(error)) return LeftoverOutcome::Limit;
+    if (!record) return LeftoverOutcome::NotRecorded;
+    // Finished by this run already, as far as it could be: what stays was told.
+    if (settled_.contains(*record)) return Missing(folder, name) ? LeftoverOutcome::Gone : LeftoverOutcome::Stays;
+    ReadRecord read;
+    if (!ReadRecordIn(follower_.Folder(), *record, read)) {
+      if (IsDescriptorLimit(errno)) return LeftoverOutcome::Limit;
+      recorded_.erase(place);  // finished by another run meanwhile: it tells of nothing now
+      return Missing(folder, name) ? LeftoverOutcome::Gone : LeftoverOutcome::NotRecorded;
+    }
+    if (!read.running) {
+      settled_.insert(*record);
+      if (FinishLeftAsides(AsidesOf(read.lines), told_, read)) read.Finish();
+      return Missing(folder, name) ? LeftoverOutcome::Gone : LeftoverOutcome::Stays;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return LeftoverOutcome::Busy;
+    std::this_thread::sleep_for(kOtherDeletePoll);
+    CatchUp(ownRecord);  // its removal may be recorded by now
+    if (Missing(folder, name)) return LeftoverOutcome::Gone;
+  }
+}
+
+std::optional<std::string> LeftoverAsides::RecordOf(const Place& place, std::uint64_t listing,
+                                                    std::string_view ownRecord, int& error) {
+  auto found = recorded_.find(place);
+  if (found == recorded_.end() && listing > caughtUpAt_) {
+    error = CatchUp(ownRecord);
+    caughtUpAt_ = listings_;
+    found = recorded_.find(place);
+  }
+  if (found == recorded_.end()) return std::nullopt;
+  return found->second;
+}
+
+int LeftoverAsides::CatchUp(std::string_view ownRecord) {
+  return follower_.Update(ownRecord, [this](const std::string& record, const std::vector<RecordLine>& lines) {
+    RecordedAsides& asides = records_[record];
+    for (const RecordLine& line : lines) {
+      const RecordedAside* aside = asides.Take(line);
+      if (!aside) continue;
+      const Place place{aside->parentId, aside->name};
+      if (aside->gone) {
+        recorded_.erase(place);
+      } else {
+        recorded_.insert_or_assign(place, record);
+      }
+    }
+  });
+}
+
+}  // namespace veltrum::platform::detail
