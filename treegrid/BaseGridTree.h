@@ -21,6 +21,7 @@
 #include "treegrid/FormatEtc.h"
 #include "treegrid/GridTypes.h"
 #include "treegrid/ImageListLink.h"
+#include "treegrid/ShiftState.h"
 #include "treegrid/detail/NodePool.h"
 #include "treegrid/ViewEvents.h"
 #include "platform/toolkit/Canvas.h"
@@ -212,12 +213,14 @@ std::span<const std::byte> TreeDataPayload(std::span<const std::byte> Block);
 
 using TFormatArray = std::vector<std::uint16_t>;
 enum TDragState : std::uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
-using TGTDragOverEvent = std::function<void(TBaseGridTree* Sender, QObject* Source, Qt::KeyboardModifiers Shift,
+// Shift: the keys held and, over the tree, every button pressed on it that is still
+// down; a drop names exactly one button.
+using TGTDragOverEvent = std::function<void(TBaseGridTree* Sender, QObject* Source, TShiftState Shift,
                                             TDragState State, QPoint Pt, TDropMode Mode, std::uint32_t& Effect,
                                             bool& Accept)>;
 using TGTDragDropEvent = std::function<void(TBaseGridTree* Sender, QObject* Source,
                                             const std::shared_ptr<dragdrop::IDataObject>& DataObject,
-                                            const TFormatArray& Formats, Qt::KeyboardModifiers Shift, QPoint Pt,
+                                            const TFormatArray& Formats, TShiftState Shift, QPoint Pt,
                                             std::uint32_t& Effect, TDropMode Mode)>;
 
 enum TGTHintMode : std::uint8_t { hmDefault, hmHint, hmHintAndDefault, hmTooltip };
@@ -1120,21 +1123,26 @@ class TBaseGridTree : public QAbstractScrollArea {
   void PrepareExpandAnimation(TToggleAnimationData& Data, const QRect& R, int H, int D, bool A, bool B, bool C,
                               bool Fits);
   // The drop target (TreeDropTarget.cpp); the drag manager calls it.
-  virtual std::uint32_t ChooseDropEffect(TBaseGridTree* Source, Qt::KeyboardModifiers Shift, QPoint Pt,
+  virtual std::uint32_t ChooseDropEffect(TBaseGridTree* Source, TShiftState Shift, QPoint Pt,
                                          std::uint32_t AllowedEffects);
   virtual TDropMode ChooseDropMode(QPoint P, THitInfo& HitInfo, const QRect& NodeRect);
-  virtual bool DoDragOver(QObject* Source, Qt::KeyboardModifiers Shift, TDragState State, QPoint Pt, TDropMode Mode,
+  virtual bool DoDragOver(QObject* Source, TShiftState Shift, TDragState State, QPoint Pt, TDropMode Mode,
                           std::uint32_t& Effect);
   virtual void DoDragDrop(QObject* Source, const std::shared_ptr<dragdrop::IDataObject>& DataObject,
-                          const TFormatArray& Formats, Qt::KeyboardModifiers Shift, QPoint Pt, std::uint32_t& Effect,
+                          const TFormatArray& Formats, TShiftState Shift, QPoint Pt, std::uint32_t& Effect,
                           TDropMode Mode);
-  bool OleDragEnter(Qt::KeyboardModifiers Shift, QPoint Pt, std::uint32_t& Effect);
-  bool OleDragOver(QObject* Source, Qt::KeyboardModifiers Shift, TDragState State, QPoint Pt,
-                   std::uint32_t& Effect);
+  // KeyState: the keys and buttons the platform reports with the drag.
+  bool OleDragEnter(TShiftState KeyState, QPoint Pt, std::uint32_t& Effect);
+  bool OleDragOver(QObject* Source, TShiftState KeyState, TDragState State, QPoint Pt, std::uint32_t& Effect);
   void OleDragLeave();
-  bool OleDrop(const std::shared_ptr<dragdrop::IDataObject>& DataObject, Qt::KeyboardModifiers Shift, QPoint Pt,
+  bool OleDrop(const std::shared_ptr<dragdrop::IDataObject>& DataObject, TShiftState KeyState, QPoint Pt,
                std::uint32_t& Effect);
-  Qt::KeyboardModifiers DragShiftState(Qt::KeyboardModifiers Keys) const;
+  // A drag over the tree: the reported keys and buttons, with every button pressed on
+  // the tree that is still down.
+  TShiftState DragShiftState(TShiftState KeyState) const;
+  // A drop: the reported keys and exactly one button, the one pressed on the tree (right
+  // before middle), else the left.
+  TShiftState DropShiftState(TShiftState KeyState) const;
   TBaseGridTree* FDragSource = nullptr;
   std::shared_ptr<dragdrop::IDataObject> FDragDataObject;
  public:

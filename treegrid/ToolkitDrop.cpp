@@ -20,10 +20,8 @@ bool IsToolkitDrag(const QDropEvent& Drag) {
   return Drag.source() && (!Drag.mimeData() || Drag.mimeData()->formats().isEmpty());
 }
 
-// Only Shift and Ctrl count for the toolkit's drag.
-Qt::KeyboardModifiers DragKeys(Qt::KeyboardModifiers Keys) {
-  return Keys & (Qt::ShiftModifier | Qt::ControlModifier);
-}
+// The toolkit's drag tells Shift and Ctrl alone, and no button.
+TShiftState DragKeys(Qt::KeyboardModifiers Keys) { return {Keys & (Qt::ShiftModifier | Qt::ControlModifier), {}}; }
 
 void Answer(QDropEvent& Drag, std::uint32_t Effect) {
   const Qt::DropAction action = (Effect & dragdrop::DROPEFFECT_COPY)   ? Qt::CopyAction

@@ -178,7 +178,7 @@ int RunToolkitDrop() {
   source.AddRows(2);
   std::vector<QObject*> sources;
   std::vector<std::uint32_t> effects;
-  target.OnDragOver = [&](TBaseGridTree*, QObject* from, Qt::KeyboardModifiers, TDragState state, QPoint, TDropMode,
+  target.OnDragOver = [&](TBaseGridTree*, QObject* from, TShiftState, TDragState state, QPoint, TDropMode,
                           std::uint32_t& effect, bool& accept) {
     if (state != dsDragLeave) {
       sources.push_back(from);
@@ -192,7 +192,7 @@ int RunToolkitDrop() {
   std::uint32_t dropEffect = 0;
   PGridNode dropTarget = nullptr;
   target.OnDragDrop = [&](TBaseGridTree*, QObject* from, const std::shared_ptr<veltrum::dragdrop::IDataObject>& data,
-                          const TFormatArray& formats, Qt::KeyboardModifiers, QPoint, std::uint32_t& effect, TDropMode) {
+                          const TFormatArray& formats, TShiftState, QPoint, std::uint32_t& effect, TDropMode) {
     dropSource = from;
     dropData = data != nullptr;
     dropFormats = static_cast<int>(formats.size());
