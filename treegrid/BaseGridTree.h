@@ -1143,6 +1143,12 @@ class TBaseGridTree : public QAbstractScrollArea {
   // A drop: the reported keys and exactly one button, the one pressed on the tree (right
   // before middle), else the left.
   TShiftState DropShiftState(TShiftState KeyState) const;
+  // Hands the drop to OnDragDrop with the formats the data offers; false when the data
+  // lists none or the owner's handler raised (the application is handed that).
+  bool DeliverDrop(const std::shared_ptr<dragdrop::IDataObject>& DataObject, TShiftState Shift, QPoint Pt,
+                   std::uint32_t& Effect);
+  // The drag is over the tree no longer: its drop target is repainted and forgotten.
+  void ForgetDrag();
   TBaseGridTree* FDragSource = nullptr;
   std::shared_ptr<dragdrop::IDataObject> FDragDataObject;
  public:

@@ -9,7 +9,8 @@
 // drops the posted result with its other posted events.
 #include "treegrid/BaseGridTree.h"
 
-#include <QCoreApplication>
+#include "platform/toolkit/ApplicationException.h"
+
 #include <QMetaObject>
 #include <QThread>
 
@@ -111,9 +112,7 @@ class TWorker {
         // The tree keeps walking without the cache, and the failure is raised on the UI
         // thread, where the application handles what its events raise.
         complete = false;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [error = std::current_exception()] { std::rethrow_exception(error); },
-            Qt::QueuedConnection);
+        toolkit::HandleApplicationException(std::current_exception());
       }
       TBaseGridTree* tree = job.tree;
       const std::uint64_t generation = job.generation;

@@ -7,6 +7,8 @@
 #include "treegrid/GridHeader.h"
 #include "treegrid/detail/KeyModifiers.h"
 
+#include "platform/toolkit/ApplicationException.h"
+
 #include "dragdrop/QtDropAdapter.h"
 
 #include <QCoreApplication>
@@ -147,7 +149,15 @@ bool TBaseGridTree::OleDragEnter(TShiftState KeyState, QPoint Pt, std::uint32_t&
   FDropTargetActive = true;
   const TShiftState shift = DragShiftState(KeyState);
   Effect = ChooseDropEffect(FDragSource, shift, Pt, Effect);
-  if (!DoDragOver(FDragSource, shift, dsDragEnter, Pt, FLastDropMode, Effect)) {
+  bool accepted = false;
+  try {
+    accepted = DoDragOver(FDragSource, shift, dsDragEnter, Pt, FLastDropMode, Effect);
+  } catch (...) {
+    // The platform refuses the drag and sends no leave: the tree is no drop target.
+    ForgetDrag();
+    throw;
+  }
+  if (!accepted) {
     Effect = 0;
     return true;
   }
@@ -228,10 +238,13 @@ void TBaseGridTree::OleDragLeave() {
     FDropTargetNode = nullptr;
   }
   std::uint32_t effect = 0;
-  DoDragOver(nullptr, {}, dsDragLeave, QPoint(0, 0), FLastDropMode, effect);
-  FDropTargetActive = false;
-  FDragSource = nullptr;
-  FDragDataObject.reset();
+  try {
+    DoDragOver(nullptr, {}, dsDragLeave, QPoint(0, 0), FLastDropMode, effect);
+  } catch (...) {
+    ForgetDrag();
+    throw;
+  }
+  ForgetDrag();
 }
 
 bool TBaseGridTree::OleDrop(const std::shared_ptr<dragdrop::IDataObject>& DataObject, TShiftState KeyState,
@@ -240,15 +253,36 @@ bool TBaseGridTree::OleDrop(const std::shared_ptr<dragdrop::IDataObject>& DataOb
   StopTimer(ScrollTimer);
   DoStateChange(0, tsScrollPending | tsScrolling);
   bool dropped = false;
-  if (OleDragOver(FDragSource, KeyState, dsDragMove, Pt, Effect) && (Effect & ~DropEffectScroll) != 0) {
-    std::vector<dragdrop::TFormatEtc> offered;
-    if (DataObject && DataObject->EnumFormatEtc(dragdrop::TDataDirectionFlag::Get, offered) == dragdrop::S_OK) {
-      TFormatArray formats;
-      for (const auto& format : offered) formats.push_back(format.cfFormat);
-      DoDragDrop(FDragSource, DataObject, formats, DropShiftState(KeyState), Pt, Effect, FLastDropMode);
-      dropped = true;
-    }
+  try {
+    // The last position decides the drop target, the mode and the effect.
+    if (OleDragOver(FDragSource, KeyState, dsDragMove, Pt, Effect) && (Effect & ~DropEffectScroll) != 0)
+      dropped = DeliverDrop(DataObject, DropShiftState(KeyState), Pt, Effect);
+  } catch (...) {
+    ForgetDrag();
+    throw;
   }
+  ForgetDrag();
+  return dropped;
+}
+
+bool TBaseGridTree::DeliverDrop(const std::shared_ptr<dragdrop::IDataObject>& DataObject, TShiftState Shift, QPoint Pt,
+                                std::uint32_t& Effect) {
+  try {
+    std::vector<dragdrop::TFormatEtc> offered;
+    if (!DataObject || DataObject->EnumFormatEtc(dragdrop::TDataDirectionFlag::Get, offered) != dragdrop::S_OK)
+      return false;
+    TFormatArray formats;
+    for (const auto& format : offered) formats.push_back(format.cfFormat);
+    DoDragDrop(FDragSource, DataObject, formats, Shift, Pt, Effect, FLastDropMode);
+    return true;
+  } catch (...) {
+    // What the owner's drop raised is the application's to show; the drop failed.
+    toolkit::HandleApplicationException(std::current_exception());
+    return false;
+  }
+}
+
+void TBaseGridTree::ForgetDrag() {
   if (FDropTargetNode) {
     InvalidateNode(FDropTargetNode);
     FDropTargetNode = nullptr;
@@ -256,7 +290,6 @@ bool TBaseGridTree::OleDrop(const std::shared_ptr<dragdrop::IDataObject>& DataOb
   FDropTargetActive = false;
   FDragSource = nullptr;
   FDragDataObject.reset();
-  return dropped;
 }
 
 }  // namespace veltrum::grid

@@ -3,6 +3,7 @@
 #include "../view/ProgramTrees.h"
 
 #include "dragdrop/QtDropAdapter.h"
+#include "treegrid/DragManager.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace veltrum::grid {
 
@@ -168,6 +171,54 @@ TEST_F(DropTarget, RefusedDragGetsNoDrop) {
   EXPECT_FALSE(Move(RowPoint(0, 0)));
   EXPECT_FALSE(Drop(RowPoint(0, 0)));
   EXPECT_FALSE(dropped);
+}
+
+// A handler that raises leaves the tree no drop target and no drop target node, whatever
+// step it raised in; what the owner's drop raised goes on to the application.
+TEST_F(DropTarget, AHandlerThatRaisesLeavesNoDropTargetBehind) {
+  struct Case {
+    const char* name;
+    TDragState raisingOver;  // the OnDragOver call that raises, or dsDragLeave for none
+    bool dropRaises;
+    bool enterTaken;
+  };
+  const Case cases[] = {
+      {"the enter", dsDragEnter, false, false},
+      {"the last move, at the drop", dsDragMove, false, true},
+      {"the drop", dsDragLeave, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool raising = false, dropped = false;
+    tree.OnDragOver = [&](TBaseGridTree*, QObject*, TShiftState, TDragState state, QPoint, TDropMode, std::uint32_t&,
+                          bool& accept) {
+      if (raising && state == c.raisingOver) throw std::runtime_error("over failed");
+      accept = true;
+    };
+    tree.OnDragDrop = [&](auto&&...) {
+      dropped = true;
+      if (c.dropRaises) throw std::runtime_error("drop failed");
+    };
+    raising = c.raisingOver == dsDragEnter;
+    QDragEnterEvent enter(RowPoint(0, 0), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &enter);
+    EXPECT_EQ(enter.isAccepted(), c.enterTaken) << "a refused enter is followed by no leave";
+    if (c.enterTaken) {
+      ASSERT_TRUE(Move(RowPoint(1, 0)));
+      raising = true;
+      EXPECT_FALSE(Drop(RowPoint(1, 0)));
+    }
+    EXPECT_EQ(dropped, c.dropRaises) << "the owner hears of no drop whose last move failed";
+    EXPECT_EQ(tree.DropTargetNode(), nullptr);
+    EXPECT_FALSE(tree.DragManager().IsDropTarget());
+    std::string handed;
+    try {
+      QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    } catch (const std::runtime_error& error) {
+      handed = error.what();
+    }
+    EXPECT_EQ(handed, c.dropRaises ? "drop failed" : "");
+  }
 }
 
 TEST_F(DropTarget, RestingOnACollapsedNodeExpandsItAfterTheDelay) {
