@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 namespace veltrum::grid {
 namespace {
@@ -190,6 +192,30 @@ TEST(HintWindow, ShowsACutOffTextAtOnceOverTheCellAndGoesWhenItFits) {
   EXPECT_TRUE(tree.Window()->isVisible()) << "moving inside the text keeps the hint";
   QTest::mouseMove(tree.viewport(), tree.TextRect(tree.GetLast()).topLeft() + QPoint(5, 4));
   EXPECT_FALSE(tree.Window()->isVisible()) << "the second row's text fits";
+}
+
+// An owner's event that raises while the hint window measures its text leaves no hint
+// up and goes on to the application; the hint request that asked returns.
+TEST(HintWindow, AnEventRaisingWhileTheHintIsMeasuredShowsNoHint) {
+  TextTree tree;
+  bool measuring = false;
+  tree.OnPaintText = [&](TCustomGridStringTree*, QPainter&, PGridNode, TColumnIndex, TGSTTextType) {
+    if (measuring) throw std::runtime_error("font failed");
+  };
+  const QPoint inside = tree.TextRect(tree.GetFirst()).topLeft() + QPoint(20, 4);
+  measuring = true;
+  bool shown = true;
+  EXPECT_NO_THROW(shown = tree.ShowHintAt(inside));
+  measuring = false;
+  EXPECT_FALSE(shown);
+  EXPECT_FALSE(tree.Window() && tree.Window()->isVisible());
+  std::string handed;
+  try {
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+  } catch (const std::runtime_error& error) {
+    handed = error.what();
+  }
+  EXPECT_EQ(handed, "font failed");
 }
 
 TEST(HintWindow, HintTextEventAndNodeHintsBelowTheCell) {
