@@ -199,6 +199,9 @@ bool TBaseGridTree::BuildPositionCache(TCache& Cache, std::uint32_t VisibleCount
 }
 
 void TBaseGridTree::ApplyCacheValidation(TCache Cache, bool Complete, std::uint64_t Generation) {
+  // Heights that vary may have been measured since the ranges were taken; the scroll
+  // bars follow them here, never from the worker.
+  if (Complete && HasMisc(toVariableNodeHeight)) UpdateScrollBars(true);
   if (Generation != FCacheGeneration) return;  // stopped or changed since the request
   FPositionCache = std::move(Cache);
   const bool use = Complete && !(FStates & tsValidationNeeded);

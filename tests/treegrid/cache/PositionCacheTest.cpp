@@ -51,6 +51,38 @@ TEST(PositionCache, NeedsMoreThanTwoThousandVisibleNodes) {
   EXPECT_EQ(large.PositionCache()[1].AbsoluteTop, 2000u * large.DefaultNodeHeight());
 }
 
+// With variable node heights a cache built brings the scroll bars up to date, on the UI
+// thread; with fixed heights nothing the walk read can have moved them.
+TEST(PositionCache, VariableHeightsUpdateTheScrollBarsOnceTheCacheIsBuilt) {
+  class CountingTree : public CacheTree {
+   public:
+    void UpdateScrollBars(bool DoRepaint) override {
+      if (DoRepaint) ++updates;
+      CacheTree::UpdateScrollBars(DoRepaint);
+    }
+    int updates = 0;
+  };
+  for (bool variable : {true, false}) {
+    SCOPED_TRACE(variable ? "variable heights" : "fixed heights");
+    CountingTree tree;
+    auto& options = tree.TreeOptions();
+    options.SetMiscOptions(variable ? options.MiscOptions() | toVariableNodeHeight
+                                    : options.MiscOptions() & ~toVariableNodeHeight);
+    QCoreApplication::processEvents();
+    tree.hide();  // no painting to initialise rows meanwhile
+    AddFlat(tree, 2001);
+    tree.updates = 0;
+    if (variable) {
+      // Rows measured while painting leave the cache stale, unused: the update comes all the same.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return tree.updates > 0; }, 20000));
+    } else {
+      ASSERT_TRUE(tree.WaitForCache());
+      QCoreApplication::processEvents();
+      EXPECT_EQ(tree.updates, 0);
+    }
+  }
+}
+
 // A failure while the worker builds a tree's cache is raised on the UI thread, where the
 // application handles what its events raise; the tree goes on without the cache.
 class FailingCacheTree : public CacheTree {
