@@ -725,6 +725,21 @@ class TBaseGridTree : public QAbstractScrollArea {
   void SetBiDiMode(TBiDiMode Value);
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
+  // Inside the border: the bevels (a kind, an inner and an outer cut, each BevelWidth wide
+  // on the edges BevelEdges names), then BorderWidth pixels in Colors.BorderColor, then
+  // the scroll bars and the rows (TreeBorder.cpp).
+  TBevelEdges BevelEdges() const { return FBevelEdges; }
+  void SetBevelEdges(TBevelEdges Value);
+  TBevelCut BevelInner() const { return FBevelInner; }
+  void SetBevelInner(TBevelCut Value);
+  TBevelCut BevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(TBevelCut Value);
+  TBevelKind BevelKind() const { return FBevelKind; }
+  void SetBevelKind(TBevelKind Value);
+  int BevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(int Value);
+  int BorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(int Value);
   TGTButtonFillMode ButtonFillMode() const { return FButtonFillMode; }
   void SetButtonFillMode(TGTButtonFillMode Value);
   TGTButtonStyle ButtonStyle() const { return FButtonStyle; }
@@ -1328,6 +1343,16 @@ class TBaseGridTree : public QAbstractScrollArea {
   // widget is first shown and again when a setting needs them.
   virtual void CreateWnd();
   void ApplyWindowStyle();
+  // The border's frame (TreeBorder.cpp): the window's own border, then the bevels and
+  // BorderWidth. Qt lays the scroll bars out against a frame of one width on all four
+  // edges: the widest edge's room is kept on each.
+  void ApplyBorderFrame();
+  int BevelExtent(TBevelEdges Edge) const;
+  bool event(QEvent* event) override;
+  // The window's own border: minus its width and height on each side.
+  QSize GetBorderDimensions() const;
+  // Paints the bevels and the BorderWidth ring inside the window's border.
+  virtual void PaintBorder(QPainter& Canvas);
   void PlaceHeader();
   void CreateViewObjects();
   void DestroyViewObjects();
@@ -1484,6 +1509,12 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool FBackgroundImageTransparent = false;
   TBiDiMode FBiDiMode = bdLeftToRight;
   TBorderStyle FBorderStyle = bsSingle;
+  TBevelEdges FBevelEdges = AllBevelEdges;
+  TBevelCut FBevelInner = bvRaised;
+  TBevelCut FBevelOuter = bvLowered;
+  TBevelKind FBevelKind = bkNone;
+  int FBevelWidth = 1;
+  int FBorderWidth = 0;
   TGTButtonFillMode FButtonFillMode = fmTreeColor;
   TGTButtonStyle FButtonStyle = bsRectangle;
   TColor FColor = toolkit::clWindow;

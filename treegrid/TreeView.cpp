@@ -239,8 +239,14 @@ void TBaseGridTree::Assign(const TBaseGridTree& Source) {
   AutoScrollDelay = Source.AutoScrollDelay;
   AutoScrollInterval = Source.AutoScrollInterval;
   SetBackground(Source.FBackground);
+  SetBevelEdges(Source.FBevelEdges);
+  SetBevelInner(Source.FBevelInner);
+  SetBevelKind(Source.FBevelKind);
+  SetBevelOuter(Source.FBevelOuter);
+  SetBevelWidth(Source.FBevelWidth);
   SetBiDiMode(Source.FBiDiMode);
   SetBorderStyle(Source.FBorderStyle);
+  SetBorderWidth(Source.FBorderWidth);
   SetChangeDelay(Source.FChangeDelay);
   SetCheckImageKind(Source.FCheckImageKind);
   SetColor(Source.FColor);
@@ -346,7 +352,7 @@ void TBaseGridTree::EndLoading() {
 
 // Frame, scroll-bar policies and the header's place in the top margin.
 void TBaseGridTree::ApplyWindowStyle() {
-  setFrameShape(FBorderStyle == bsSingle ? QFrame::StyledPanel : QFrame::NoFrame);
+  ApplyBorderFrame();
   // Without a full repaint on resize only the newly exposed strips are painted.
   viewport()->setAttribute(Qt::WA_StaticContents, !HasMisc(toFullRepaintOnResize));
   const TScrollBarOptions& bars = *FScrollBarOptions;

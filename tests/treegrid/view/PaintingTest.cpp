@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace veltrum::grid::testing {
 namespace {
@@ -355,6 +356,52 @@ TEST(Painting, ZeroSizeBackgroundPicturesAreSkipped) {
   tiler.end();
   EXPECT_EQ(tiled.pixel(5, 3), qRgb(255, 0, 0)) << "tiles repeat every picture size";
   EXPECT_EQ(tiled.pixel(6, 3), qRgb(0, 0, 0));
+}
+
+// Inside the window's border come the bevels, one line each on the edges they name, then
+// BorderWidth pixels in the border colour, then the rows.
+TEST(Painting, TheBorderShowsItsBevelsAndItsWidth) {
+  using namespace toolkit;
+  struct Case {
+    const char* name;
+    TBevelKind kind;
+    TBevelCut inner, outer;
+    int borderWidth;
+    std::vector<TColor> fromTheLeft, fromTheRight;  // the first pixels of a row on each side
+  };
+  const TColor border = RGB(200, 0, 0);
+  const Case cases[] = {
+      {"nothing", bkNone, bvRaised, bvLowered, 0, {}, {}},
+      {"a width alone", bkNone, bvRaised, bvLowered, 2, {border, border}, {border, border}},
+      {"tiled bevels", bkTile, bvRaised, bvLowered, 2, {clBtnShadow, clBtnHighlight, border, border},
+       {clBtnHighlight, clBtnShadow, border, border}},
+      {"flat, the inner a space", bkFlat, bvSpace, bvRaised, 1, {clBtnShadow, clWindow, border},
+       {clBtnShadow, clWindow, border}},
+      {"one raised bevel, soft", bkSoft, bvNone, bvRaised, 0, {clBtnHighlight}, {cl3DDkShadow}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestTree tree;
+    tree.SetBorderStyle(bsNone);
+    tree.SetColor(clWindow);
+    tree.Colors().SetColor(BorderColorIndex, border);
+    tree.SetBevelKind(c.kind);
+    tree.SetBevelInner(c.inner);
+    tree.SetBevelOuter(c.outer);
+    tree.SetBorderWidth(c.borderWidth);
+    tree.resize(200, 120);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    const int inside = static_cast<int>(c.fromTheLeft.size());
+    EXPECT_EQ(tree.viewport()->geometry().topLeft(), QPoint(inside, inside));
+    const QImage shot = tree.grab().toImage();
+    const int y = shot.height() / 2;
+    for (int x = 0; x < inside; ++x) {
+      EXPECT_EQ(shot.pixelColor(x, y), ToQColor(c.fromTheLeft[x], &tree.palette())) << "left " << x;
+      EXPECT_EQ(shot.pixelColor(shot.width() - 1 - x, y), ToQColor(c.fromTheRight[x], &tree.palette()))
+          << "right " << x;
+    }
+  }
 }
 
 TEST(LineImage, Tables) {

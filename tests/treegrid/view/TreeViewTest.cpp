@@ -65,8 +65,14 @@ TEST(TreeProperties, AssignCopiesSettingsAndTheRootCount) {
   source.HotCursor = QCursor(Qt::PointingHandCursor);
   source.ShowHint = false;
   source.setMinimumSize(50, 40);
+  source.SetBevelKind(bkSoft);
+  source.SetBevelEdges(beLeft | beTop);
+  source.SetBorderWidth(3);
   TestTree target;
   target.Assign(source);
+  EXPECT_EQ(target.BevelKind(), bkSoft);
+  EXPECT_EQ(target.BevelEdges(), beLeft | beTop);
+  EXPECT_EQ(target.BorderWidth(), 3);
   EXPECT_EQ(target.minimumSize(), QSize(50, 40));
   EXPECT_EQ(target.PopupMenu, &menu);
   EXPECT_EQ(target.CheckImageKind(), TBaseGridTree::ckCustom);
