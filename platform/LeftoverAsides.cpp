@@ -37,7 +37,7 @@ LeftoverOutcome LeftoverAsides::Settle(int folder, const FileId& folderId, const
     }
     if (!read.running) {
       settled_.insert(*record);
-      if (FinishLeftAsides(AsidesOf(read.lines), told_, read)) read.Finish();
+      if (FinishLeftAsides(read, told_)) read.Finish();
       return Missing(folder, name) ? LeftoverOutcome::Gone : LeftoverOutcome::Stays;
     }
     if (std::chrono::steady_clock::now() >= deadline) return LeftoverOutcome::Busy;
