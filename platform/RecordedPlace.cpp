@@ -10,7 +10,7 @@
 namespace veltrum::platform::detail {
 
 RecordedPlace ReachRecordedFolder(const std::string& path, const FileId& id, const RecordedFileSystems& fileSystems) {
-  RecordedPlace reached{PlaceNow::Unreachable, UniqueFd(), 0, id.device, 0};
+  RecordedPlace reached;
   const auto judged = [&reached](PlaceNow now, int error) {
     reached.now = now;
     reached.error = error;
@@ -22,7 +22,7 @@ RecordedPlace ReachRecordedFolder(const std::string& path, const FileId& id, con
     const FileFacts facts = StatusOfOpen(place.folder.Get());
     if (facts.inode != id.inode) return judged(PlaceNow::Elsewhere, ESTALE);
     reached.folder = std::move(place.folder);
-    reached.device = facts.device;
+    reached.device = {id.device, facts.device};
     return judged(PlaceNow::Reached, 0);
   }
   if (!place.foreignLink.empty()) return judged(PlaceNow::Elsewhere, ESTALE);  // another user's link now

@@ -56,6 +56,16 @@ bool BornSince(const MadeId& made, std::int64_t moment);
 // One line of a record: its fields, any bytes (a file name, a path).
 using RecordLine = std::vector<std::string>;
 
+// A device number a record names, and the number its file system has now: the same,
+// unless its drive came back under another.
+struct RecordedDevice {
+  std::uint64_t recorded = 0;
+  std::uint64_t now = 0;
+
+  // A device number of the record as the disk has it now.
+  std::uint64_t Now(std::uint64_t device) const { return device == recorded ? now : device; }
+};
+
 // What a record's lines say of the file systems its device numbers name
 // (WorkRecord::NoteFileSystem), so that a reader knows a file system again under another
 // device number, and tells it from another that has the recorded number now:

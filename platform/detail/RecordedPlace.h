@@ -29,13 +29,10 @@ struct RecordedPlace {
   PlaceNow now = PlaceNow::Unreachable;
   UniqueFd folder;  // Reached
   int error = 0;    // why not Reached
-  std::uint64_t recordedDevice = 0;
-  std::uint64_t device = 0;  // the recorded file system's device now, when Reached
+  RecordedDevice device;  // Reached: the number its file system has now
 
-  // What the record names `recorded`, on the recorded file system, is this now.
-  FileId Now(const FileId& recorded) const {
-    return recorded.device == recordedDevice ? FileId{device, recorded.inode} : recorded;
-  }
+  // What the record names `recorded` is this now.
+  FileId Now(const FileId& recorded) const { return {device.Now(recorded.device), recorded.inode}; }
 };
 
 // The folder at `path` (walked as a write walks it, platform/WriteTarget.h) judged
