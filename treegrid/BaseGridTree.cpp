@@ -339,6 +339,7 @@ void TBaseGridTree::timerEvent(QTimerEvent* event) {
   }
   if (event->timerId() == FTimers[ScrollTimer].timerId()) {
     if (FStates & tsScrollPending) {
+      CancelHint();
       StartTimer(ScrollTimer, static_cast<int>(AutoScrollInterval));
       DoStateChange(tsScrolling, tsScrollPending);
     }
@@ -364,10 +365,6 @@ void TBaseGridTree::timerEvent(QTimerEvent* event) {
   if (event->timerId() == FTimers[ThemeChangedTimer].timerId()) {
     StopTimer(ThemeChangedTimer);
     RecreateWindow();
-    return;
-  }
-  if (event->timerId() == FTimers[EditTimer].timerId()) {
-    DoEdit();
     return;
   }
   QAbstractScrollArea::timerEvent(event);

@@ -222,6 +222,9 @@ struct TGTHintData {
   TColumnIndex Column = NoColumn;
   QRect HintRect;
   QString HintText;
+  // The cell's reading order and its text alignment, mirrored for right-to-left reading.
+  TBiDiMode BidiMode = bdLeftToRight;
+  TAlignment Alignment = taLeftJustify;
   TGTTooltipLineBreakStyle LineBreakStyle = hlbDefault;
 };
 // What a hint request decided: the text, where it shows, where it stays valid.
@@ -584,7 +587,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTHintMode HintMode = hmDefault;
   // The hint decision for a pointer position (client coordinates): 0 shows, 1 does not.
   int HandleHintShow(QPoint CursorPos, TGTHintRequest& Request);
-  // Shows what HandleHintShow decided; returns whether the event was handled.
+  // Shows what HandleHintShow decided: the tree's hint window, the toolkit's tooltip for
+  // the default mode, or nothing; returns whether a hint is up.
   bool ShowHintAt(QPoint CursorPos);
   const QRect& LastHintRect() const { return FLastHintRect; }
   TGTDragDropEvent OnDragDrop;
@@ -820,6 +824,12 @@ class TBaseGridTree : public QAbstractScrollArea {
                          bool IncludePadding = true);
   virtual bool HasNodeImage(PGridNode Node, TGTImageKind Kind, TColumnIndex Column);
   virtual bool IsCellEmpty(PGridNode Node, TColumnIndex Column);
+  // The width of the visible columns after Column whose cells of Node are empty: what a
+  // text in Column may run into with toAutoSpanColumns.
+  int EmptyCellsWidthAfter(PGridNode Node, TColumnIndex Column);
+  // An empty cell outside the main column that the text on its left spans over
+  // (toAutoSpanColumns): the keyboard's column moves pass it.
+  bool IsSpannedCell(PGridNode Node, TColumnIndex Column);
 
   // ---- Scrolling and ranges (Scrolling.cpp) -----------------------------------------
   void SetOffsetX(int Value);
@@ -963,6 +973,10 @@ class TBaseGridTree : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // A context menu was asked for at GlobalPosition, after a right click or from the
+  // keyboard: the pending click actions end, and unless a menu is up already the tree's
+  // own PopupMenu shows (a keyboard request first asks for the focused node's menu).
+  void AnswerContextMenuRequest(QPoint GlobalPosition, bool FromKeyboard);
   // The pointer entering or leaving the whole control (rows, header and bars).
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
@@ -1562,6 +1576,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual void HandleIncrementalSearch(char16_t CharCode);
   // Ends the search: the buffer empties and the last match is forgotten.
   void EndIncrementalSearch();
+  // Forgets the typed letters and the last match; the callers stop the timeout and
+  // leave the search state with their own.
+  void ForgetIncrementalSearch();
   // The no-match signal; the system beep unless replaced.
   std::function<void()> OnSearchBeep;
 
@@ -1616,15 +1633,20 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool GetItem(PGridNode Node, TTreeItem& Item);
   // A left click on a header column's check box: its next state, without check events.
   void ToggleColumnCheckState(TGridTreeColumn& Column);
-  // The automatic column menu of the header (hoAutoColumnPopupMenu), shown at P (client).
-  void ShowAutoColumnMenu(QPoint P);
+  // The automatic column menu of the header (hoAutoColumnPopupMenu), shown at P (client);
+  // the one shown before goes on the next right click in the header.
+  QMenu* ShowAutoColumnMenu(QPoint P);
+  void DiscardAutoColumnMenu();
+  // OnHeaderClick, once Menu (the menu the click opened, or nullptr) has closed.
+  void DoHeaderClickOnceClosed(QMenu* Menu, const TGTHeaderHitInfo& HitInfo);
   // Shows a menu of the header at P (client); a column menu is prepared for this tree.
   void ShowHeaderMenu(QMenu* Menu, QPoint P);
   QWidget* AutoColumnMenu() const { return FAutoColumnMenu; }
 
  protected:
   // The header sees row-area mouse events first: presses on the fixed area's edge start
-  // column tracking from the rows, and while it tracks it takes moves and releases.
+  // column tracking from the rows and double clicks there fit the column, and while it
+  // tracks it takes moves and releases.
   bool RouteRowMouseToHeader(QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::KeyboardModifiers Shift);
   QPointer<QWidget> FAutoColumnMenu;
   // Registers the viewport with the drag manager (or takes it off).
@@ -1640,7 +1662,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   void ApplyCheckInput(PGridNode Node, bool AllSelected);
   void UpdateHintWindow(const TGTHintRequest& Request);
   void HideHintWindow();
-  // The hint that is up goes, and tsHint with it (the rows moved or changed under it).
+  // The application's hint goes, the tree's own hint window or the toolkit's tooltip,
+  // and tsHint with it (the rows moved or changed under it, a button went down or up).
   void CancelHint();
   // Tooltips follow the pointer without a pause; a hint that is up goes when the pointer
   // leaves the rectangle it belongs to.

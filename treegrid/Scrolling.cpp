@@ -181,10 +181,16 @@ void TBaseGridTree::UpdateHorizontalScrollBar(bool /*DoRepaint*/) {
 }
 
 // While the user drags a bar's thumb the offsets follow the bar and a vertical change
-// leaves the bar alone (tsThumbTracking); letting go brings the bars up to date.
+// leaves the bar alone (tsThumbTracking); letting go brings the bars up to date. A page
+// of the horizontal bar is the width the fixed columns leave, which stay in place.
 void TBaseGridTree::TrackScrollBarThumbs() {
   QScrollBar* vertical = verticalScrollBar();
   QScrollBar* horizontal = horizontalScrollBar();
+  connect(horizontal, &QAbstractSlider::actionTriggered, this, [this, horizontal](int action) {
+    if (action != QAbstractSlider::SliderPageStepAdd && action != QAbstractSlider::SliderPageStepSub) return;
+    const int page = std::max(1, ClientWidth() - FHeader->Columns().GetVisibleFixedWidth());
+    horizontal->setSliderPosition(horizontal->value() + (action == QAbstractSlider::SliderPageStepAdd ? page : -page));
+  });
   for (QScrollBar* bar : {vertical, horizontal})
     connect(bar, &QAbstractSlider::sliderPressed, this, [this] { DoStateChange(tsThumbTracking); });
   connect(vertical, &QAbstractSlider::sliderReleased, this, [this] {

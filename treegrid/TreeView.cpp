@@ -496,7 +496,8 @@ void THeaderWidget::keyPressEvent(QKeyEvent* event) {
 bool THeaderWidget::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     const QPoint local = static_cast<QHelpEvent*>(event)->pos();
-    if (FTree->ShowHintAt(QPoint(local.x(), local.y() - height()))) return true;
+    FTree->ShowHintAt(QPoint(local.x(), local.y() - height()));
+    return true;
   }
   return QWidget::event(event);
 }

@@ -20,8 +20,9 @@ namespace {
 using testing::TextTree;
 
 struct EditFixture : TextTree {
-  EditFixture() {
-    Build("Apple,Banana,Cherry");
+  explicit EditFixture(int columns = 0) {
+    for (int c = 0; c < columns; ++c) tree.Header().Columns().Add()->SetWidth(90);
+    Build("Apple,Banana,Cherry", columns);
     auto& options = tree.TreeOptions();
     options.SetMiscOptions(options.MiscOptions() | toEditable);
     tree.OnEdited = [this](TBaseGridTree*, PGridNode, TColumnIndex) { ++edited; };
@@ -110,6 +111,38 @@ TEST(InPlaceEdit, VerticalEditMovesOnAndTabStopsAtTheEnd) {
   ASSERT_TRUE(f.tree.EditNode(f.nodes["Cherry"], NoColumn));
   QTest::keyClick(f.Editor(), Qt::Key_Tab);  // the last node: no next edit
   EXPECT_FALSE(f.tree.IsEditing());
+}
+
+// Return ends the edit and goes on by the column's edit options: down to the next node
+// (into another column when one is named), or right to the next editable column.
+TEST(InPlaceEdit, ReturnGoesOnByTheEditOptions) {
+  struct Case {
+    const char* name;
+    TGTEditOptions options;
+    int nextColumn;
+    const char* node;
+    TColumnIndex column;
+  };
+  const Case cases[] = {
+      {"down", toVerticalEdit, -1, "Banana", 0},
+      {"down into the named column", toVerticalEdit, 2, "Banana", 2},
+      {"right", toHorizontalEdit, -1, "Apple", 1},
+      {"right to the named column", toHorizontalEdit, 2, "Apple", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditFixture f(3);
+    f.tree.Header().Columns()[0].SetEditOptions(c.options);
+    f.tree.Header().Columns()[0].SetEditNextColumn(c.nextColumn);
+    f.tree.SetFocusedColumn(0);
+    ASSERT_TRUE(f.tree.EditNode(f.nodes["Apple"], 0));
+    QTest::keyClick(f.Editor(), Qt::Key_Return);
+    EXPECT_EQ(f.edited, 1);
+    EXPECT_TRUE(f.tree.IsEditing());
+    EXPECT_EQ(f.tree.FocusedNode(), f.nodes[c.node]);
+    EXPECT_EQ(f.tree.FocusedColumn(), c.column);
+    EXPECT_EQ(f.tree.EditColumn(), c.column);
+  }
 }
 
 TEST(InPlaceEdit, AClickOnTheFocusedLabelEditsAfterTheDelay) {

@@ -95,6 +95,21 @@ TEST_F(Mouse, RightClickKeepsSelectionAndAsksTheParents) {
   EXPECT_EQ(SelectedRows(), (std::vector<int>{0}));
 }
 
+// A tree with a menu of its own shows it for a right click; the handler is asked only
+// by trees without one.
+TEST_F(Mouse, RightClickShowsTheTreesOwnMenu) {
+  QMenu own, handlers;
+  tree.PopupMenu = &own;
+  int asked = 0;
+  tree.OnGetPopupMenu = [&](TBaseGridTree*, PGridNode, TColumnIndex, const QPoint&, bool&, QMenu*& result) {
+    ++asked;
+    result = &handlers;
+  };
+  Click(Row(1), {}, Qt::RightButton);
+  EXPECT_EQ(tree.Shown, &own);
+  EXPECT_EQ(asked, 0);
+}
+
 TEST_F(Mouse, ClickOnSelectedNodeDefersClearingToButtonUp) {
   tree.OnDragAllowed = [](TBaseGridTree*, PGridNode, TColumnIndex, bool& allowed) { allowed = true; };
   tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() | toFullRowDrag);
