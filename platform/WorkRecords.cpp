@@ -163,10 +163,16 @@ std::int64_t BirthClockNow() {
 
 bool BornSince(const MadeId& made, std::int64_t moment) { return made.born >= 0 && made.born >= moment; }
 
+std::optional<RecordedFileSystems::Noted> RecordedFileSystems::NotedBy(const RecordLine& line) {
+  if (line.size() != 3 || line[0] != "filesystem") return std::nullopt;
+  const std::optional<std::uint64_t> device = RecordNumberOf(line[1]);
+  if (!device) return std::nullopt;
+  return Noted{*device, line[2]};
+}
+
 RecordedFileSystems::RecordedFileSystems(const std::vector<RecordLine>& lines) {
   for (const RecordLine& line : lines) {
-    if (line.size() != 3 || line[0] != "filesystem") continue;
-    if (const std::optional<std::uint64_t> device = RecordNumberOf(line[1])) identities_.try_emplace(*device, line[2]);
+    if (std::optional<Noted> noted = NotedBy(line)) identities_.try_emplace(noted->device, std::move(noted->identity));
   }
 }
 

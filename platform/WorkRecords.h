@@ -72,6 +72,14 @@ struct RecordedDevice {
 //   filesystem DEVICE IDENTITY     before the first line naming DEVICE
 class RecordedFileSystems {
  public:
+  // A file system a line notes: the device number it had, and its identity.
+  struct Noted {
+    std::uint64_t device = 0;
+    std::string identity;
+  };
+  // What the line notes, when it is such a line.
+  static std::optional<Noted> NotedBy(const RecordLine& line);
+
   explicit RecordedFileSystems(const std::vector<RecordLine>& lines);
   // The file system of the open file `fd` is the one the record names `device`: the
   // recorded identity (platform/detail/FileSystemIdentity.h), under whatever number; where the

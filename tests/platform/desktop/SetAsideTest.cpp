@@ -79,6 +79,23 @@ class SetAside : public ::testing::Test {
     for (const DeletionFailure& failure : failures) text += failure.path + ": " + failure.reason.English() + "\n";
     return text;
   }
+  // Kills a delete of `chosen` as it removes it from the private folder it set it aside
+  // in, and a move of the file trashed.txt of the drive's root `drive` to the Trash as it
+  // moves it: the information file that move made (none where a kill missed its step).
+  std::string KillADeleteAndAMoveToTheTrash(const SeenPath& chosen, const std::string& drive) const {
+    const auto firstRemoval = [](const testing::SystemCall& call) { return call.number == SYS_unlinkat; };
+    const auto theMove = [](const testing::SystemCall& call) { return call.number == SYS_renameat2; };
+    const SeenPath trashed = SeenNow(drive, "trashed.txt");
+    const std::string data = temp_ / "data";
+    const auto killed = [](const std::function<void()>& work, const auto& step) {
+      return testing::RunKilledAtStep(work, step, 1) == testing::StepOutcome::Killed;
+    };
+    if (!killed([&chosen] { DeleteAsSeen(chosen); }, firstRemoval) ||
+        !killed([&] { MoveToTrashAsSeen(trashed, data); }, theMove)) {
+      return {};
+    }
+    return drive + "/.Trash-" + std::to_string(::getuid()) + "/info/trashed.txt.trashinfo";
+  }
   // Each file below `folder` lies where it lay in `tree`, whole.
   static void ExpectWhereItLay(const std::string& folder, const std::map<std::string, std::string>& tree) {
     for (const auto& [path, content] : FilesBelow(folder)) {
@@ -454,15 +471,7 @@ TEST_F(SetAside, WorkInterruptedOnADriveThatIsGoneWaitsForItsReturn) {
   ASSERT_EQ(plugged->Error(), "");
   WriteFile(media + "/chosen.txt", "chosen");
   WriteFile(media + "/trashed.txt", "to the Trash");
-  const SeenPath chosen = SeenNow(media, "chosen.txt");
-  const SeenPath trashed = SeenNow(media, "trashed.txt");
-  const auto firstRemoval = [](const testing::SystemCall& call) { return call.number == SYS_unlinkat; };
-  const auto theMove = [](const testing::SystemCall& call) { return call.number == SYS_renameat2; };
-  ASSERT_EQ(testing::RunKilledAtStep([&chosen] { DeleteAsSeen(chosen); }, firstRemoval, 1),
-            testing::StepOutcome::Killed);
-  ASSERT_EQ(testing::RunKilledAtStep([&] { MoveToTrashAsSeen(trashed, temp_ / "data"); }, theMove, 1),
-            testing::StepOutcome::Killed);
-  const std::string info = media + "/.Trash-" + std::to_string(::getuid()) + "/info/trashed.txt.trashinfo";
+  const std::string info = KillADeleteAndAMoveToTheTrash(SeenNow(media, "chosen.txt"), media);
   ASSERT_TRUE(fs::exists(info));
   ASSERT_EQ(AsidesBelow(media).size(), 1u);
 
@@ -481,9 +490,10 @@ TEST_F(SetAside, WorkInterruptedOnADriveThatIsGoneWaitsForItsReturn) {
 
 // A drive plugged in again often comes back under another device, and the device it had
 // is soon another drive's. Work interrupted on it is finished once it is back, whatever
-// its device, and waits meanwhile, whatever other drive holds the device it had, which
-// is left alone; a folder another user made under the private folder's name meanwhile
-// is not taken for it.
+// its device, by the next run or by a delete of the folder that holds it, and waits
+// meanwhile, whatever other drive holds the device it had, which is left alone; a
+// folder another user made under the private folder's name meanwhile is not taken for
+// it.
 TEST_F(SetAside, WorkInterruptedOnADriveIsFinishedWhateverDeviceItComesBackUnder) {
   if (!testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
   temp_.OpenToOthers();
@@ -493,16 +503,16 @@ TEST_F(SetAside, WorkInterruptedOnADriveIsFinishedWhateverDeviceItComesBackUnder
   struct Case {
     const char* what;
     const char* asNobodyMeanwhile;  // in the folder the delete worked in, ASIDE its private folder
+    bool deleteItsFolder;           // as a scan saw it once the drive was back, before the next run
     const char* told;               // after the folder's path, ASIDE its private folder
   };
   const Case cases[] = {
-      {"nothing done to it meanwhile", "true", ""},
+      {"nothing done to it meanwhile", "true", false, ""},
+      {"its folder deleted once it is back", "true", true, ""},
       {"its private folder renamed meanwhile by its folder's owner, who made one under its name",
-       "mv ASIDE hidden && mkdir ASIDE && echo theirs > ASIDE/theirs.txt",
+       "mv ASIDE hidden && mkdir ASIDE && echo theirs > ASIDE/theirs.txt", false,
        ": an interrupted delete had set 1 entry aside in ASIDE; it was not found\n"},
   };
-  const auto firstRemoval = [](const testing::SystemCall& call) { return call.number == SYS_unlinkat; };
-  const auto theMove = [](const testing::SystemCall& call) { return call.number == SYS_renameat2; };
   const auto withAside = [](std::string text, const std::string& aside) {
     for (std::size_t at; (at = text.find("ASIDE")) != std::string::npos;) text.replace(at, 5, aside);
     return text;
@@ -524,13 +534,7 @@ TEST_F(SetAside, WorkInterruptedOnADriveIsFinishedWhateverDeviceItComesBackUnder
     WriteFile(shared + "/chosen.txt", "root's");
     ASSERT_EQ(::chmod((shared + "/chosen.txt").c_str(), 0600), 0);
     WriteFile(media + "/trashed.txt", "to the Trash");
-    const SeenPath chosen = SeenNow(shared, "chosen.txt");
-    const SeenPath trashed = SeenNow(media, "trashed.txt");
-    ASSERT_EQ(testing::RunKilledAtStep([&chosen] { DeleteAsSeen(chosen); }, firstRemoval, 1),
-              testing::StepOutcome::Killed);
-    ASSERT_EQ(testing::RunKilledAtStep([&] { MoveToTrashAsSeen(trashed, temp_ / "data"); }, theMove, 1),
-              testing::StepOutcome::Killed);
-    const std::string info = media + "/.Trash-" + std::to_string(::getuid()) + "/info/trashed.txt.trashinfo";
+    const std::string info = KillADeleteAndAMoveToTheTrash(SeenNow(shared, "chosen.txt"), media);
     ASSERT_TRUE(fs::exists(info));
     const std::vector<std::string> asides = AsidesBelow(shared);
     ASSERT_EQ(asides.size(), 1u);
@@ -552,7 +556,9 @@ TEST_F(SetAside, WorkInterruptedOnADriveIsFinishedWhateverDeviceItComesBackUnder
     plugged = std::make_unique<testing::TestMount>(media, testing::TestMount::Loop{drive, second.Path()});
     ASSERT_EQ(plugged->Error(), "");
     ASSERT_EQ(testing::RunAsSecondUser("cd \"" + shared + "\" && " + withAside(c.asNobodyMeanwhile, aside)), 0);
-    EXPECT_EQ(Text(FinishInterruptedWork()), withAside(c.told[0] ? shared + c.told : "", aside));
+    std::string told = c.deleteItsFolder ? Text(DeleteAsSeen(SeenNow(media, "shared"))) : "";
+    told += Text(FinishInterruptedWork());
+    EXPECT_EQ(told, withAside(c.told[0] ? shared + c.told : "", aside));
     EXPECT_EQ(RecordsLeft(), 0u);
     EXPECT_FALSE(fs::exists(info));
     std::map<std::string, std::string> left = {{"trashed.txt", "to the Trash"}};
