@@ -49,13 +49,13 @@ void InitLocked(LogState& state) {
 // "-2", "-3", ... after it, so that a run started in the second of another never writes
 // into that one's file. Whatever lies under a name taken (a link too) is left alone.
 bool ClaimFile(LogState& state) {
-  const WriteTarget folder = OpenFolderChain(state.folder, MissingFolders::Made);
-  if (!folder.Found()) return false;
+  const WriteTarget logs = OpenFolderChain(state.folder, MissingFolders::Made);
+  if (!logs.Found()) return false;
   for (int run = 1; run <= kMaxRunsInOneSecond; ++run) {
     std::string name = state.stem;
     if (run > 1) name.append(1, '-').append(std::to_string(run));
     name.append(".log");
-    if (CreateNewFileAt(folder.folder.Get(), name)) {
+    if (CreateNewFileAt(logs.folder.Get(), name)) {
       state.fileName = platform::JoinPath(state.folder, name);
       state.claimed = true;
       return true;
