@@ -215,6 +215,9 @@ class TNTFS_FILES {
   // Position in FFileList / FDirList by record number; -1 when not indexed.
   std::int32_t FindFileListIndex(std::uint64_t recNo) const;
   std::int32_t SearchDirRec(std::uint64_t recno) const;
+  // The entry of FFileList indexed under a record number (a file's counted entry); nil
+  // when there is none.
+  PMFT_RECORD IndexedFileEntry(std::uint64_t recNo) const;
 
   // The records at the top of the folder tree, in list order: those without a parent
   // folder. A scan has one, its root (entry 0); a CSV listing has one per drive, server
@@ -275,9 +278,10 @@ class TNTFS_FILES {
 
   // The second pass over FOOSFileList; runs on the scan thread after the decoder thread.
   void ProcessOutOfSequenceRecords();
-  // Once every record of the table was placed: each further name of a file shows the
-  // file's size and all that its records allocate, as its counted entry does, whatever
-  // records its names and streams lie in and in whatever order. (RecordPlacement.cpp)
+  // Once every record of the table was placed: each further name of a file, and each
+  // entry placed before its file had a size (FBaseFileList), shows the file's size and
+  // all that its records allocate, as its counted entry does, whatever records its names
+  // and streams lie in and in whatever order; once per entry. (RecordPlacement.cpp)
   void ShareSizesWithFurtherNames();
 
   // Damaged records of this pass and records it could not place, counted in the warnings
@@ -422,9 +426,11 @@ class TNTFS_FILES {
   // The second pass judges base references below this number only: the records a pass
   // did not reach (cancelled, or a dump cut short) are not known.
   std::uint64_t FBaseRecordsKnownBelow = kMaxIndexedRecNo;
-  // After an extension record's non-resident data: the base record's size (the
-  // extension's where the base had none) goes to every other record of that base.
-  void ShareBaseSizes(const TMFT_RECORD& target, std::uint64_t baseNumber);
+  // After an extension record's non-resident data: a base record without a size takes
+  // the extension's. The file's other entries take its sizes once, after the pass
+  // (ShareSizesWithFurtherNames): an extension record that shared them with every
+  // entry read so far would make a file of many names and segments cost their product.
+  void GiveBaseItsSize(const TMFT_RECORD& target, std::uint64_t baseNumber);
 
  public:
   // ---------------------------------------------------------------- Placing records

@@ -42,8 +42,7 @@ PMFT_RECORD TNTFS_FILES::LookupBaseRecord(std::uint64_t baseNumber) const {
   // The entry indexed under the number is the file's own, placed first: the one counted.
   // Its further names may wait in FExFileList under the same number, and what an
   // extension record holds goes to the file, not to one of its names.
-  const std::int32_t position = FindFileListIndex(baseNumber);
-  if (position >= 0 && static_cast<std::size_t>(position) < FFileList.size()) return FFileList[position];
+  if (const PMFT_RECORD entry = IndexedFileEntry(baseNumber)) return entry;
   const auto it = FExFileList.find(baseNumber);
   return it != FExFileList.end() ? it->second : nullptr;
 }
@@ -140,19 +139,9 @@ void TNTFS_FILES::AddExtensionAllocation(TMFT_RECORD& target, std::uint64_t base
   }
 }
 
-void TNTFS_FILES::ShareBaseSizes(const TMFT_RECORD& target, std::uint64_t baseNumber) {
-  const std::int32_t position = FindFileListIndex(baseNumber);
-  const PMFT_RECORD base =
-      position >= 0 && static_cast<std::size_t>(position) < FFileList.size() ? FFileList[position] : nullptr;
-  if (base == nullptr) return;
-  if (base->FileSize == 0) base->FileSize = target.FileSize;
-  const auto [first, last] = FBaseFileList.equal_range(baseNumber);
-  for (auto it = first; it != last; ++it) {
-    if (it->second == base) continue;
-    it->second->FileSize = base->FileSize;
-    it->second->AllocSize = base->AllocSize;
-    it->second->TotDataRunClusters = base->TotDataRunClusters;
-  }
+void TNTFS_FILES::GiveBaseItsSize(const TMFT_RECORD& target, std::uint64_t baseNumber) {
+  const PMFT_RECORD base = IndexedFileEntry(baseNumber);
+  if (base != nullptr && base->FileSize == 0) base->FileSize = target.FileSize;
 }
 
 bool TNTFS_FILES::DecideBaseOrExtension(std::span<std::uint8_t> raw, TMFT_RECORD& target, bool outOfSequencePass) {
@@ -306,7 +295,7 @@ void TNTFS_FILES::CheckAfterAttributes(TMFT_RECORD& target, THardLinkList& links
     KeepListAccount(recNo, contents.sequence, target.AttribList, contents.nonResidentList, contents.listReadable);
   const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
   AddExtensionAllocation(target, baseNumber, outOfSequencePass);
-  if (target.BaseFileRec != 0 && contents.decodedRuns) ShareBaseSizes(target, baseNumber);
+  if (target.BaseFileRec != 0 && contents.decodedRuns) GiveBaseItsSize(target, baseNumber);
 }
 
 bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& target, std::uint64_t recNo,

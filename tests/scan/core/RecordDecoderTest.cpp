@@ -482,6 +482,8 @@ TEST_F(Decoder, ExtensionRecordBringsTheSizeToWaitingEntries) {
   EXPECT_TRUE(DecodeAndPlace(*engine,
                              RecordBuilder().InUse().BaseRecord(FileReference(80)).NonResidentData(123456, {{31, 400}}).Build(),
                              90));
+  // The waiting names take the file's sizes once the table is read, as the pass does.
+  engine->ShareSizesWithFurtherNames();
   std::size_t withSize = 0;
   for (const PMFT_RECORD entry : EntriesOf(*engine, 80)) {
     if (entry->Filename == nullptr) continue;
