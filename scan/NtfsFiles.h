@@ -286,8 +286,10 @@ class TNTFS_FILES {
 
   // Damaged records of this pass and records it could not place, counted in the warnings
   // of damage (those still shown apart from those left out): a signature other than
-  // "FILE", a torn update sequence (an update-sequence count of 0 among them), attributes
-  // that run out of the record, an attribute of no type, a size or run list that
+  // "FILE", a torn update sequence (an update-sequence count of 0 among them), a header
+  // that disagrees with its record (another size, more bytes in use than the record holds
+  // or fewer than its attributes take, another record's number), attributes that run out
+  // of the record, an attribute of no type, a size or run list that
   // disagrees with itself or the volume (not used), a run without a place in a stream
   // that is neither sparse nor compressed or among the table's own clusters (used as
   // stated), an attribute list that cannot be read, a base reference that names no base
@@ -357,11 +359,12 @@ class TNTFS_FILES {
   // where its clusters are; what cannot be read is noted.
   void ReadAttributeList(std::span<const std::uint8_t> raw, const detail::AttributeView& attribute,
                          const detail::RunSettings& runSettings, TMFT_RECORD& target, TRecordContents& contents);
-  // The checks of what the walk found: attributes that run out of the record, the names
-  // against the header's count, sizes not used, the record's kind, its list's account, and
-  // the allocation an extension record gives its base.
-  void CheckAfterAttributes(TMFT_RECORD& target, THardLinkList& links, const TRecordContents& contents,
-                            bool outOfSequencePass);
+  // The checks of what the walk found: attributes that run out of the record, a header
+  // that disagrees with its record, the names against the header's count, sizes not
+  // used, the record's kind, its list's account, and the allocation an extension record
+  // gives its base.
+  void CheckAfterAttributes(std::span<const std::uint8_t> raw, TMFT_RECORD& target, THardLinkList& links,
+                            const TRecordContents& contents, bool outOfSequencePass);
   // An extension record's allocation is its base record's too; a base record takes that
   // of the extension records already read that hold its data.
   void AddExtensionAllocation(TMFT_RECORD& target, std::uint64_t baseNumber, bool outOfSequencePass);
@@ -399,6 +402,7 @@ class TNTFS_FILES {
   // walk need it.
   struct TRecordContents {
     bool reachedEnd = false;       // the attributes end in the end marker, as a sound record's do
+    std::uint64_t attributesEnd = 0;  // ... the end of that marker
     bool standardInformation = false;
     bool attributeList = false;
     bool folderIndex = false;      // an index of file names

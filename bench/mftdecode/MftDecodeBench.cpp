@@ -50,7 +50,7 @@ std::vector<std::uint8_t> BuildTable(std::size_t records) {
   const std::uint64_t time = FileTime(2024, 2, 3, 4, 5, 6);
   for (std::size_t n = 0; n < records; ++n) {
     RecordBuilder builder(kRecordSize);
-    builder.InUse().StandardInformation(time, time + n, time, 0x20);
+    builder.InUse().RecordNumber(std::uint32_t(n)).StandardInformation(time, time + n, time, 0x20);
     if (n == 5) {
       builder.Folder().FileName(FileReference(5), u".");
     } else if (n < 24) {
@@ -87,7 +87,7 @@ std::vector<std::uint8_t> BuildTable(std::size_t records) {
 }
 
 void PutRecord(std::vector<std::uint8_t>& table, std::size_t n, const RecordBuilder& builder) {
-  const std::vector<std::uint8_t> record = builder.Build();
+  const std::vector<std::uint8_t> record = NumberedAt(builder.Build(), n);
   std::memcpy(table.data() + n * kRecordSize, record.data(), kRecordSize);
 }
 

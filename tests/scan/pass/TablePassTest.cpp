@@ -62,7 +62,7 @@ class FakeVolume final : public TTableReader {
 
   // Record n as a file below the root (n > 23), or the root itself (n = 5).
   void PutRecord(std::uint64_t n, const RecordBuilder& record) {
-    const std::vector<std::uint8_t> raw = record.Build();
+    const std::vector<std::uint8_t> raw = NumberedAt(record.Build(), n);
     const std::uint64_t vcn = n / kRecordsPerCluster;
     for (const TMFT_EXTENTS& e : extents_) {
       if (vcn >= e.VCNStart && vcn < e.VCNStart + e.VCNLength) {
@@ -70,7 +70,7 @@ class FakeVolume final : public TTableReader {
         std::memcpy(disk_.data() + at, raw.data(), raw.size());
       }
     }
-    fixedUp_[n] = record.BuildFixedUp();
+    fixedUp_[n] = NumberedAt(record.BuildFixedUp(), n);
     if (raw[0x16] & 1) inUse_.insert(n);
   }
 

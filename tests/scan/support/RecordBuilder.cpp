@@ -332,6 +332,13 @@ std::vector<std::uint8_t> RecordBuilder::Build() const {
   return record;
 }
 
+std::vector<std::uint8_t> NumberedAt(std::vector<std::uint8_t> raw, std::uint64_t n) {
+  // The field lies in the first stride, away from its update-sequence tail.
+  constexpr std::size_t kNumberField = 0x2C;
+  if (raw.size() >= kStride && Get32(raw, kNumberField) == 0) PutBytes(raw, kNumberField, std::uint32_t(n), 4);
+  return raw;
+}
+
 void Put16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) { PutBytes(bytes, at, value, 2); }
 void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) { PutBytes(bytes, at, value, 4); }
 void Put64(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint64_t value) { PutBytes(bytes, at, value, 8); }

@@ -135,6 +135,11 @@ class RecordBuilder {
   std::vector<Attribute> attributes_;
 };
 
+// A record as the table holds it at record n: one built without its own number
+// (RecordNumber) gets n in its header, as every record of a table carries its own; one
+// built with a number keeps it.
+std::vector<std::uint8_t> NumberedAt(std::vector<std::uint8_t> raw, std::uint64_t n);
+
 // Little-endian patch helpers for damaging records in tests.
 void Put16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value);
 void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value);
