@@ -352,6 +352,20 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
        {claimedTwice}, {claimedTwice}},
       // 16,000 of the volume's 16,384 clusters: alone it fits, with the others it does
       // not; the largest claim is left out, so no total is larger than the volume.
+      // The table's bitmap is its account of the records in use: one that ends before the
+      // table says nothing of the records past its end, which are read by their headers,
+      // and tells so. A dump holds no bitmap.
+      {"a bitmap of records in use shorter than the table",
+       [](const Records&) {
+         return NumberedEdits{{0, FixedUp([](std::span<std::uint8_t> b) {
+                                 const std::size_t bitmap = FindAttribute(b, 0xB0).value();
+                                 PutAt(b, bitmap + 0x30, 4, 8);
+                                 PutAt(b, bitmap + 0x38, 4, 8);
+                               })}};
+       },
+       {"the table's bitmap of records in use covers 32 of " + std::to_string(tableRecords) +
+        " records; past it, records are taken as in use where their headers say so"},
+       {}},
       // A header is its record's own account: of the bytes the record holds and uses,
       // and of its place in the table.
       {"a record whose header says it uses more bytes than it holds",
