@@ -571,7 +571,8 @@ class TNTFS_FILES {
   // ---------------------------------------------------------------- Folder totals and clean-up
   // (FolderTotals.cpp; the clean-up of a pass: PassCleanUp.cpp; releasing: RecordRelease.cpp)
 
-  // A CSV export without file lines keeps the totals its folder lines hold.
+  // A CSV export without file lines keeps the totals its folder lines hold; a table read
+  // with an assumed cluster size is corrected through its upper-case file (entry 10).
   void CalculateDirSizes(bool reset);
   bool FShowMaxModifiedDate = false;  // carry the newest modified date up the tree
   // Set by a folder scan that added the totals up while it walked, exactly as
