@@ -289,10 +289,11 @@ class TNTFS_FILES {
   // "FILE", a torn update sequence (an update-sequence count of 0 among them), a header
   // that disagrees with its record (another size, more bytes in use than the record holds
   // or fewer than its attributes take, another record's number), attributes that run out
-  // of the record, an attribute of no type, a size or run list that
-  // disagrees with itself or the volume (not used), a run without a place in a stream
-  // that is neither sparse nor compressed or among the table's own clusters (used as
-  // stated), an attribute list that cannot be read, a base reference that names no base
+  // of the record, an attribute of no type, a size or run list that disagrees with itself
+  // or the volume (not used), a run without a place in a stream that is neither sparse
+  // nor compressed or among the table's own clusters, a stream marked compressed without
+  // a compression unit or marked sparse or compressed without room in its header for the
+  // clusters it places (each used as stated), an attribute list that cannot be read, a base reference that names no base
   // record or an extension record holding a base record's attributes (the record is then
   // read as a base record of its own), sequence numbers of an extension record that are
   // not those its base and its base's list have, a record whose attributes say another
