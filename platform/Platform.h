@@ -3,6 +3,7 @@
 //   - FileNames.h        lossless UTF-8 <-> UTF-16 file names
 //   - PathParts.h        paths split and compared as text: FolderOf, IsPathOrBelow
 //   - AsciiText.h        ASCII-only case folding and comparison (switches, extensions)
+//   - Wildcard.h         names matched against "*" and "?" patterns
 //   - ErrorText.h        the system's text for an errno value, safe on any thread
 //   - Folders.h          the executable's folder, XDG folders, MakeFolders, JoinPath
 //   - UniqueFd.h         an owned file descriptor
@@ -102,5 +103,6 @@
 #include "platform/TrashFolder.h"
 #include "platform/UniqueFd.h"
 #include "platform/UsbEvents.h"
+#include "platform/Wildcard.h"
 #include "platform/WorkRecords.h"
 #include "platform/WriteTarget.h"
