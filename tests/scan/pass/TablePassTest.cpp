@@ -402,8 +402,8 @@ TEST_F(TablePass, AFileSpreadOverExtensionRecordsCostsAsMuchInEitherOrder) {
         if (r == nullptr || std::uint64_t(r->RecNo) != TSpreadFileTable::kBase) continue;
         ++names;
         counted += r->DoNotCountFlag ? 0 : 1;
-        ASSERT_EQ(std::uint64_t(r->FileSize), bytes) << std::uint64_t(r->RecNo);
-        ASSERT_EQ(std::uint64_t(r->AllocSize), bytes) << std::uint64_t(r->RecNo);
+        ASSERT_EQ(std::uint64_t(r->FileSize), bytes);
+        ASSERT_EQ(std::uint64_t(r->AllocSize), bytes);
       }
       EXPECT_EQ(names, table.names);
       EXPECT_EQ(counted, 1u);
