@@ -47,6 +47,7 @@ class HintTree : public TGridDrawTree {
   }
   QString DoGetNodeTooltip(PGridNode, TColumnIndex, TGTTooltipLineBreakStyle&) override { return "node text"; }
   QPoint Inside(PGridNode node) { return GetDisplayRect(node, 0, true, true, true).topLeft() + QPoint(10, 3); }
+  using TBaseGridTree::HandleMouseMove;
   using TBaseGridTree::StartTimer;
   QWidget* HeaderWindow() { return FHeaderWidget; }
   QPoint InHeader(QPoint P) { return QPoint(P.x(), P.y() + Header().Height()); }
@@ -103,7 +104,8 @@ TEST(Hints, TheDefaultModeShowsTheShortHint) {
 }
 
 // Pressing or releasing in the header, a right click in the rows, the auto-scroll
-// starting and an edit starting each take a hint that is up down.
+// starting, node-height tracking starting and an edit starting each take a hint that is
+// up down.
 TEST(Hints, PressesReleasesScrollingAndEditingCancelTheHint) {
   const QPoint caption(20, -5);  // over the first column's cut-off caption
   const std::pair<const char*, std::function<void(HintTree&)>> cancellers[] = {
@@ -120,6 +122,12 @@ TEST(Hints, PressesReleasesScrollingAndEditingCancelTheHint) {
          t.DoStateChange(tsScrollPending);
          t.StartTimer(ScrollTimer, 0);
          ASSERT_TRUE(QTest::qWaitFor([&] { return !(t.TreeStates() & tsScrollPending); }, 5000));
+       }},
+      {"node-height tracking starting",
+       [](HintTree& t) {
+         t.DoStateChange(tsNodeHeightTrackPending);
+         t.HandleMouseMove({}, 5, 5);  // the first move after the press on a row's edge
+         t.DoStateChange(0, tsNodeHeightTracking);
        }},
       {"edit starting",
        [](HintTree& t) {
