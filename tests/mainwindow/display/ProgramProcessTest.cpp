@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "XSession.h"
@@ -153,8 +154,8 @@ TEST_F(ProgramProcess, SetLanguageNeverWritesThroughAnotherUsersLink) {
 // Root's copy runs from a folder of nobody's, who made its settings file a link to a
 // file of root's in a folder nobody may not enter. Root's -setlanguage neither reads
 // through that link nor copies anything into nobody's folder. Through root's own link
-// the file is read, and the copy of what holds no settings is kept beside the file
-// itself, in root's folder, never in nobody's.
+// in root's folder the file is read, and the copy of what holds no settings is kept
+// beside the file itself, in root's folder, never in the program's.
 TEST_F(ProgramProcess, SettingsReadsFollowOnlyTrustedLinksAndKeepNothingOutOfTheirFolder) {
   if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
   MakeHeldAndPrivateFolders();
@@ -173,14 +174,60 @@ TEST_F(ProgramProcess, SettingsReadsFollowOnlyTrustedLinksAndKeepNothingOutOfThe
   EXPECT_EQ(Entries("held"), "Veltrum3.ini veltrum");
   EXPECT_EQ(Entries("private"), "notes");
 
-  ASSERT_TRUE(QFile::remove(ini));
-  ASSERT_TRUE(QFile::link(notes, ini));  // root's own link
+  QDir(FolderPath()).mkdir(QStringLiteral("mine"));
+  executable_ = InFolder("mine/veltrum");
+  ASSERT_TRUE(QFile::copy(program, executable_));
+  ASSERT_TRUE(QFile::link(notes, InFolder("mine/Veltrum3.ini")));  // root's own link, in root's folder
   const Run followed = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, Environment());
   EXPECT_EQ(followed.exitCode, 0) << followed.standardError.toStdString();
   EXPECT_TRUE(followed.standardError.contains(notes + QStringLiteral(".unreadable")))
       << followed.standardError.toStdString();
-  EXPECT_EQ(Entries("held"), "Veltrum3.ini veltrum");
+  EXPECT_EQ(Entries("mine"), "Veltrum3.ini veltrum");
   EXPECT_EQ(Entries("private"), "notes notes.unreadable");
+}
+
+// Root once made links in a folder of nobody's, to its notes and to its private folder;
+// nobody renames them into the names root's runs write: an export, the settings file of
+// a copy of the program in nobody's folder, the debug-log folder. Root's export,
+// -setlanguage and debug log refuse each link as another user's, and nothing of root's
+// changes; the export and the language name the link and end with 1.
+TEST_F(ProgramProcess, RootsOldLinksMovedIntoItsWayByAnotherUserAreNotFollowed) {
+  if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  MakeHeldAndPrivateFolders();
+  ASSERT_TRUE(AsNobody({QStringLiteral("mkdir"), QStringLiteral("-p"), InFolder("held/old"),
+                        InFolder("held/config/Veltrum3")}));
+  const QString notes = InFolder("private/notes");
+  for (const auto& [name, to] : {std::pair{"export", notes}, std::pair{"settings", notes},
+                                 std::pair{"logs", InFolder("private")}}) {
+    ASSERT_TRUE(QFile::link(to, InFolder("held/old/") + QLatin1String(name)));  // root's, made long ago
+  }
+  const QString report = InFolder("held/report.csv");
+  const QString ini = InFolder("held/Veltrum3.ini");
+  ASSERT_TRUE(AsNobody({QStringLiteral("mv"), InFolder("held/old/export"), report}));
+  ASSERT_TRUE(AsNobody({QStringLiteral("mv"), InFolder("held/old/settings"), ini}));
+  ASSERT_TRUE(AsNobody({QStringLiteral("mv"), InFolder("held/old/logs"), InFolder("held/config/Veltrum3/DebugLogs")}));
+  const QString program = InFolder("held/veltrum");
+  ASSERT_TRUE(QFile::copy(executable_, program));
+  QProcessEnvironment environment = Environment();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), InFolder("held/config"));
+
+  const Run exported = RunProgram({QStringLiteral("--export=") + report, QStringLiteral("--debug"), InFolder("home")},
+                                  environment);
+  EXPECT_EQ(exported.exitCode, 1);
+  EXPECT_TRUE(exported.standardError.contains(QStringLiteral("symbolic link ") + report +
+                                              QStringLiteral(" belongs to another user (nobody)")))
+      << exported.standardError.toStdString();
+  executable_ = program;
+  const Run stored = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, environment);
+  EXPECT_EQ(stored.exitCode, 1);
+  EXPECT_TRUE(stored.standardError.contains(QStringLiteral("symbolic link ") + ini +
+                                            QStringLiteral(" belongs to another user (nobody)")))
+      << stored.standardError.toStdString();
+  EXPECT_EQ(stored.standardError.count(QLatin1Char('\n')), 1) << stored.standardError.toStdString();
+  EXPECT_EQ(Entries("private"), "notes");
+  QFile kept(notes);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "root's notes, no settings\n");
 }
 
 // Another user holds the settings folder and made its instance lock and its debug-log
