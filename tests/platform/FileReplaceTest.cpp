@@ -10,6 +10,7 @@
 #include "platform/FileReplace.h"
 #include "platform/Folders.h"
 #include "platform/KeptCopy.h"
+#include "platform/Files.h"
 #include "platform/ReplacementTemporaries.h"
 #include "platform/WriteTarget.h"
 #include "tests/support/FileContents.h"
@@ -269,8 +270,8 @@ TEST_F(FileReplaceOwnership, AnotherUsersLinkIsNotFollowed) {
 }
 
 // Root's own old link, where another user can have renamed it into the name root
-// writes (a rename needs rights on the folders alone): not followed by a write, a read
-// of settings or a folder made on the way, and refused as another user's link is. Where
+// writes (a rename needs rights on the folders alone): not followed by a write, a copy,
+// a read of settings or a folder made on the way, and refused as another user's link is. Where
 // no one else can have put it (root's folder closed to others' writes, or root's sticky
 // folder) it is followed. Nobody moves the link into its place in the first case.
 TEST_F(FileReplaceOwnership, RootsLinkWhereAnotherUserCanHaveMovedItIsNotFollowed) {
@@ -318,6 +319,10 @@ TEST_F(FileReplaceOwnership, RootsLinkWhereAnotherUserCanHaveMovedItIsNotFollowe
     }
     ASSERT_EQ(LinkStatusOf(report).owner, 0u) << "root's link";
 
+    WriteFile(Path("backup-source"), "a backup");
+    const bool copied = CopyFileContents(Path("backup-source"), report, true);
+    EXPECT_EQ(ReadFile(secret), c.refusal == nullptr ? "a backup" : "root's secret");
+    EXPECT_EQ(copied, c.refusal == nullptr);
     const ReplaceFailure written = ReplaceFileContents(report, "the listing");
     std::string bytes;
     const DataFileFailure read = ReadDataFile(report, bytes, UINT64_MAX, LinksFollowed::Trusted);
