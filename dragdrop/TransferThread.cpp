@@ -9,6 +9,8 @@
 
 #include <QMetaObject>
 
+#include "platform/Threads.h"
+
 namespace veltrum::dragdrop {
 
 bool TCustomDropTarget::FetchDropData(std::uint32_t effect) {
@@ -27,7 +29,7 @@ bool TCustomDropTarget::StartAsyncTransfer(std::uint32_t effect, const std::shar
     if (OnStartAsyncTransfer) OnStartAsyncTransfer();
     WaitForTransfer();  // a previous worker has finished its body by now
     isAsync_ = true;
-    transferThread_ = std::thread(&TCustomDropTarget::RunTransfer, this, dataObject_, async, effect);
+    transferThread_ = platform::StartThread(&TCustomDropTarget::RunTransfer, this, dataObject_, async, effect);
     return true;
   } catch (...) {
     // Without a worker nothing would ever end the transfer, so the flag goes back too.

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/DebugLog.h"
+#include "platform/Threads.h"
 
 namespace veltrum::platform {
 namespace {
@@ -36,7 +37,7 @@ MountTableWatch::MountTableWatch(std::shared_ptr<MainThread> mainThread, std::fu
   }
   Consume(table_.Get());
   try {
-    worker_ = std::thread([this] { Wait(); });
+    worker_ = StartThread([this] { Wait(); });
   } catch (const std::system_error& e) {
     // A limit on threads or memory: the drive list is not refreshed on its own, as above.
     DebugLog("Mount table not watched: " + mountTable + ": " + e.what());

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/Process.h"
+#include "platform/Threads.h"
 #include "scan/HardLinkList.h"
 #include "scan/NtfsFiles.h"
 #include "scan/ScanError.h"
@@ -39,7 +40,7 @@ TNTFS_ProcessThread::TNTFS_ProcessThread(TNTFS_FILES& engine, std::size_t chunkB
   if (!ring_) throw std::bad_alloc();
   for (std::size_t i = 0; i < kRingChunks; ++i) FChunks[i].data = reinterpret_cast<std::uint8_t*>(ring_.data()) + i * chunkBytes;
   try {
-    thread_ = std::thread([this] { Execute(); });
+    thread_ = platform::StartThread([this] { Execute(); });
   } catch (const std::system_error& e) {
     throw EScanError(platform::Said("Cannot start the thread that decodes the file table: %1").Text(e.what()));
   }

@@ -10,7 +10,6 @@
 #include "treegrid/BaseGridTree.h"
 
 #include <QMetaObject>
-#include <QThread>
 
 #include <algorithm>
 #include <condition_variable>
@@ -18,6 +17,12 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/BoundedWait.h"
+#include "platform/DebugLog.h"
+#include "platform/Threads.h"
 
 namespace veltrum::grid {
 
@@ -25,18 +30,15 @@ namespace {
 
 class TWorker {
  public:
-  TWorker() {
-    thread_.reset(QThread::create([this] { Execute(); }));
-    thread_->setObjectName(QStringLiteral("GridTrees.Worker"));
-    thread_->start();
-  }
+  // Raises std::system_error when the thread cannot start (platform/Threads.h).
+  TWorker() : thread_(platform::StartThread([this] { Execute(); })) {}
   ~TWorker() {
     {
       std::lock_guard guard(lock_);
       terminate_ = true;
     }
     work_.notify_all();
-    thread_->wait();
+    thread_.join();
   }
   TWorker(const TWorker&) = delete;
   TWorker& operator=(const TWorker&) = delete;
@@ -69,7 +71,7 @@ class TWorker {
         break;
       }
     found = found || current_ == tree;
-    if (wait) released_.wait(guard, [&] { return current_ != tree; });
+    if (wait) platform::AwaitOwnThreads(released_, guard, [&] { return current_ != tree; });
     return found;
   }
 
@@ -93,7 +95,7 @@ class TWorker {
       Job job{};
       {
         std::unique_lock guard(lock_);
-        work_.wait(guard, [&] { return terminate_ || !waiters_.empty(); });
+        platform::AwaitOwnThreads(work_, guard, [&] { return terminate_ || !waiters_.empty(); });
         if (terminate_) return;
         job = waiters_.front();
         waiters_.pop_front();
@@ -127,7 +129,7 @@ class TWorker {
   std::deque<Job> waiters_;
   TBaseGridTree* current_ = nullptr;
   bool terminate_ = false;
-  std::unique_ptr<QThread> thread_;
+  std::thread thread_;  // last: starts once every field above is ready
 };
 
 // The worker lives while trees hold it; only the UI thread creates and ends it.
@@ -145,8 +147,15 @@ TWorkerHolder& Holder() {
 
 void AddWorkerReference() {
   TWorkerHolder& holder = Holder();
-  if (!holder.worker) holder.worker = std::make_unique<TWorker>();
   ++holder.references;
+  if (holder.worker) return;
+  try {
+    holder.worker = std::make_unique<TWorker>();
+  } catch (const std::exception& error) {
+    // No thread or no memory for it: the trees walk their rows without the cache, and
+    // the next tree tries again.
+    platform::DebugLog(std::string("GridTrees - no position worker: ") + error.what());
+  }
 }
 
 void ReleaseWorkerReference() {

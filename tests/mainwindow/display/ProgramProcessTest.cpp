@@ -323,6 +323,9 @@ TEST_F(ProgramProcess, AnotherUsersLockOrLinkNeverStallsOrStopsRootsSettings) {
     ASSERT_TRUE(holder.waitForReadyRead(kDeadlineMs)) << holder.readAllStandardError().toStdString();
     for (const char* threat : {"nobody holds the locks", "nobody's links at the locks' names"}) {
       SCOPED_TRACE(threat);
+      // A log is named after the second its run started: one of an earlier case must not
+      // be read for this one's.
+      QDir(InFolder("config/Veltrum3/DebugLogs")).removeRecursively();
       if (std::string_view(threat).starts_with("nobody's links")) {
         holder.kill();
         holder.waitForFinished(kDeadlineMs);
@@ -370,32 +373,47 @@ TEST_F(ProgramProcess, AnotherUsersLockOrLinkNeverStallsOrStopsRootsSettings) {
   }
 }
 
-// Another process of root's own holds the settings lock and does not let go (stopped,
-// or hung on a dead mount): -setlanguage and the unattended export wait for it a few
-// seconds at most, then store and export all the same and say why on standard error.
+// Another process of root's own holds the settings lock and does not let go (hung on a
+// dead mount), or was stopped (Ctrl+Z, SIGSTOP) right after it took the lock's users
+// file exclusively, as a run does for an instant when it joins the lock: -setlanguage
+// and the unattended export wait for it a few seconds at most, then store and export
+// all the same and say why on standard error.
 TEST_F(ProgramProcess, ALockHeldPastItsBoundIsToldAndTheRunGoesOn) {
   ASSERT_EQ(RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, Environment()).exitCode, 0);
   const QDir locks(InFolder("Veltrum3-mutexes"));
-  const QStringList lockFiles = locks.entryList({QStringLiteral("*.lock")}, QDir::Files);
-  ASSERT_EQ(lockFiles.size(), 1) << "the settings lock lies in the runtime folder";
-  QProcess holder;
-  holder.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("exec {fd}<>\"$0\"; flock -x $fd; echo held; "
-                                                                            "exec sleep 600"),
-                                        locks.filePath(lockFiles.front())});
-  ASSERT_TRUE(holder.waitForReadyRead(kDeadlineMs));
+  ASSERT_EQ(locks.entryList({QStringLiteral("*.lock")}, QDir::Files).size(), 1)
+      << "the settings lock lies in the runtime folder";
+  struct Holder {
+    const char* name;
+    const char* file;
+    const char* script;  // holds the file's lock, says so, then waits or stops itself
+  };
+  const Holder holders[] = {
+      {"the lock held", "*.lock", "exec {fd}<>\"$0\"; flock -x $fd; echo held; exec sleep 600"},
+      {"the users file held by a stopped run", "*.users", "exec {fd}<>\"$0\"; flock -x $fd; echo held; kill -STOP $$"},
+  };
+  int stored = 0;
+  for (const Holder& holder : holders) {
+    SCOPED_TRACE(holder.name);
+    QProcess held;
+    held.start(QStringLiteral("bash"), {QStringLiteral("-c"), QLatin1String(holder.script),
+                                        locks.filePath(locks.entryList({QLatin1String(holder.file)}, QDir::Files)[0])});
+    ASSERT_TRUE(held.waitForReadyRead(kDeadlineMs));
 
-  const Run stored = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("fr")}, Environment());
-  EXPECT_EQ(stored.exitCode, 0) << stored.standardError.toStdString();
-  EXPECT_EQ(IniValue(u"language"), u"fr");
-  const Run exported = RunProgram({QStringLiteral("--export=") + InFolder("out.csv"), InFolder("home")}, Environment());
-  EXPECT_EQ(exported.exitCode, 0) << exported.standardError.toStdString();
-  EXPECT_TRUE(QFile::exists(InFolder("out.csv")));
-  for (const QString& told : {stored.standardError, exported.standardError}) {
-    EXPECT_TRUE(told.contains(QStringLiteral("Another process has held the lock of the settings \"") + IniFileName()))
-        << told.toStdString();
+    const QString code = QStringLiteral("l%1").arg(++stored);
+    const Run language = RunProgram({QStringLiteral("-setlanguage"), code}, Environment());
+    EXPECT_EQ(language.exitCode, 0) << language.standardError.toStdString();
+    EXPECT_EQ(IniValue(u"language"), code.toStdU16String());
+    const Run exported = RunProgram({QStringLiteral("--export=") + InFolder("out.csv"), InFolder("home")}, Environment());
+    EXPECT_EQ(exported.exitCode, 0) << exported.standardError.toStdString();
+    EXPECT_TRUE(QFile::remove(InFolder("out.csv")));
+    for (const QString& told : {language.standardError, exported.standardError}) {
+      EXPECT_TRUE(told.contains(QStringLiteral("Another process has held the lock of the settings \"") + IniFileName()))
+          << told.toStdString();
+    }
+    held.kill();
+    held.waitForFinished(kDeadlineMs);
   }
-  holder.kill();
-  holder.waitForFinished(kDeadlineMs);
 }
 
 // The window under a limit the machine sets, in a child run as a user of its own (the

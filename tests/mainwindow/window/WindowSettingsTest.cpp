@@ -9,13 +9,23 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <set>
 
 #include "WindowFixture.h"
@@ -457,6 +467,68 @@ TEST_F(WindowSettings, SettingsThatCannotBeSavedAreToldOnce) {
     EXPECT_TRUE(told.contains(QString::fromStdString(IniFileName()))) << told.toStdString();
     EXPECT_EQ(ReadIni(), before);
   }
+}
+
+// A run of the user's stopped (Ctrl+Z, SIGSTOP) right after it took the users file of the
+// settings lock exclusively, as a run does for an instant when it joins the lock: the
+// window still comes up, goes on without the lock and says so once. (Were it to wait for
+// the stopped run, it would come up only when a watchdog ends that run, and say nothing.)
+TEST_F(WindowSettings, ARunStoppedInTheSettingsLockNeitherStallsNorSilencesTheWindow) {
+  const std::string runtime = Folder() + "/run";
+  ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+  const char* const before = std::getenv("XDG_RUNTIME_DIR");
+  const std::string kept = before != nullptr ? before : "";
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  WriteIni("[frmVeltrumMain]\nlanguage=en\n");
+  MakeWindow().reset();  // the lock's files are made
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t run = ::fork();
+  ASSERT_NE(run, -1);
+  if (run == 0) {
+    for (const auto& entry : std::filesystem::directory_iterator(runtime + "/Veltrum3-mutexes")) {
+      if (entry.path().extension() != ".users") continue;
+      const int users = ::open(entry.path().c_str(), O_RDWR);
+      if (users < 0 || ::flock(users, LOCK_EX | LOCK_NB) != 0) ::_exit(1);
+    }
+    (void)!::write(ready[1], "s", 1);
+    ::raise(SIGSTOP);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the run never took the users files";
+  ::close(ready[0]);
+  std::mutex watch;
+  std::condition_variable over;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock hold(watch);
+    if (!over.wait_for(hold, std::chrono::seconds(60), [&] { return done; })) ::kill(run, SIGKILL);
+  });
+  messages_.Requests.clear();
+  {
+    const auto window = MakeWindow();
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(::waitpid(run, nullptr, WNOHANG), 0) << "the stopped run was ended first";
+    window->actDisplayKB->trigger();
+    window->close();
+  }
+  {
+    std::lock_guard hold(watch);
+    done = true;
+  }
+  over.notify_all();
+  watchdog.join();
+  ::kill(run, SIGKILL);
+  ::waitpid(run, nullptr, 0);
+  if (before != nullptr) ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1); else ::unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Warning);
+  EXPECT_TRUE(messages_.Requests[0].Content.contains(QStringLiteral("Another process has held the lock of the settings")))
+      << messages_.Requests[0].Content.toStdString();
+  EXPECT_EQ(ValueOf(ReadIni(), u"actDisplayKB_Checked"), "TRUE") << "saved without the lock";
 }
 
 // The settings file is a link another user made to root's file, settings or not: root's
