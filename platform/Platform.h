@@ -24,6 +24,7 @@
 //   - ProcessEnd.h       ending the process without its teardown, once its outputs are closed
 //   - ProcessLimits.h    the threads and descriptors the machine's limits leave the process
 //   - Threads.h          the one home of starting threads: a start that fails raises one error
+//   - PerThread.h        values of each thread's own, freed at its end without the C library's memory
 //   - PhaseLog.h         a run's phases with their faults and processor time, when asked
 //   - DebugLog.h         the --debug log file
 //   - ShownInput.h       outside text as messages show it: controls escaped, shortened
@@ -90,6 +91,7 @@
 #include "platform/NtfsVolume.h"
 #include "platform/OwnFolder.h"
 #include "platform/PathParts.h"
+#include "platform/PerThread.h"
 #include "platform/PhaseLog.h"
 #include "platform/PrivateFolder.h"
 #include "platform/PortableDevices.h"

@@ -154,6 +154,15 @@ also thread-start 'threads_.emplace_back([this] { WorkerLoop(); });'
 also thread-start 'thread_.reset(QThread::create([this] { Execute(); }));'
 also thread-start 'return std::async(std::launch::async, count);'
 
+# A value of each thread's own with a destructor: the C library registers the destructor
+# with memory of its own on the thread's first use and aborts the process when there is
+# none. Only a thread_local with no destructor (constinit) stands outside the home.
+rule thread-local platform/PerThread.h \
+  '(^|[^[:alnum:]_])thread_local[[:space:]]+([^c[:space:]]|c[^o]|co[^n]|con[^s]|cons[^t]|const[^i])' \
+  'thread_local std::u16string buffer;' \
+  'keep it with platform::ThisThreads, or make it constinit and trivially destructible (platform/PerThread.h)'
+also thread-local 'static thread_local std::vector<int> chain;'
+
 # A lock file's lock is taken in one place, where every wait on it has the bound of
 # waits on lock files: a lock another run holds, stopped or hung, never stalls a run.
 rule lock-wait platform/BoundedWait.cpp \
