@@ -27,6 +27,8 @@
 #include <iterator>
 #include <mutex>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "WindowFixture.h"
 #include "mainwindow/formatting/RecordText.h"
@@ -398,6 +400,24 @@ TEST_F(WindowSettings, AnUnwritableFileIsReportedOnceThroughTheSeam) {
   EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Error);
 }
 
+// A save the window can no longer show (the store's last one, as the window goes without
+// a close of its own, as when the application ends under it) says what failed on
+// standard error, not in a box over a window that is being taken down.
+TEST_F(WindowSettings, WhatTheLastSaveSaysAfterTheWindowGoesReachesStandardError) {
+  auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  std::remove(IniFileName().c_str());
+  ASSERT_EQ(::mkdir(IniFileName().c_str(), 0700), 0);  // no write can replace it
+  messages_.Requests.clear();
+  ::testing::internal::CaptureStderr();
+  window.reset();
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(messages_.Requests.empty()) << messages_.Requests[0].Content.toStdString();
+  EXPECT_NE(told.find("Veltrum: Error: "), std::string::npos) << told;
+  EXPECT_NE(told.find(IniFileName()), std::string::npos) << told;
+}
+
 // A settings file that holds no settings (a binary file saved under its name): the
 // window says once that the settings were reset and where the old file is kept, and
 // its save writes settings in its place without touching the kept copy.
@@ -469,16 +489,82 @@ TEST_F(WindowSettings, SettingsThatCannotBeSavedAreToldOnce) {
   }
 }
 
+// The settings lock's folder made in the test's own runtime folder while the object
+// lives, so that a lock the test holds stops no other suite.
+class LockFolderOfTheTest {
+ public:
+  explicit LockFolderOfTheTest(const std::string& folder) : runtime_(folder + "/run") {
+    const char* const before = std::getenv("XDG_RUNTIME_DIR");
+    if (before != nullptr) before_ = before;
+    hadOne_ = before != nullptr;
+    EXPECT_EQ(::mkdir(runtime_.c_str(), 0700), 0);
+    ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+  }
+  ~LockFolderOfTheTest() {
+    if (hadOne_) {
+      ::setenv("XDG_RUNTIME_DIR", before_.c_str(), 1);
+    } else {
+      ::unsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+  // The lock files made so far whose names end in `suffix` (".lock", ".users").
+  std::vector<std::string> Files(const std::string& suffix) const {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(runtime_ + "/Veltrum3-mutexes")) {
+      if (entry.path().extension() == suffix) files.push_back(entry.path());
+    }
+    return files;
+  }
+
+ private:
+  std::string runtime_;
+  std::string before_;
+  bool hadOne_ = false;
+};
+
+// Holds a lock file's lock through a descriptor of its own, until that is closed or the
+// process ends; -1 when it cannot.
+int HoldLock(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+// A read-only settings file is told at the close also when the session told another
+// settings message before: here that the lock was held past its bound at the start.
+TEST_F(WindowSettings, AReadOnlyFileIsToldAtTheCloseAfterAnotherSettingsMessage) {
+  const LockFolderOfTheTest locks(Folder());
+  WriteIni("[frmVeltrumMain]\nlanguage=en\n");
+  MakeWindow().reset();  // the lock's files are made
+  ASSERT_EQ(::chmod(IniFileName().c_str(), 0444), 0);
+  const std::string before = ReadIni();
+  const int held = HoldLock(locks.Files(".lock").at(0));
+  ASSERT_GE(held, 0);
+  messages_.Requests.clear();
+  {
+    const auto window = MakeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->actDisplayKB->trigger();
+    window->close();
+  }
+  ::close(held);
+  ASSERT_EQ(messages_.Requests.size(), 2u);
+  EXPECT_TRUE(messages_.Requests[0].Content.contains(QStringLiteral("Another process has held the lock")))
+      << messages_.Requests[0].Content.toStdString();
+  EXPECT_EQ(messages_.Requests[1].Icon, TMessageIcon::Error);
+  EXPECT_TRUE(messages_.Requests[1].Content.contains(QStringLiteral("cannot be saved")))
+      << messages_.Requests[1].Content.toStdString();
+  EXPECT_EQ(ReadIni(), before);
+}
+
 // A run of the user's stopped (Ctrl+Z, SIGSTOP) right after it took the users file of the
 // settings lock exclusively, as a run does for an instant when it joins the lock: the
 // window still comes up, goes on without the lock and says so once. (Were it to wait for
 // the stopped run, it would come up only when a watchdog ends that run, and say nothing.)
 TEST_F(WindowSettings, ARunStoppedInTheSettingsLockNeitherStallsNorSilencesTheWindow) {
-  const std::string runtime = Folder() + "/run";
-  ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
-  const char* const before = std::getenv("XDG_RUNTIME_DIR");
-  const std::string kept = before != nullptr ? before : "";
-  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  const LockFolderOfTheTest locks(Folder());
   WriteIni("[frmVeltrumMain]\nlanguage=en\n");
   MakeWindow().reset();  // the lock's files are made
   int ready[2];
@@ -486,10 +572,8 @@ TEST_F(WindowSettings, ARunStoppedInTheSettingsLockNeitherStallsNorSilencesTheWi
   const pid_t run = ::fork();
   ASSERT_NE(run, -1);
   if (run == 0) {
-    for (const auto& entry : std::filesystem::directory_iterator(runtime + "/Veltrum3-mutexes")) {
-      if (entry.path().extension() != ".users") continue;
-      const int users = ::open(entry.path().c_str(), O_RDWR);
-      if (users < 0 || ::flock(users, LOCK_EX | LOCK_NB) != 0) ::_exit(1);
+    for (const std::string& users : locks.Files(".users")) {
+      if (HoldLock(users) < 0) ::_exit(1);
     }
     (void)!::write(ready[1], "s", 1);
     ::raise(SIGSTOP);
@@ -523,7 +607,6 @@ TEST_F(WindowSettings, ARunStoppedInTheSettingsLockNeitherStallsNorSilencesTheWi
   watchdog.join();
   ::kill(run, SIGKILL);
   ::waitpid(run, nullptr, 0);
-  if (before != nullptr) ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1); else ::unsetenv("XDG_RUNTIME_DIR");
   ASSERT_EQ(messages_.Requests.size(), 1u);
   EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Warning);
   EXPECT_TRUE(messages_.Requests[0].Content.contains(QStringLiteral("Another process has held the lock of the settings")))
