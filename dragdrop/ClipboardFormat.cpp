@@ -24,7 +24,11 @@ std::uint16_t TClipboardFormat::GetClipboardFormat() const {
 
 void TClipboardFormat::SetClipboardFormat(std::uint16_t value) { formatEtc_.cfFormat = value; }
 
-QString TClipboardFormat::GetClipboardFormatName() const { return ClipboardFormatToString(GetClipboardFormat()); }
+QString TClipboardFormat::GetClipboardFormatName() const {
+  // Only a registered format has a name of its own; the standard ids have none.
+  const std::uint16_t id = GetClipboardFormat();
+  return id >= FirstRegisteredFormat ? dragdrop::GetClipboardFormatName(id).left(255) : QString();
+}
 
 void TClipboardFormat::SetClipboardFormatName(const QString&) {
   throw EDragDropError(std::string(ClassType().Name) + ".ClipboardFormat is read-only");

@@ -58,6 +58,8 @@ class TClipboardFormat {
   std::uint16_t ClipboardFormat() const { return GetClipboardFormat(); }
   virtual std::uint16_t GetClipboardFormat() const;  // raises unless a class implements it
   virtual void SetClipboardFormat(std::uint16_t value);
+  // The registered name of the format's id (at most 255 characters); empty for a
+  // standard id.
   virtual QString GetClipboardFormatName() const;
   virtual void SetClipboardFormatName(const QString& value);  // read-only: raises
 

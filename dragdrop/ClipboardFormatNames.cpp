@@ -12,11 +12,12 @@ namespace {
 
 // Standard ids that travel through QMimeData under a MIME type of their own. Plain
 // 8-bit text is UTF-8 here, so both text formats are "text/plain"; the Unicode form
-// is the one a MIME lookup finds.
-constexpr std::array<std::pair<std::uint16_t, const char*>, 3> StandardMimeTypes{{
+// is the one a MIME lookup finds. An enhanced metafile travels as its bytes.
+constexpr std::array<std::pair<std::uint16_t, const char*>, 4> StandardMimeTypes{{
     {CF_HDROP, "text/uri-list"},
     {CF_UNICODETEXT, "text/plain"},
     {CF_TEXT, "text/plain"},
+    {CF_ENHMETAFILE, "image/x-emf"},
 }};
 
 constexpr std::array<const char*, 17> StandardNames{

@@ -140,6 +140,14 @@ class TDataFormatMap {
   void Add(const TDataFormatClass& dataFormat, const TClipboardFormatClass& clipboardFormat, std::int32_t priority,
            TConversionCapabilities capabilities);
   void Delete(const TDataFormatClass& dataFormat, const TClipboardFormatClass& clipboardFormat);
+  // The names the registrations use: the same as Add and Delete.
+  void RegisterFormatMap(const TDataFormatClass& dataFormat, const TClipboardFormatClass& clipboardFormat,
+                         std::int32_t priority, TConversionCapabilities capabilities) {
+    Add(dataFormat, clipboardFormat, priority, capabilities);
+  }
+  void UnregisterFormatMap(const TDataFormatClass& dataFormat, const TClipboardFormatClass& clipboardFormat) {
+    Delete(dataFormat, clipboardFormat);
+  }
   void DeleteByClipboardFormat(const TClipboardFormatClass& clipboardFormat);
   void DeleteByDataFormat(const TDataFormatClass& dataFormat);
   bool CanMap(const TDataFormatClass& dataFormat, const TClipboardFormatClass& clipboardFormat) const;

@@ -156,12 +156,12 @@ void UnregisterClipboardFormat(const TClipboardFormatClass& clipboardFormat) {
 void RegisterCompatibleFormat(const TDataFormatClass& dataFormat, const TClipboardFormatClass& clipboardFormat,
                               std::int32_t priority, TConversionCapabilities capabilities) {
   if (shuttingDown) return;
-  TDataFormatMap::Instance().Add(dataFormat, clipboardFormat, priority, capabilities);
+  TDataFormatMap::Instance().RegisterFormatMap(dataFormat, clipboardFormat, priority, capabilities);
 }
 
 void RegisterDataConversion(const TClipboardFormatClass& clipboardFormat, const TDataFormatClass& dataFormat,
                             std::int32_t priority, TConversionCapabilities capabilities) {
-  TDataFormatMap::Instance().Add(dataFormat, clipboardFormat, priority, capabilities);
+  TDataFormatMap::Instance().RegisterFormatMap(dataFormat, clipboardFormat, priority, capabilities);
 }
 
 }  // namespace veltrum::dragdrop

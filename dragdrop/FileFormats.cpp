@@ -173,7 +173,7 @@ bool TFileDataFormat::AssignTo(TClipboardFormat& dest) {
     return true;
   }
   if (auto* pidl = dynamic_cast<TPIDLClipboardFormat*>(&dest)) {
-    pidl->Filenames().AssignFilenames(files_);
+    pidl->Filenames().Assign(files_);
     return true;
   }
   return TCustomDataFormat::AssignTo(dest);

@@ -45,6 +45,14 @@ std::uint16_t TEnhMetaFileClipboardFormat::GetClipboardFormat() const { return C
 namespace {
 constexpr std::uint32_t BitmapInfoHeaderSize = 40;
 constexpr std::uint32_t BitmapFileHeaderSize = 14;
+// The header record of an enhanced metafile: its type, its own size, the signature and
+// the size of the whole metafile at their offsets.
+constexpr std::uint32_t EmrHeader = 1;
+constexpr std::uint32_t EmfSignature = 0x464D4520;  // " EMF"
+constexpr std::size_t EmfHeaderSizeAt = 4;
+constexpr std::size_t EmfSignatureAt = 40;
+constexpr std::size_t EmfBytesAt = 48;
+constexpr std::uint32_t EmfSmallestHeader = 88;
 }  // namespace
 
 std::optional<std::uint32_t> PackedDIBBitsOffset(std::span<const std::byte> dib) {
@@ -80,6 +88,24 @@ std::vector<std::byte> BitmapToPackedDIB(const QImage& image) {
   return std::vector<std::byte>(bytes + BitmapFileHeaderSize, bytes + file.size());
 }
 
+std::optional<std::span<const std::byte>> EnhancedMetafileIn(std::span<const std::byte> block) {
+  if (block.size() < EmfSmallestHeader || ReadLE32(block, 0) != EmrHeader ||
+      ReadLE32(block, EmfSignatureAt) != EmfSignature)
+    return std::nullopt;
+  const std::uint32_t headerSize = ReadLE32(block, EmfHeaderSizeAt);
+  const std::uint32_t bytes = ReadLE32(block, EmfBytesAt);
+  if (headerSize < EmfSmallestHeader || bytes < headerSize || bytes > block.size()) return std::nullopt;
+  return block.first(bytes);
+}
+
+bool TEnhMetaFileClipboardFormat::DoGetData(IDataObject&, const TStgMedium& medium) {
+  if (medium.tymed != TYMED_HGLOBAL) return false;
+  const auto metafile = EnhancedMetafileIn(medium.hGlobal);
+  if (!metafile) return false;
+  metaFile_ = QByteArray(reinterpret_cast<const char*>(metafile->data()), static_cast<qsizetype>(metafile->size()));
+  return true;
+}
+
 bool TDIBClipboardFormat::DoGetData(IDataObject&, const TStgMedium& medium) {
   if (medium.tymed != TYMED_HGLOBAL) return false;
   auto file = PackedDIBToBitmapFile(medium.hGlobal);
@@ -107,7 +133,7 @@ void TBitmapDataFormat::RegisterMappings() {
 
 bool TBitmapDataFormat::Assign(TClipboardFormat& source) {
   if (auto* bitmap = dynamic_cast<TCustomBitmapClipboardFormat*>(&source)) {
-    bitmap_ = bitmap->Bitmap();
+    SetBitmap(bitmap->Bitmap());
     return true;
   }
   if (dynamic_cast<TPaletteClipboardFormat*>(&source)) return true;  // no palette objects here
@@ -130,6 +156,7 @@ void TMetaFileDataFormat::RegisterMappings() {
 
 bool TMetaFileDataFormat::Assign(TClipboardFormat& source) {
   if (auto* metaFile = dynamic_cast<TCustomMetaFileClipboardFormat*>(&source)) {
+    Changing();
     metaFile_ = metaFile->MetaFile();
     return true;
   }

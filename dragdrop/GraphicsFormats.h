@@ -1,6 +1,7 @@
 // Pictures: the device-independent bitmap (read into a QImage through a bitmap file
-// header), and the palette, bitmap-handle and metafile formats, whose GDI and metafile
-// media have no counterpart here - they are refused, and the metafile stays empty.
+// header), the enhanced metafile (kept as its bytes, the way "image/x-emf" carries it),
+// and the palette, bitmap-handle and metafile-picture formats, whose GDI handles have no
+// counterpart here - they are refused.
 #pragma once
 
 #include "dragdrop/DataFormat.h"
@@ -9,6 +10,7 @@
 #include <QImage>
 
 #include <optional>
+#include <span>
 
 namespace veltrum::dragdrop {
 
@@ -20,6 +22,10 @@ std::optional<std::uint32_t> PackedDIBBitsOffset(std::span<const std::byte> dib)
 std::optional<QByteArray> PackedDIBToBitmapFile(std::span<const std::byte> dib);
 // A picture as a packed DIB (a bitmap file without its file header); empty on failure.
 std::vector<std::byte> BitmapToPackedDIB(const QImage& image);
+// The enhanced metafile a block holds: its header record says it is one and how many
+// bytes it takes, which the block must hold; a memory block may be longer than that.
+// None when the block holds no metafile.
+std::optional<std::span<const std::byte>> EnhancedMetafileIn(std::span<const std::byte> block);
 
 class TGDIClipboardFormat : public TClipboardFormat {
  public:
@@ -73,7 +79,7 @@ class TDIBClipboardFormat : public TCustomBitmapClipboardFormat {
   bool DoSetData(const TFormatEtc& formatEtcIn, TStgMedium& medium) override;
 };
 
-// Metafiles do not exist here: the picture stays empty and reading is refused.
+// A metafile, as its bytes.
 class TCustomMetaFileClipboardFormat : public TClipboardFormat {
  public:
   static const TClipboardFormatClass Class;
@@ -86,6 +92,8 @@ class TCustomMetaFileClipboardFormat : public TClipboardFormat {
   QByteArray metaFile_;
 };
 
+// A metafile picture names its metafile by a GDI handle, which no other process can
+// use here: nothing is ever read.
 class TMetaFileClipboardFormat : public TCustomMetaFileClipboardFormat {
  public:
   static const TClipboardFormatClass Class;
@@ -94,12 +102,16 @@ class TMetaFileClipboardFormat : public TCustomMetaFileClipboardFormat {
   std::uint16_t GetClipboardFormat() const override;
 };
 
+// An enhanced metafile travels as its bytes in a memory block.
 class TEnhMetaFileClipboardFormat : public TCustomMetaFileClipboardFormat {
  public:
   static const TClipboardFormatClass Class;
   const TClipboardFormatClass& ClassType() const override { return Class; }
-  TEnhMetaFileClipboardFormat() : TCustomMetaFileClipboardFormat(TYMED_ENHMF) {}
+  TEnhMetaFileClipboardFormat() : TCustomMetaFileClipboardFormat(TYMED_ENHMF | TYMED_HGLOBAL) {}
   std::uint16_t GetClipboardFormat() const override;
+
+ protected:
+  bool DoGetData(IDataObject& dataObject, const TStgMedium& medium) override;
 };
 
 class TBitmapDataFormat : public TCustomDataFormat {

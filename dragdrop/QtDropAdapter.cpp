@@ -69,7 +69,9 @@ std::shared_ptr<TMimeDataObject> TMimeDataObject::Snapshot(const QMimeData& mime
   }
   for (const QString& mime : mimeData.formats()) {
     if (mime == QLatin1String("text/uri-list") || mime.startsWith(QLatin1String("text/plain"))) continue;
-    if (std::uint16_t id = RegisterClipboardFormat(mime)) formats.emplace_back(id, Bytes(mimeData.data(mime)));
+    std::uint16_t id = ClipboardFormatOfMimeType(mime);
+    if (!id) id = RegisterClipboardFormat(mime);
+    if (id) formats.emplace_back(id, Bytes(mimeData.data(mime)));
   }
   return std::make_shared<TMimeDataObject>(std::move(formats));
 }

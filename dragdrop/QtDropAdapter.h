@@ -3,8 +3,9 @@
 // TMimeDataObject snapshots a QMimeData during the drop event, so the data stays valid
 // after the event (and for the transfer thread): a text/uri-list of local files becomes
 // the file-drop block with UTF-16 names and the wide flag 1, text becomes CF_UNICODETEXT
-// and CF_TEXT, every other MIME type keeps its bytes under its registered id. It never
-// works asynchronously.
+// and CF_TEXT, every other MIME type keeps its bytes under its id: a standard id that
+// travels as that MIME type (image/x-emf is CF_ENHMETAFILE), else the type registered as
+// a name. It never works asynchronously.
 //
 // TQtDropControl makes any QObject that is a widget, or a bare QWindow (a drop target's
 // raw window), a drop window: it switches the widget's acceptDrops property, translates

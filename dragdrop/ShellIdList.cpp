@@ -57,6 +57,17 @@ TPIDL JoinPIDLStrings(std::span<const std::byte> parent, std::span<const std::by
   return joined;
 }
 
+std::string PIDLToString(std::span<const std::byte> pidl) {
+  const std::size_t size = PIDLSize(pidl);
+  return std::string(reinterpret_cast<const char*>(pidl.data()), size);
+}
+
+TPIDL StringToPIDL(std::string_view bytes) {
+  const auto pidl = std::as_bytes(std::span(bytes));
+  const std::size_t size = PIDLSize(pidl);
+  return TPIDL(pidl.begin(), pidl.begin() + static_cast<std::ptrdiff_t>(size));
+}
+
 TPIDL PathToPIDL(std::u16string_view path) {
   if (path.empty() || path[0] != u'/') return {};
   std::string bytes = platform::EncodeFileName(path);
@@ -91,8 +102,9 @@ std::u16string PIDLToPath(std::span<const std::byte> pidl) {
 }
 
 void TPIDLList::Add(std::span<const std::byte> pidl) {
-  if (pidl.empty()) return;
-  list_.emplace_back(pidl.begin(), pidl.end());
+  const std::size_t size = PIDLSize(pidl);
+  if (size == 0) return;
+  list_.emplace_back(pidl.begin(), pidl.begin() + static_cast<std::ptrdiff_t>(size));
   Changed();
 }
 
@@ -108,7 +120,7 @@ void TPIDLList::Clear() {
 }
 
 void TPIDLList::SetItem(std::size_t index, std::span<const std::byte> pidl) {
-  list_.at(index).assign(pidl.begin(), pidl.end());
+  list_.at(index).assign(pidl.begin(), pidl.begin() + static_cast<std::ptrdiff_t>(PIDLSize(pidl)));
   Changed();
 }
 
@@ -208,10 +220,20 @@ std::u16string TPIDLsToFilenamesStrings::Get(std::int32_t index) const {
   return PIDLToPath(joined);
 }
 
-void TPIDLsToFilenamesStrings::AssignFilenames(const TUnicodeStrings& names) {
-  BeginUpdate();
-  FilenamesToPIDLs(names, pidls_);
-  EndUpdate();
+bool StringsToPIDLs(const QStringList& names, TPIDLList& list) {
+  QStringList shared = names;
+  return FilenamesToPIDLs(TUnicodeStringsAdapter(shared), list);
+}
+
+void TPIDLsToFilenamesStrings::Assign(const TUnicodeStrings& source) {
+  if (&source == this) return;
+  TUpdateBatch batch(*this);
+  FilenamesToPIDLs(source, pidls_);
+}
+
+void TPIDLsToFilenamesStrings::Assign(const QStringList& source) {
+  TUpdateBatch batch(*this);
+  StringsToPIDLs(source, pidls_);
 }
 
 }  // namespace veltrum::dragdrop

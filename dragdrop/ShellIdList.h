@@ -19,6 +19,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veltrum::dragdrop {
@@ -29,6 +30,10 @@ using TPIDL = std::vector<std::byte>;  // one ID list, terminator included
 // count is 1 (which would never advance).
 std::size_t PIDLSize(std::span<const std::byte> pidl);
 TPIDL JoinPIDLStrings(std::span<const std::byte> parent, std::span<const std::byte> child);
+// An ID list as a byte string of its PIDLSize bytes, and back: a copy of the list the
+// bytes begin with. Empty when the bytes hold no whole list.
+std::string PIDLToString(std::span<const std::byte> pidl);
+TPIDL StringToPIDL(std::string_view bytes);
 // The absolute ID list of an absolute path; empty (no list) for a relative path.
 TPIDL PathToPIDL(std::u16string_view path);
 // The file-system path of an absolute ID list; empty when it has none.
@@ -37,12 +42,17 @@ std::u16string PIDLToPath(std::span<const std::byte> pidl);
 class TPIDLList {
  public:
   std::function<void()> OnChanging;  // fires after each change
+  // Keeps a copy of the list the bytes begin with; bytes that hold no whole list add
+  // nothing.
   void Add(std::span<const std::byte> pidl);
+  void Add(std::string_view bytes) { Add(std::as_bytes(std::span(bytes))); }
   void Assign(const TPIDLList& source);
   void Clear();
   std::size_t Count() const { return list_.size(); }
   const TPIDL& Items(std::size_t index) const { return list_.at(index); }
+  // Stores a copy of the list the bytes begin with (none for bytes that hold no list).
   void SetItem(std::size_t index, std::span<const std::byte> pidl);
+  std::string Strings(std::size_t index) const { return PIDLToString(Items(index)); }
 
  private:
   void Changed() {
@@ -61,9 +71,13 @@ bool WriteShellIDListArray(const TPIDLList& list, std::span<std::byte> block);
 // The deepest folder holding every name's folder; raises "Invalid filename: %s" for a
 // name whose folder is not an absolute path. Empty for no names.
 TPIDL CommonParentPIDL(const TUnicodeStrings& names);
+// The common parent, then each name relative to it; false (and an empty list) for no
+// names or a name that is not an absolute path.
 bool FilenamesToPIDLs(const TUnicodeStrings& names, TPIDLList& list);
+bool StringsToPIDLs(const QStringList& names, TPIDLList& list);
 
-// The items of a PIDL list as paths (entry 0 is the parent); read-only.
+// The items of a PIDL list as paths (entry 0 is the parent). Written only whole: names
+// assigned to it become the list's ID lists.
 class TPIDLsToFilenamesStrings : public TUnicodeStrings {
  public:
   explicit TPIDLsToFilenamesStrings(TPIDLList& pidls) : pidls_(pidls) {}
@@ -74,7 +88,8 @@ class TPIDLsToFilenamesStrings : public TUnicodeStrings {
   void Insert(std::int32_t, const std::u16string&) override {}
   void Clear() override {}
   void Delete(std::int32_t) override {}
-  void AssignFilenames(const TUnicodeStrings& names);
+  void Assign(const TUnicodeStrings& source) override;
+  void Assign(const QStringList& source) override;
 
  private:
   TPIDLList& pidls_;

@@ -1,6 +1,7 @@
 // Reading and writing byte-block clipboard formats, and the three ready bases.
 #include "dragdrop/SimpleClipboardFormat.h"
 
+#include "platform/DebugLog.h"
 #include "platform/FileNames.h"
 
 #include <algorithm>
@@ -107,12 +108,19 @@ bool TCustomSimpleClipboardFormat::DoSetData(const TFormatEtc& formatEtcIn, TStg
   if (size <= 0) return false;
   std::vector<std::byte> block(static_cast<std::size_t>(size));
   if (formatEtcIn.tymed != TYMED_ALL && (formatEtcIn.tymed & TYMED_ISTREAM) && (formatEtc_.tymed & TYMED_ISTREAM)) {
-    if (!EncodeData(block)) return false;
-    auto stream = std::make_shared<TMemoryStream>(std::move(block));
-    stream->Seek(0, IStream::TOrigin::End);
-    medium.stream = std::make_shared<TFixedStreamAdapter>(std::move(stream));
-    medium.tymed = TYMED_ISTREAM;
-    return true;
+    // A failure while the stream is built, an exception included, leaves no medium.
+    try {
+      if (!EncodeData(block)) return false;
+      auto stream = std::make_shared<TMemoryStream>(std::move(block));
+      stream->Seek(0, IStream::TOrigin::End);
+      medium.stream = std::make_shared<TFixedStreamAdapter>(std::move(stream));
+      medium.tymed = TYMED_ISTREAM;
+      return true;
+    } catch (const std::exception& error) {
+      platform::DebugLog(std::string("A stream medium could not be made: ") + error.what());
+      medium.Release();
+      return false;
+    }
   }
   if ((formatEtcIn.tymed & TYMED_HGLOBAL) && (formatEtc_.tymed & TYMED_HGLOBAL)) {
     if (!EncodeData(block)) return false;

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <string>
+
+#include "platform/DebugLog.h"
 
 namespace veltrum::dragdrop {
 
@@ -52,19 +56,25 @@ bool TFixedStreamAdapter::Seek(std::int64_t offset, TOrigin origin, std::uint64_
 
 bool TFixedStreamAdapter::CopyTo(IStream& target, std::uint64_t count, std::uint64_t* readTotal,
                                  std::uint64_t* writtenTotal) {
-  std::vector<std::byte> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(count, StreamChunkSize)));
   std::uint64_t totalRead = 0, totalWritten = 0, remaining = count;
   bool ok = true;
-  while (remaining > 0) {
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), remaining));
-    std::size_t got = 0;
-    if (!Read(std::span(buffer).first(want), got) || got == 0) break;
-    totalRead += got;
-    std::size_t written = 0;
-    ok = target.Write(std::span<const std::byte>(buffer).first(got), written) && written == got;
-    totalWritten += written;
-    if (!ok) break;
-    remaining -= written;
+  try {
+    std::vector<std::byte> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(count, StreamChunkSize)));
+    while (remaining > 0) {
+      std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), remaining));
+      std::size_t got = 0;
+      if (!Read(std::span(buffer).first(want), got) || got == 0) break;
+      totalRead += got;
+      std::size_t written = 0;
+      ok = target.Write(std::span<const std::byte>(buffer).first(got), written) && written == got;
+      totalWritten += written;
+      if (!ok) break;
+      remaining -= written;
+    }
+  } catch (const std::exception& error) {
+    // The copy is a call the other side makes: its failure is an answer, not an exception.
+    platform::DebugLog(std::string("A stream copy failed: ") + error.what());
+    ok = false;
   }
   if (readTotal) *readTotal = totalRead;
   if (writtenTotal) *writtenTotal = totalWritten;

@@ -53,7 +53,8 @@ class TFixedStreamAdapter : public IStream {
   bool Seek(std::int64_t offset, TOrigin origin, std::uint64_t* newPosition = nullptr) override;
   bool Stat(std::uint64_t& size) override { return stream_->Stat(size); }
   // Copies up to count bytes into target in chunks of at most 1 MiB; a write that
-  // reports success with fewer bytes than were read is a failure.
+  // reports success with fewer bytes than were read is a failure, and so is an
+  // exception on either side.
   bool CopyTo(IStream& target, std::uint64_t count, std::uint64_t* readTotal, std::uint64_t* writtenTotal);
 
  private:

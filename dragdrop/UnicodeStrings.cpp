@@ -10,12 +10,6 @@ namespace veltrum::dragdrop {
 
 namespace {
 
-struct UpdateBatch {
-  TUnicodeStrings& List;
-  explicit UpdateBatch(TUnicodeStrings& list) : List(list) { List.BeginUpdate(); }
-  ~UpdateBatch() { List.EndUpdate(); }
-};
-
 std::u16string FromQString(const QString& s) { return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())}; }
 QString ToQString(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -40,7 +34,7 @@ std::int32_t TUnicodeStrings::IndexOf(std::u16string_view value) const {
 void TUnicodeStrings::Exchange(std::int32_t index1, std::int32_t index2) {
   if (index1 < 0 || index1 >= GetCount()) IndexError(index1);
   if (index2 < 0 || index2 >= GetCount()) IndexError(index2);
-  UpdateBatch batch(*this);
+  TUpdateBatch batch(*this);
   std::u16string first = Get(index1), second = Get(index2);
   Put(index2, first);
   Put(index1, second);
@@ -49,7 +43,7 @@ void TUnicodeStrings::Exchange(std::int32_t index1, std::int32_t index2) {
 void TUnicodeStrings::Move(std::int32_t currentIndex, std::int32_t newIndex) {
   if (currentIndex < 0 || currentIndex >= GetCount()) IndexError(currentIndex);
   if (newIndex < 0 || newIndex >= GetCount()) IndexError(newIndex);
-  UpdateBatch batch(*this);
+  TUpdateBatch batch(*this);
   std::u16string value = Get(currentIndex);
   Delete(currentIndex);
   Insert(newIndex, value);
@@ -88,7 +82,7 @@ std::u16string TUnicodeStrings::Text() const {
 }
 
 void TUnicodeStrings::SetText(std::u16string_view text) {
-  UpdateBatch batch(*this);
+  TUpdateBatch batch(*this);
   Clear();
   if (text.empty()) return;
   std::int32_t breaks = 0;
@@ -132,14 +126,14 @@ void TUnicodeStrings::SaveToFile(const std::string& fileName) const {
 
 void TUnicodeStrings::Assign(const TUnicodeStrings& source) {
   if (&source == this) return;
-  UpdateBatch batch(*this);
+  TUpdateBatch batch(*this);
   Clear();
   SetCapacity(source.GetCount());
   for (std::int32_t i = 0; i < source.GetCount(); ++i) Add(source.Get(i));
 }
 
 void TUnicodeStrings::Assign(const QStringList& source) {
-  UpdateBatch batch(*this);
+  TUpdateBatch batch(*this);
   Clear();
   SetCapacity(static_cast<std::int32_t>(source.size()));
   for (const QString& s : source) Add(FromQString(s));

@@ -57,8 +57,9 @@ class TUnicodeStrings {
   // reason, and leaves no file open.
   void SaveToFile(const std::string& fileName) const;
 
-  void Assign(const TUnicodeStrings& source);
-  void Assign(const QStringList& source);
+  // A view over other data (the names of ID lists) turns the strings into that data.
+  virtual void Assign(const TUnicodeStrings& source);
+  virtual void Assign(const QStringList& source);
   void AssignTo(QStringList& dest) const;
 
  protected:
@@ -69,6 +70,19 @@ class TUnicodeStrings {
 
  private:
   std::int32_t updateCount_ = 0;
+};
+
+// One update batch of a list for a scope: its end is told also when the scope is left
+// by an exception.
+class TUpdateBatch {
+ public:
+  explicit TUpdateBatch(TUnicodeStrings& list) : list_(list) { list_.BeginUpdate(); }
+  ~TUpdateBatch() { list_.EndUpdate(); }
+  TUpdateBatch(const TUpdateBatch&) = delete;
+  TUpdateBatch& operator=(const TUpdateBatch&) = delete;
+
+ private:
+  TUnicodeStrings& list_;
 };
 
 class TUnicodeStringList : public TUnicodeStrings {

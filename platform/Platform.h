@@ -3,6 +3,7 @@
 //   - FileNames.h        lossless UTF-8 <-> UTF-16 file names
 //   - PathParts.h        paths split and compared as text: FolderOf, IsPathOrBelow
 //   - AsciiText.h        ASCII-only case folding and comparison (switches, extensions)
+//   - Wildcard.h         names matched against "*" and "?" patterns
 //   - ErrorText.h        the system's text for an errno value, safe on any thread
 //   - Folders.h          the executable's folder, XDG folders, MakeFolders, JoinPath
 //   - UniqueFd.h         an owned file descriptor
@@ -37,6 +38,7 @@
 //   - DirectoryReader.h  folders read with getdents64 and statx, links not followed
 //   - Mounts.h           the mount table, file-system kinds, disk sizes
 //   - MountTableWatch.h  the mount table's changes reported on the UI thread
+//   - BackgroundTask.h   work off the UI thread, its end handed back there
 //   - MainThread.h       the user-interface thread as layers without a toolkit see it
 //   - PortableDevices.h  portable devices (libmtp) behind a replaceable device manager
 //   - FolderPortableDevices.h  folders presented as portable devices (tests)
@@ -58,6 +60,7 @@
 
 #include "platform/AlignedBuffer.h"
 #include "platform/AsciiText.h"
+#include "platform/BackgroundTask.h"
 #include "platform/BoundedWait.h"
 #include "platform/DataFile.h"
 #include "platform/DayCount.h"
@@ -108,5 +111,6 @@
 #include "platform/TrashFolder.h"
 #include "platform/UniqueFd.h"
 #include "platform/UsbEvents.h"
+#include "platform/Wildcard.h"
 #include "platform/WorkRecords.h"
 #include "platform/WriteTarget.h"

@@ -401,7 +401,7 @@ platform::TMessageText TotalsPastTheLargest(const std::vector<PMFT_RECORD>& tops
 
 bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName) {
   TSlowState* slow = Slow();
-  if (!slow) throw EScanError("No CSV export is open");
+  if (!slow) throw EScanError(Said("No CSV export is open"));
   TCsvState& csv = slow->Csv;
   csv = {};
   FSourceRead = TSourceKind::CsvListing;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Wildcard.h"
 #include "scan/Filters.h"
 #include "scan/UpcaseTable.h"
 
@@ -19,27 +20,7 @@ void TFilterItem::SetText(std::u16string_view text) {
 void UpperCaseInPlace(std::u16string& text) { UpcaseString(text); }
 
 bool WildcardMatch(std::u16string_view pattern, std::u16string_view name) {
-  std::size_t p = 0;
-  std::size_t n = 0;
-  std::size_t afterStar = std::u16string_view::npos;  // pattern position after the last "*"
-  std::size_t starName = 0;                           // name position that "*" was tried from
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == u'*') {
-      afterStar = ++p;
-      starName = n;
-    } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == UpcaseUnit(name[n]))) {
-      ++p;
-      ++n;
-    } else if (afterStar != std::u16string_view::npos) {
-      // The last "*" swallows one more unit and the rest is tried again.
-      p = afterStar;
-      n = ++starName;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == u'*') ++p;
-  return p == pattern.size();
+  return platform::MatchesWildcard(pattern, name, [](char16_t unit) { return UpcaseUnit(unit); });
 }
 
 std::size_t PosUpcase(std::u16string_view pattern, std::u16string_view text, std::size_t start) {

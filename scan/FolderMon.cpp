@@ -102,9 +102,9 @@ TFolderMon::~TFolderMon() { Deactivate(); }
 
 void TFolderMon::Activate() {
   if (IsActive()) return;
-  if (FMonitoredChanges.Empty()) throw EScanError("Please specify event(s) to be monitored");
+  if (FMonitoredChanges.Empty()) throw EScanError(platform::Said("Please specify event(s) to be monitored"));
   const std::string folder = platform::EncodeFileName(FFolder);
-  if (!platform::IsExistingFolder(folder)) throw EScanError("Please supply valid/existing folder");
+  if (!platform::IsExistingFolder(folder)) throw EScanError(platform::Said("Please supply valid/existing folder"));
   auto link = std::make_shared<Link>(this);
   try {
     FWorker = std::make_unique<Worker>(link, FMainThread, folder, FMonitoredChanges.NotifyFilter(),
@@ -129,21 +129,23 @@ void TFolderMon::Deactivate() {
 void TFolderMon::SetFolder(const std::u16string& folder) {
   if (folder == FFolder) return;
   if (IsActive()) {
-    throw EScanError(
-        "Currently still actively monitoring a folder. Please deactivate before changing monitored folder.");
+    throw EScanError(platform::Said(
+        "Currently still actively monitoring a folder. Please deactivate before changing monitored folder."));
   }
   FFolder = folder;
 }
 
 void TFolderMon::SetMonitoredChanges(const TChangeTypes& changes) {
   if (changes == FMonitoredChanges) return;
-  if (IsActive()) throw EScanError("The monitor must be deactivated before changing the monitored event(s)");
+  if (IsActive()) {
+    throw EScanError(platform::Said("The monitor must be deactivated before changing the monitored event(s)"));
+  }
   FMonitoredChanges = changes;
 }
 
 void TFolderMon::SetMonitorSubFolders(bool monitor) {
   if (monitor == FMonitorSubFolders) return;
-  if (IsActive()) throw EScanError("Please deactivate the monitor first");
+  if (IsActive()) throw EScanError(platform::Said("Please deactivate the monitor first"));
   FMonitorSubFolders = monitor;
 }
 

@@ -111,8 +111,8 @@ std::uint64_t TNTFS_FILES::TablePassRecords() {
   const TVolumeState* volume = Volume();
   const TDumpState* dump = Dump();
   if (!(volume && volume->TableReader) && !(dump && dump->File))
-    throw EScanError("No NTFS volume or dump file is open");
-  if (!PlausibleRecordSize(s)) throw EScanError("Invalid file record size");
+    throw EScanError(platform::Said("No NTFS volume or dump file is open"));
+  if (!PlausibleRecordSize(s)) throw EScanError(platform::Said("Invalid file record size"));
   std::uint64_t total = FVolData.MftValidDataLength > 0 ? std::uint64_t(FVolData.MftValidDataLength) / s : 0;
   // A record number must fit the index arrays; nothing real comes near this.
   total = std::min<std::uint64_t>(total, kMaxIndexedRecNo);

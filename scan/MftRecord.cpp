@@ -88,7 +88,9 @@ int32_t CompareTreeOrderImpl(const TMFT_RECORD* a, const TMFT_RECORD* b, bool fo
   if (OnChain(chains.a, b)) return 1;
   const TMFT_RECORD* x = nullptr;
   const TMFT_RECORD* y = nullptr;
-  if (!CommonAncestorChildren(a, chains.a, b, chains.b, x, y)) throw EScanError("no common ancestors found!");
+  if (!CommonAncestorChildren(a, chains.a, b, chains.b, x, y)) {
+    throw EScanError(platform::Said("no common ancestors found!"));
+  }
   if (foldersFirst && IsFolder(*x) != IsFolder(*y)) return IsFolder(*x) ? -1 : 1;
   return CompareNamesUpcase(x->Filename, y->Filename);
 }

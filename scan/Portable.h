@@ -31,7 +31,7 @@ class PortableError : public EScanError {
 };
 
 // Raises PortableError with message unless condition holds.
-void PortableCheck(bool condition, const char* message);
+void PortableCheck(bool condition, const platform::TMessageText& message);
 
 enum TContentType {
   ctUnknown, ctFunctionalObject, ctFolder, ctImage, ctDocument, ctContact, ctContactGroup, ctAudio, ctVideo,

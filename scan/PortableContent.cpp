@@ -73,7 +73,7 @@ bool TDeviceContent::Move(std::u16string_view objectID, std::u16string_view dest
 void TDeviceContent::Read(std::u16string_view objectID, std::ostream& stream) {
   FContent.ReadData(objectID, [&](std::span<const std::uint8_t> piece) {
     stream.write(reinterpret_cast<const char*>(piece.data()), std::streamsize(piece.size()));
-    PortableCheck(bool(stream), "Write error");
+    PortableCheck(bool(stream), platform::Said("Write error"));
   });
 }
 

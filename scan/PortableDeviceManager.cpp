@@ -4,7 +4,7 @@
 
 namespace veltrum::scan {
 
-void PortableCheck(bool condition, const char* message) {
+void PortableCheck(bool condition, const platform::TMessageText& message) {
   if (!condition) throw PortableError(message);
 }
 
@@ -45,7 +45,7 @@ int TDeviceManager::DeviceCount() {
 
 TDevice* TDeviceManager::GetDevice(int index) {
   if (!FDevicesAvailable) EnumerateDevices();
-  PortableCheck(index >= 0 && index < static_cast<int>(FDevices.size()), "Incorrect index");
+  PortableCheck(index >= 0 && index < static_cast<int>(FDevices.size()), platform::Said("Incorrect index"));
   return FDevices[static_cast<std::size_t>(index)].get();
 }
 
@@ -71,7 +71,7 @@ TDevice::~TDevice() {
   FDevice.reset();
 }
 
-void TDevice::CheckOpened() const { PortableCheck(FIsOpen, "Device not opened"); }
+void TDevice::CheckOpened() const { PortableCheck(FIsOpen, platform::Said("Device not opened")); }
 
 platform::PortableDeviceSession& TDevice::Device() {
   CheckOpened();
@@ -83,7 +83,7 @@ std::u16string TDevice::Manufacturer() { return FManager.Manager().Manufacturer(
 std::u16string TDevice::Description() { return FManager.Manager().Description(FID); }
 
 void TDevice::Open() {
-  PortableCheck(!FIsOpen, "Device is already opened");
+  PortableCheck(!FIsOpen, platform::Said("Device is already opened"));
   FDevice = FManager.Manager().Open(FID);
   FIsOpen = true;
 }

@@ -98,7 +98,7 @@ platform::PortableGuid TDeviceObject::GetPropertyGuid(const TPropertyKey& key) {
 double TDeviceObject::GetPropertyDate(const TPropertyKey& key) {
   const TPortableValues values = Values();
   const auto* date = std::get_if<platform::PortableDate>(&values.GetValue(key));
-  PortableCheck(date != nullptr, "Date type expected");
+  PortableCheck(date != nullptr, platform::Said("Date type expected"));
   return date->days;
 }
 

@@ -21,6 +21,9 @@ class EScanError : public std::runtime_error {
  public:
   // A text made while the program runs, looked up whole where it is shown.
   using std::runtime_error::runtime_error;
+  // Words written here are a message of the catalogue (Said), or the template never
+  // reaches it and they are never translated: the text of a literal is refused.
+  EScanError(const char*) = delete;
   explicit EScanError(platform::TMessageText message)
       : std::runtime_error(message.English()), message_(std::move(message)) {}
 

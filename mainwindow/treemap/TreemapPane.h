@@ -121,7 +121,10 @@ class TTreemapPane {
 
   // ---- The pointer and the zoom ----
   // The node under a point of the bitmap (nil: none; inFreeSpace over the free-space cell).
-  grid::PGridNode TreemapItemAt(int x, int y, bool& inFreeSpace);
+  // Unzoomed, each target is tested in turn; with TTargetFailures::PassOver a target whose
+  // test fails is passed over for the next.
+  enum class TTargetFailures { Raise, PassOver };
+  grid::PGridNode TreemapItemAt(int x, int y, bool& inFreeSpace, TTargetFailures failures = TTargetFailures::Raise);
   void onTreemapMousePress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
   void onTreemapMouseMove(int x, int y);
   // The pointer left the map: the path it pointed at leaves the status bar.

@@ -8,6 +8,8 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <exception>
+#include <string>
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/detail/EnglishText.h"
@@ -18,6 +20,7 @@
 #include "mainwindow/treemap/TreemapPane.h"
 #include "mainwindow/treemap/TreemapViewState.h"
 #include "mainwindow/views/ResultViews.h"
+#include "platform/DebugLog.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
@@ -68,13 +71,18 @@ grid::PGridNode TTreemapPane::TreemapNodeAt(grid::PGridNode start, int x, int y,
   return nullptr;
 }
 
-grid::PGridNode TTreemapPane::TreemapItemAt(int x, int y, bool& inFreeSpace) {
+grid::PGridNode TTreemapPane::TreemapItemAt(int x, int y, bool& inFreeSpace, TTargetFailures failures) {
   inFreeSpace = false;
   if (view_->Root) return TreemapNodeAt(view_->Root, x, y, inFreeSpace);
   // The top-level nodes are the engines' roots in their order (LoadTree): walking them
   // spares every pointer move a pass over the engines' file lists.
   for (treemap::PTreemapNode root = tree_->FirstTopLevel(); root; root = tree_->NextSibling(root)) {
-    if (grid::PGridNode found = TreemapNodeAt(TFolderTreeTreemap::ToGrid(root), x, y, inFreeSpace)) return found;
+    try {
+      if (grid::PGridNode found = TreemapNodeAt(TFolderTreeTreemap::ToGrid(root), x, y, inFreeSpace)) return found;
+    } catch (const std::exception& error) {
+      if (failures == TTargetFailures::Raise) throw;
+      platform::DebugLog(std::string("Treemap: a target could not be tested under the pointer: ") + error.what());
+    }
   }
   return nullptr;
 }
@@ -90,17 +98,8 @@ void TTreemapPane::onTreemapMousePress(Qt::MouseButton button, Qt::KeyboardModif
 
 void TTreemapPane::onTreemapMouseMove(int x, int y) {
   bool inFreeSpace = false;
-  grid::PGridNode item = nullptr;
-  if (view_->Root) {
-    item = TreemapNodeAt(view_->Root, x, y, inFreeSpace);
-  } else {
-    // A target that cannot be tested is passed over.
-    try {
-      item = TreemapItemAt(x, y, inFreeSpace);
-    } catch (const std::exception&) {
-      item = nullptr;
-    }
-  }
+  // A target that cannot be tested is passed over for the next.
+  const grid::PGridNode item = TreemapItemAt(x, y, inFreeSpace, TTargetFailures::PassOver);
   const auto showHint = [this](const QString& text) {
     if (text == view_->LastHint) return;
     view_->LastHint = text;

@@ -6,10 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/Files.h"
-#include "platform/Folders.h"
 #include "platform/Process.h"
-#include "platform/Trash.h"
 #include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {
@@ -129,28 +126,6 @@ int GetNegCurrFormat() {
 }
 
 int GetTwoDigitYearCenturyWindow() { return 50; }
-
-bool ShellDeleteFiles(const std::vector<std::u16string>& Files, unsigned Options) {
-  bool allDeleted = true;
-  for (const std::u16string& file : Files) {
-    const std::string name = ToUtf8(file);
-    const platform::FileKind kind = platform::LinkStatusOf(name).kind;
-    if (kind == platform::FileKind::Missing) {
-      allDeleted = false;
-      continue;
-    }
-    const bool folder = kind == platform::FileKind::Folder;
-    if ((Options & sdoFilesOnly) != 0 && folder) continue;
-    bool deleted;
-    if ((Options & sdoAllowUndo) != 0) {
-      deleted = platform::MoveToTrash(name, platform::UserDataFolder()).moved;
-    } else {
-      deleted = folder ? platform::RemoveFolder(name) : platform::RemoveFile(name);
-    }
-    allDeleted = allDeleted && deleted;
-  }
-  return allDeleted;
-}
 
 bool CheckWindowsVersion(unsigned, unsigned) { return true; }
 

@@ -1,7 +1,8 @@
 // The utility library's base: bit arrays, memory clearing, unsigned number parsing,
 // GUID text, the format settings of the process (the default QLocale, which is the
-// user's locale unless the program sets another), the shell's delete (the Trash here)
-// and the platform queries. The exception classes live in Exceptions.h.
+// user's locale unless the program sets another), the shell's delete (to the Trash or
+// for good, ShellDelete.cpp) and the platform queries. The exception classes live in
+// Exceptions.h.
 #pragma once
 
 #include <cstddef>
@@ -54,8 +55,11 @@ int GetTwoDigitYearCenturyWindow();
 inline constexpr unsigned sdoSilent = 1;
 inline constexpr unsigned sdoAllowUndo = 2;
 inline constexpr unsigned sdoFilesOnly = 4;
-// Deletes the files: to the Trash with sdoAllowUndo, permanently otherwise. With
-// sdoFilesOnly folders are left alone. True when every file went.
+// Deletes the items named, a folder with whatever it holds, following no link: to the
+// Trash with sdoAllowUndo, for good otherwise. A name whose last part holds "*" or "?",
+// unless an entry has that very name, names the entries of its folder it matches, and
+// sdoFilesOnly leaves the folders among them alone. True when every item went (a name
+// that names nothing did not).
 bool ShellDeleteFiles(const std::vector<std::u16string>& Files, unsigned Options);
 
 // The platform is always new enough here: every version test passes.

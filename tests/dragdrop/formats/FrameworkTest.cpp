@@ -10,6 +10,7 @@
 
 #include "Blocks.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -76,6 +77,44 @@ TEST(FormatMap, OnlyAReadingRegistrationSetsThePriority) {
   EXPECT_EQ(map.Entries()[0].Priority, 7);
 }
 
+// The registrations' names act as Add and Delete: the same steps leave the same map.
+TEST(FormatMap, RegisterAndUnregisterFormatMapAreAddAndDelete) {
+  struct Step {
+    bool Register;
+    const TDataFormatClass* Data;
+    const TClipboardFormatClass* Clip;
+    std::int32_t Priority;
+    TConversionCapabilities Capabilities;
+  };
+  const Step steps[] = {
+      {true, &DataA, &Clip1, 3, ccBoth},
+      {true, &DataA, &Clip2, 1, ccBoth},
+      {true, &DataB, &Clip3Child, 0, ccWriteToDataFormat},
+      {true, &DataA, &Clip1, 0, ccWriteToDataFormat},  // again: one entry, moved and resorted
+      {false, &DataB, &Clip3, 0, 0},                   // a descendant's entry matches its parent
+      {false, &DataA, &Clip2, 0, 0},
+  };
+  const auto same = [](const TDataFormatMap& a, const TDataFormatMap& b) {
+    return std::equal(a.Entries().begin(), a.Entries().end(), b.Entries().begin(), b.Entries().end(),
+                      [](const TDataFormatMapEntry& x, const TDataFormatMapEntry& y) {
+                        return x.DataFormat == y.DataFormat && x.ClipboardFormat == y.ClipboardFormat &&
+                               x.Priority == y.Priority && x.Capabilities == y.Capabilities;
+                      });
+  };
+  TDataFormatMap added, registered;
+  for (const Step& step : steps) {
+    if (step.Register) {
+      added.Add(*step.Data, *step.Clip, step.Priority, step.Capabilities);
+      registered.RegisterFormatMap(*step.Data, *step.Clip, step.Priority, step.Capabilities);
+    } else {
+      added.Delete(*step.Data, *step.Clip);
+      registered.UnregisterFormatMap(*step.Data, *step.Clip);
+    }
+    EXPECT_TRUE(same(added, registered)) << step.Data->Name << " " << step.Clip->Name;
+  }
+  EXPECT_EQ(registered.Entries().size(), 1u);
+}
+
 TEST(FormatMap, TiersFollowCapabilitiesAndDirection) {
   RegisterAllFormats();
   TDataFormatMap map;
@@ -134,6 +173,9 @@ TEST(ClipboardFormatNames, PredefinedAndRegisteredNames) {
   EXPECT_GE(id, FirstRegisteredFormat);
   EXPECT_EQ(RegisterClipboardFormat(QStringLiteral("veltrum test FORMAT")), id);
   EXPECT_EQ(ClipboardFormatToString(id), QStringLiteral("Veltrum Test Format"));
+  // A format's own name is the one registered for its id; a standard id has none.
+  EXPECT_EQ(TPerformedDropEffectClipboardFormat().GetClipboardFormatName(), QStringLiteral("Performed DropEffect"));
+  EXPECT_EQ(TAnsiTextClipboardFormat().GetClipboardFormatName(), QString());
 }
 
 TEST(WideStrings, CopiedWithATerminatorAndNeverPastTheSource) {

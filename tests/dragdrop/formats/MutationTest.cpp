@@ -203,5 +203,23 @@ TEST(Mutation, DeviceIndependentBitmaps) {
   qInstallMessageHandler(previous);
 }
 
+TEST(Mutation, EnhancedMetafiles) {
+  std::vector<std::byte> seed(140);
+  WriteLE32(seed, 0, 1);
+  WriteLE32(seed, 4, 108);
+  WriteLE32(seed, 40, 0x464D4520);
+  WriteLE32(seed, 48, 128);
+  std::size_t kept = 0;
+  Fuzz(7, {seed}, [&](std::span<const std::byte> block) {
+    if (const auto metafile = EnhancedMetafileIn(block)) {
+      // What is kept is the metafile's own count of bytes, inside the block.
+      EXPECT_EQ(metafile->data(), block.data());
+      EXPECT_EQ(metafile->size(), ReadLE32(block, 48));
+      kept += metafile->size();
+    }
+  });
+  EXPECT_GT(kept, 0u);
+}
+
 }  // namespace
 }  // namespace veltrum::dragdrop

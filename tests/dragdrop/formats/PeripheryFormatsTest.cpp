@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -257,6 +260,85 @@ TEST(DIB, RoundTripThroughAnImage) {
   ASSERT_TRUE(format.GetData(*source));
   ASSERT_EQ(format.Bitmap().size(), QSize(3, 2));
   EXPECT_EQ(format.Bitmap().pixel(1, 1), qRgb(10, 200, 30));
+}
+
+// An enhanced metafile of `size` bytes: its header record (108 bytes, as the header with
+// its extensions takes) stating that size, the rest zero.
+std::vector<std::byte> EnhancedMetafile(std::uint32_t size) {
+  std::vector<std::byte> emf(size);
+  WriteLE32(emf, 0, 1);     // the header record
+  WriteLE32(emf, 4, 108);   // its size
+  WriteLE32(emf, 40, 0x464D4520);
+  WriteLE32(emf, 48, size);  // the whole metafile
+  return emf;
+}
+
+// An enhanced metafile is kept as the bytes its header says it takes, the way a drag
+// carries it (image/x-emf); a block that holds none is refused and keeps nothing.
+TEST(Pictures, AnEnhancedMetafileIsKeptAsItsBytes) {
+  RegisterAllFormats();
+  std::vector<std::byte> padded = EnhancedMetafile(128);
+  padded.resize(200);  // a memory block may be longer than what it holds
+  struct Case {
+    const char* What;
+    std::vector<std::byte> Block;
+    std::size_t Kept;  // 0: refused
+  };
+  const auto with = [](std::vector<std::byte> block, std::size_t at, std::uint32_t value) {
+    WriteLE32(block, at, value);
+    return block;
+  };
+  const Case cases[] = {
+      {"a whole metafile", EnhancedMetafile(128), 128},
+      {"in a longer block", padded, 128},
+      {"longer than its block", with(EnhancedMetafile(128), 48, 129), 0},
+      {"shorter than its header", with(EnhancedMetafile(128), 48, 100), 0},
+      {"a header record too small", with(EnhancedMetafile(128), 4, 80), 0},
+      {"another signature", with(EnhancedMetafile(128), 40, 0x464D4521), 0},
+      {"another first record", with(EnhancedMetafile(128), 0, 2), 0},
+      {"too short for a header", std::vector<std::byte>(87), 0},
+  };
+  for (const Case& c : cases) {
+    QMimeData mime;
+    mime.setData(QStringLiteral("image/x-emf"),
+                 QByteArray(reinterpret_cast<const char*>(c.Block.data()), static_cast<qsizetype>(c.Block.size())));
+    auto source = TMimeDataObject::Snapshot(mime);
+    TMetaFileDataFormat metaFile(TDataFormatDirection::dfdProvider);
+    EXPECT_EQ(metaFile.GetData(*source), c.Kept != 0) << c.What;
+    ASSERT_EQ(static_cast<std::size_t>(metaFile.MetaFile().size()), c.Kept) << c.What;
+    EXPECT_EQ(std::memcmp(metaFile.MetaFile().constData(), c.Block.data(), c.Kept), 0) << c.What;
+  }
+}
+
+// A picture taken from a clipboard format is a change the data format announces first.
+TEST(Pictures, TakingAPictureAnnouncesTheChange) {
+  QImage image(2, 2, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  TDIBClipboardFormat dib;
+  dib.Bitmap() = image;
+  TBitmapDataFormat bitmap(TDataFormatDirection::dfdProvider);
+  int bitmapChanges = 0;
+  bitmap.OnChanging = [&] {
+    EXPECT_TRUE(bitmap.Bitmap().isNull());  // before the change
+    ++bitmapChanges;
+  };
+  ASSERT_TRUE(bitmap.Assign(dib));
+  EXPECT_EQ(bitmapChanges, 1);
+  EXPECT_EQ(bitmap.Bitmap(), image);
+
+  const std::vector<std::byte> emf = EnhancedMetafile(108);
+  auto source = test::Source({{CF_ENHMETAFILE, emf}});
+  TEnhMetaFileClipboardFormat enhanced;
+  ASSERT_TRUE(enhanced.GetData(*source));
+  TMetaFileDataFormat metaFile(TDataFormatDirection::dfdProvider);
+  int metaFileChanges = 0;
+  metaFile.OnChanging = [&] {
+    EXPECT_TRUE(metaFile.MetaFile().isEmpty());
+    ++metaFileChanges;
+  };
+  ASSERT_TRUE(metaFile.Assign(enhanced));
+  EXPECT_EQ(metaFileChanges, 1);
+  EXPECT_EQ(metaFile.MetaFile().size(), 108);
 }
 
 TEST(Pictures, GDIAndMetafileMediaAreRefused) {

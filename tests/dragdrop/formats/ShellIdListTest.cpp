@@ -4,6 +4,8 @@
 
 #include "Blocks.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace veltrum::dragdrop {
@@ -29,6 +31,24 @@ TEST(ShellIdList, PathsRoundTripThroughItems) {
   EXPECT_TRUE(PathToPIDL(u"relative").empty());
 }
 
+// A list kept, and its byte string, hold the list's own bytes: what follows the list is
+// not kept, and bytes that hold no whole list give none.
+TEST(ShellIdList, ByteStringsHoldTheListAlone) {
+  const TPIDL list = PathToPIDL(u"/a/b");
+  const std::string bytes = PIDLToString(list) + "junk";
+  EXPECT_EQ(bytes.size(), list.size() + 4);
+  EXPECT_EQ(StringToPIDL(bytes), list);
+  EXPECT_TRUE(StringToPIDL(std::string_view("\x05\x00\x01", 3)).empty());  // an item running past the bytes
+  TPIDLList pidls;
+  pidls.Add(bytes);
+  pidls.Add(std::string_view("\x05\x00\x01", 3));
+  ASSERT_EQ(pidls.Count(), 1u);
+  EXPECT_EQ(pidls.Items(0), list);
+  EXPECT_EQ(pidls.Strings(0), PIDLToString(list));
+  pidls.SetItem(0, StringToPIDL(bytes));
+  EXPECT_EQ(pidls.Items(0), list);
+}
+
 TEST(ShellIdList, TwoFilesOfOneFolderGiveTheirPathsInBlockOrder) {
   TUnicodeStringList names;
   names.Add(u"/data/b.csv");
@@ -44,6 +64,40 @@ TEST(ShellIdList, TwoFilesOfOneFolderGiveTheirPathsInBlockOrder) {
   EXPECT_EQ(files[0], u"/data/b.csv");
   EXPECT_EQ(files[1], u"/data/a.mft");
   EXPECT_EQ(decoded.Items(0), PathToPIDL(u"/data"));  // the common parent
+}
+
+// Names assigned to the path view, from either kind of string list, become the ID lists
+// it shows; a name that is no absolute path fails the assignment and leaves no batch open.
+TEST(ShellIdList, NamesAssignedToThePathViewBecomeItsIDLists) {
+  const QStringList names{QStringLiteral("/data/a.csv"), QStringLiteral("/data/sub/b.mft"), QStringLiteral("/c")};
+  TUnicodeStringList unicodeNames;
+  unicodeNames.Assign(names);
+  const std::function<void(TUnicodeStrings&)> assignments[] = {
+      [&](TUnicodeStrings& view) { view.Assign(unicodeNames); },
+      [&](TUnicodeStrings& view) { view.Assign(names); },
+  };
+  for (const auto& assign : assignments) {
+    TPIDLList pidls;
+    TPIDLsToFilenamesStrings files(pidls);
+    int changes = 0;
+    files.OnChange = [&] { ++changes; };
+    assign(files);
+    ASSERT_EQ(files.Count(), 3);
+    for (std::int32_t i = 0; i < files.Count(); ++i) EXPECT_EQ(files[i], names[i].toStdU16String());
+    EXPECT_EQ(pidls.Items(0), PathToPIDL(u"/"));
+    EXPECT_EQ(changes, 1);
+    TUnicodeStringList relative;
+    relative.Add(u"relative");
+    EXPECT_THROW(files.Assign(relative), EDragDropError);
+    EXPECT_EQ(files.Count(), 0);
+    assign(files);
+    EXPECT_EQ(changes, 3);  // the failed batch was closed too
+  }
+  TPIDLList direct;
+  EXPECT_TRUE(StringsToPIDLs(names, direct));
+  EXPECT_EQ(direct.Count(), 4u);
+  EXPECT_FALSE(StringsToPIDLs({}, direct));
+  EXPECT_EQ(direct.Count(), 0u);
 }
 
 TEST(ShellIdList, CommonParentOfNeighbourFolders) {

@@ -5,6 +5,8 @@
 
 #include "Blocks.h"
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 namespace veltrum::dragdrop {
@@ -111,6 +113,23 @@ TEST(SimpleFormat, WritingPrefersAStreamWhenBothAreAsked) {
   EXPECT_EQ(medium.tymed, TYMED_HGLOBAL);
 }
 
+// An encoder that fails by raising: a stream medium being built for it is given up.
+class RaisingFormat : public TCustomDWORDClipboardFormat {
+ public:
+  std::uint16_t GetClipboardFormat() const override { return CF_TEXT; }
+  bool EncodeData(std::span<std::byte>) override { throw std::runtime_error("no room"); }
+};
+
+TEST(SimpleFormat, AnExceptionWhileAStreamIsBuiltLeavesNoMedium) {
+  RaisingFormat format;
+  TStgMedium medium;
+  TFormatEtc stream = format.FormatEtc();
+  stream.tymed = TYMED_ISTREAM;
+  EXPECT_FALSE(format.SetDataToMedium(stream, medium));
+  EXPECT_EQ(medium.tymed, TYMED_NULL);
+  EXPECT_EQ(medium.stream, nullptr);
+}
+
 TEST(FeedbackFormats, TargetClassIdMustBeSixteenBytes) {
   TTargetCLSIDClipboardFormat clsid;
   EXPECT_FALSE(clsid.DecodeData(std::vector<std::byte>(15, std::byte{1})));
@@ -161,6 +180,11 @@ class StingyStream : public TMemoryStream {
   }
 };
 
+class RaisingStream : public TMemoryStream {
+ public:
+  bool Write(std::span<const std::byte>, std::size_t&) override { throw std::runtime_error("gone"); }
+};
+
 TEST(FixedStreamAdapter, CopyToCountsAShortWriteAsAFailure) {
   TFixedStreamAdapter adapter(std::make_shared<TMemoryStream>(test::Ansi("abcdef")));
   TMemoryStream whole;
@@ -172,6 +196,10 @@ TEST(FixedStreamAdapter, CopyToCountsAShortWriteAsAFailure) {
   StingyStream stingy;
   EXPECT_FALSE(again.CopyTo(stingy, 100, &read, &written));
   EXPECT_EQ(written, 3u);
+  // A target that raises fails the copy; nothing escapes it.
+  TFixedStreamAdapter third(std::make_shared<TMemoryStream>(test::Ansi("abcdef")));
+  RaisingStream raising;
+  EXPECT_FALSE(third.CopyTo(raising, 100, &read, &written));
 }
 
 }  // namespace

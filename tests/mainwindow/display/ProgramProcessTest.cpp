@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "XSession.h"
+#include "tests/support/XSession.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "storage/MemIniFile.h"
 #include "tests/support/ProgramRun.h"

@@ -753,18 +753,7 @@ TEST_F(WindowScanTest, SeveralTargetsScanTogetherAndEveryTouchedTargetIsRecomput
   test::WriteFileOfSize(Tree() + "/two/c", 300);
   sources_.UserFolders = {QString::fromStdString(Tree() + "/one"), QString::fromStdString(Tree() + "/two")};
   window_->FillDriveList();
-  int shown = 0;
-  SetModalRunner([&](QDialog& dialog) {
-    ++shown;
-    auto& multiple = static_cast<TfrmSelectMultiple&>(dialog);
-    multiple.SelectAll(true);
-    multiple.confirmChoice();
-    return dialog.result();
-  });
-  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_MULTIPLE));
-  window_->btnScan->click();
-  SetModalRunner({});
-  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(test::ScanEveryListedTarget(*window_), 1);
   ASSERT_EQ(window_->Results().Loaded.size(), 2u);
   EXPECT_EQ(window_->vst->TopLevelCount(), 2);
   EXPECT_FALSE(window_->vst->Expanded(window_->vst->GetFirstChildNoInit(window_->vst->RootNode())));

@@ -23,6 +23,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "../scan/ScanFixture.h"
 #include "../window/WindowFixture.h"
@@ -370,6 +371,43 @@ TEST_F(TreemapWindowTest, MapAndHitsAreTheSameWhetherTheNodesExistOrNot) {
     EXPECT_EQ(hit ? scan::GetFullPath(NodeData(tree, hit)->MFTRecord) : std::u16string(), path)
         << point.x() << "," << point.y();
   }
+}
+
+// Over the map of several targets, a target whose test under the pointer fails is passed
+// over, and the pointer finds what it points at in the next one.
+TEST_F(TreemapWindowTest, HoverPassesOverATargetThatCannotBeTested) {
+  WriteFileOfSize(Tree() + "/one/a", 100000);
+  WriteFileOfSize(Tree() + "/two/b", 200000);
+  TScanTargetSources sources;
+  sources.UserFolders = {QString::fromStdString(Tree() + "/one"), QString::fromStdString(Tree() + "/two")};
+  window_->Seams().TargetSources = [&sources] { return sources; };
+  window_->FillDriveList();
+  test::ScanEveryListedTarget(*window_);
+  grid::TBaseGridTree& tree = *window_->vst;
+  ASSERT_EQ(window_->vst->TopLevelCount(), 2);
+  const grid::PGridNode first = tree.GetFirstChildNoInit(tree.RootNode());
+  const grid::PGridNode second = tree.GetNextSiblingNoInit(first);
+  const QPoint inSecond = CentreOf(second);
+  // The first target's rows cannot be made, which its test under the pointer asks for.
+  int failures = 0;
+  const grid::TGTInitChildrenEvent makeRows = tree.OnInitChildren;
+  tree.OnInitChildren = [&](grid::TBaseGridTree* sender, grid::PGridNode node, std::uint32_t& count) {
+    if (node == first) {
+      ++failures;
+      throw std::runtime_error("no rows");
+    }
+    makeRows(sender, node, count);
+  };
+  window_->Treemap().onTreemapMouseMove(inSecond.x(), inSecond.y());
+  tree.OnInitChildren = makeRows;
+  ASSERT_GT(failures, 0);
+  // The second target's only file fills its cell.
+  const grid::PGridNode hover = window_->Treemap().TreemapView().HoverNode;
+  ASSERT_NE(hover, nullptr);
+  const QString path = QString::fromStdU16String(scan::GetFullPath(NodeData(tree, hover)->MFTRecord));
+  EXPECT_EQ(hover->Parent, second);
+  EXPECT_TRUE(path == QString::fromStdString(Tree() + "/one/a") || path == QString::fromStdString(Tree() + "/two/b"));
+  EXPECT_TRUE(window_->pbTreemap->toolTip().startsWith(path + QStringLiteral("\r\n")));
 }
 
 TEST_F(TreemapWindowTest, FreeSpaceCellTakesItsShareAndAnswersHoverWithoutOutline) {

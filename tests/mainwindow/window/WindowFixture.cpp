@@ -3,12 +3,16 @@
 #include <QFile>
 #include <QImage>
 #include <QLayout>
+#include <QPushButton>
 #include <QtCore/qtestsupport_core.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "mainwindow/scan/ScanPickers.h"
+#include "mainwindow/scan/SelectMultipleDialog.h"
+#include "mainwindow/scan/TargetComboBox.h"
+#include "mainwindow/shared/ModalDialogs.h"
 #include "mainwindow/shared/StartupValues.h"
 #include "mainwindow/shared/Theme.h"
 #include "scan/FolderMon.h"
@@ -92,6 +96,21 @@ void WindowTest::TearDown() {
   SetScanPickers({});
   SetMessageDialogBackend(nullptr);
   SetDesktopDarkSource({});
+}
+
+int ScanEveryListedTarget(TfrmVeltrumMain& window) {
+  int shown = 0;
+  SetModalRunner([&shown](QDialog& dialog) {
+    ++shown;
+    auto& multiple = static_cast<TfrmSelectMultiple&>(dialog);
+    multiple.SelectAll(true);
+    multiple.confirmChoice();
+    return dialog.result();
+  });
+  window.cbDrive->setCurrentIndex(FindTargetByType(window.ScanTargets(), DT_MULTIPLE));
+  window.btnScan->click();
+  SetModalRunner({});
+  return shown;
 }
 
 bool WaitUntilWatched(scan::TFolderMon& monitor, const std::string& folder) {

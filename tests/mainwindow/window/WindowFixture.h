@@ -49,6 +49,10 @@ bool WaitUntilWatched(scan::TFolderMon& monitor, const std::string& folder);
 // panels narrow some controls by the window's width).
 QSize ContentsMinimumAt(TfrmVeltrumMain& window, int width);
 
+// Scans the entry of several targets with every target its dialog lists ticked; how
+// many times the dialog was shown.
+int ScanEveryListedTarget(TfrmVeltrumMain& window);
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -82,7 +82,8 @@ TEST(RecordStore, FailuresKeepTheWordsTheCatalogueHolds) {
       {std::make_exception_ptr(EScanError(platform::Said("Cannot scan %1: %2").Text("'/gone'").Text("No such file"))),
        "Cannot scan %1: %2", "Cannot scan '/gone': No such file"},
       {std::make_exception_ptr(std::bad_alloc()), "Out of memory", "Out of memory"},
-      {std::make_exception_ptr(EScanError("made while running")), "made while running", "made while running"},
+      {std::make_exception_ptr(EScanError(std::string("made while running"))), "made while running",
+       "made while running"},
       {std::make_exception_ptr(std::runtime_error("any other")), "any other", "any other"},
   };
   for (const Case& c : cases) {

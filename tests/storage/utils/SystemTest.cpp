@@ -261,5 +261,64 @@ TEST_F(IsolatedEnvironment, TrashTakesNamesByTheirBytes) {
   }
 }
 
+// The shell's delete takes a folder with what it holds and follows no link; a wildcard
+// name stands for the entries of its folder it matches, which the files-only option
+// narrows to what is not a folder, and a name that exists as written stands for itself.
+TEST_F(IsolatedEnvironment, ShellDeleteTakesFoldersWholeAndNarrowsOnlyWildcardNames) {
+  namespace fs = std::filesystem;
+  const std::string data = temp_.Path() + "/data";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const std::string outside = temp_.Path() + "/outside";
+  test::WriteFile(temp_ / "outside/keep", "x");
+  // Relative to the folder a case works in: folders end in "/", "link" leads outside.
+  const std::vector<std::string> fixture{"dir/",    "dir/inner.txt", "dir/sub/", "dir/sub/deep", "f.txt/",
+                                         "f.txt/in", "a.txt",         "b.log",    "c.txt",        "lit*al",
+                                         "litxal",   "link"};
+  struct Case {
+    std::vector<std::string> Names;
+    unsigned Options;
+    bool Result;
+    std::vector<std::string> Gone;  // with what lies below them; the rest stays
+  };
+  const Case cases[] = {
+      {{"dir"}, 0, true, {"dir"}},
+      {{"dir"}, sdoFilesOnly, true, {"dir"}},
+      {{"*.txt"}, sdoFilesOnly, true, {"a.txt", "c.txt"}},
+      {{"*.txt"}, 0, true, {"a.txt", "c.txt", "f.txt"}},
+      {{"*"}, sdoFilesOnly | sdoSilent, true, {"a.txt", "b.log", "c.txt", "lit*al", "litxal", "link"}},
+      {{"?.log", "dir/*"}, sdoFilesOnly, true, {"b.log", "dir/inner.txt"}},
+      {{"link"}, 0, true, {"link"}},
+      {{"lit*al"}, 0, true, {"lit*al"}},
+      {{"nothing*", "a.txt"}, 0, false, {"a.txt"}},
+      {{"missing"}, 0, false, {}},
+      {{"*.log", "dir"}, sdoAllowUndo | sdoFilesOnly, true, {"b.log", "dir"}},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    const std::string work = temp_.Path() + "/work" + std::to_string(++number);
+    fs::create_directories(work);
+    for (const std::string& entry : fixture) {
+      if (entry == "link") fs::create_directory_symlink(outside, work + "/link");
+      else if (entry.ends_with('/')) fs::create_directories(work + "/" + entry);
+      else testing::WriteFile(work + "/" + entry, "x");
+    }
+    std::vector<std::u16string> names;
+    for (const std::string& name : c.Names) names.push_back(FromUtf8(work + "/" + name));
+    SCOPED_TRACE(number);
+    EXPECT_EQ(ShellDeleteFiles(names, c.Options), c.Result);
+    for (std::string entry : fixture) {
+      if (entry.ends_with('/')) entry.pop_back();
+      const bool gone = std::any_of(c.Gone.begin(), c.Gone.end(), [&](const std::string& g) {
+        return entry == g || entry.starts_with(g + "/");
+      });
+      EXPECT_EQ(fs::exists(fs::symlink_status(work + "/" + entry)), !gone) << entry;
+      if (gone && (c.Options & sdoAllowUndo) && std::find(c.Gone.begin(), c.Gone.end(), entry) != c.Gone.end()) {
+        EXPECT_TRUE(fs::exists(fs::symlink_status(data + "/Trash/files/" + entry))) << entry;
+      }
+    }
+    EXPECT_TRUE(fs::exists(outside + "/keep"));
+  }
+}
+
 }  // namespace
 }  // namespace veltrum::storage
