@@ -39,8 +39,9 @@ MountTableWatch::MountTableWatch(std::shared_ptr<MainThread> mainThread, std::fu
   try {
     worker_ = StartThread([this] { Wait(); });
   } catch (const std::system_error& e) {
-    // A limit on threads or memory: the drive list is not refreshed on its own, as above.
-    DebugLog("Mount table not watched: " + mountTable + ": " + e.what());
+    // A limit on threads or memory: the drive list is not refreshed on its own.
+    failure_ = e.what();
+    DebugLog("Mount table not watched: " + mountTable + ": " + failure_);
   }
 }
 

@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "localisation/MessageTranslation.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/desktop/DesktopCommands.h"
 #include "components/ComponentArt.h"
 #include "components/PngIconList.h"
@@ -129,6 +130,11 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     mountWatch_ = std::make_unique<platform::MountTableWatch>(std::make_shared<toolkit::QtMainThread>(), [this] {
       if (!timNewDrive->isActive()) timNewDrive->start();
     });
+    if (!mountWatch_->Failure().empty()) {
+      MessageDlg(T("The drive list does not follow file systems as they are mounted and unmounted: %1")
+                     .arg(QString::fromStdString(mountWatch_->Failure())),
+                 TMsgDlgType::mtWarning, mbOK);
+    }
     if (toolkit::ColorToRGB(toolkit::clWindow) == 0) {
       // A black window colour (a high-contrast theme): no gradients, and the window shows
       // that colour behind everything.
