@@ -49,10 +49,15 @@ void TCustomDropTarget::RunTransfer(IDataObjectPtr dataObject, std::shared_ptr<I
   } catch (...) {
     result = E_UNEXPECTED;
   }
-  async->EndOperation(result, effect);
-  dataObject.reset();
-  async.reset();
-  QMetaObject::invokeMethod(uiContext_.get(), [this] { AsyncTransferDone(); }, Qt::QueuedConnection);
+  try {
+    async->EndOperation(result, effect);
+    dataObject.reset();
+    async.reset();
+    QMetaObject::invokeMethod(uiContext_.get(), [this] { AsyncTransferDone(); }, Qt::QueuedConnection);
+  } catch (...) {
+    // No memory left to end the transfer or hand its end over: nothing may leave the
+    // transfer thread's body; the next drop waits for this thread first.
+  }
 }
 
 void TCustomDropTarget::AsyncTransferDone() {

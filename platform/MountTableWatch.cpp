@@ -63,10 +63,16 @@ void MountTableWatch::Wait() {
     if (fds[1].revents != 0) return;
     if ((fds[0].revents & (POLLPRI | POLLERR)) == 0) continue;
     Consume(table_.Get());
-    mainThread_->Post([weak = std::weak_ptr<std::function<void()>>(onChange_)] {
-      const std::shared_ptr<std::function<void()>> onChange = weak.lock();
-      if (onChange && *onChange) (*onChange)();
-    });
+    try {
+      mainThread_->Post([weak = std::weak_ptr<std::function<void()>>(onChange_)] {
+        const std::shared_ptr<std::function<void()>> onChange = weak.lock();
+        if (onChange && *onChange) (*onChange)();
+      });
+    } catch (const std::exception& e) {
+      // No memory to hand the change over: nothing may leave a thread's body; the next
+      // change is handed over again.
+      DebugLog(std::string("Mount table change not handed over: ") + e.what());
+    }
   }
 }
 

@@ -111,6 +111,7 @@ void TNTFS_ProcessThread::Decode(Chunk& chunk, THardLinkList& links, TMFT_RECORD
   const std::size_t s = FNF.FVolData.BytesPerFileRecordSegment;
   const std::uint64_t last = std::uint64_t(FNF.FVolData.MftValidDataLength) / s;
   std::uint64_t recNo = chunk.firstRecNo;
+  bool failed = false;
   try {
     for (std::int32_t i = 0; i < chunk.count; ++i) {
       if (i + kPrefetchAhead < std::size_t(chunk.count)) PrefetchRecord(chunk.data + (i + kPrefetchAhead) * s, s);
@@ -123,11 +124,21 @@ void TNTFS_ProcessThread::Decode(Chunk& chunk, THardLinkList& links, TMFT_RECORD
       if (++recNo >= last) break;
     }
   } catch (const std::exception& e) {
-    ErrorMessage = FailureText(e);
+    failed = true;
+    // Wording the error needs memory too, which may be what ran out: the error counts
+    // either way, and nothing may leave the decoder's thread.
+    try {
+      ErrorMessage = FailureText(e);
+    } catch (const std::bad_alloc&) {
+    }
   } catch (...) {
-    ErrorMessage = "Unknown error while decoding the table";
+    failed = true;
+    try {
+      ErrorMessage = "Unknown error while decoding the table";
+    } catch (const std::bad_alloc&) {
+    }
   }
-  if (!ErrorMessage.empty()) {
+  if (failed) {
     links.FreeAll();
     FreeMFTRecordData(&target);
     ZeroMFTRecord(target);

@@ -105,29 +105,39 @@ class TWorker {
         // tree could be destroyed unnoticed.
         current_ = job.tree;
       }
-      auto cache = std::make_shared<TBaseGridTree::TCache>();
-      bool complete = false;
       try {
-        complete = job.tree->BuildPositionCache(*cache, job.visibleCount, *job.stop);
+        Validate(job);
       } catch (...) {
-        // The tree keeps walking without the cache, and the failure is raised on the UI
-        // thread, where the application handles what its events raise.
-        complete = false;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [error = std::current_exception()] { std::rethrow_exception(error); },
-            Qt::QueuedConnection);
+        // Not even the failure could be handed over (no memory left): the tree keeps
+        // walking without the cache, and nothing may leave the worker's body.
       }
-      TBaseGridTree* tree = job.tree;
-      const std::uint64_t generation = job.generation;
-      QMetaObject::invokeMethod(
-          tree, [tree, cache, complete, generation] { tree->ApplyCacheValidation(std::move(*cache), complete, generation); },
-          Qt::QueuedConnection);
       {
         std::lock_guard guard(lock_);
         current_ = nullptr;
       }
       released_.notify_all();
     }
+  }
+
+  // Builds the tree's cache aside and hands it to the UI thread.
+  static void Validate(const Job& job) {
+    auto cache = std::make_shared<TBaseGridTree::TCache>();
+    bool complete = false;
+    try {
+      complete = job.tree->BuildPositionCache(*cache, job.visibleCount, *job.stop);
+    } catch (...) {
+      // The tree keeps walking without the cache, and the failure is raised on the UI
+      // thread, where the application handles what its events raise.
+      complete = false;
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [error = std::current_exception()] { std::rethrow_exception(error); },
+          Qt::QueuedConnection);
+    }
+    TBaseGridTree* tree = job.tree;
+    const std::uint64_t generation = job.generation;
+    QMetaObject::invokeMethod(
+        tree, [tree, cache, complete, generation] { tree->ApplyCacheValidation(std::move(*cache), complete, generation); },
+        Qt::QueuedConnection);
   }
 
   std::mutex lock_;
