@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/DirectoryReader.h"
+#include "platform/BoundedWait.h"
 #include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/MessageText.h"

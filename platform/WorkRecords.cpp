@@ -12,6 +12,7 @@
 
 #include "platform/DataFile.h"
 #include "platform/DirectoryReader.h"
+#include "platform/BoundedWait.h"
 #include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
