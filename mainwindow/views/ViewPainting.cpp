@@ -134,12 +134,22 @@ void DrawCellText(QPainter& painter, const QRect& text, const QString& value, co
 }
 
 QString ElidedCellText(const QFontMetrics& metrics, const QString& value, int width, bool figure) {
-  if (!figure) return metrics.elidedText(value, Qt::ElideRight, std::max(0, width));
+  if (!figure) return ElidedToWidth(metrics, value, width);
   if (metrics.horizontalAdvance(value) <= width) return value;
   // A figure cut short would read as another one ("15.12.2…" for a date of 2026): what
   // does not fit shows as marks that cannot be taken for one, as a spreadsheet shows it.
   const int mark = std::max(1, metrics.horizontalAdvance(QLatin1Char('#')));
   return QString(std::clamp(width / mark, 0, 3), u'#');
+}
+
+// Qt measures the part it keeps and the ellipsis apart, and together they may come out a
+// pixel or two wider than asked ("Einfaches T…" for 80 pixels is 81): a narrower width
+// then, until the whole fits.
+QString ElidedToWidth(const QFontMetrics& metrics, const QString& value, int width) {
+  QString shown = metrics.elidedText(value, Qt::ElideRight, std::max(0, width));
+  for (int room = width - 1; room > 0 && metrics.horizontalAdvance(shown) > width; --room)
+    shown = metrics.elidedText(value, Qt::ElideRight, room);
+  return metrics.horizontalAdvance(shown) <= width ? shown : QString();
 }
 
 }  // namespace veltrum::mainwindow

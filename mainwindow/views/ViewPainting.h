@@ -78,5 +78,7 @@ void DrawCellText(QPainter& painter, const QRect& text, const QString& value, co
 // A cell's text within width: words lose their end behind an ellipsis; a figure is whole
 // or "###" (up to three marks, as many as fit), never other digits or another date.
 QString ElidedCellText(const QFontMetrics& metrics, const QString& value, int width, bool figure);
+// Text that loses its end behind an ellipsis, all of it within width.
+QString ElidedToWidth(const QFontMetrics& metrics, const QString& value, int width);
 
 }  // namespace veltrum::mainwindow

@@ -780,6 +780,18 @@ void AddMegabyteFolders(TScreenSession& s) {
   }
 }
 
+// Opens mb and mb/f1 below it, in the tree, as a person does: a click on the row, then
+// Right.
+void OpenTwoLevelsDown(TScreenSession& s) {
+  for (const char* folder : {"/mb", "/mb/f1"}) {
+    const QString path = s.Data() + QLatin1String(folder);
+    s.WaitFor([&] { return !RowRect(s, path).isNull(); });
+    ClickRow(s, path);
+    s.Key(QStringLiteral("Right"));
+  }
+  s.WaitFor([&] { return !RowRect(s, s.Data() + QStringLiteral("/mb/f1/part1.bin")).isNull(); });
+}
+
 // Opening a folder and one below it shows rows whose figures are wider than any the tree
 // showed: they are whole, at the designed size and maximized, sorted another way too.
 TCase OpenedFoldersShowWholeFigures(std::string name, QString settings) {
@@ -790,13 +802,7 @@ TCase OpenedFoldersShowWholeFigures(std::string name, QString settings) {
             AddMegabyteFolders(s);
             return ScanData(s);
           },
-          {{"opened two levels down",
-            [](TScreenSession& s) {
-              ClickRow(s, s.Data() + QStringLiteral("/mb"));
-              s.Key(QStringLiteral("Right Down Right"));
-              s.WaitFor([&] { return !RowRect(s, s.Data() + QStringLiteral("/mb/f1/part1.bin")).isNull(); });
-            },
-            ExpectFiguresWholeInView},
+          {{"opened two levels down", OpenTwoLevelsDown, ExpectFiguresWholeInView},
            {"sorted by name", [](TScreenSession& s) { s.Click(HeaderCell(s, QStringLiteral("vst"), 0).center()); },
             ExpectFiguresWholeInView},
            {"maximized", MaximizeWindow, ExpectFiguresWholeInView},
@@ -839,17 +845,7 @@ TCase DefaultLayoutShowsEveryColumn(std::string name, QString settings) {
               EXPECT_EQ(ClientRect(s).size(), QSize(1264, 741));
               everyColumn(s);
             }},
-           {"opened two levels down",
-            [](TScreenSession& s) {
-              for (const char* folder : {"/mb", "/mb/f1"}) {
-                const QString path = s.Data() + QLatin1String(folder);
-                s.WaitFor([&] { return !RowRect(s, path).isNull(); });
-                ClickRow(s, path);
-                s.Key(QStringLiteral("Right"));
-              }
-              s.WaitFor([&] { return !RowRect(s, s.Data() + QStringLiteral("/mb/f1/part1.bin")).isNull(); });
-            },
-            ExpectFiguresWhole},
+           {"opened two levels down", OpenTwoLevelsDown, ExpectFiguresWhole},
            {"kilobytes", [](TScreenSession& s) { ChooseUnit(s, "actDisplayKB"); }, ExpectFiguresWhole},
            {"bytes", [](TScreenSession& s) { ChooseUnit(s, "actDisplayBytes"); }, ExpectFiguresWhole},
            {"maximized", MaximizeWindow, everyColumn}}};
