@@ -6,10 +6,15 @@
 #include <QWidget>
 
 #include "platform/toolkit/ChangeEvents.h"
+#include "platform/toolkit/ParentFlags.h"
 
 namespace veltrum::components {
 
-void TControlChanges::NotifyChange(const QEvent& event, const QWidget& control) {
+TControlChanges::~TControlChanges() { QObject::disconnect(FFocusWatch); }
+
+void TControlChanges::ParentShowHintChanged() { toolkit::TakeParentShowHint(FControl); }
+
+bool TControlChanges::NotifyChange(const QEvent& event, const QWidget& control) {
   toolkit::TChangeOperations operations;
   operations.Enabled = [this] { EnabledChanged(); };
   operations.Font = [this] { FontChanged(); };
@@ -21,7 +26,8 @@ void TControlChanges::NotifyChange(const QEvent& event, const QWidget& control) 
   operations.Hint = [this] { ShowHintChanged(); };
   operations.Visible = [this] { VisibleChanged(); };
   operations.Showing = [this] { ShowingChanged(); };
-  toolkit::DispatchChange(event, control, operations);
+  operations.ParentShowHint = [this] { ParentShowHintChanged(); };
+  return toolkit::DispatchChange(event, control, operations);
 }
 
 bool TControlChanges::FilterInput(QEvent& event) {
@@ -49,9 +55,10 @@ bool TControlChanges::FilterInput(QEvent& event) {
 void TControlChanges::WatchFocus(QWidget& control) {
   auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (!application) return;
-  QObject::connect(application, &QApplication::focusChanged, &control, [this, &control](QWidget*, QWidget* now) {
-    if (now && now->window() == control.window()) FocusChanged(now);
-  });
+  FFocusWatch =
+      QObject::connect(application, &QApplication::focusChanged, &control, [this, &control](QWidget*, QWidget* now) {
+        if (now && now->window() == control.window()) FocusChanged(now);
+      });
 }
 
 }  // namespace veltrum::components

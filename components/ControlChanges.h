@@ -4,6 +4,7 @@
 // leaves Qt's own handling as it is.
 #pragma once
 
+#include <QMetaObject>
 #include <Qt>
 
 class QEvent;
@@ -13,7 +14,9 @@ namespace veltrum::components {
 
 class TControlChanges {
  public:
-  virtual ~TControlChanges() = default;
+  explicit TControlChanges(QWidget& control) : FControl(control) {}
+  // Hears no more of the focus: the widget it belongs to outlives this part of it.
+  virtual ~TControlChanges();
 
  protected:
   // The focus moved to `focused`, a control of the same window.
@@ -27,6 +30,9 @@ class TControlChanges {
   virtual void ParentColorChanged() {}
   virtual void CursorChanged() {}
   virtual void ShowHintChanged() {}
+  // The parent's show-hint flag changed (platform/toolkit/ParentFlags.h), or the control
+  // got a parent: by default the control takes the flag when it takes its parent's.
+  virtual void ParentShowHintChanged();
   virtual void TextChanged() {}
   // A key that would trigger a shortcut of the window: true keeps it for the control.
   virtual bool WantKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -41,14 +47,19 @@ class TControlChanges {
   }
 
   // Calls the change operation `event` stands for. A palette (font) change is also the
-  // parent's colour (font) change while `control` has none of its own.
-  void NotifyChange(const QEvent& event, const QWidget& control);
+  // parent's colour (font) change while `control` has none of its own. True for an
+  // event only these operations handle: the control's event() accepts it.
+  bool NotifyChange(const QEvent& event, const QWidget& control);
   // Asks WantKey about a shortcut key and HitTest about a mouse event's point; true when
   // the event was decided here (accepted for the control, or ignored for its parent).
   bool FilterInput(QEvent& event);
   // From now on FocusChanged is called whenever the focus moves within the control's
   // window.
   void WatchFocus(QWidget& control);
+
+ private:
+  QWidget& FControl;
+  QMetaObject::Connection FFocusWatch;
 };
 
 }  // namespace veltrum::components

@@ -79,15 +79,15 @@ void TVlCaret::DestroyCaret() {
   FCaretOwner->update();
 }
 
-void TVlCaret::Paint(QPainter& painter, const QRect& cursor) const {
+void TVlCaret::Paint(QPainter& painter, const QRect& platformCaret) const {
   if (!FCaretCreated || IsDefault()) return;
   // A bitmap caret while width, height and Gray are all unset; a sized caret otherwise.
   if (FCaretWidth == 0 && FCaretHeight == 0 && !FGrayCaret) {
-    painter.drawImage(cursor.topLeft(), FCaretBitmap);
+    painter.drawImage(platformCaret.topLeft(), FCaretBitmap);
     return;
   }
-  const QRect caret(cursor.left(), cursor.top(), FCaretWidth > 0 ? FCaretWidth : 1,
-                    FCaretHeight > 0 ? FCaretHeight : cursor.height());
+  const QRect caret(platformCaret.left(), platformCaret.top(), FCaretWidth > 0 ? FCaretWidth : 1,
+                    FCaretHeight > 0 ? FCaretHeight : platformCaret.height());
   painter.fillRect(
       caret, FGrayCaret ? FCaretOwner->palette().color(QPalette::Mid) : FCaretOwner->palette().color(QPalette::Text));
 }

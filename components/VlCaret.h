@@ -34,8 +34,8 @@ class TVlCaret {
   void EndUpdate();
   void CreateCaret();
   void DestroyCaret();
-  // Paints the caret at the text cursor while it exists.
-  void Paint(QPainter& painter, const QRect& cursor) const;
+  // Paints the caret in place of the platform's caret (its rectangle) while it exists.
+  void Paint(QPainter& painter, const QRect& platformCaret) const;
 
   std::function<void()> OnChanged;
 

@@ -4,12 +4,13 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QApplication>
-#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QtDebug>
 
+#include "components/PaintEdit.h"
 #include "components/VlFixedEditPopUp.h"
+#include "components/detail/EditStyle.h"
 
 namespace veltrum::components {
 
@@ -31,7 +32,10 @@ void TVlCustomEditDataConnector::SaveToRecord() {
 TVlCustomEdit::TVlCustomEdit(QWidget* parent)
     : TVlExCustomEdit(parent), FDataConnector(std::make_unique<TVlCustomEditDataConnector>(this)) {
   FOldFontColor = FontColor();
-  FCaret.OnChanged = [this] { FCaret.CreateCaret(); };
+  FCaret.OnChanged = [this] {
+    ApplyOwnStyle();
+    CaretChanged();
+  };
   FMaxPixel.OnChanged = [this] { CutToMaxPixel(true); };
   connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
 }
@@ -39,7 +43,7 @@ TVlCustomEdit::TVlCustomEdit(QWidget* parent)
 TVlCustomEdit::~TVlCustomEdit() {
   // The connector may call back into the edit while it goes; it goes first.
   FDataConnector.reset();
-  if (FPasswordStyle) setStyle(nullptr);  // the style of its own goes before the edit
+  if (FOwnStyle) setStyle(nullptr);  // the style of its own goes before the edit
 }
 
 void TVlCustomEdit::SetDataConnectorObject(std::unique_ptr<TVlFieldDataConnector> connector) {
@@ -55,7 +59,29 @@ void TVlCustomEdit::Loaded() {
   FLoading = false;
   FIsLoaded = true;
   FOldFontColor = FontColor();
+  SetSelStart(FStreamedSelStart);
+  SetSelLength(FStreamedSelLength);
   FDataConnector->Reset();
+}
+
+int TVlCustomEdit::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
+
+void TVlCustomEdit::SetSelStart(int value) {
+  if (FLoading) {
+    FStreamedSelStart = value;
+    return;
+  }
+  setCursorPosition(value);
+}
+
+int TVlCustomEdit::SelLength() const { return selectionLength(); }
+
+void TVlCustomEdit::SetSelLength(int value) {
+  if (FLoading) {
+    FStreamedSelLength = value;
+    return;
+  }
+  setSelection(SelStart(), value);
 }
 
 QString TVlCustomEdit::GetText() const {
@@ -137,61 +163,61 @@ void TVlCustomEdit::ApplyFontColor(TColor value) {
 
 void TVlCustomEdit::SetFontColor(TColor value) { ApplyFontColor(value); }
 
-void TVlCustomEdit::ApplyDisabledColors() {
-  QPalette colours = palette();
-  colours.setColor(QPalette::Disabled, QPalette::Base, toolkit::ToQColor(FDisabledColor, &colours));
-  colours.setColor(QPalette::Disabled, QPalette::Text, toolkit::ToQColor(FDisabledTextColor, &colours));
-  setPalette(colours);
-}
-
 void TVlCustomEdit::SetDisabledColor(TColor value) {
   if (value == FDisabledColor) return;
   FDisabledColor = value;
-  ApplyDisabledColors();
+  if (!isEnabled()) update();
 }
 
 void TVlCustomEdit::SetDisabledTextColor(TColor value) {
   if (value == FDisabledTextColor) return;
   FDisabledTextColor = value;
-  ApplyDisabledColors();
+  if (!isEnabled()) update();
 }
 
-namespace {
+bool TVlCustomEdit::DoEraseBackground(QPainter& canvas) {
+  if (isEnabled()) return TVlExCustomEdit::DoEraseBackground(canvas);
+  canvas.fillRect(EditClientRect(*this), toolkit::ToQColor(FDisabledColor, &palette()));
+  return true;
+}
 
-// The application's style with the edit's own password character.
-class TPasswordCharStyle : public QProxyStyle {
- public:
-  explicit TPasswordCharStyle(QChar passwordChar)
-      : QProxyStyle(QApplication::style()->name()), FPasswordChar(passwordChar) {}
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* returnData) const override {
-    if (hint == SH_LineEdit_PasswordCharacter) return FPasswordChar.unicode();
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
-  }
-
- private:
-  QChar FPasswordChar;
-};
-
-}  // namespace
+bool TVlCustomEdit::PaintsDisabledItself() const {
+  if (isEnabled()) return false;
+  // The default colours, compared as the colours they are, leave the desktop's look.
+  const QPalette& colours = palette();
+  return toolkit::ToQColor(FDisabledTextColor, &colours) != toolkit::ToQColor(toolkit::clGrayText, &colours) ||
+         toolkit::ToQColor(FDisabledColor, &colours) != toolkit::ToQColor(toolkit::clWindow, &colours);
+}
 
 void TVlCustomEdit::SetThemedPassword(bool value) {
   FThemedPassword = value;
-  ApplyPasswordEcho();
+  setEchoMode(!FPasswordChar.isNull() || FThemedPassword ? QLineEdit::Password : QLineEdit::Normal);
+  ApplyOwnStyle();
 }
 
 void TVlCustomEdit::SetPasswordChar(QChar value) {
   FPasswordChar = value;
-  ApplyPasswordEcho();
+  SetThemedPassword(FThemedPassword);
 }
 
-void TVlCustomEdit::ApplyPasswordEcho() {
-  setEchoMode(!FPasswordChar.isNull() || FThemedPassword ? QLineEdit::Password : QLineEdit::Normal);
+void TVlCustomEdit::ApplyOwnStyle() {
   // A themed password shows the style's own character; otherwise the chosen one shows.
-  std::unique_ptr<QStyle> own;
-  if (!FPasswordChar.isNull() && !FThemedPassword) own = std::make_unique<TPasswordCharStyle>(FPasswordChar);
+  const QChar ownPasswordChar = FThemedPassword ? QChar() : FPasswordChar;
+  const bool needed = !ownPasswordChar.isNull() || !FCaret.IsDefault();
+  // The edit reads the password character when it is given a style: a new one is given
+  // for a new character.
+  if (needed == bool(FOwnStyle) && (!FOwnStyle || FOwnStyle->PasswordChar() == ownPasswordChar)) return;
+  std::unique_ptr<detail::TEditStyle> own;
+  if (needed) own = std::make_unique<detail::TEditStyle>(ownPasswordChar);
   setStyle(own.get());  // the edit lets go of the previous style before it goes
-  FPasswordStyle = std::move(own);
+  FOwnStyle = std::move(own);
+}
+
+QRect TVlCustomEdit::PlatformCaretRect() const {
+  // Qt's cursor rectangle is the caret widened for repainting: 5 pixels to its left, 4
+  // to its right and one row below it.
+  const QRect around = cursorRect();
+  return {around.left() + 5, around.top(), 1, around.height() - 1};
 }
 
 void TVlCustomEdit::SetClipboardCommands(TVlClipboardCommands value) {
@@ -303,10 +329,21 @@ void TVlCustomEdit::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TVlCustomEdit::paintEvent(QPaintEvent* event) {
+  if (PaintsDisabledItself()) {
+    const QString text = FPasswordChar.isNull() ? QLineEdit::text() : QString(QLineEdit::text().size(), FPasswordChar);
+    std::unique_ptr<QPainter> canvas;
+    const Qt::Alignment alignment = this->alignment();
+    if (PaintEdit(*this, text, alignment, false, FDisabledTextColor, hasFocus(), canvas)) return;
+  }
+  PaintStandard(event);
+}
+
+void TVlCustomEdit::PaintStandard(QPaintEvent* event) {
+  if (FOwnStyle) FOwnStyle->SetPlatformCaretHidden(FCaret.Created());
   TVlExCustomEdit::paintEvent(event);
   if (!FCaret.Created()) return;
   QPainter painter(this);
-  FCaret.Paint(painter, cursorRect());
+  FCaret.Paint(painter, PlatformCaretRect());
 }
 
 }  // namespace veltrum::components

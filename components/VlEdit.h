@@ -14,8 +14,13 @@
 #include "components/VlCaret.h"
 #include "components/VlDataSourceIntf.h"
 #include "components/VlExStdCtrls.h"
+#include "platform/toolkit/ParentFlags.h"
 
 namespace veltrum::components {
+
+namespace detail {
+class TEditStyle;
+}
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
@@ -42,6 +47,12 @@ class TVlCustomEdit : public TVlExCustomEdit {
   virtual QString GetText() const;
   virtual void SetText(const QString& value);
 
+  // A flat edit has a one-pixel border instead of the three-dimensional look; with
+  // ParentFlat it looks like its parent (Qt's windows are three-dimensional).
+  bool Flat() const { return !toolkit::Ctl3D(*this); }
+  virtual void SetFlat(bool value) { toolkit::SetCtl3D(*this, !value); }
+  bool ParentFlat() const { return toolkit::ParentCtl3D(*this); }
+  void SetParentFlat(bool value) { toolkit::SetParentCtl3D(*this, value); }
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment value);
   TColor DisabledColor() const { return FDisabledColor; }
@@ -76,6 +87,13 @@ class TVlCustomEdit : public TVlExCustomEdit {
   TVlMaxPixel& MaxPixel() { return FMaxPixel; }
   TVlFieldDataConnector& DataConnector() { return *FDataConnector; }
 
+  // The selection: its start (a new start drops the selection) and its length from the
+  // start. While loading, both wait for Loaded().
+  int SelStart() const;
+  void SetSelStart(int value);
+  int SelLength() const;
+  void SetSelLength(int value);
+
   void SetClipboardCommands(TVlClipboardCommands value) override;
   virtual bool IsEmpty() const;
   bool IsLoading() const { return FLoading; }
@@ -93,9 +111,12 @@ class TVlCustomEdit : public TVlExCustomEdit {
   void UpdateGroup();
   virtual void DoEmptyValueEnter();
   virtual void DoEmptyValueExit();
+  // The caret's properties changed: it is made anew (while the edit has the focus).
+  virtual void CaretChanged() { FCaret.CreateCaret(); }
 
   void RunClipboardCommand(TVlClipboardCommand command) override;
   void EnabledChanged() override;
+  bool DoEraseBackground(QPainter& canvas) override;
   void DoSetFocus() override;
   void DoKillFocus() override;
   void DoMouseEnter() override;
@@ -106,8 +127,14 @@ class TVlCustomEdit : public TVlExCustomEdit {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void ApplyDisabledColors();
-  void ApplyPasswordEcho();
+  // Disabled in colours of its own: the edit paints itself (PaintEdit).
+  bool PaintsDisabledItself() const;
+  void PaintStandard(QPaintEvent* event);
+  // Gives the edit a style of its own while it shows its own password character or
+  // caret, and gives the application's back when it shows neither.
+  void ApplyOwnStyle();
+  // Where the platform's caret stands (the custom caret takes its place).
+  QRect PlatformCaretRect() const;
   void CutToMaxPixel(bool positionAfterSetting);
   void ReapplySelection();
 
@@ -125,11 +152,13 @@ class TVlCustomEdit : public TVlExCustomEdit {
   bool FIsEmptyValue = false;
   TColor FEmptyFontColor = toolkit::clGrayText;
   TColor FOldFontColor = toolkit::clWindowText;
+  int FStreamedSelStart = 0;
+  int FStreamedSelLength = 0;
   bool FIsLoaded = true;
   bool FLoading = false;
   bool FThemedPassword = false;
   QChar FPasswordChar;
-  std::unique_ptr<QStyle> FPasswordStyle;  // the style that draws FPasswordChar
+  std::unique_ptr<detail::TEditStyle> FOwnStyle;
   QMenu* FPopupMenu = nullptr;
   std::unique_ptr<TVlFieldDataConnector> FDataConnector;
 };

@@ -5,7 +5,10 @@
 
 namespace veltrum::components {
 
-TVlExGraphicControl::TVlExGraphicControl(QWidget* parent) : QWidget(parent) { WatchFocus(*this); }
+TVlExGraphicControl::TVlExGraphicControl(QWidget* parent)
+    : QWidget(parent), TControlChanges(static_cast<QWidget&>(*this)) {
+  WatchFocus(*this);
+}
 
 void TVlExGraphicControl::SetAlign(TAlign value) {
   FAlign = value;
@@ -79,7 +82,7 @@ bool TVlExGraphicControl::event(QEvent* event) {
       break;
   }
   const bool handled = QWidget::event(event);
-  NotifyChange(*event, *this);
+  if (NotifyChange(*event, *this)) event->accept();
   return handled;
 }
 

@@ -7,14 +7,17 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QStyleOptionFrame>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
+#include "components/PaintEdit.h"
 #include "components/VlFixedEditPopUp.h"
 
 namespace veltrum::components {
 
-TVlExCustomEdit::TVlExCustomEdit(QWidget* parent) : QLineEdit(parent) {
+TVlExCustomEdit::TVlExCustomEdit(QWidget* parent) : QLineEdit(parent), TControlChanges(static_cast<QWidget&>(*this)) {
   WatchFocus(*this);
   // Qt tells a text edited by the user (textEdited) before the change itself; only a
   // text set from code is a text change of the control.
@@ -22,6 +25,11 @@ TVlExCustomEdit::TVlExCustomEdit(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::textChanged, this, [this] {
     if (!std::exchange(FUserEdit, false)) TextChanged();
   });
+}
+
+TVlExCustomEdit::~TVlExCustomEdit() {
+  // The children Qt destroys after this part of the edit is gone are not announced.
+  for (const TChildControl& child : FControls) disconnect(child.destroying);
 }
 
 void TVlExCustomEdit::SetFlatHighlighting(bool value) {
@@ -90,22 +98,46 @@ bool TVlExCustomEdit::event(QEvent* event) {
       if (ApplyDlgCodes(*static_cast<QKeyEvent*>(event))) return event->isAccepted();
       break;
     case QEvent::ChildAdded:
-      if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType()) {
-        FControls.push_back(child);
-        ControlsListChanged(child, true);
-      }
+      if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType()) ChildControlAdded(child);
       break;
     case QEvent::ChildRemoved:
-      if (QObject* child = static_cast<QChildEvent*>(event)->child(); std::erase(FControls, child) > 0)
-        ControlsListChanged(child, false);
+      ChildControlRemoved(static_cast<QChildEvent*>(event)->child());
       break;
     default:
       break;
   }
   const bool handled = QLineEdit::event(event);
   // An edit's text is its content (see the constructor), not its window title.
-  if (event->type() != QEvent::WindowTitleChange) NotifyChange(*event, *this);
+  if (event->type() != QEvent::WindowTitleChange && NotifyChange(*event, *this)) event->accept();
   return handled;
+}
+
+void TVlExCustomEdit::ChildControlAdded(QObject* child) {
+  ControlsListChanging(child, true);
+  // A child being destroyed says so while it is still a child.
+  FControls.push_back(
+      {child, false, connect(child, &QObject::destroyed, this, [this](QObject* going) { ChildControlLeaving(going); })});
+  ControlsListChanged(child, true);
+}
+
+void TVlExCustomEdit::ChildControlLeaving(QObject* child) {
+  const auto found = std::find_if(FControls.begin(), FControls.end(), [child](const TChildControl& each) {
+    return each.control == child;
+  });
+  if (found == FControls.end() || found->leaving) return;
+  found->leaving = true;
+  ControlsListChanging(child, false);
+}
+
+void TVlExCustomEdit::ChildControlRemoved(QObject* child) {
+  ChildControlLeaving(child);  // may change the list: looked up afterwards
+  const auto found = std::find_if(FControls.begin(), FControls.end(), [child](const TChildControl& each) {
+    return each.control == child;
+  });
+  if (found == FControls.end()) return;
+  disconnect(found->destroying);
+  FControls.erase(found);
+  ControlsListChanged(child, false);
 }
 
 bool TVlExCustomEdit::ApplyDlgCodes(QKeyEvent& event) {
@@ -231,7 +263,15 @@ void TVlExCustomEdit::moveEvent(QMoveEvent* event) {
 }
 
 void TVlExCustomEdit::paintEvent(QPaintEvent* event) {
+  {
+    QPainter canvas(this);
+    EraseBackground(canvas);
+  }
   QLineEdit::paintEvent(event);
+  if (IsFlatEdit(*this)) {
+    QPainter border(this);
+    DrawFlatEditBorder(*this, border);
+  }
   if (!FFlatHighlighting) return;
   // Two one-pixel frames: dark blue while focused or hovered, grey and the edit's colour otherwise.
   const bool highlighted = hasFocus() || FMouseOver;
@@ -243,10 +283,9 @@ void TVlExCustomEdit::paintEvent(QPaintEvent* event) {
   painter.drawRect(rect().adjusted(1, 1, -2, -2));
 }
 
-int EditTextX(const QRect& textRect, int textWidth, Qt::Alignment alignment, bool popupVisible) {
-  if (popupVisible || (alignment & Qt::AlignLeft)) return textRect.left();
-  if (alignment & Qt::AlignRight) return textRect.left() + textRect.width() - textWidth;
-  return (textRect.left() + textRect.left() + textRect.width() - textWidth) / 2;
+void TVlExCustomEdit::initStyleOption(QStyleOptionFrame* option) const {
+  QLineEdit::initStyleOption(option);
+  option->lineWidth = EditStyleFrameWidth(*this);
 }
 
 }  // namespace veltrum::components

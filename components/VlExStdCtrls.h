@@ -13,6 +13,8 @@
 #include "components/Events.h"
 #include "components/VlExHints.h"
 
+class QPainter;
+
 namespace veltrum::components {
 
 enum TVlClipboardCommand : std::uint8_t { caCopy = 1, caCut = 2, caPaste = 4, caClear = 8, caUndo = 16 };
@@ -31,10 +33,12 @@ inline constexpr TDlgCodes kEditDlgCodes = dcWantArrows | dcWantChars | dcHasSet
 class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlChanges {
  public:
   explicit TVlExCustomEdit(QWidget* parent = nullptr);
+  ~TVlExCustomEdit() override;
 
   TColor HintColor() const override { return FHintColor; }
   void SetHintColor(TColor value) { FHintColor = value; }
   bool MouseOver() const { return FMouseOver; }
+  void SetMouseOver(bool value) { FMouseOver = value; }
   const THintWindowClass& HintWindowClass() const { return FHintWindowClass; }
   void SetHintWindowClass(THintWindowClass value) { FHintWindowClass = std::move(value); }
   bool FlatHighlighting() const { return FFlatHighlighting; }
@@ -44,6 +48,9 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
 
   // Carries out the command when ClipboardCommands holds it; true when it was let through.
   bool ClipboardCommand(TVlClipboardCommand command);
+  // Erases the background on the canvas through DoEraseBackground; false when the edit
+  // leaves it to its usual painting.
+  bool EraseBackground(QPainter& canvas) { return DoEraseBackground(canvas); }
 
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
@@ -58,10 +65,20 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
   // A child control was added (inserting) or removed. A control that is being destroyed
   // is no widget any more when it leaves: only its address is left to compare.
   virtual void ControlsListChanged(QObject* control, bool inserting) { (void)control, (void)inserting; }
+  // A child control is about to be added (inserting) or removed. A control being
+  // destroyed is announced while it is still a child. Qt tells an edit of any other
+  // change only once it is made, so this comes then, right before ControlsListChanged.
+  virtual void ControlsListChanging(QObject* control, bool inserting) { (void)control, (void)inserting; }
   // May change which keys the edit takes (kEditDlgCodes to begin with); a set without
   // dcNative replaces the edit's own handling of Tab, Enter, Esc, arrows and characters.
   virtual void GetDlgCode(TDlgCodes& codes) { (void)codes; }
   virtual void BoundsChanged() {}
+  // Paints the background before the edit paints (and where PaintEdit asks for it); true
+  // when it did. The default leaves it to the edit's usual painting, which covers it.
+  virtual bool DoEraseBackground(QPainter& canvas) {
+    (void)canvas;
+    return false;
+  }
   virtual void DoSetFocus() {}
   virtual void DoKillFocus() {}
   virtual void DoMouseEnter();
@@ -80,6 +97,8 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  // Without the three-dimensional look the style draws no frame (PaintEdit.h).
+  void initStyleOption(QStyleOptionFrame* option) const override;
 
  private:
   // The keys GetDlgCode gives away or takes; true when the key was decided here.
@@ -87,16 +106,20 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
 
   TColor FHintColor = toolkit::clDefault;
   THintWindowClass FHintWindowClass;
-  std::vector<const QObject*> FControls;  // the child widgets, to know them when they go
+  // The child widgets, to know them when they go; leaving: announced as going.
+  struct TChildControl {
+    const QObject* control;
+    bool leaving;
+    QMetaObject::Connection destroying;
+  };
+  void ChildControlAdded(QObject* child);
+  void ChildControlLeaving(QObject* child);
+  void ChildControlRemoved(QObject* child);
+  std::vector<TChildControl> FControls;
   bool FMouseOver = false;
   bool FFlatHighlighting = false;
   TVlClipboardCommands FClipboardCommands = kAllClipboardCommands;
   bool FUserEdit = false;  // the text change under way was the user's
 };
-
-// The x of a text of the given width in the edit's text rectangle for an alignment
-// (left when the popup flag is set): right-aligned text ends at the right edge, centred
-// text starts at (left + right - width) / 2.
-int EditTextX(const QRect& textRect, int textWidth, Qt::Alignment alignment, bool popupVisible);
 
 }  // namespace veltrum::components

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "storage/utils/Exceptions.h"
+#include "storage/utils/VcStrings.h"
 #include "storage/utils/VlVcUtils.h"
 
 namespace veltrum::l10n {
@@ -368,10 +369,12 @@ void TVlStrHolder::ReadStrData(const QStringList& items) {
   for (qsizetype i = 1; i < items.size(); ++i) {
     const QString& s = items[i];
     if (FReserved <= 0) {
-      // The oldest form: the key applied to the line's 8-bit bytes, both cut to 255.
-      const std::string key = KeyString.toStdString().substr(0, 255);
-      const std::string line = s.toStdString().substr(0, 255);
-      AddLine(QString::fromStdString(storage::XorString(key, line)));
+      // The oldest form: the key applied to the 8-bit text of the line, both cut to 255
+      // bytes. The system's 8-bit text is UTF-8 here, converted without loss both ways,
+      // since the XOR of a key easily makes bytes that are no UTF-8.
+      const std::string key = storage::ToUtf8(View(KeyString)).substr(0, 255);
+      const std::string line = storage::ToUtf8(View(s)).substr(0, 255);
+      AddLine(FromU16(storage::FromUtf8(storage::XorString(key, line))));
     } else if (FReserved == 1) {
       AddLine(FromU16(storage::XorDecodeHex(View(KeyString), View(s))));
     } else {

@@ -85,6 +85,7 @@ struct Frame {
   int rereads = 0;
   // What the scan saw here; none when the folder goes with whatever it holds.
   std::optional<SeenByName> seen;
+  std::uint64_t listing = 0;  // which listing `pending` comes from (SetAsideRemoval::Listed)
 };
 
 class TreeDeleter {
@@ -143,6 +144,7 @@ class TreeDeleter {
       if (IsDescriptorLimit(error)) return StopAtLimit(path, error);
       return NotEntered(path, ErrorReason(error));
     }
+    frame.listing = removal_.Listed();
     frames_.push_back(std::move(frame));
     current_ = std::move(child);
     return true;
@@ -182,7 +184,7 @@ class TreeDeleter {
   // waited for while it works. True when the entry is none of those and goes by the
   // usual rules.
   bool SettledLeftover(Frame& frame, const std::string& name, const std::string& path) {
-    switch (removal_.SettleLeftover(current_.Get(), frame.id, name)) {
+    switch (removal_.SettleLeftover(current_.Get(), frame.id, name, frame.listing)) {
       case LeftoverOutcome::NotRecorded: return true;
       case LeftoverOutcome::Gone: break;
       case LeftoverOutcome::Stays: frame.keep = true; break;  // what could not go back is told
@@ -204,6 +206,7 @@ class TreeDeleter {
       StopAtLimit(frame.path, error);
       return true;
     }
+    frame.listing = removal_.Listed();
     return !frame.pending.empty();
   }
 
@@ -338,6 +341,7 @@ class TreeDeleter {
 // the delete.
 bool DeleteOne(const SeenPath& seen, SetAsideRemoval& removal, std::vector<DeletionFailure>& failures) {
   const FoundItem item = FindAsSeen(seen);
+  if (item.gone) return true;
   if (!item.parent) {
     const bool limit = IsDescriptorLimit(item.error);
     failures.push_back({item.stoppedAt, limit ? DescriptorLimitReason(item.error) : item.reason, item.changed, limit});

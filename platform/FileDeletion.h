@@ -15,7 +15,8 @@
 // by its name, so a name swapped in the last instant goes back. A folder the program
 // names itself (SeenPathOf) goes with whatever it holds.
 //
-// Every item that could not be removed is reported, and so is what an interrupted
+// An entry already gone (another delete took it first) counts as deleted. Every item
+// that could not be removed is reported, and so is what an interrupted
 // delete had set aside and this one put back; nothing fails silently. Works at any
 // depth without recursion on the call stack.
 #pragma once

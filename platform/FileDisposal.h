@@ -15,9 +15,9 @@ class FileDisposal {
  public:
   virtual ~FileDisposal() = default;
 
-  // Moves the item a scan saw to the Trash. False with a reason when it could not; the
-  // item is then left where it was (never deleted instead). `changedAt` names the step
-  // that is not what the scan saw, when that was why.
+  // Moves the item a scan saw to the Trash; true too when it was gone already. False
+  // with a reason when it could not; the item is then left where it was (never deleted
+  // instead). `changedAt` names the step that is not what the scan saw, when that was why.
   virtual bool MoveToTrash(const SeenPath& seen, TMessageText& reason, std::string& changedAt) = 0;
   // Deletes the items a scan saw for good, one after another (see DeleteAsSeen); the
   // failures, empty on success.
@@ -26,7 +26,7 @@ class FileDisposal {
   virtual bool IsMountPoint(const std::string& path) = 0;
   // Finishes what deletes and moves to the Trash of this user that ended without
   // finishing left (platform/InterruptedWork.h); what went back or could not be
-  // finished, with where it lies.
+  // finished, with where it lies. Called from any thread, alone or beside the others.
   virtual std::vector<DeletionFailure> FinishInterruptedWork() = 0;
 };
 

@@ -35,6 +35,7 @@
 //   - DirectoryReader.h  folders read with getdents64 and statx, links not followed
 //   - Mounts.h           the mount table, file-system kinds, disk sizes
 //   - MountTableWatch.h  the mount table's changes reported on the UI thread
+//   - BackgroundTask.h   work off the UI thread, its end handed back there
 //   - MainThread.h       the user-interface thread as layers without a toolkit see it
 //   - PortableDevices.h  portable devices (libmtp) behind a replaceable device manager
 //   - FolderPortableDevices.h  folders presented as portable devices (tests)
@@ -56,6 +57,7 @@
 
 #include "platform/AlignedBuffer.h"
 #include "platform/AsciiText.h"
+#include "platform/BackgroundTask.h"
 #include "platform/DataFile.h"
 #include "platform/DayCount.h"
 #include "platform/DebugLog.h"

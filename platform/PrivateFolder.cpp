@@ -4,10 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
 #include "platform/DebugLog.h"
 #include "platform/DirectoryReader.h"
@@ -18,6 +15,7 @@
 #include "platform/Process.h"
 #include "platform/RandomLetters.h"
 #include "platform/UniqueFd.h"
+#include "platform/detail/LeftoverAsides.h"
 #include "platform/detail/SetAsideRecord.h"
 
 namespace veltrum::platform {
@@ -28,9 +26,6 @@ using detail::kDeleteRecordKind;
 constexpr std::size_t kNameRandomLength = 8;
 constexpr std::size_t kMarkRandomLength = 16;
 constexpr int kNameAttempts = 8;
-// How long a delete waits for another one at work in what it deletes.
-constexpr auto kOtherDeleteWait = std::chrono::seconds(10);
-constexpr auto kOtherDeletePoll = std::chrono::milliseconds(20);
 
 // The open folder's path as the kernel knows it now, which holds no link; else `walked`.
 std::string KernelPathOf(int folder, const std::string& walked) {
@@ -88,6 +83,7 @@ class SetAsideRemoval::Folder {
   // Removes it when it holds nothing but its mark; true when nothing of it is left.
   bool Close() {
     if (!made_) return true;
+    record_.Add({"closing", name_});
     if (!folder_ || !StillNamed()) return false;  // the record lets the next run know it
     ::unlinkat(folder_.Get(), mark_.c_str(), 0);
     if (::unlinkat(parent_.Get(), name_.c_str(), AT_REMOVEDIR) == 0) {
@@ -104,6 +100,7 @@ class SetAsideRemoval::Folder {
   // Makes the folder under a fresh name, each name recorded before it is made.
   bool Make(const std::string& recordedParent) {
     mark_ = ".mark-" + RandomLetters(kMarkRandomLength);
+    if (!record_.NoteFileSystem(parent_.Get())) return false;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
       name_ = std::string(kSetAsidePrefix) + std::to_string(CurrentProcessId()) + "-" +
               RandomLetters(kNameRandomLength);
@@ -143,7 +140,9 @@ class SetAsideRemoval::Folder {
   }
 
   void RemoveNamed() {
-    if (StillNamed() && ::unlinkat(parent_.Get(), name_.c_str(), AT_REMOVEDIR) == 0) {
+    if (!StillNamed()) return;
+    record_.Add({"closing", name_});
+    if (::unlinkat(parent_.Get(), name_.c_str(), AT_REMOVEDIR) == 0) {
       made_ = false;
       record_.Add({"gone", name_});
     }
@@ -161,7 +160,8 @@ class SetAsideRemoval::Folder {
   int error_ = 0;
 };
 
-SetAsideRemoval::SetAsideRemoval(std::vector<DeletionFailure>& told) : told_(told) {}
+SetAsideRemoval::SetAsideRemoval(std::vector<DeletionFailure>& told)
+    : told_(told), leftovers_(std::make_unique<detail::LeftoverAsides>(told)) {}
 
 SetAsideRemoval::~SetAsideRemoval() {
   Release();
@@ -171,7 +171,10 @@ SetAsideRemoval::~SetAsideRemoval() {
 
 void SetAsideRemoval::Release() {
   if (!folder_) return;
-  if (folder_->Made() && folder_->Close()) --foldersLeft_;
+  if (folder_->Made() && folder_->Close()) {
+    --foldersLeft_;
+    leftovers_->Removed(folder_->ParentId(), folder_->Name());
+  }
   folder_.reset();
 }
 
@@ -190,7 +193,10 @@ const SetAsideRemoval::Folder* SetAsideRemoval::FolderFor(const CheckedEntry& it
       return nullptr;
     }
     folder_ = std::make_unique<Folder>(item.folder, item.folderId, std::string(FolderOf(path)), record_);
-    if (folder_->Made()) ++foldersLeft_;
+    if (folder_->Made()) {
+      ++foldersLeft_;
+      leftovers_->Made(item.folderId, folder_->Name());
+    }
   }
   error = folder_->Error();
   return folder_->Valid() ? folder_.get() : nullptr;
@@ -213,7 +219,9 @@ std::optional<DeletionFailure> SetAsideRemoval::Remove(const CheckedEntry& item,
   switch (moved.outcome) {
     case MoveOutcome::Moved: break;
     case MoveOutcome::PutBack: return DeletionFailure{path, moved.reason, true};
-    case MoveOutcome::LeftThere: return DeletionFailure{path, moved.reason};
+    case MoveOutcome::LeftThere:
+      record_.Add({"left", aside->Name(), item.name});
+      return DeletionFailure{path, moved.reason};
     case MoveOutcome::Refused:
       // Another delete took it first: it is gone, as asked.
       if (moved.error == ENOENT && LinkStatusAt(item.folder, item.name).kind == FileKind::Missing) return std::nullopt;
@@ -226,6 +234,7 @@ std::optional<DeletionFailure> SetAsideRemoval::Remove(const CheckedEntry& item,
   if (RenameNoReplaceAt(aside->Get(), item.name, item.folder, item.name)) {
     return DeletionFailure{path, ErrorReason(removeError)};
   }
+  record_.Add({"left", aside->Name(), item.name});
   return DeletionFailure{path, Said("%1; it lies at %2").Text(ErrorText(removeError)).Text(asidePath)};
 }
 
@@ -245,39 +254,11 @@ std::optional<DeletionFailure> SetAsideRemoval::RemoveByCheckedName(const Checke
   return std::nullopt;
 }
 
-LeftoverOutcome SetAsideRemoval::SettleLeftover(int folder, const FileId& folderId, const std::string& name) {
-  const auto deadline = std::chrono::steady_clock::now() + kOtherDeleteWait;
-  for (;;) {
-    bool running = false;
-    const LeftoverOutcome outcome = LookAtLeftover(folder, folderId, name, running);
-    if (!running || outcome != LeftoverOutcome::Stays) return outcome;
-    if (std::chrono::steady_clock::now() >= deadline) return LeftoverOutcome::Busy;
-    std::this_thread::sleep_for(kOtherDeletePoll);
-  }
-}
+std::uint64_t SetAsideRemoval::Listed() { return leftovers_->Listed(); }
 
-LeftoverOutcome SetAsideRemoval::LookAtLeftover(int folder, const FileId& folderId, const std::string& name,
-                                                bool& running) {
-  if (LinkStatusAt(folder, name).kind == FileKind::Missing) return LeftoverOutcome::Gone;
-  bool recorded = false;
-  const int error = ForEachRecord(kDeleteRecordKind, [&](ReadRecord& record) {
-    const std::vector<detail::RecordedAside> asides = detail::AsidesOf(record.lines);
-    const bool here = std::any_of(asides.begin(), asides.end(), [&](const detail::RecordedAside& aside) {
-      return !aside.gone && aside.name == name && aside.parentId == folderId;
-    });
-    if (!here) return;
-    recorded = true;
-    // This run's own, left holding what could not go back (told then): the next run's.
-    if (record_.Valid() && record.name == record_.Name()) return;
-    if (record.running) {
-      running = true;
-    } else if (detail::FinishLeftAsides(asides, told_)) {
-      record.Finish();
-    }
-  });
-  if (IsDescriptorLimit(error)) return LeftoverOutcome::Limit;
-  if (!recorded) return LeftoverOutcome::NotRecorded;
-  return LinkStatusAt(folder, name).kind == FileKind::Missing ? LeftoverOutcome::Gone : LeftoverOutcome::Stays;
+LeftoverOutcome SetAsideRemoval::SettleLeftover(int folder, const FileId& folderId, const std::string& name,
+                                                std::uint64_t listing) {
+  return leftovers_->Settle(folder, folderId, name, listing, record_.Valid() ? record_.Name() : std::string());
 }
 
 }  // namespace veltrum::platform

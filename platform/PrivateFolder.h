@@ -38,6 +38,9 @@
 #include "platform/WorkRecords.h"
 
 namespace veltrum::platform {
+namespace detail {
+class LeftoverAsides;
+}
 
 // How every private folder's name begins.
 inline constexpr std::string_view kSetAsidePrefix = ".veltrum-deleting-";
@@ -68,10 +71,14 @@ class SetAsideRemoval {
   // The private folder in use goes now, so that its folder reads as it will be left.
   void Release();
 
-  // The entry `name` of the open folder `folder` (known as `folderId`), named like a
-  // private folder: one a delete of this user that ended left there is finished; one
-  // of a delete still at work is waited for, a while.
-  LeftoverOutcome SettleLeftover(int folder, const FileId& folderId, const std::string& name);
+  // A folder's entries were just read, which SettleLeftover may be asked about: the
+  // number of that listing.
+  std::uint64_t Listed();
+  // The entry `name` of the open folder `folder` (known as `folderId`), which is there,
+  // named like a private folder and found in the listing `listing`: one a delete of this
+  // user that ended left there is finished; one of a delete still at work is waited
+  // for, a while.
+  LeftoverOutcome SettleLeftover(int folder, const FileId& folderId, const std::string& name, std::uint64_t listing);
 
  private:
   class Folder;
@@ -80,10 +87,9 @@ class SetAsideRemoval {
                                                      const std::string& path);
   // The private folder for the item's folder; none (with the errno why) when there can be none.
   const Folder* FolderFor(const CheckedEntry& item, const std::string& path, int& error);
-  // A look at the records: whether a delete recorded the entry, and whether it still works.
-  LeftoverOutcome LookAtLeftover(int folder, const FileId& folderId, const std::string& name, bool& running);
 
   std::vector<DeletionFailure>& told_;
+  std::unique_ptr<detail::LeftoverAsides> leftovers_;
   WorkRecord record_;
   bool recordTried_ = false;
   int recordError_ = 0;  // why there is no record

@@ -44,9 +44,10 @@ FoundItem Stopped(std::string at, TMessageText reason, bool changed) {
 bool MeansChanged(int error) { return error == ELOOP || error == ENOTDIR || error == ENOENT; }
 
 // Opens a folder of the way (the root as named, every other step relative to the last
-// without following a link) and checks it is the one the scan saw.
-UniqueFd OpenStep(int from, const SeenItem& step, bool isRoot, const std::string& at, FoundItem& stop,
-                  FileId& opened) {
+// without following a link) and checks it is the one the scan saw. `fromKnown`: the
+// folder `from` is known by the identity the scan saw.
+UniqueFd OpenStep(int from, bool fromKnown, const SeenItem& step, bool isRoot, const std::string& at,
+                  FoundItem& stop, FileId& opened) {
   if (!isRoot && !IsPlainName(step.name)) {
     stop = Stopped(at, Said("not a name inside its folder"), true);
     return UniqueFd(-1);
@@ -59,6 +60,7 @@ UniqueFd OpenStep(int from, const SeenItem& step, bool isRoot, const std::string
     stop = Stopped(at, MeansChanged(error) ? Said("it is no longer the folder the scan saw") : ErrorReason(error),
                    MeansChanged(error));
     stop.error = MeansChanged(error) ? 0 : error;
+    stop.gone = error == ENOENT && !isRoot && fromKnown;
     return folder;
   }
   struct stat info {};
@@ -120,10 +122,10 @@ FoundItem FindAsSeen(const SeenPath& path) {
   FoundItem stop;
   FileId folderId;
   std::string at = path.front().name;
-  UniqueFd folder = OpenStep(AT_FDCWD, path.front(), true, at, stop, folderId);
+  UniqueFd folder = OpenStep(AT_FDCWD, false, path.front(), true, at, stop, folderId);
   for (std::size_t step = 1; folder && step + 1 < path.size(); ++step) {
     at = JoinPath(at, path[step].name);
-    folder = OpenStep(folder.Get(), path[step], false, at, stop, folderId);
+    folder = OpenStep(folder.Get(), path[step - 1].id.has_value(), path[step], false, at, stop, folderId);
   }
   if (!folder) return stop;
   const SeenItem& item = path.back();
@@ -131,7 +133,10 @@ FoundItem FindAsSeen(const SeenPath& path) {
   struct stat info {};
   if (::fstatat(folder.Get(), item.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
     const int error = errno;
-    return Stopped(at, error == ENOENT ? Said("it is no longer there") : ErrorReason(error), error == ENOENT);
+    FoundItem missing =
+        Stopped(at, error == ENOENT ? Said("it is no longer there") : ErrorReason(error), error == ENOENT);
+    missing.gone = error == ENOENT && path[path.size() - 2].id.has_value();
+    return missing;
   }
   if (TMessageText difference = DifferenceFrom(item, info); !difference.Empty()) {
     return Stopped(at, std::move(difference), true);

@@ -96,6 +96,11 @@ struct FoundItem {
   TMessageText reason;
   bool changed = false;
   int error = 0;  // the system's error, where a folder on the way could not be opened
+  // The item, or a folder on its way, is no longer in a folder the walk knew by the
+  // identity the scan saw: gone, as a delete was asked (another delete took it first).
+  // Behind a folder known by no identity, a file system may only be unmounted: then it
+  // is a change (`changed`) and no more.
+  bool gone = false;
 
   CheckedEntry Entry() const { return {parent.Get(), parentId, name, isFolder, id}; }
 };

@@ -11,7 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
-#include "platform/WriteTarget.h"
+#include "platform/detail/RecordedPlace.h"
 
 namespace veltrum::platform::detail {
 namespace {
@@ -46,8 +46,14 @@ bool TakeLine(const RecordLine& line, RecordedAside& aside) {
     const std::optional<FileId> id = IdOfFields(line, 2);
     if (!id) return false;
     aside.items[line[5]] = {*id, line[4] == "d"};
+    aside.moving = line[5];
     return true;
   }
+  if (kind == "left" && line.size() == 3) {
+    aside.left.insert(line[2]);
+    return true;
+  }
+  if (kind == "closing" && line.size() == 2) return true;
   if (kind == "gone" && line.size() == 2) {
     aside.gone = true;
     return true;
@@ -55,25 +61,24 @@ bool TakeLine(const RecordLine& line, RecordedAside& aside) {
   return false;
 }
 
-// The recorded parent, walked to by its path (the kernel's, which holds no link) and
-// known by its device and inode.
-UniqueFd OpenRecordedParent(const RecordedAside& aside) {
-  WriteTarget place = OpenFolderChain(aside.parentPath, MissingFolders::Refused);
-  if (!place.Found()) {
-    errno = place.foreignLink.empty() ? place.error : ESTALE;  // reached through another user's link now
-    return UniqueFd();
+// How many entries the folder may hold, by its record: what was left in it, and the item
+// its run was moving when it ended unless that still lies in `parent` (-1: unknown).
+std::size_t EntriesMaybeIn(const RecordedAside& aside, int parent) {
+  std::size_t count = aside.left.size();
+  if (!aside.moving || aside.left.contains(*aside.moving)) return count;
+  const auto item = aside.items.find(*aside.moving);
+  if (parent >= 0 && item != aside.items.end()) {
+    const FileFacts there = LinkStatusAt(parent, *aside.moving);
+    if (FileId{there.device, there.inode} == item->second.id) return count;  // killed before it moved
   }
-  const FileFacts facts = StatusOfOpen(place.folder.Get());
-  if (FileId{facts.device, facts.inode} != aside.parentId) {
-    errno = ESTALE;  // another folder under its path now
-    return UniqueFd();
-  }
-  return std::move(place.folder);
+  return count + 1;
 }
 
 // What the folder holds goes: the chosen entries for good, everything else back into
-// the parent. True when only the mark is left.
-bool EmptyLeftAside(int parent, int aside, const RecordedAside& recorded, std::vector<DeletionFailure>& told) {
+// the parent; what can go neither way is left in it, and so recorded. True when only the
+// mark is left.
+bool EmptyLeftAside(int parent, int aside, const RecordedAside& recorded, std::vector<DeletionFailure>& told,
+                    ReadRecord& record) {
   std::vector<std::string> names;
   const int error = ReadNamesIn(aside, names);
   const std::string asidePath = JoinPath(recorded.parentPath, recorded.name);
@@ -95,6 +100,7 @@ bool EmptyLeftAside(int parent, int aside, const RecordedAside& recorded, std::v
     }
     told.push_back({JoinPath(asidePath, name),
                     Said("an interrupted delete set it aside here, and it cannot go back (%1)").Text(ErrorText(errno))});
+    record.Add({"left", recorded.name, name});
     empty = false;
   }
   if (error != 0) {
@@ -106,10 +112,11 @@ bool EmptyLeftAside(int parent, int aside, const RecordedAside& recorded, std::v
 }
 
 // Removes the emptied folder by its name, only while that name still is the folder.
-void RemoveEmptiedAside(int parent, int aside, const RecordedAside& recorded) {
+void RemoveEmptiedAside(int parent, int aside, const RecordedAside& recorded, ReadRecord& record) {
   const FileFacts named = LinkStatusAt(parent, recorded.name);
   const FileFacts held = StatusOfOpen(aside);
   if (named.kind != FileKind::Folder || named.device != held.device || named.inode != held.inode) return;
+  record.Add({"closing", recorded.name});
   ::unlinkat(aside, recorded.mark.c_str(), 0);
   ::unlinkat(parent, recorded.name.c_str(), AT_REMOVEDIR);
 }
@@ -131,58 +138,90 @@ bool IsRecordedAside(int aside, const RecordedAside& recorded) {
   return made && BornSince(*made, recorded.madeAfter) && ReadNamesIn(aside, names) == 0 && names.empty();
 }
 
-// One folder; true when nothing of it is left to finish.
-bool FinishLeftAside(const RecordedAside& recorded, std::vector<DeletionFailure>& told) {
-  const UniqueFd parent = OpenRecordedParent(recorded);
-  int error = parent ? 0 : errno;
-  const UniqueFd aside = parent ? OpenFolderAt(parent.Get(), recorded.name.c_str(), error) : UniqueFd();
-  if (IsDescriptorLimit(error)) {
-    told.push_back({JoinPath(recorded.parentPath, recorded.name), DescriptorLimitReason(error), false, true});
+// The folder is not where it was made, and its parent is there (`parent`), or its
+// file system is and the parent is not (-1): what it may hold is told, with where it was.
+void TellNotFound(const RecordedAside& recorded, int parent, std::vector<DeletionFailure>& told) {
+  const std::size_t entries = EntriesMaybeIn(recorded, parent);
+  if (entries == 0) return;  // it held nothing of the user's when its run ended
+  if (parent < 0) {
+    told.push_back({JoinPath(recorded.parentPath, recorded.name),
+                    Said("an interrupted delete had set entries aside here, and %1 is not the folder it was; "
+                         "they were not looked for elsewhere")
+                        .Text(recorded.parentPath)});
+    return;
+  }
+  told.push_back({recorded.parentPath,
+                  Counted("an interrupted delete had set %1 entry aside in %2; it was not found",
+                          "an interrupted delete had set %1 entries aside in %2; they were not found", entries)
+                      .Text(recorded.name)});
+}
+
+// The recorded identities as the file system has them now, its drive perhaps back under
+// another device number.
+void NameAsNow(RecordedAside& recorded, const RecordedPlace& parent) {
+  recorded.parentId = parent.Now(recorded.parentId);
+  if (recorded.id) recorded.id = parent.Now(*recorded.id);
+  for (auto& [name, item] : recorded.items) item.id = parent.Now(item.id);
+}
+
+// One folder; true when nothing of it is left to finish (its record learns so).
+bool FinishLeftAside(RecordedAside& recorded, const RecordedFileSystems& fileSystems,
+                     std::vector<DeletionFailure>& told, ReadRecord& record) {
+  const std::string where = JoinPath(recorded.parentPath, recorded.name);
+  const RecordedPlace parent = ReachRecordedFolder(recorded.parentPath, recorded.parentId, fileSystems);
+  if (parent.now == PlaceNow::Reached) NameAsNow(recorded, parent);
+  int error = parent.error;
+  const UniqueFd aside = parent.folder ? OpenFolderAt(parent.folder.Get(), recorded.name.c_str(), error) : UniqueFd();
+  if (parent.now == PlaceNow::Limit || IsDescriptorLimit(error)) {
+    told.push_back({where, DescriptorLimitReason(error), false, true});
     return false;  // the next run tries again
   }
-  if (!aside) {
-    // Removed before its removal was recorded, or taken away with its parent: nothing
-    // of it can be reached to finish. A parent that is another folder now is told, once.
-    const std::string where = JoinPath(recorded.parentPath, recorded.name);
-    if (!parent && !recorded.items.empty() && error == ESTALE) {
-      told.push_back({where, Said("an interrupted delete had set entries aside here, and %1 is not the folder it was; "
-                                  "they were not looked for elsewhere")
-                                 .Text(recorded.parentPath)});
-    } else if (!recorded.items.empty()) {
-      DebugLog("An interrupted delete's folder is not where it was made: " + where);
-    }
-    return true;
+  if (parent.now == PlaceNow::Unreachable) {
+    DebugLog("An interrupted delete's folder is kept for when its place can be reached again: " + where + ": " +
+             ErrorText(error));
+    return false;
   }
-  if (!IsRecordedAside(aside.Get(), recorded)) return true;  // something else under its name: left alone
-  if (!EmptyLeftAside(parent.Get(), aside.Get(), recorded, told)) return false;
-  RemoveEmptiedAside(parent.Get(), aside.Get(), recorded);
+  if (aside && IsRecordedAside(aside.Get(), recorded)) {
+    if (!EmptyLeftAside(parent.folder.Get(), aside.Get(), recorded, told, record)) return false;
+    RemoveEmptiedAside(parent.folder.Get(), aside.Get(), recorded, record);
+  } else if (!aside && error != ENOENT && error != ENOTDIR && error != ELOOP) {
+    told.push_back(
+        {where, Said("an interrupted delete left this folder, and it cannot be read: %1").Text(ErrorText(error))});
+    return false;
+  } else {
+    // Taken away from its parent, or its parent with it; whatever lies there under its
+    // name now is not it, and is left alone.
+    TellNotFound(recorded, parent.folder ? parent.folder.Get() : -1, told);
+  }
+  record.Add({"gone", recorded.name});
   return true;
 }
 
 }  // namespace
 
-std::vector<RecordedAside> AsidesOf(const std::vector<RecordLine>& lines) {
-  std::vector<RecordedAside> asides;
-  for (const RecordLine& line : lines) {
-    if (line.size() < 2) continue;
-    RecordedAside* aside = nullptr;
-    for (RecordedAside& known : asides) {
-      if (known.name == line[1]) aside = &known;
+const RecordedAside* RecordedAsides::Take(const RecordLine& line) {
+  if (line.size() < 2) return nullptr;
+  const auto [known, added] = byName_.try_emplace(line[1], asides_.size());
+  if (added) {
+    if (line[0] != "making") {  // a folder is recorded before anything of it
+      byName_.erase(known);
+      return nullptr;
     }
-    if (!aside) {
-      if (line[0] != "making") continue;  // a folder is recorded before anything of it
-      aside = &asides.emplace_back();
-      aside->name = line[1];
-    }
-    TakeLine(line, *aside);
+    asides_.emplace_back().name = line[1];
   }
-  return asides;
+  RecordedAside& aside = asides_[known->second];
+  if (!TakeLine(line, aside)) return nullptr;
+  if (line[0] != "item") aside.moving.reset();  // what it moved before was done with
+  return &aside;
 }
 
-bool FinishLeftAsides(const std::vector<RecordedAside>& asides, std::vector<DeletionFailure>& told) {
+bool FinishLeftAsides(ReadRecord& record, std::vector<DeletionFailure>& told) {
+  RecordedAsides asides;
+  for (const RecordLine& line : record.lines) asides.Take(line);
+  const RecordedFileSystems fileSystems(record.lines);
   bool finished = true;
-  for (const RecordedAside& aside : asides) {
-    if (!aside.gone && !FinishLeftAside(aside, told)) finished = false;
+  for (RecordedAside& aside : asides.TakeAll()) {
+    if (!aside.gone && !FinishLeftAside(aside, fileSystems, told, record)) finished = false;
   }
   return finished;
 }

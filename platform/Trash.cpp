@@ -66,6 +66,7 @@ std::string CandidateName(const std::string& name, int attempt) {
 std::string ReserveName(const TrashFolder& trash, const std::string& name, const std::string& text,
                         WorkRecord& record) {
   const FileFacts infoFolder = StatusOfOpen(trash.info.Get());
+  record.NoteFileSystem(trash.info.Get());
   for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
     const std::string candidate = CandidateName(name, attempt);
     if (LinkStatusAt(trash.files.Get(), candidate).kind != FileKind::Missing) continue;
@@ -109,6 +110,7 @@ TMessageText MountPointInside(int folder) {
 TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolder, const std::string& deletionDate) {
   TrashResult result;
   const FoundItem item = FindAsSeen(seen);
+  result.gone = item.gone;
   if (!item.parent) {
     result.reason = Said("%1: %2").Text(item.stoppedAt).Part(item.reason);
     result.changedAt = item.changed ? item.stoppedAt : std::string();

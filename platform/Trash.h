@@ -16,6 +16,7 @@ namespace veltrum::platform {
 
 struct TrashResult {
   bool moved = false;
+  bool gone = false;      // not moved, as the item was gone already (SeenPath.h's FoundItem)
   std::string trashedAs;  // the item's path inside the Trash's files folder
   TMessageText reason;    // why not, when not moved
   // When it was not moved because the item, or a folder on its way, is not what the

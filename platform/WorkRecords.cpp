@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <ctime>
+#include <span>
 
 #include "platform/DataFile.h"
 #include "platform/DirectoryReader.h"
@@ -16,6 +18,7 @@
 #include "platform/Process.h"
 #include "platform/RandomLetters.h"
 #include "platform/WriteTarget.h"
+#include "platform/detail/FileSystemIdentity.h"
 
 namespace veltrum::platform {
 namespace {
@@ -91,9 +94,22 @@ std::string Unescaped(std::string_view field) {
   return text;
 }
 
-// The whole lines of a record's text; a last line cut short by a kill is left out.
-std::vector<RecordLine> LinesOf(std::string_view text) {
+// One line of a record's text.
+std::string LineOf(std::initializer_list<std::string_view> fields) {
+  std::string line;
+  for (const std::string_view field : fields) {
+    if (!line.empty()) line += ' ';
+    line += Escaped(field);
+  }
+  line += '\n';
+  return line;
+}
+
+// The whole lines of a record's text; a last line cut short (by a kill, or as it is
+// written) is left out. `used`: the bytes of the whole lines.
+std::vector<RecordLine> LinesOf(std::string_view text, std::size_t& used) {
   std::vector<RecordLine> lines;
+  used = 0;
   for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
     const std::string_view line = text.substr(0, end);
     RecordLine fields;
@@ -105,28 +121,14 @@ std::vector<RecordLine> LinesOf(std::string_view text) {
     }
     lines.push_back(std::move(fields));
     text.remove_prefix(end + 1);
+    used += end + 1;
   }
   return lines;
 }
 
-// The record `name` read, locked unless its maker still holds it; false when it is gone
-// or no record.
-bool ReadRecordAt(int folder, const std::string& name, ReadRecord& record, UniqueFd& held) {
-  held = OpenForReadingAt(folder, name);
-  if (!held) return false;
-  record.running = !TryLock(held.Get(), LockKind::Exclusive);
-  // Locked once its reader finished it: the name must still be this file.
-  const FileFacts opened = StatusOfOpen(held.Get());
-  const FileFacts named = LinkStatusAt(folder, name);
-  if (opened.kind != FileKind::Regular || named.device != opened.device || named.inode != opened.inode) return false;
-  DataFile file{std::move(held), opened.size, {}};
-  std::string text;
-  const DataFileFailure failure = ReadRestOf(file, text, kMaxRecordBytes);
-  held = std::move(file.fd);
-  if (failure != DataFileFailure::None) return false;
-  record.name = name;
-  record.lines = LinesOf(text);
-  return true;
+// The modification time in a file's status, in nanoseconds since 1970.
+std::int64_t ModifiedAt(const FileFacts& facts) {
+  return facts.modifiedSeconds * 1'000'000'000 + facts.modifiedNanoseconds;
 }
 
 // A record its maker ended with before it took its name ("kind-PID-RANDOM") holds
@@ -160,6 +162,25 @@ std::int64_t BirthClockNow() {
 }
 
 bool BornSince(const MadeId& made, std::int64_t moment) { return made.born >= 0 && made.born >= moment; }
+
+std::optional<RecordedFileSystems::Noted> RecordedFileSystems::NotedBy(const RecordLine& line) {
+  if (line.size() != 3 || line[0] != "filesystem") return std::nullopt;
+  const std::optional<std::uint64_t> device = RecordNumberOf(line[1]);
+  if (!device) return std::nullopt;
+  return Noted{*device, line[2]};
+}
+
+RecordedFileSystems::RecordedFileSystems(const std::vector<RecordLine>& lines) {
+  for (const RecordLine& line : lines) {
+    if (std::optional<Noted> noted = NotedBy(line)) identities_.try_emplace(noted->device, std::move(noted->identity));
+  }
+}
+
+bool RecordedFileSystems::Holds(int fd, std::uint64_t device) const {
+  const auto noted = identities_.find(device);
+  if (noted == identities_.end()) return StatusOfOpen(fd).device == device;
+  return detail::FileSystemIdentity(fd) == noted->second;
+}
 
 std::string RecordNumber(std::uint64_t value) { return std::to_string(value); }
 
@@ -195,20 +216,65 @@ bool WorkRecord::Add(std::initializer_list<std::string_view> fields) {
     errno = EBADF;
     return false;
   }
-  std::string line;
-  for (const std::string_view field : fields) {
-    if (!line.empty()) line += ' ';
-    line += Escaped(field);
-  }
-  line += '\n';
   // One write: a line is in the record whole or, after a kill, not at all.
-  return WriteAll(file_.Get(), line);
+  return WriteAll(file_.Get(), LineOf(fields));
+}
+
+bool WorkRecord::NoteFileSystem(int fd) {
+  const FileFacts facts = StatusOfOpen(fd);
+  if (facts.kind == FileKind::Missing) return false;
+  if (std::find(notedDevices_.begin(), notedDevices_.end(), facts.device) != notedDevices_.end()) return true;
+  const std::string identity = detail::FileSystemIdentity(fd);
+  if (!identity.empty() && !Add({"filesystem", RecordNumber(facts.device), identity})) return false;
+  notedDevices_.push_back(facts.device);
+  return true;
 }
 
 void WorkRecord::Finish() {
   if (!file_) return;
   RemoveFileAt(folder_.Get(), name_);  // before the lock ends with the descriptor
   file_.Reset();
+}
+
+bool ReadRecordIn(int folder, const std::string& name, ReadRecord& record) {
+  UniqueFd held = OpenForReadingAt(folder, name);
+  if (!held) return false;
+  record.running = !TryLock(held.Get(), LockKind::Exclusive);
+  // Locked once its reader finished it: the name must still be this file.
+  const FileFacts opened = StatusOfOpen(held.Get());
+  const FileFacts named = LinkStatusAt(folder, name);
+  if (opened.kind != FileKind::Regular || named.device != opened.device || named.inode != opened.inode) return false;
+  DataFile file{std::move(held), opened.size, {}};
+  std::string text;
+  if (ReadRestOf(file, text, kMaxRecordBytes) != DataFileFailure::None) return false;
+  std::size_t used = 0;
+  record.name = name;
+  record.lines = LinesOf(text, used);
+  record.folder_ = folder;
+  record.held_ = std::move(file.fd);
+  return true;
+}
+
+void ReadRecord::Finish() {
+  if (running || !held_) return;
+  RemoveFileAt(folder_, name);  // before the lock ends with the descriptor
+  held_.Reset();
+}
+
+bool ReadRecord::Add(std::initializer_list<std::string_view> fields) {
+  if (running || !held_) {
+    errno = EBADF;
+    return false;
+  }
+  // The record read, not a file put under its name since (only a holder of its lock
+  // removes it).
+  const UniqueFd file(::openat(folder_, name.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+  if (!file) return false;
+  if (StatusOfOpen(file.Get()).inode != StatusOfOpen(held_.Get()).inode) {
+    errno = ESTALE;
+    return false;
+  }
+  return WriteAll(file.Get(), LineOf(fields));
 }
 
 int ForEachRecord(std::string_view kind, const std::function<void(ReadRecord&)>& visit) {
@@ -221,13 +287,58 @@ int ForEachRecord(std::string_view kind, const std::function<void(ReadRecord&)>&
     if (name.starts_with(std::string(kUnlockedPrefix) + prefix)) RemoveUnlockedRecord(folder.Get(), name, kind);
     if (!name.starts_with(prefix)) continue;
     ReadRecord record;
-    UniqueFd held;
-    if (!ReadRecordAt(folder.Get(), name, record, held)) continue;
-    const int folderFd = folder.Get();
-    if (!record.running) record.Finish = [folderFd, name] { RemoveFileAt(folderFd, name); };
-    visit(record);
+    if (ReadRecordIn(folder.Get(), name, record)) visit(record);
   }
   return error;
+}
+
+RecordFollower::RecordFollower(std::string_view kind) : prefix_(std::string(kind) + "-") {}
+
+int RecordFollower::Update(
+    std::string_view own,
+    const std::function<void(const std::string& name, const std::vector<RecordLine>& lines)>& visit) {
+  // A records folder that could not be had stays so for this run, unless its own record
+  // was made there since: a walk to it costs more than a look in it.
+  if (!folder_ && openTriedFor_ != own) {
+    folder_ = OpenRecordsFolder(false);
+    openError_ = folder_ ? 0 : errno;
+    openTriedFor_ = std::string(own);
+  }
+  if (!folder_) return openError_;
+  // The folder is listed again only when its entries may have changed since. A change
+  // stamps the folder's modification time with the clock file systems use, which was
+  // read before the last listing: once that time is below the clock's, a change after
+  // the listing cannot leave it as it was.
+  if (const std::int64_t modified = ModifiedAt(StatusOfOpen(folder_.Get()));
+      !listed_ || modified != listedModified_ || modified >= listedClock_) {
+    listed_ = false;
+    listedClock_ = BirthClockNow();
+    names_.clear();
+    if (const int error = ReadNamesIn(folder_.Get(), names_); error != 0) return error;
+    std::erase_if(names_, [this](const std::string& name) { return !name.starts_with(prefix_); });
+    listedModified_ = ModifiedAt(StatusOfOpen(folder_.Get()));
+    listed_ = true;
+  }
+  for (const std::string& name : names_) {
+    if (name == own) continue;
+    const FileFacts facts = LinkStatusAt(folder_.Get(), name);
+    if (facts.kind != FileKind::Regular || facts.size > kMaxRecordBytes) continue;
+    Followed& followed = followed_[name];
+    if (followed.device != facts.device || followed.inode != facts.inode) followed = {facts.device, facts.inode, 0};
+    if (facts.size <= followed.readTo) continue;
+    const UniqueFd file = OpenForReadingAt(folder_.Get(), name);
+    if (!file || StatusOfOpen(file.Get()).inode != followed.inode) continue;
+    std::string text(std::size_t(facts.size - followed.readTo), '\0');
+    const std::optional<std::size_t> got =
+        ReadAt(file.Get(), std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()), followed.readTo);
+    if (!got) continue;
+    text.resize(*got);
+    std::size_t used = 0;
+    const std::vector<RecordLine> lines = LinesOf(text, used);
+    followed.readTo += used;
+    if (!lines.empty()) visit(name, lines);
+  }
+  return 0;
 }
 
 }  // namespace veltrum::platform

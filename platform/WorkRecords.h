@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/UniqueFd.h"
@@ -55,6 +56,41 @@ bool BornSince(const MadeId& made, std::int64_t moment);
 // One line of a record: its fields, any bytes (a file name, a path).
 using RecordLine = std::vector<std::string>;
 
+// A device number a record names, and the number its file system has now: the same,
+// unless its drive came back under another.
+struct RecordedDevice {
+  std::uint64_t recorded = 0;
+  std::uint64_t now = 0;
+
+  // A device number of the record as the disk has it now.
+  std::uint64_t Now(std::uint64_t device) const { return device == recorded ? now : device; }
+};
+
+// What a record's lines say of the file systems its device numbers name
+// (WorkRecord::NoteFileSystem), so that a reader knows a file system again under another
+// device number, and tells it from another that has the recorded number now:
+//   filesystem DEVICE IDENTITY     before the first line naming DEVICE
+class RecordedFileSystems {
+ public:
+  // A file system a line notes: the device number it had, and its identity.
+  struct Noted {
+    std::uint64_t device = 0;
+    std::string identity;
+  };
+  // What the line notes, when it is such a line.
+  static std::optional<Noted> NotedBy(const RecordLine& line);
+
+  explicit RecordedFileSystems(const std::vector<RecordLine>& lines);
+  // The file system of the open file `fd` is the one the record names `device`: the
+  // recorded identity (platform/detail/FileSystemIdentity.h), under whatever number; where the
+  // record noted none (made before identities were noted, or of a file system that
+  // gives none), the same number.
+  bool Holds(int fd, std::uint64_t device) const;
+
+ private:
+  std::unordered_map<std::uint64_t, std::string> identities_;  // by recorded device
+};
+
 // Number fields of a record line.
 std::string RecordNumber(std::uint64_t value);
 std::optional<std::uint64_t> RecordNumberOf(std::string_view field);
@@ -72,6 +108,10 @@ class WorkRecord {
   const std::string& Name() const { return name_; }
   // Appends one line; false with errno set.
   bool Add(std::initializer_list<std::string_view> fields);
+  // Notes, once for each file system, what the file system of the open file `fd` says of
+  // its identity (RecordedFileSystems), before a line names its device; false with errno
+  // set.
+  bool NoteFileSystem(int fd);
   // The work is done: the record goes.
   void Finish();
 
@@ -79,19 +119,69 @@ class WorkRecord {
   UniqueFd folder_;
   std::string name_;
   UniqueFd file_;
+  std::vector<std::uint64_t> notedDevices_;
 };
 
-// A record of `kind` as ForEachRecord reads it.
-struct ReadRecord {
+// A record of `kind` as a reader reads it, held locked unless its maker still works.
+class ReadRecord {
+ public:
   std::string name;
   std::vector<RecordLine> lines;  // the whole lines, in order
   // Its maker still works; otherwise the reader holds its lock and may Finish it.
   bool running = false;
-  std::function<void()> Finish;
+
+  // The work it tells of is done: the record goes. Only where the reader holds it.
+  void Finish();
+  // Appends a line telling what its reader finished of it, for the next reader; false
+  // with errno set. Only where the reader holds it.
+  bool Add(std::initializer_list<std::string_view> fields);
+
+ private:
+  friend bool ReadRecordIn(int folder, const std::string& name, ReadRecord& record);
+  int folder_ = -1;
+  UniqueFd held_;  // holds the lock
 };
+
+// Reads the record `name` of the open records folder whole, locked unless its maker still
+// holds it; false when it is gone or no record.
+bool ReadRecordIn(int folder, const std::string& name, ReadRecord& record);
 
 // Reads every record of `kind`, one at a time. 0, or the errno that kept the records
 // folder from being read (ENOENT when there is none yet).
 int ForEachRecord(std::string_view kind, const std::function<void(ReadRecord&)>& visit);
+
+// The records of `kind` other runs keep, followed through one piece of work of this run:
+// each update lists the records again, reads a record not met before whole and one that
+// grew since only from where its last reading stopped, so that following them costs
+// what they hold and no more, however often it is asked. Read without their locks: their
+// makers may be writing them.
+class RecordFollower {
+ public:
+  explicit RecordFollower(std::string_view kind);
+
+  // Hands `visit` each record's lines written since the last update, in order, with the
+  // record's name; the record `own` (this run's) is never read. 0, or the errno that kept
+  // the records folder from being read (ENOENT when there is none yet).
+  int Update(std::string_view own,
+             const std::function<void(const std::string& name, const std::vector<RecordLine>& lines)>& visit);
+  // The records folder, once an update found it; -1 before.
+  int Folder() const { return folder_.Get(); }
+
+ private:
+  struct Followed {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t readTo = 0;  // the bytes of whole lines read
+  };
+  std::string prefix_;
+  UniqueFd folder_;
+  std::optional<std::string> openTriedFor_;  // `own` when the folder could not be had
+  int openError_ = 0;
+  std::vector<std::string> names_;  // the records of the kind as last listed
+  bool listed_ = false;
+  std::int64_t listedModified_ = 0;  // the folder's modification time after that listing
+  std::int64_t listedClock_ = 0;     // the file systems' clock before it
+  std::unordered_map<std::string, Followed> followed_;
+};
 
 }  // namespace veltrum::platform

@@ -142,8 +142,10 @@ void TVlPropertyStorage::LoadAnyProperty(const QMetaProperty* property) {
     LoadPropertyValue(FAppStoragePath, PropertyValueName(QString::fromLatin1(property->name()).toStdU16String()),
                       FObject, *property);
   } catch (const std::exception& error) {
-    // One unreadable value does not stop the others.
+    // One unreadable value does not stop the others, whatever a setter throws.
     platform::DebugLog(std::string("Settings: property not restored: ") + error.what());
+  } catch (...) {
+    platform::DebugLog(std::string("Settings: property not restored: ") + property->name());
   }
 }
 

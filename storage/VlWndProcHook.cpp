@@ -1,13 +1,27 @@
 // The hook chains, the manager and the window-hook component.
 #include "storage/VlWndProcHook.h"
 
+#include <QPlatformSurfaceEvent>
+#include <QWindow>
 #include <algorithm>
 
 namespace veltrum::storage {
 
-TVlHookInfos::TVlHookInfos(QObject* control, TVlWndProcHook& controller)
-    : FControl(control), FController(&controller) {
+namespace {
+
+// A bare window's native window is about to go: the last event its hooks see.
+bool IsNativeWindowGoing(const QEvent& event) {
+  return event.type() == QEvent::PlatformSurface &&
+         static_cast<const QPlatformSurfaceEvent&>(event).surfaceEventType() ==
+             QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed;
+}
+
+}  // namespace
+
+TVlHookInfos::TVlHookInfos(QObject* control, bool bareWindow, TVlWndProcHook& controller)
+    : FControl(control), FBareWindow(bareWindow), FController(&controller) {
   controller.FHookInfos.push_back(this);
+  // A bare window that never had a native window is freed without a last event.
   connect(control, &QObject::destroyed, this, [this] { ControlDestroyed(); });
 }
 
@@ -67,6 +81,13 @@ bool TVlHookInfos::RunChain(TVlHookOrder order, size_t level, TMessage& message)
 
 bool TVlHookInfos::eventFilter(QObject* watched, QEvent* event) {
   if (watched != FControl || FControlDestroyed) return false;
+  const bool lastEvent = FBareWindow && IsNativeWindowGoing(*event);
+  const bool stopped = RunChains(event);
+  if (lastEvent) ControlDestroyed();
+  return stopped;
+}
+
+bool TVlHookInfos::RunChains(QEvent* event) {
   TMessage message{uint32_t(event->type()), 0, 0, 0, event};
   // Each nesting level (an event sent from within a hook) walks with its own cursors.
   FStack.push_back({FChains[0].end(), FChains[1].end()});
@@ -108,25 +129,46 @@ TVlWndProcHook& TVlWndProcHook::Instance() {
   return instance;
 }
 
-TVlHookInfos* TVlWndProcHook::Find(const QObject* control) const {
-  const auto found = std::find_if(FHookInfos.begin(), FHookInfos.end(),
-                                  [control](const TVlHookInfos* infos) { return infos->Control() == control; });
+TVlHookInfos* TVlWndProcHook::Find(const QObject* object, bool bareWindow) const {
+  const auto found = std::find_if(FHookInfos.begin(), FHookInfos.end(), [=](const TVlHookInfos* infos) {
+    return infos->Control() == object && infos->IsBareWindow() == bareWindow;
+  });
   return found == FHookInfos.end() ? nullptr : *found;
 }
 
-bool TVlWndProcHook::RegisterWndProc(QObject* control, TVlControlHook hook, TVlHookOrder order) {
-  if (!control || !hook.code) return false;
-  TVlHookInfos* infos = Find(control);
-  if (!infos) infos = new TVlHookInfos(control, *this);  // owned by the manager's list
+bool TVlWndProcHook::Register(QObject* object, bool bareWindow, TVlControlHook hook, TVlHookOrder order) {
+  if (!object || !hook.code) return false;
+  TVlHookInfos* infos = Find(object, bareWindow);
+  if (!infos) infos = new TVlHookInfos(object, bareWindow, *this);  // owned by the manager's list
   infos->Add(order, std::move(hook));
   return true;
 }
 
-bool TVlWndProcHook::UnRegisterWndProc(QObject* control, const TVlControlHook& hook, TVlHookOrder order) {
-  if (!control || !hook.code) return false;
-  TVlHookInfos* infos = Find(control);
+bool TVlWndProcHook::UnRegister(QObject* object, bool bareWindow, const TVlControlHook& hook, TVlHookOrder order) {
+  if (!object || !hook.code) return false;
+  TVlHookInfos* infos = Find(object, bareWindow);
   if (infos) infos->Delete(order, hook);
   return infos != nullptr;
+}
+
+TVlHookInfos* TVlWndProcHook::Find(const QObject* control) const { return Find(control, false); }
+
+bool TVlWndProcHook::RegisterWndProc(QObject* control, TVlControlHook hook, TVlHookOrder order) {
+  return Register(control, false, std::move(hook), order);
+}
+
+bool TVlWndProcHook::UnRegisterWndProc(QObject* control, const TVlControlHook& hook, TVlHookOrder order) {
+  return UnRegister(control, false, hook, order);
+}
+
+TVlHookInfos* TVlWndProcHook::Find(const QWindow* window) const { return Find(window, true); }
+
+bool TVlWndProcHook::RegisterWndProc(QWindow* window, TVlControlHook hook, TVlHookOrder order) {
+  return Register(window, true, std::move(hook), order);
+}
+
+bool TVlWndProcHook::UnRegisterWndProc(QWindow* window, const TVlControlHook& hook, TVlHookOrder order) {
+  return UnRegister(window, true, hook, order);
 }
 
 TVlWindowHook::~TVlWindowHook() {

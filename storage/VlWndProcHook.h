@@ -14,7 +14,12 @@
 // (its event()) and then runs them, so they see what the handler did. Without
 // after-hooks an event no before-hook stopped goes on its usual way, through any other
 // filter of the control. A freed control's bookkeeping is released later
-// (deleteLater), never touching the control again. UI thread only.
+// (deleteLater), never touching the control again.
+//
+// A bare window (a QWindow of its own, with no widget) is hooked the same way through
+// its events. Its bookkeeping is released when its native window goes (the hooks see
+// that last event first), or when the object is freed without ever having had one.
+// UI thread only.
 #pragma once
 
 #include <QEvent>
@@ -28,6 +33,8 @@
 #include <vector>
 
 #include "storage/utils/VlVcUtils.h"
+
+class QWindow;
 
 namespace veltrum::storage {
 
@@ -55,10 +62,10 @@ struct TVlControlHook {
 
 class TVlWndProcHook;
 
-// The hooks of one control.
+// The hooks of one control, or of one bare window.
 class TVlHookInfos : public QObject {
  public:
-  TVlHookInfos(QObject* control, TVlWndProcHook& controller);
+  TVlHookInfos(QObject* control, bool bareWindow, TVlWndProcHook& controller);
   ~TVlHookInfos() override;
 
   void Add(TVlHookOrder order, TVlControlHook hook);
@@ -67,11 +74,13 @@ class TVlHookInfos : public QObject {
   bool Hooked() const { return FHooked; }
   bool IsControlDestroyed() const { return FControlDestroyed; }
   QObject* Control() const { return FControl; }
+  bool IsBareWindow() const { return FBareWindow; }
 
  private:
   using Chain = std::list<TVlControlHook>;
   // The control's events: the before chain, the control's own handler, the after chain.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool RunChains(QEvent* event);
   bool RunChain(TVlHookOrder order, size_t level, TMessage& message);
   void HookWindow();
   void UnhookWindow();
@@ -79,6 +88,7 @@ class TVlHookInfos : public QObject {
   std::array<Chain, 2> FChains;
   std::vector<std::array<Chain::iterator, 2>> FStack;  // cursors per nesting level
   QObject* FControl;
+  bool FBareWindow;
   TVlWndProcHook* FController;
   bool FControlDestroyed = false;
   bool FHooked = false;
@@ -92,11 +102,19 @@ class TVlWndProcHook {
   bool RegisterWndProc(QObject* control, TVlControlHook hook, TVlHookOrder order);
   bool UnRegisterWndProc(QObject* control, const TVlControlHook& hook, TVlHookOrder order);
   TVlHookInfos* Find(const QObject* control) const;
+  // The same for a bare window.
+  bool RegisterWndProc(QWindow* window, TVlControlHook hook, TVlHookOrder order);
+  bool UnRegisterWndProc(QWindow* window, const TVlControlHook& hook, TVlHookOrder order);
+  TVlHookInfos* Find(const QWindow* window) const;
 
   static TVlWndProcHook& Instance();
 
  private:
   friend class TVlHookInfos;
+  TVlHookInfos* Find(const QObject* object, bool bareWindow) const;
+  bool Register(QObject* object, bool bareWindow, TVlControlHook hook, TVlHookOrder order);
+  bool UnRegister(QObject* object, bool bareWindow, const TVlControlHook& hook, TVlHookOrder order);
+
   std::vector<TVlHookInfos*> FHookInfos;  // owned; released through deleteLater
 };
 

@@ -74,6 +74,7 @@ TBaseGridTree::~TBaseGridTree() {
   ReleaseAccessibleObjects();
   UnregisterLiveTree(this);
   FDestroying = true;
+  StopWheelPanning();
   CancelEditing();
   FEditLink.reset();
   for (auto& timer : FTimers) timer.stop();
@@ -339,6 +340,7 @@ void TBaseGridTree::timerEvent(QTimerEvent* event) {
   }
   if (event->timerId() == FTimers[ScrollTimer].timerId()) {
     if (FStates & tsScrollPending) {
+      CancelHint();
       StartTimer(ScrollTimer, static_cast<int>(AutoScrollInterval));
       DoStateChange(tsScrolling, tsScrollPending);
     }
@@ -364,10 +366,6 @@ void TBaseGridTree::timerEvent(QTimerEvent* event) {
   if (event->timerId() == FTimers[ThemeChangedTimer].timerId()) {
     StopTimer(ThemeChangedTimer);
     RecreateWindow();
-    return;
-  }
-  if (event->timerId() == FTimers[EditTimer].timerId()) {
-    DoEdit();
     return;
   }
   QAbstractScrollArea::timerEvent(event);

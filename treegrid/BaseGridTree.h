@@ -36,9 +36,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPoint>
+#include <QRegion>
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <span>
@@ -47,6 +49,7 @@
 #include <vector>
 
 class QDrag;
+class QDropEvent;
 class QPainter;
 class QPagedPaintDevice;
 class QAccessibleInterface;
@@ -166,6 +169,10 @@ using TGTColumnWidthDblClickResizeEvent = std::function<void(TGTHeader* Sender, 
                                                              Qt::KeyboardModifiers Shift, QPoint P, bool& Allowed)>;
 using TGTCanSplitterResizeHeaderEvent = std::function<void(TGTHeader* Sender, QPoint P, bool& Allowed)>;
 using TGTGetCursorEvent = std::function<void(TBaseGridTree* Sender, QCursor& Cursor)>;
+// A wheel notch (WheelDelta in eighths of a degree, 120 a notch; MousePos on the screen);
+// Handled true keeps the tree from scrolling.
+using TGTMouseWheelEvent = std::function<void(TBaseGridTree* Sender, Qt::KeyboardModifiers Shift, int WheelDelta,
+                                              QPoint MousePos, bool& Handled)>;
 using TGTNotifyEvent = std::function<void(TBaseGridTree* Sender)>;
 using TGTGetNodeProc = std::function<void(TBaseGridTree* Sender, PGridNode Node, void* Data, bool& Abort)>;
 
@@ -222,6 +229,9 @@ struct TGTHintData {
   TColumnIndex Column = NoColumn;
   QRect HintRect;
   QString HintText;
+  // The cell's reading order and its text alignment, mirrored for right-to-left reading.
+  TBiDiMode BidiMode = bdLeftToRight;
+  TAlignment Alignment = taLeftJustify;
   TGTTooltipLineBreakStyle LineBreakStyle = hlbDefault;
 };
 // What a hint request decided: the text, where it shows, where it stays valid.
@@ -584,7 +594,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTHintMode HintMode = hmDefault;
   // The hint decision for a pointer position (client coordinates): 0 shows, 1 does not.
   int HandleHintShow(QPoint CursorPos, TGTHintRequest& Request);
-  // Shows what HandleHintShow decided; returns whether the event was handled.
+  // Shows what HandleHintShow decided: the tree's hint window, the toolkit's tooltip for
+  // the default mode, or nothing; returns whether a hint is up.
   bool ShowHintAt(QPoint CursorPos);
   const QRect& LastHintRect() const { return FLastHintRect; }
   TGTDragDropEvent OnDragDrop;
@@ -609,6 +620,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTCanSplitterResizeHeaderEvent OnCanSplitterResizeHeader;
   TGTGetHelpContextEvent OnGetHelpContext;
   // The pointer came onto the control or left it (the rows, the header and the bars).
+  TGTMouseWheelEvent OnMouseWheel;
   TGTNotifyEvent OnMouseEnter;
   TGTNotifyEvent OnMouseLeave;
   // Tab and Shift+Tab stay in the tree instead of moving to the next control.
@@ -671,6 +683,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   // Whether a double click on a row splitter resets the node's height (true unless refused).
   virtual bool DoNodeHeightDblClickResize(PGridNode Node, TColumnIndex Column, Qt::KeyboardModifiers Shift, QPoint P);
   virtual void DoGetCursor(QCursor& Cursor);
+  // Whether the owner took the wheel notch.
+  virtual bool DoMouseWheel(Qt::KeyboardModifiers Shift, int WheelDelta, QPoint MousePos);
   virtual void DoMouseEnter();
   virtual void DoMouseLeave();
   // The drag manager of the owner's own, or null (the tree then makes its own).
@@ -784,6 +798,12 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool ToolkitStyleEnabled() const { return FToolkitStyleEnabled; }
   virtual void UpdateStyleState();
   bool IsMouseSelecting() const { return (FStates & (tsDrawSelPending | tsDrawSelecting)) != 0; }
+  // An animation is moving the pixels of Widget on screen (the widget then paints
+  // nothing of its own).
+  bool MovingPixels(const QWidget* Widget) const;
+  // Slides the header and the rows right of Edge (client x) by Change pixels in 32 steps
+  // on screen, as a column's width change; setting the width is the caller's.
+  void AnimateColumnEdge(int Edge, int Change);
   bool Dragging() const { return (FStates & (tsOLEDragPending | tsOLEDragging)) != 0; }
   int ClientWidth() const;
   int ClientHeight() const;
@@ -820,6 +840,12 @@ class TBaseGridTree : public QAbstractScrollArea {
                          bool IncludePadding = true);
   virtual bool HasNodeImage(PGridNode Node, TGTImageKind Kind, TColumnIndex Column);
   virtual bool IsCellEmpty(PGridNode Node, TColumnIndex Column);
+  // The width of the visible columns after Column whose cells of Node are empty: what a
+  // text in Column may run into with toAutoSpanColumns.
+  int EmptyCellsWidthAfter(PGridNode Node, TColumnIndex Column);
+  // An empty cell outside the main column that the text on its left spans over
+  // (toAutoSpanColumns): the keyboard's column moves pass it.
+  bool IsSpannedCell(PGridNode Node, TColumnIndex Column);
 
   // ---- Scrolling and ranges (Scrolling.cpp) -----------------------------------------
   void SetOffsetX(int Value);
@@ -830,6 +856,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   const QRect& HeaderRect() const { return FHeaderRect; }
   virtual bool ApplyOffsets(QPoint Value, TOffsetUpdateOptions Options = AllOffsetUpdateOptions,
                             const QRect* ClipRect = nullptr);
+  // Moves the controls on the rows (an in-place editor) where the rows are not scrolled
+  // but painted afresh.
+  void MoveViewportChildren(int DX, int DY);
   virtual void UpdateScrollBars(bool DoRepaint);
   void UpdateHorizontalScrollBar(bool DoRepaint);
   void UpdateVerticalScrollBar(bool DoRepaint);
@@ -963,6 +992,10 @@ class TBaseGridTree : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // A context menu was asked for at GlobalPosition, after a right click or from the
+  // keyboard: the pending click actions end, and unless a menu is up already the tree's
+  // own PopupMenu shows (a keyboard request first asks for the focused node's menu).
+  void AnswerContextMenuRequest(QPoint GlobalPosition, bool FromKeyboard);
   // The pointer entering or leaving the whole control (rows, header and bars).
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
@@ -1032,13 +1065,49 @@ class TBaseGridTree : public QAbstractScrollArea {
     int Amount2 = 0;
   };
   using TAnimationStepEvent = std::function<bool(int Step, int StepSize, TToggleAnimationData& Data)>;
-  // Paces Callback over Duration ms: at most one step per millisecond, sleeping (never
+  // Paces Callback over Duration ms: at most one step per millisecond, pausing (never
   // spinning) between steps.
   virtual void RunAnimation(std::uint32_t Steps, std::uint32_t Duration, const TAnimationStepEvent& Callback,
                             TToggleAnimationData& Data);
   bool ToggleAnimationStep(int Step, int StepSize, TToggleAnimationData& Data);
   void MoveAnimationArea(const QRect& Area, TToggleScrollMode Mode, int N, bool FirstStep);
+  // The strip a toggle's first step uncovers, erased in the background colour, column by
+  // column in each column's own colour.
+  void EraseAnimationStrip(QRect Strip);
   void AnimateToggle(TToggleAnimationData& Data);
+  // Animations that move the pixels on screen (PixelAnimation.cpp). While one runs, the
+  // parts a step uncovers keep what the screen showed there and only the queued fills
+  // are painted; every step reaches the screen before the next begins.
+  class TMovingPixels {
+   public:
+    // Paints the areas (and whatever else waits to be painted) before they move.
+    TMovingPixels(TBaseGridTree& Tree, std::vector<std::pair<QWidget*, QRegion>> Areas);
+    // The areas moved are repainted afterwards: the pixels a step kept are not the final ones.
+    ~TMovingPixels();
+    TMovingPixels(const TMovingPixels&) = delete;
+    TMovingPixels& operator=(const TMovingPixels&) = delete;
+    // Whether this animation, or one it runs inside, moves Widget's pixels.
+    bool Moves(const QWidget* Widget) const;
+
+   private:
+    TBaseGridTree& FTree;
+    std::vector<std::pair<QWidget*, QRegion>> FAreas;
+    const TMovingPixels* FOuter;
+  };
+  struct TPixelFill {
+    QRect Rect;
+    QColor Color;
+  };
+  // The wait between two steps of such an animation; a test replaces it to look at each
+  // frame the screen shows.
+  virtual void PauseAnimation(std::chrono::steady_clock::time_point Until);
+  // Moves Area of Widget by (DX, DY), paints what is queued and shows the result now.
+  void MovePixelsNow(QWidget& Widget, int DX, int DY, const QRect& Area);
+  void QueuePixelFill(const QRect& Rect, const QColor& Color);
+  // Paints the queued fills (the viewport's paint event while pixels move).
+  void PaintPixelFills(QPainter& Canvas);
+  const TMovingPixels* FMovingPixels = nullptr;  // the animation under way
+  std::vector<TPixelFill> FPixelFills;
   // ToggleNode's steps (Toggling.cpp): collapse or expand the node as its events allow,
   // then bring ranges, scroll position and painting up to date.
   struct TToggleOutcome;
@@ -1111,8 +1180,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   const TCache& PositionCache() const { return FPositionCache; }
   // Builds a cache for VisibleCount visible nodes without changing the tree; stops (false)
   // when Stop becomes true. Runs on the worker thread while the UI thread leaves the tree
-  // alone.
-  bool BuildPositionCache(TCache& Cache, std::uint32_t VisibleCount, const std::atomic<bool>& Stop) const;
+  // alone; what it raises is raised again on the UI thread.
+  virtual bool BuildPositionCache(TCache& Cache, std::uint32_t VisibleCount, const std::atomic<bool>& Stop) const;
   PGridNode FindCacheEntryForPosition(std::uint32_t Position, std::uint32_t& Top) const;
   PGridNode FindCacheEntryForNode(PGridNode Node, std::uint32_t& Top) const;
   PGridNode WalkRowsTo(PGridNode Node, std::int64_t Y, std::int64_t& Top) const;
@@ -1173,6 +1242,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   void InternalDeleteNode(PGridNode Node, bool ReIndex);
   void FreeSubtreeBelow(PGridNode Node);
   void FreeNodeBlock(PGridNode Node);
+  // InitNode's steps after the owner's event: what the initial states ask for.
+  void ApplyInitialStates(PGridNode Node, TGridNodeInitStates InitStates, bool AlreadyFiltered);
   void InitIfNeeded(PGridNode Node) {
     if (Node && Node != FRoot && !Node->Has(vsInitialized)) InitNode(Node);
   }
@@ -1346,7 +1417,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   std::int64_t FDragScrollStart = 0;
   int FDragThreshold = 0;
   QPointer<QWidget> FPanningWindow;
-  QCursor FPanningCursor;
+  // The panning cursor shown (a TPanningPicture), when one is.
+  std::uint8_t FPanningCursorPicture = 0;
   bool FPanningCursorSet = false;
   bool FDropTargetActive = false;
   int FLastSelectionLevel = -1;
@@ -1562,6 +1634,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual void HandleIncrementalSearch(char16_t CharCode);
   // Ends the search: the buffer empties and the last match is forgotten.
   void EndIncrementalSearch();
+  // Forgets the typed letters and the last match; the callers stop the timeout and
+  // leave the search state with their own.
+  void ForgetIncrementalSearch();
   // The no-match signal; the system beep unless replaced.
   std::function<void()> OnSearchBeep;
 
@@ -1616,15 +1691,20 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool GetItem(PGridNode Node, TTreeItem& Item);
   // A left click on a header column's check box: its next state, without check events.
   void ToggleColumnCheckState(TGridTreeColumn& Column);
-  // The automatic column menu of the header (hoAutoColumnPopupMenu), shown at P (client).
-  void ShowAutoColumnMenu(QPoint P);
+  // The automatic column menu of the header (hoAutoColumnPopupMenu), shown at P (client);
+  // the one shown before goes on the next right click in the header.
+  QMenu* ShowAutoColumnMenu(QPoint P);
+  void DiscardAutoColumnMenu();
+  // OnHeaderClick, once Menu (the menu the click opened, or nullptr) has closed.
+  void DoHeaderClickOnceClosed(QMenu* Menu, const TGTHeaderHitInfo& HitInfo);
   // Shows a menu of the header at P (client); a column menu is prepared for this tree.
   void ShowHeaderMenu(QMenu* Menu, QPoint P);
   QWidget* AutoColumnMenu() const { return FAutoColumnMenu; }
 
  protected:
   // The header sees row-area mouse events first: presses on the fixed area's edge start
-  // column tracking from the rows, and while it tracks it takes moves and releases.
+  // column tracking from the rows and double clicks there fit the column, and while it
+  // tracks it takes moves and releases.
   bool RouteRowMouseToHeader(QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::KeyboardModifiers Shift);
   QPointer<QWidget> FAutoColumnMenu;
   // Registers the viewport with the drag manager (or takes it off).
@@ -1640,7 +1720,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   void ApplyCheckInput(PGridNode Node, bool AllSelected);
   void UpdateHintWindow(const TGTHintRequest& Request);
   void HideHintWindow();
-  // The hint that is up goes, and tsHint with it (the rows moved or changed under it).
+  // The application's hint goes, the tree's own hint window or the toolkit's tooltip,
+  // and tsHint with it (the rows moved or changed under it, a button went down or up).
   void CancelHint();
   // Tooltips follow the pointer without a pause; a hint that is up goes when the pointer
   // leaves the rectangle it belongs to.
@@ -1650,6 +1731,25 @@ class TBaseGridTree : public QAbstractScrollArea {
   QPointer<QWidget> FHintWindow;
   std::shared_ptr<TGTDragManager> FDragManager;  // shared: complete only where it is made
   std::unique_ptr<QObject> FDropControl;  // goes before the manager it is registered with
+  // The toolkit's own drag over the tree (ToolkitDrop.cpp): a drag of a control of this
+  // process that carries no data, taken before the drag manager sees it and run through
+  // the same drag-over decisions; its drop reaches OnDragDrop without a data object.
+  friend class TToolkitDropFilter;
+  void InstallToolkitDropFilter();
+  bool HandleToolkitDrag(QEvent& Event);
+  // One enter, move or leave: OleDragOver with copy or move allowed; returns the effect.
+  std::uint32_t ToolkitDragOver(TDragState State, QPoint Pt, Qt::KeyboardModifiers Keys);
+  void ToolkitDrop(QDropEvent& Drop);
+  // Leaves the drag: the drop target is repainted and forgotten.
+  void EndToolkitDragOver();
+  struct TToolkitDragOver {
+    bool Active = false;
+    QPointer<QObject> Source;  // what the handlers get as the drag's source
+    std::uint32_t Effect = 0;  // the effect the last drag message left
+  } FToolkitDragOver;
+  std::unique_ptr<QObject> FToolkitDropFilter;
+  // The drag object the owner gave for this tree's own toolkit drag (OnStartDrag).
+  QPointer<QObject> FUserDragObject;
 
   // ==== Clipboard, drag source and data object (TreeClipboard.cpp, DragSource.cpp,
   // ==== TreeDataRendering.cpp, TreeDataObject.cpp; inserting dropped nodes: ProcessDrop.cpp) ===

@@ -91,6 +91,8 @@ void TBaseGridTree::EndUpdate() {
       DoStateChange(0, tsUpdateHiddenChildrenNeeded);
     }
     DoStateChange(0, tsUpdating);
+    // Nodes taken out of the selection during the batch are only marked there.
+    PackSelection();
     MarkCacheStale();
     RequestCacheValidation();
     if (HandleAllocated()) UpdateScrollBars(false);
@@ -125,7 +127,7 @@ void TBaseGridTree::BeginSynch() {
       for (int id : {ChangeTimer, StructureChangeTimer, ExpandTimer, EditTimer, HeaderTimer, ScrollTimer,
                      SearchTimer})
         StopTimer(id);
-      FLastSearchNode = nullptr;
+      ForgetIncrementalSearch();
       DoStateChange(0, tsEditPending | tsIncrementalSearching | tsScrolling | tsScrollPending);
       if (FStates & tsStructureChangePending) DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
       if (FStates & tsChangePending) DoChange(FLastChangedNode);

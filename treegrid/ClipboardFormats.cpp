@@ -70,7 +70,7 @@ void TClipboardFormatList::EnumerateFormats(const TGridTreeClass* treeClass, TFo
   formats.clear();
   for (const auto& entry : Registry()) {
     if (!treeClass->InheritsFrom(entry->TreeClass)) continue;
-    if (allowedFormats && !allowedFormats->contains(entry->Description)) continue;
+    if (allowedFormats && !allowedFormats->contains(entry->Description, Qt::CaseInsensitive)) continue;
     formats.push_back(entry->FormatEtc);
   }
 }

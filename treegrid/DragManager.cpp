@@ -84,6 +84,7 @@ void TBaseGridTree::RegisterDropTarget(bool Register) {
   }
   if (!FDropControl) FDropControl = std::make_unique<dragdrop::TQtDropControl>(viewport(), DragManager());
   DragManager().Register(static_cast<dragdrop::TQtDropControl*>(FDropControl.get()));
+  InstallToolkitDropFilter();
 }
 
 }  // namespace veltrum::grid

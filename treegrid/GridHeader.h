@@ -202,6 +202,9 @@ class TGTHeader {
   bool HoverColumnAt(QPoint P);
   TColumnIndex PressColumnAt(QPoint P);
   bool ProcessHeaderClick(QPoint P, Qt::MouseButton Button, bool Force, bool DblClick);
+  // A right click's menu for Column at P: the header's or the owner's, else the
+  // automatic column menu; the menu shown, or nullptr.
+  QMenu* PopUpHeaderMenu(TColumnIndex Column, QPoint P);
   void BeginColumnDrag(QPoint P, QPoint Start);
   bool DragColumnTo(QPoint P);
   void EndColumnDrag(QPoint P);

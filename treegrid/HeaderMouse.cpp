@@ -118,6 +118,7 @@ bool TGTHeader::HandleMouseDown(QPoint P, Qt::MouseButton Button, Qt::KeyboardMo
     if (inHeader) FOwner->DoHeaderMouseDown(Button, Shift, P.x(), P.y() + FHeight);
     return false;
   }
+  FOwner->CancelHint();
   FOwner->StopTimer(ScrollTimer);
   FOwner->StopTimer(EditTimer);
   FOwner->DoStateChange(0, tsScrolling | tsScrollPending | tsEditPending);
@@ -220,6 +221,7 @@ void TGTHeader::HoverTimerTick() {
 bool TGTHeader::HandleMouseUp(QPoint P, Qt::MouseButton Button, Qt::KeyboardModifiers Shift) {
   TGridTreeColumns& columns = *FColumns;
   if (Button == Qt::RightButton) {
+    FOwner->CancelHint();
     if (!InHeader(P)) return false;
     const bool handled = ProcessHeaderClick(P, Qt::RightButton, true, false);
     FOwner->DoHeaderMouseUp(Button, Shift, P.x(), P.y() + FHeight);
@@ -233,10 +235,19 @@ bool TGTHeader::HandleMouseUp(QPoint P, Qt::MouseButton Button, Qt::KeyboardModi
     columns.FCheckBoxHit = false;
     return false;
   }
+  FOwner->CancelHint();
+  // With a state set the header held the mouse since the press: the click goes to the
+  // pressed cell alone. Without one the release is the header's own, over it, and is
+  // always reported.
   const bool hadState = (FStates & ~hsLoading) != 0;
   if (FStates & hsDragging) EndColumnDrag(FOwner->viewport()->mapToGlobal(P));
-  if (columns.FDownIndex >= 0) ProcessHeaderClick(P, Qt::LeftButton, false, false);
-  if (hadState) FOwner->DoHeaderMouseUp(Button, Shift, P.x(), P.y() + FHeight);
+  if (hadState) {
+    if (columns.FDownIndex >= 0) ProcessHeaderClick(P, Qt::LeftButton, false, false);
+    FOwner->DoHeaderMouseUp(Button, Shift, P.x(), P.y() + FHeight);
+  } else if (InHeader(P)) {
+    ProcessHeaderClick(P, Qt::LeftButton, false, false);
+    FOwner->DoHeaderMouseUp(Button, Shift, P.x(), P.y() + FHeight);
+  }
   if (columns.FTrackIndex >= 0) {
     if (FStates & hsColumnWidthTracking) DoAfterColumnWidthTracking(columns.FTrackIndex);
     if (columns.IsValidColumn(columns.FTrackIndex)) Invalidate(&columns[columns.FTrackIndex]);
@@ -299,6 +310,7 @@ bool TGTHeader::ProcessHeaderClick(QPoint P, Qt::MouseButton Button, bool Force,
   if (DblClick) {
     FOwner->DoHeaderDblClick(hitInfo);
   } else {
+    QMenu* shownMenu = nullptr;
     if (Has(hoHeaderClickAutoSort) && Button == Qt::LeftButton && !(hitInfo.HitPosition & hhiOnCheckbox) &&
         hitInfo.Column >= 0) {
       if (hitInfo.Column != FSortColumn)
@@ -307,24 +319,29 @@ bool TGTHeader::ProcessHeaderClick(QPoint P, Qt::MouseButton Button, bool Force,
         SetSortDirection(FSortDirection == sdAscending ? sdDescending : sdAscending);
       result = true;
     } else if (Button == Qt::RightButton) {
-      columns.FDownIndex = columns.FTrackIndex = NoColumn;
-      columns.FCheckBoxHit = false;
-      if (QMenu* menu = DoGetHeaderPopupMenu(column, P)) {
-        FOwner->StopTimer(ScrollTimer);
-        FOwner->StopTimer(HeaderTimer);
-        columns.FHoverIndex = NoColumn;
-        FOwner->DoStateChange(0, tsScrollPending | tsScrolling);
-        FOwner->ShowHeaderMenu(menu, P);
-        result = true;
-      } else if (Has(hoAutoColumnPopupMenu)) {
-        FOwner->ShowAutoColumnMenu(P);
-        result = true;
-      }
+      shownMenu = PopUpHeaderMenu(column, P);
+      result = shownMenu != nullptr;
     }
-    FOwner->DoHeaderClick(hitInfo);
+    FOwner->DoHeaderClickOnceClosed(shownMenu, hitInfo);
   }
   if (hitInfo.HitPosition != hhiNoWhere && columns.IsValidColumn(hitInfo.Column)) Invalidate(&columns[hitInfo.Column]);
   return result;
+}
+
+QMenu* TGTHeader::PopUpHeaderMenu(TColumnIndex Column, QPoint P) {
+  TGridTreeColumns& columns = *FColumns;
+  FOwner->DiscardAutoColumnMenu();
+  columns.FDownIndex = columns.FTrackIndex = NoColumn;
+  columns.FCheckBoxHit = false;
+  if (QMenu* menu = DoGetHeaderPopupMenu(Column, P)) {
+    FOwner->StopTimer(ScrollTimer);
+    FOwner->StopTimer(HeaderTimer);
+    columns.FHoverIndex = NoColumn;
+    FOwner->DoStateChange(0, tsScrollPending | tsScrolling);
+    FOwner->ShowHeaderMenu(menu, P);
+    return menu;
+  }
+  return Has(hoAutoColumnPopupMenu) ? FOwner->ShowAutoColumnMenu(P) : nullptr;
 }
 
 QCursor TGTHeader::CursorAt(QPoint P, bool& Handled) {

@@ -29,12 +29,6 @@ QSize HeaderGlyphSize(const TBaseGridTree& tree, bool checkBox) {
   return list ? QSize(list->Width(), list->Height()) : QSize(0, 0);
 }
 
-TAlignment MirroredAlignment(TAlignment a) {
-  if (a == taLeftJustify) return taRightJustify;
-  if (a == taRightJustify) return taLeftJustify;
-  return a;
-}
-
 }  // namespace
 
 void THeaderPaintInfo::DrawSortArrow(TSortDirection Direction) const {
@@ -438,7 +432,7 @@ void TGridTreeColumns::PaintHeaderCell(THeaderPaintInfo& info, TGridTreeColumn& 
   info.PaintRectangle = cell.adjusted(2, 2, -2, -2);
   const TAlignment alignment = column.UseRightToLeftReading() ? MirroredAlignment(column.CaptionAlignment())
                                                               : column.CaptionAlignment();
-  int drawFormat = alignment == taRightJustify ? Qt::AlignRight : alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+  int drawFormat = HorizontalAlignment(alignment);
   column.ArrangeCaptionElements(info, drawFormat);
   if (info.IsDownIndex) {
     info.TextRectangle.translate(1, 1);

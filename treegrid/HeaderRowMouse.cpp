@@ -13,6 +13,8 @@ bool TBaseGridTree::RouteRowMouseToHeader(QEvent::Type Type, QPoint P, Qt::Mouse
   switch (Type) {
     case QEvent::MouseButtonPress:
       return Button == Qt::LeftButton && FHeader->HandleMouseDown(P, Button, Shift);
+    case QEvent::MouseButtonDblClick:
+      return Button == Qt::LeftButton && FHeader->HandleDblClick(P, Button, Shift);
     case QEvent::MouseMove:
       if (!tracking) return false;
       FHeader->HandleMouseMove(P, Shift);
@@ -28,9 +30,24 @@ void TBaseGridTree::ToggleColumnCheckState(TGridTreeColumn& Column) {
   Column.SetCheckState(DetermineNextCheckState(Column.CheckType(), Column.CheckState()));
 }
 
-void TBaseGridTree::ShowAutoColumnMenu(QPoint P) {
-  // A fresh menu per request: the previous one goes when its successor is made.
+void TBaseGridTree::DiscardAutoColumnMenu() {
   if (FAutoColumnMenu) FAutoColumnMenu->deleteLater();
+  FAutoColumnMenu = nullptr;
+}
+
+void TBaseGridTree::DoHeaderClickOnceClosed(QMenu* Menu, const TGTHeaderHitInfo& HitInfo) {
+  // A menu up is still open (a test's replaced one never shows): the click is reported
+  // as it closes, before the item chosen acts.
+  if (Menu && Menu->isVisible()) {
+    connect(Menu, &QMenu::aboutToHide, this, [this, HitInfo] { DoHeaderClick(HitInfo); },
+            Qt::SingleShotConnection);
+    return;
+  }
+  DoHeaderClick(HitInfo);
+}
+
+QMenu* TBaseGridTree::ShowAutoColumnMenu(QPoint P) {
+  // A fresh menu per request (each right click discards the one before).
   auto* menu = new THeaderPopupMenu(this);
   FAutoColumnMenu = menu;
   menu->OnAddHeaderPopupItem = [this](TBaseGridTree*, TColumnIndex Column, TAddPopupItemType& Cmd) {
@@ -44,6 +61,7 @@ void TBaseGridTree::ShowAutoColumnMenu(QPoint P) {
     options &= ~poResizeToFitItem;
   menu->SetOptions(options);
   ShowHeaderMenu(menu, P);
+  return menu;
 }
 
 void TBaseGridTree::ShowHeaderMenu(QMenu* Menu, QPoint P) {

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolTip>
 
 namespace veltrum::grid {
@@ -16,6 +18,14 @@ TGridTreeHintWindow::TGridTreeHintWindow(TBaseGridTree* Tree)
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_OpaquePaintEvent);  // nothing is erased: paint covers every pixel
   setFocusPolicy(Qt::NoFocus);
+}
+
+void TGridTreeHintWindow::TakeCellReading() {
+  const TGridTreeColumns& columns = FTree->Header().Columns();
+  const bool ofColumn = FHintData.Column >= 0 && columns.IsValidColumn(FHintData.Column);
+  FHintData.BidiMode = ofColumn ? columns[FHintData.Column].BiDiMode() : FTree->BiDiMode();
+  FHintData.Alignment = ofColumn ? columns[FHintData.Column].Alignment() : FTree->Alignment();
+  if (FHintData.BidiMode != bdLeftToRight) FHintData.Alignment = MirroredAlignment(FHintData.Alignment);
 }
 
 bool TGridTreeHintWindow::IsTooltip() const { return FHintData.Node && FTree->HintMode == hmTooltip; }
@@ -36,6 +46,7 @@ QRect TGridTreeHintWindow::CalcHintRect(int MaxWidth, const QString& Hint, const
   setLayoutDirection(Qt::LeftToRight);
   FHintData = *Data;
   if (FHintData.Node && !FHintData.HintRect.isEmpty()) return FHintData.HintRect;
+  TakeCellReading();
   const QFont font = HintFont();
   FTextHeight = QFontMetrics(font).height();
   if (Hint.isEmpty()) return {};
@@ -69,8 +80,13 @@ QRect TGridTreeHintWindow::TooltipRect(int MaxWidth, const QString& Hint, const 
     return r;
   }
   QRect r = FTree->GetDisplayRect(FHintData.Node, FHintData.Column, true);
-  const QRect measured = metrics.boundingRect(r, Qt::TextWordWrap, Hint);
-  r.setRight(measured.right() + FTree->TextMargin() + 1);
+  const QRect measured = metrics.boundingRect(r, Qt::TextWordWrap | HorizontalAlignment(FHintData.Alignment), Hint);
+  // The margin goes where the text ends: on its left in right-to-left reading.
+  if (FHintData.BidiMode != bdLeftToRight)
+    r.setLeft(measured.left() - FTree->TextMargin() + 1);
+  else
+    r.setRight(measured.right() + FTree->TextMargin());
+  r.setRight(r.right() + 1);
   r.setBottom(measured.bottom());
   // A multi-line text that fits its cell needs no tooltip.
   const TGridTreeColumns& columns = FTree->Header().Columns();
@@ -118,9 +134,18 @@ void TGridTreeHintWindow::paintEvent(QPaintEvent*) {
     return;
   }
   const QPalette& colours = FTree->palette();
-  painter.fillRect(R, colours.toolTipBase());
-  painter.setPen(Qt::black);
-  painter.drawRect(R.adjusted(0, 0, -1, -1));
+  if (TreeGlobals().PlatformIsV6 && (FTree->Has(toThemeAware) || FTree->Has(toUseExplorerTheme))) {
+    // A theme-aware tree shows the style's own tooltip panel.
+    QStyleOption panel;
+    panel.initFrom(this);
+    panel.palette = colours;
+    panel.rect = R;
+    FTree->style()->drawPrimitive(QStyle::PE_PanelTipLabel, &panel, &painter, this);
+  } else {
+    painter.fillRect(R, colours.toolTipBase());
+    painter.setPen(Qt::black);
+    painter.drawRect(R.adjusted(0, 0, -1, -1));
+  }
   R.adjust(1, 1, -1, -1);
   R.setTop(textTop);
   R.setLeft(R.left() + 3);

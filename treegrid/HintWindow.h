@@ -26,6 +26,8 @@ class TGridTreeHintWindow : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The reading order and alignment of the hint's column, or of the tree without one.
+  void TakeCellReading();
   bool IsTooltip() const;
   QFont HintFont() const;
   QRect TooltipRect(int MaxWidth, const QString& Hint, const QFont& Font, TGTTooltipLineBreakStyle Style);

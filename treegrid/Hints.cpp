@@ -14,6 +14,12 @@
 
 namespace veltrum::grid {
 
+namespace {
+
+// A control's hint may hold a short and a long text, "short|long"; hints show the short.
+QString ShortHint(const QString& Hint) { return Hint.section(u'|', 0, 0); }
+
+}  // namespace
 
 QString TBaseGridTree::DoGetNodeHint(PGridNode, TColumnIndex, TGTTooltipLineBreakStyle& LineBreakStyle) {
   LineBreakStyle = hlbDefault;
@@ -69,6 +75,7 @@ bool TBaseGridTree::NodeHint(const THitInfo& HitInfo, TGTHintRequest& Request) {
   TGridTreeColumns& columns = FHeader->Columns();
   if (columns.IsValidColumn(column)) {
     columns.GetColumnBounds(column, left, right);
+    if (HasAuto(toAutoSpanColumns)) right += EmptyCellsWidthAfter(node, column);
     left -= FEffectiveOffsetX;
     right -= FEffectiveOffsetX;
   }
@@ -114,13 +121,21 @@ int TBaseGridTree::HandleHintShow(QPoint CursorPos, TGTHintRequest& Request) {
     show = NodeHint(hitInfo, Request);
     if (!show) result = 1;
   } else if (HintMode == hmHintAndDefault) {
-    Request.Text = toolTip();
-    Request.CursorRect = QRect(FHeader->UseColumns() ? FHeader->Columns().TotalWidth() : 0, 0, ClientWidth(),
-                               ClientHeight());
+    Request.Text = ShortHint(toolTip());
+    // The tree's own hint holds outside the columns: right of them, or left of them in
+    // right-to-left alignment.
+    Request.CursorRect = QRect(0, 0, ClientWidth(), ClientHeight());
+    const int columnsWidth = FHeader->UseColumns() ? FHeader->Columns().TotalWidth() : 0;
+    if (UseRightToLeftAlignment())
+      Request.CursorRect.setRight(Request.CursorRect.right() - columnsWidth);
+    else
+      Request.CursorRect.setLeft(columnsWidth);
     Request.Position = viewport()->mapToGlobal(CursorPos);
     show = !Request.Text.isEmpty();
   } else if (HintMode != hmDefault) {
     result = 1;
+  } else {
+    Request.Text = ShortHint(toolTip());  // the toolkit shows it
   }
   if (show && result == 0) {
     FHintData.HintText = Request.Text;
@@ -145,11 +160,14 @@ bool TBaseGridTree::ShowHintAt(QPoint CursorPos) {
     return true;
   TGTHintRequest request;
   const int result = HandleHintShow(CursorPos, request);
-  if (result != 0 || !request.Show) {
-    if (result != 0) HideHintWindow();
-    return HintMode == hmDefault && result == 0;  // the toolkit shows the ordinary hint
+  if (result == 0 && request.Show) {
+    UpdateHintWindow(request);
+    return true;
   }
-  UpdateHintWindow(request);
+  HideHintWindow();
+  if (result != 0 || HintMode != hmDefault || request.Text.isEmpty()) return false;
+  // The default mode's hint is the toolkit's ordinary tooltip.
+  QToolTip::showText(viewport()->mapToGlobal(CursorPos), request.Text, this);
   return true;
 }
 
@@ -163,7 +181,6 @@ void TBaseGridTree::UpdateHintWindow(const TGTHintRequest& Request) {
 }
 
 void TBaseGridTree::CancelHint() {
-  if (!(FStates & tsHint)) return;
   HideHintWindow();
   DoStateChange(0, tsHint);
 }

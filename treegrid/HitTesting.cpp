@@ -162,6 +162,19 @@ bool TBaseGridTree::IsCellEmpty(PGridNode Node, TColumnIndex Column) {
   return empty;
 }
 
+bool TBaseGridTree::IsSpannedCell(PGridNode Node, TColumnIndex Column) {
+  return Node && HasAuto(toAutoSpanColumns) && Column != FHeader->MainColumn() && IsCellEmpty(Node, Column);
+}
+
+int TBaseGridTree::EmptyCellsWidthAfter(PGridNode Node, TColumnIndex Column) {
+  const TGridTreeColumns& columns = FHeader->Columns();
+  int width = 0;
+  for (TColumnIndex next = columns.GetNextVisibleColumn(Column); next >= 0 && IsCellEmpty(Node, next);
+       next = columns.GetNextVisibleColumn(next))
+    width += columns.Items(next).Width();
+  return width;
+}
+
 namespace {
 
 int IndentLevels(bool fixedIndent, bool showRoot, std::uint32_t level) {
@@ -203,16 +216,6 @@ int TBaseGridTree::GetOffset(TGTElement Element, PGridNode Node) {
   return offsets[Element];
 }
 
-namespace {
-
-TAlignment Mirrored(TAlignment a) {
-  if (a == taLeftJustify) return taRightJustify;
-  if (a == taRightJustify) return taLeftJustify;
-  return a;
-}
-
-}  // namespace
-
 QRect TBaseGridTree::GetDisplayRect(PGridNode Node, TColumnIndex Column, bool TextOnly, bool Unclipped,
                                     bool ApplyCellContentMargin) {
   if (!Node || Node == FRoot) return {};
@@ -238,7 +241,7 @@ QRect TBaseGridTree::GetDisplayRect(PGridNode Node, TColumnIndex Column, bool Te
   GetOffsets(Node, offsets, ofsLabel, Column);
   if (rtl) {
     R.setRight(R.right() - offsets[ofsLabel]);
-    alignment = Mirrored(alignment);
+    alignment = MirroredAlignment(alignment);
   } else {
     R.setLeft(R.left() + offsets[ofsLabel]);
   }
@@ -360,9 +363,7 @@ void TBaseGridTree::GetHitTestInfoAt(int X, int Y, bool Relative, THitInfo& HitI
         HitInfo.HitColumn = previous;
         left -= columns.Items(previous).Width();
       }
-      for (TColumnIndex next = columns.GetNextVisibleColumn(HitInfo.HitColumn);
-           next >= 0 && IsCellEmpty(node, next); next = columns.GetNextVisibleColumn(next))
-        right += columns.Items(next).Width();
+      right += EmptyCellsWidthAfter(node, HitInfo.HitColumn);
     }
     X -= left;
     width = right - left;
@@ -422,7 +423,7 @@ THitPositions TBaseGridTree::RightToLeftZones(PGridNode Node, TColumnIndex Colum
   if (X > B - S) return zones | hiOnStateIcon;
   if (X > B - S - N) return zones | hiOnNormalIcon;
   if (C < W) return zones | hiOnItemLabel;
-  switch (Mirrored(Alignment)) {
+  switch (MirroredAlignment(Alignment)) {
     case taRightJustify: return zones | (X < C - W ? hiOnItemLeft : hiOnItemLabel);
     case taCenter: {
       const int M = (C - W) / 2;

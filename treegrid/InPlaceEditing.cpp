@@ -8,7 +8,6 @@
 #include "treegrid/GridHeader.h"
 
 #include <QThread>
-#include <QToolTip>
 
 namespace veltrum::grid {
 
@@ -55,7 +54,7 @@ void TBaseGridTree::TryFocusTree() {
 }
 
 void TBaseGridTree::DoEdit() {
-  QToolTip::hideText();
+  CancelHint();
   StopTimer(ScrollTimer);
   StopTimer(EditTimer);
   DoStateChange(0, tsEditPending);

@@ -11,14 +11,17 @@ void TBaseGridTree::SetIncrementalSearch(TGTIncrementalSearch Value) {
   FIncrementalSearch = Value;
   if (Value == isNone) {
     StopTimer(SearchTimer);
-    FSearchBuffer.clear();
-    FLastSearchNode = nullptr;
+    ForgetIncrementalSearch();
   }
 }
 
 void TBaseGridTree::EndIncrementalSearch() {
   DoStateChange(0, tsIncrementalSearching);
   StopTimer(SearchTimer);
+  ForgetIncrementalSearch();
+}
+
+void TBaseGridTree::ForgetIncrementalSearch() {
   FSearchBuffer.clear();
   FLastSearchNode = nullptr;
 }

@@ -122,7 +122,13 @@ void TBaseGridTree::MoveFocusToEnd(bool Start, Qt::KeyboardModifiers Shift) {
     return;
   }
   if (!HasMisc(toGridExtensions) || (Shift & Qt::ControlModifier) || HasSel(toFullRowSelect)) SetFocusedNode(target);
-  if (HasMisc(toGridExtensions) && !HasSel(toFullRowSelect) && column != NoColumn) SetFocusedColumn(column);
+  if (HasMisc(toGridExtensions) && !HasSel(toFullRowSelect) && column != NoColumn) {
+    // The last cell may belong to a text spanning from the left: focus that text's cell.
+    if (!Start)
+      while (IsSpannedCell(target, column) && columns.GetPreviousVisibleColumn(column) != NoColumn)
+        column = columns.GetPreviousVisibleColumn(column);
+    SetFocusedColumn(column);
+  }
 }
 
 void TBaseGridTree::MoveFocusSideways(TNavigationStep& Step, bool Left, int Dir) {
@@ -135,6 +141,8 @@ void TBaseGridTree::MoveFocusSideways(TNavigationStep& Step, bool Left, int Dir)
     const TGridTreeColumns& columns = FHeader->Columns();
     TColumnIndex column = Left ? columns.GetPreviousVisibleColumn(FFocusedColumn, true)
                                : columns.GetNextVisibleColumn(FFocusedColumn, true);
+    while (Left && column != NoColumn && IsSpannedCell(FFocusedNode, column))
+      column = columns.GetPreviousVisibleColumn(column, true);
     if (column != NoColumn) SetFocusedColumn(column);
     return;
   }
@@ -184,8 +192,8 @@ void TBaseGridTree::MoveFocusToNeighbourCell(bool Forward) {
       if (!node) return;  // the end of the tree: nothing moves
       column = Forward ? columns.GetFirstVisibleColumn(true) : columns.GetLastVisibleColumn(true);
     }
-    const bool spanned = HasAuto(toAutoSpanColumns) && column != FHeader->MainColumn() && IsCellEmpty(node, column);
-    if (column != NoColumn && !spanned && DoFocusChanging(FFocusedNode, node, FFocusedColumn, column)) {
+    if (column != NoColumn && !IsSpannedCell(node, column) &&
+        DoFocusChanging(FFocusedNode, node, FFocusedColumn, column)) {
       SetFocusedNodeAndColumn(node, column);
       return;
     }

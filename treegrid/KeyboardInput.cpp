@@ -2,6 +2,7 @@
 // selection; command keys expand, collapse, select all, open the context menu and ask
 // for help. Keys that do neither may feed an incremental search.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridHeader.h"
 #include "treegrid/detail/KeyModifiers.h"
 
 #include <QKeyEvent>
@@ -41,6 +42,9 @@ void TBaseGridTree::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void TBaseGridTree::keyPressEvent(QKeyEvent* event) {
+  // While the header drags or tracks a column, Escape is the header's.
+  if (event->key() == Qt::Key_Escape && (FHeader->States() & ~hsLoading) && FHeader->CancelMouseAction())
+    return event->accept();
   StopWheelPanning();
   int key = event->key();
   // Any key but an arrow closes a hint that is up.
@@ -53,14 +57,17 @@ void TBaseGridTree::keyPressEvent(QKeyEvent* event) {
   }
   event->accept();
   if (!DoKeyAction(key, shift)) return;
-  if (IsNavigationKey(key) && FRoot->ChildCount > 0) {
+  if (IsNavigationKey(key) && FRoot->ChildCount > 0)
     HandleNavigationKey(key, shift);
-    return;
-  }
-  HandleCommandKey(key, shift, event->text());
+  else
+    HandleCommandKey(key, shift, event->text());
+  // The character the key types belongs to a search that either path marked for it.
   if (FStates & tsIncrementalSearchPending) {
     DoStateChange(0, tsIncrementalSearchPending);
-    HandleIncrementalSearchText(event->text());
+    if (key == Qt::Key_Backspace)
+      HandleIncrementalSearch(u'\b');
+    else
+      HandleIncrementalSearchText(event->text());
   }
 }
 

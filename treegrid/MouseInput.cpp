@@ -97,12 +97,14 @@ void TBaseGridTree::mouseReleaseEvent(QMouseEvent* event) {
     case Qt::RightButton:
       DoStateChange(0, tsRightButtonDown | tsPopupMenuShown);
       if (headerBusy) break;
+      CancelHint();
       if (IsMouseSelecting() && PopupMenu) {
         DoStateChange(0, tsDrawSelPending | tsDrawSelecting);
         viewport()->update();
       }
       if (HasSel(toRightClickSelect)) HandleMouseUp(event->modifiers(), hitInfo);
       if (!PopupMenu) DoPopupMenu(hitInfo.HitNode, hitInfo.HitColumn, P);
+      AnswerContextMenuRequest(viewport()->mapToGlobal(P), false);
       break;
     default:
       break;
@@ -112,6 +114,7 @@ void TBaseGridTree::mouseReleaseEvent(QMouseEvent* event) {
 
 void TBaseGridTree::mouseDoubleClickEvent(QMouseEvent* event) {
   const QPoint P = event->position().toPoint();
+  if (RouteRowMouseToHeader(event->type(), P, event->button(), event->modifiers())) return event->accept();
   THitInfo hitInfo;
   GetHitTestInfoAt(P.x(), P.y(), true, hitInfo);
   TGridTreeStates state = 0;
@@ -145,13 +148,21 @@ void TBaseGridTree::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TBaseGridTree::contextMenuEvent(QContextMenuEvent* event) {
+  // Qt asks for a mouse's context menu as the right button goes down; the tree answers
+  // at the button's release, once the click is complete.
+  if (event->reason() != QContextMenuEvent::Mouse) AnswerContextMenuRequest(event->globalPos(), true);
+  event->accept();
+}
+
+void TBaseGridTree::AnswerContextMenuRequest(QPoint GlobalPosition, bool FromKeyboard) {
   DoStateChange(0, tsClearPending | tsEditPending | tsOLEDragPending | tsToolkitDragPending);
-  // The right button-up already asked for the menu; a keyboard request asks here.
-  if (!(FStates & tsPopupMenuShown) && event->reason() != QContextMenuEvent::Mouse) {
+  if (FStates & tsPopupMenuShown) return;
+  if (FromKeyboard) {
     const QPoint P = FFocusedNode ? GetDisplayRect(FFocusedNode, FFocusedColumn, true).center() : QPoint();
     DoPopupMenu(FFocusedNode, FFocusedColumn, P);
+    if (FStates & tsPopupMenuShown) return;
   }
-  event->accept();
+  if (PopupMenu) ShowPopupMenu(PopupMenu, GlobalPosition);
 }
 
 void TBaseGridTree::ShowPopupMenu(QMenu* Menu, QPoint GlobalPosition) { Menu->popup(GlobalPosition); }
@@ -172,8 +183,10 @@ void TBaseGridTree::mouseMoveEvent(QMouseEvent* event) {
 
 void TBaseGridTree::HandleMouseMove(Qt::KeyboardModifiers Keys, int X, int Y) {
   if (FStates & tsNodeHeightTrackPending) {
+    CancelHint();
     StopWheelPanning();
     for (int id : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer}) StopTimer(id);
+    ForgetIncrementalSearch();
     DoStateChange(tsNodeHeightTracking, tsEditPending | tsNodeHeightTrackPending | tsIncrementalSearching |
                                             tsOLEDragPending | tsScrolling | tsScrollPending | tsToolkitDragPending);
   }
@@ -248,6 +261,8 @@ void TBaseGridTree::wheelEvent(QWheelEvent* event) {
   StopWheelPanning();
   event->accept();
   const QPoint angle = event->angleDelta();
+  if (DoMouseWheel(event->modifiers(), angle.y() != 0 ? angle.y() : angle.x(), event->globalPosition().toPoint()))
+    return;
   const bool shift = event->modifiers() & Qt::ShiftModifier;
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   const int lines = WheelScrollLines();

@@ -9,12 +9,14 @@
 // drops the posted result with its other posted events.
 #include "treegrid/BaseGridTree.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
 
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -106,7 +108,12 @@ class TWorker {
       try {
         complete = job.tree->BuildPositionCache(*cache, job.visibleCount, *job.stop);
       } catch (...) {
-        complete = false;  // the UI thread keeps walking without the cache
+        // The tree keeps walking without the cache, and the failure is raised on the UI
+        // thread, where the application handles what its events raise.
+        complete = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [error = std::current_exception()] { std::rethrow_exception(error); },
+            Qt::QueuedConnection);
       }
       TBaseGridTree* tree = job.tree;
       const std::uint64_t generation = job.generation;

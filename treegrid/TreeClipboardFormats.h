@@ -1,6 +1,7 @@
 // TClipboardFormats: the names of the clipboard formats one tree offers. The list
-// stays sorted, holds each name once, and takes only names the format registry knows
-// for the owner's class or one it derives from.
+// stays sorted, holds each name once (names compared without regard to case, as the
+// registry compares them), and takes only names the format registry knows for the
+// owner's class or one it derives from.
 #pragma once
 
 #include "treegrid/ClipboardFormats.h"

@@ -200,7 +200,7 @@ bool TBaseGridTree::OleDragOver(QObject* Source, Qt::KeyboardModifiers Shift, TD
         StartTimer(ExpandTimer, static_cast<int>(AutoExpandDelay));
     }
   }
-  Effect = ChooseDropEffect(FDragSource, Shift, Pt, Effect);
+  Effect = ChooseDropEffect(dynamic_cast<TBaseGridTree*>(Source), Shift, Pt, Effect);
   if (!DoDragOver(Source, Shift, State, Pt, FLastDropMode, Effect)) Effect = 0;
   if (scrolled) Effect |= DropEffectScroll;
   return true;

@@ -50,12 +50,17 @@ bool TBaseGridTree::viewportEvent(QEvent* event) {
     FLastHintRect = QRect();
     HandleMouseLeave();
   }
-  if (event->type() == QEvent::ToolTip && HintMode != hmDefault)
-    return ShowHintAt(static_cast<QHelpEvent*>(event)->pos()) || QAbstractScrollArea::viewportEvent(event);
+  if (event->type() == QEvent::ToolTip) {
+    ShowHintAt(static_cast<QHelpEvent*>(event)->pos());
+    return true;
+  }
   if (event->type() == QEvent::Paint) {
     auto* paint = static_cast<QPaintEvent*>(event);
     QPainter painter(viewport());
-    Paint(painter, paint->rect());
+    if (MovingPixels(viewport()))
+      PaintPixelFills(painter);  // an animation moves what is on screen
+    else
+      Paint(painter, paint->rect());
     return true;
   }
   return QAbstractScrollArea::viewportEvent(event);

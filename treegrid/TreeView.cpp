@@ -245,6 +245,9 @@ void TBaseGridTree::Assign(const TBaseGridTree& Source) {
   SetCheckImageKind(Source.FCheckImageKind);
   SetColor(Source.FColor);
   FColors->Assign(*Source.FColors);
+  // The size constraints.
+  setMinimumSize(Source.minimumSize());
+  setMaximumSize(Source.maximumSize());
   SetDefaultNodeHeight(Source.FDefaultNodeHeight);
   DefaultPasteMode = Source.DefaultPasteMode;
   DragImageKind = Source.DragImageKind;
@@ -259,7 +262,7 @@ void TBaseGridTree::Assign(const TBaseGridTree& Source) {
   SetIndent(Source.FIndent);
   SetMargin(Source.FMargin);
   SetNodeAlignment(Source.FNodeAlignment);
-  if (FRoot->ChildCount == 0 && FNodeDataSize < 0) SetNodeDataSize(Source.FNodeDataSize);
+  SetNodeDataSize(Source.FNodeDataSize);
   Source.FOptions->AssignTo(*FOptions);
   setContextMenuPolicy(Source.contextMenuPolicy());
   PopupMenu = Source.PopupMenu;
@@ -496,7 +499,8 @@ void THeaderWidget::keyPressEvent(QKeyEvent* event) {
 bool THeaderWidget::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     const QPoint local = static_cast<QHelpEvent*>(event)->pos();
-    if (FTree->ShowHintAt(QPoint(local.x(), local.y() - height()))) return true;
+    FTree->ShowHintAt(QPoint(local.x(), local.y() - height()));
+    return true;
   }
   return QWidget::event(event);
 }
@@ -517,6 +521,7 @@ void THeaderFiller::paintEvent(QPaintEvent*) {
 }
 
 void THeaderWidget::paintEvent(QPaintEvent* event) {
+  if (FTree->MovingPixels(this)) return;  // what a slide uncovers keeps the pixels it had
   QPainter painter(this);
   painter.setClipRect(event->rect());
   FTree->Header().Columns().PaintHeader(painter, rect(), -FTree->EffectiveOffsetX());

@@ -8,6 +8,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QtCore/qnamespace.h>
 
 #include <array>
 #include <cstdint>
@@ -22,6 +23,14 @@ namespace veltrum::grid {
 
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TBiDiMode : std::uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+// Left and right trade places for right-to-left reading; centred stays.
+constexpr TAlignment MirroredAlignment(TAlignment a) {
+  return a == taLeftJustify ? taRightJustify : a == taRightJustify ? taLeftJustify : a;
+}
+// The Qt flag that places a text as the alignment says.
+constexpr Qt::AlignmentFlag HorizontalAlignment(TAlignment a) {
+  return a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+}
 enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
 
 enum TGTLineStyle : std::uint8_t { lsCustomStyle, lsDotted, lsSolid };

@@ -15,10 +15,10 @@ void TBaseGridTree::focusInEvent(QFocusEvent* event) {
 
 void TBaseGridTree::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
-  CancelHint();
+  if (FStates & tsHint) CancelHint();
   StopWheelPanning();
   for (int id : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer}) StopTimer(id);
-  FLastSearchNode = nullptr;
+  ForgetIncrementalSearch();
   DoStateChange(0, tsEditPending | tsNodeHeightTracking | tsNodeHeightTrackPending | tsIncrementalSearching |
                        tsLeftButtonDown | tsMiddleButtonDown | tsRightButtonDown | tsOLEDragPending | tsScrolling |
                        tsScrollPending | tsToolkitDragPending);
@@ -31,7 +31,7 @@ void TBaseGridTree::focusOutEvent(QFocusEvent* event) {
 
 void TBaseGridTree::CancelMode() {
   for (int id : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer, ThemeChangedTimer}) StopTimer(id);
-  FLastSearchNode = nullptr;
+  ForgetIncrementalSearch();
   DoStateChange(0, tsClearPending | tsDrawSelPending | tsDrawSelecting | tsEditPending | tsIncrementalSearching |
                        tsOLEDragPending | tsToolkitDragPending);
 }

@@ -1,11 +1,12 @@
-// window_ping DISPLAY TITLE [once]
+// window_ping DISPLAY TITLE [once | MS]
 // Pings the window whose name holds TITLE as a window manager does (_NET_WM_PING): a
 // window answers only once its program handles its events, so the time to the answer is
-// the time the window leaves a user waiting. Without "once" it pings again 250 ms after
-// each answer until it is ended (SIGTERM or SIGINT), then prints "<pings> <longest ms>";
-// with "once" it sends one ping and prints its milliseconds. Waiting costs the window
-// nothing: one ping at a time, the answer awaited in poll. Exits with 1 when there is no
-// such window within 30 s.
+// the time the window leaves a user waiting. Without "once" it pings again MS ms (250 by
+// default) after each answer until it is ended (SIGTERM or SIGINT), then prints
+// "<pings> <longest ms>"; a short MS follows the window throughout, a stall that begins
+// between two pings included (each costs the window one answer). With "once" it sends
+// one ping and prints its milliseconds. Waiting costs the window nothing: one ping at a
+// time, the answer awaited in poll. Exits with 1 when there is no such window within 30 s.
 #include <poll.h>
 #include <xcb/xcb.h>
 
@@ -75,10 +76,11 @@ double Ping(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: window_ping DISPLAY TITLE [once]\n");
+    std::fprintf(stderr, "usage: window_ping DISPLAY TITLE [once | MS]\n");
     return 2;
   }
   const bool once = argc > 3 && std::string(argv[3]) == "once";
+  const long interval = argc > 3 && !once ? std::strtol(argv[3], nullptr, 10) : 250;
   std::signal(SIGTERM, [](int) { stopped = 1; });
   std::signal(SIGINT, [](int) { stopped = 1; });
   int screenNumber = 0;
@@ -108,7 +110,7 @@ int main(int argc, char** argv) {
   while (!stopped && !xcb_connection_has_error(connection)) {
     const double ms = Ping(connection, root, window, protocols, ping, ++stamp);
     if (ms > longest) longest = ms;
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    std::this_thread::sleep_for(std::chrono::milliseconds(interval));
   }
   std::printf("%u %.1f\n", stamp, longest);
   xcb_disconnect(connection);

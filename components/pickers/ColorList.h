@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "components/pickers/ColorConversions.h"
+#include "platform/toolkit/ParentFlags.h"
 #include "storage/utils/Exceptions.h"
 
 namespace veltrum::components {
@@ -36,8 +37,9 @@ class TcpColorList : public QListWidget {
 
   int ItemHeight() const { return FItemHeight; }
   void SetItemHeight(int value);
-  bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool value) { FShowHint = value; }
+  // The show-hint flag, taken from the parent until set (platform/toolkit/ParentFlags.h).
+  bool ShowHint() const { return toolkit::ShowHint(*this); }
+  void SetShowHint(bool value) { toolkit::SetShowHint(*this, value); }
   // The list takes a height that shows whole items only (at least one), cutting what
   // its place would show of a last item.
   bool IntegralHeight() const { return FIntegralHeight; }
@@ -73,7 +75,6 @@ class TcpColorList : public QListWidget {
   void ApplyIntegralHeight();
 
   int FItemHeight = 48;
-  bool FShowHint = false;
   bool FIntegralHeight = true;
   int mx = -1;
   int my = -1;

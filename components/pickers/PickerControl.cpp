@@ -116,7 +116,7 @@ bool TcpCustomPicker::event(QEvent* event) {
     mx = help->pos().x();
     my = help->pos().y();
     const QString text = HintText();
-    if (!text.isEmpty() && FShowHint)
+    if (!text.isEmpty() && ShowHint())
       QToolTip::showText(help->globalPos(), HintLines(text), this, {}, 5000);
     else
       event->ignore();

@@ -1,8 +1,6 @@
 // TcpCustomPicker: the base of the square colour pickers, with its marker shapes. It
 // tracks the pointer (mx, my) for the colour under the cursor, holds the marker position
 // (mdx, mdy) and shows the hint format expanded for the colour under the cursor.
-// Qt has no pointer confinement: while a button is held the widget keeps the implicit
-// mouse grab and positions outside it are ignored or clamped by the subclasses.
 #pragma once
 
 #include <QWidget>
@@ -10,6 +8,7 @@
 
 #include "components/Events.h"
 #include "components/pickers/ColorConversions.h"
+#include "platform/toolkit/ParentFlags.h"
 
 class QPainter;
 
@@ -34,8 +33,9 @@ class TcpCustomPicker : public QWidget {
   void SetMarkerStyle(TMarkerStyle value);
   bool WebSafe() const { return FWebSafe; }
   void SetWebSafe(bool value);
-  bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool value) { FShowHint = value; }
+  // The show-hint flag, taken from the parent until set (platform/toolkit/ParentFlags.h).
+  bool ShowHint() const { return toolkit::ShowHint(*this); }
+  void SetShowHint(bool value) { toolkit::SetShowHint(*this, value); }
 
   virtual TColor GetColorAtPoint(int x, int y) const;
   QString GetHexColorAtPoint(int x, int y) const { return ColorToHexText(GetColorAtPoint(x, y)); }
@@ -64,7 +64,6 @@ class TcpCustomPicker : public QWidget {
   QString FHintFormat;
   TMarkerStyle FMarkerStyle = TMarkerStyle::msCircle;
   bool FWebSafe = false;
-  bool FShowHint = false;
   int mx = 0;
   int my = 0;
   int mdx = 0;

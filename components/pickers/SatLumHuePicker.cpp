@@ -16,7 +16,7 @@ TSatLumHuePicker::TSatLumHuePicker(QWidget* parent)
       FSLPicker(new TSatLumPicker(this)),
       FSLHint(QStringLiteral("S: %hslS L: %l\rHex: %hex")),
       FHHint(QStringLiteral("Hue: %h")) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  SetParentBackground(true);
   FHPicker->SetLayout(TTrackBarLayout::lyVertical);
   FHPicker->SetArrowPlacement(TSliderPlacement::spBoth);
   FHPicker->SetNewArrowStyle(true);
@@ -50,7 +50,7 @@ void TSatLumHuePicker::resizeEvent(QResizeEvent* event) {
 
 void TSatLumHuePicker::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), palette().color(backgroundRole()));
+  PaintBackground(*this, painter);
 }
 
 void TSatLumHuePicker::ReportChange() {
@@ -130,12 +130,14 @@ void TSatLumHuePicker::SetPartMenu(QWidget& part, QPointer<QMenu>& menu, QMenu* 
   part.setContextMenuPolicy(value ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
 }
 
-void TSatLumHuePicker::SetHPickerCursor(const QCursor& value) { FHPicker->setCursor(value); }
-void TSatLumHuePicker::SetSLPickerCursor(const QCursor& value) { FSLPicker->setCursor(value); }
+void TSatLumHuePicker::SetHPickerCursor(toolkit::TCursor value) {
+  FHCursor = value;
+  toolkit::SetControlCursor(*FHPicker, value);
+}
 
-void TSatLumHuePicker::SetShowHint(bool value) {
-  FHPicker->SetShowHint(value);
-  FSLPicker->SetShowHint(value);
+void TSatLumHuePicker::SetSLPickerCursor(toolkit::TCursor value) {
+  FSLCursor = value;
+  toolkit::SetControlCursor(*FSLPicker, value);
 }
 
 }  // namespace veltrum::components

@@ -13,8 +13,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "components/ControlBackground.h"
 #include "components/pickers/HueBarPicker.h"
 #include "components/pickers/SatLumPicker.h"
+#include "platform/toolkit/ScreenCursors.h"
 
 namespace veltrum::components {
 
@@ -46,9 +48,17 @@ class TSatLumHuePicker : public QWidget {
   void SetHPickerPopupMenu(QMenu* value);
   QMenu* SLPickerPopupMenu() const { return FSLMenu; }
   void SetSLPickerPopupMenu(QMenu* value);
-  void SetHPickerCursor(const QCursor& value);
-  void SetSLPickerCursor(const QCursor& value);
-  void SetShowHint(bool value);
+  // The pointer shapes of the bar and of the square (numbers of the cursor table).
+  toolkit::TCursor HPickerCursor() const { return FHCursor; }
+  void SetHPickerCursor(toolkit::TCursor value);
+  toolkit::TCursor SLPickerCursor() const { return FSLCursor; }
+  void SetSLPickerCursor(toolkit::TCursor value);
+  // The show-hint flag, which the halves take while they take their parent's.
+  bool ShowHint() const { return toolkit::ShowHint(*this); }
+  void SetShowHint(bool value) { toolkit::SetShowHint(*this, value); }
+  // Whether the picker shows its parent's painting around its halves (the default) or its colour.
+  bool ParentBackground() const { return components::ParentBackground(*this); }
+  void SetParentBackground(bool value) { components::SetParentBackground(*this, value); }
 
   TColor GetColorUnderCursor() const { return FSLPicker->GetColorUnderCursor(); }
   QString GetHexColorUnderCursor() const { return FSLPicker->GetHexColorUnderCursor(); }
@@ -83,6 +93,8 @@ class TSatLumHuePicker : public QWidget {
   QString FSLHint;
   QString FHHint;
   QPointer<QMenu> FSLMenu, FHMenu;
+  toolkit::TCursor FSLCursor = toolkit::crDefault;
+  toolkit::TCursor FHCursor = toolkit::crDefault;
 };
 
 }  // namespace veltrum::components

@@ -125,18 +125,23 @@ void TSatLumPicker::PickAt(const QPoint& point) {
 void TSatLumPicker::mousePressEvent(QMouseEvent* event) {
   TcpCustomPicker::mousePressEvent(event);
   const QPoint point = event->position().toPoint();
-  if (event->button() == Qt::LeftButton && rect().contains(point)) PickAt(point);
+  if (event->button() == Qt::LeftButton && rect().contains(point)) {
+    PickAt(point);
+    FConfinement.Confine();
+  }
   setFocus(Qt::MouseFocusReason);
 }
 
 void TSatLumPicker::mouseMoveEvent(QMouseEvent* event) {
-  TcpCustomPicker::mouseMoveEvent(event);
-  const QPoint point = event->position().toPoint();
+  const QPoint point = FConfinement.Keep(*this, event->position().toPoint());
+  QMouseEvent kept(event->type(), point, mapToGlobal(point), event->button(), event->buttons(), event->modifiers());
+  TcpCustomPicker::mouseMoveEvent(&kept);
   if ((event->buttons() & Qt::LeftButton) && rect().contains(point)) PickAt(point);
 }
 
 void TSatLumPicker::mouseReleaseEvent(QMouseEvent* event) {
   TcpCustomPicker::mouseReleaseEvent(event);
+  FConfinement.Release();
   const QPoint point = event->position().toPoint();
   if (event->button() == Qt::LeftButton && rect().contains(point)) PickAt(point);
 }

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "components/pickers/PickerControl.h"
+#include "platform/toolkit/PointerConfinement.h"
 
 namespace veltrum::components {
 
@@ -50,6 +51,7 @@ class TSatLumPicker : public TcpColorPickerControl {
   int FLum = 255;
   bool FChange = true;
   QImage FBMP;
+  toolkit::TPointerConfinement FConfinement;
 };
 
 }  // namespace veltrum::components

@@ -14,7 +14,7 @@
 namespace veltrum::components {
 
 TcpTrackBarPicker::TcpTrackBarPicker(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  SetParentBackground(true);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   resize(267, 22);
@@ -200,7 +200,7 @@ void TcpTrackBarPicker::DrawIndicator(QPainter& painter) const {
 void TcpTrackBarPicker::paintEvent(QPaintEvent*) {
   CalcPickRect();
   QPainter painter(this);
-  painter.fillRect(rect(), palette().color(backgroundRole()));
+  PaintBackground(*this, painter);
   FArrowPos = GetArrowPos();
   ExecuteBarAction(baPaintStrip, &painter);
   DrawBevels(painter);
@@ -220,7 +220,7 @@ void TcpTrackBarPicker::resizeEvent(QResizeEvent* event) {
 bool TcpTrackBarPicker::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    if (!FShowHint) {
+    if (!ShowHint()) {
       event->ignore();
       return true;
     }
@@ -259,14 +259,17 @@ void TcpTrackBarPicker::mousePressEvent(QMouseEvent* event) {
 }
 
 void TcpTrackBarPicker::mouseMoveEvent(QMouseEvent* event) {
-  if (event->buttons() & Qt::LeftButton) MoveTo(event->position().toPoint(), baMouseMove);
-  if (OnMouseMove) {
-    const QPoint point = event->position().toPoint();
-    OnMouseMove(this, event->modifiers(), point.x(), point.y());
+  QPoint point = event->position().toPoint();
+  if (event->buttons() & Qt::LeftButton) {
+    FConfinement.Confine();
+    point = FConfinement.Keep(*this, point);
+    MoveTo(point, baMouseMove);
   }
+  if (OnMouseMove) OnMouseMove(this, event->modifiers(), point.x(), point.y());
 }
 
 void TcpTrackBarPicker::mouseReleaseEvent(QMouseEvent* event) {
+  FConfinement.Release();
   if (event->button() == Qt::LeftButton) MoveTo(event->position().toPoint(), baMouseUp);
 }
 

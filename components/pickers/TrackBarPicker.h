@@ -7,8 +7,11 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "components/ControlBackground.h"
 #include "components/Events.h"
 #include "components/pickers/ColorConversions.h"
+#include "platform/toolkit/ParentFlags.h"
+#include "platform/toolkit/PointerConfinement.h"
 
 namespace veltrum::components {
 
@@ -56,9 +59,13 @@ class TcpTrackBarPicker : public QWidget {
   void SetIncrement(int value) { FIncrement = value; }
   const QString& HintFormat() const { return FHintFormat; }
   void SetHintFormat(const QString& value) { FHintFormat = value; }
-  bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool value) { FShowHint = value; }
+  // The show-hint flag, taken from the parent until set (platform/toolkit/ParentFlags.h).
+  bool ShowHint() const { return toolkit::ShowHint(*this); }
+  void SetShowHint(bool value) { toolkit::SetShowHint(*this, value); }
   bool Manual() const { return FManual; }
+  // Whether the bar shows its parent's painting around the strip (the default) or its colour.
+  bool ParentBackground() const { return components::ParentBackground(*this); }
+  void SetParentBackground(bool value) { components::SetParentBackground(*this, value); }
 
   // The strip's rectangle for the current size, indicator and placement.
   QRect PickRect() const;
@@ -119,7 +126,7 @@ class TcpTrackBarPicker : public QWidget {
   bool FChange = true;
   QRect FPickRect;
   int FLimit = 7;
-  bool FShowHint = false;
+  toolkit::TPointerConfinement FConfinement;
 
  private:
   void DrawIndicator(QPainter& painter) const;

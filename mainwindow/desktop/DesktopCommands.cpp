@@ -14,6 +14,7 @@
 #include "mainwindow/shared/MainWindowControls.h"
 #include "mainwindow/shared/MessageDialogs.h"
 #include "mainwindow/update/UpdateCheck.h"
+#include "platform/BackgroundTask.h"
 #include "platform/DebugLog.h"
 #include "platform/desktop/HttpClient.h"
 

@@ -39,8 +39,9 @@ class TDropMixTarget;
 class TQtDropControl;
 }
 namespace veltrum::platform {
+class BackgroundTask;
 class HttpClient;
-}
+}  // namespace veltrum::platform
 
 namespace veltrum::mainwindow {
 
@@ -103,8 +104,9 @@ class TDesktopCommands {
   // Writes or removes the desktop entry and the dump MIME type; false when that failed.
   bool RegisterExplorerMenu(bool install);
   void CheckForUpdates(bool force, bool report);
-  // Finishes what interrupted deletes and moves to the Trash left, and tells what went
-  // back or could not be finished.
+  // Finishes what interrupted deletes and moves to the Trash left, off the window's
+  // thread (a record may be large), and tells what went back or could not be finished
+  // once that is done.
   void FinishInterruptedWork();
   // The check and its option's state, without asking yet.
   void PrepareUpdateCheck();
@@ -146,6 +148,9 @@ class TDesktopCommands {
   std::unique_ptr<platform::HttpClient> nhttp_;
   std::unique_ptr<UpdateCheckHost> updateHost_;
   std::unique_ptr<UpdateCheck> updateCheck_;  // after client and host: goes first
+  // Finishing what interrupted work left, off the window's thread; waited for as the
+  // window goes.
+  std::unique_ptr<platform::BackgroundTask> finishing_;
 };
 
 }  // namespace veltrum::mainwindow

@@ -4,6 +4,7 @@
 // selection over with the window's dialogs and the desktop seams.
 #include <QAction>
 
+#include <memory>
 #include <optional>
 
 #include "mainwindow/desktop/DesktopCommands.h"
@@ -19,8 +20,11 @@
 #include "mainwindow/views/TreeLoading.h"
 #include "mainwindow/views/TreeNodeData.h"
 #include "mainwindow/views/ViewSelection.h"
+#include "platform/BackgroundTask.h"
+#include "platform/FileDisposal.h"
 #include "platform/Files.h"
 #include "platform/PathParts.h"
+#include "platform/toolkit/QtMainThread.h"
 #include "scan/FinishedScan.h"
 #include "scan/MftRecord.h"
 
@@ -135,8 +139,14 @@ void TDesktopCommands::DeleteSelection(bool toTrash) {
 }
 
 void TDesktopCommands::FinishInterruptedWork() {
-  const QString report = InterruptedWorkReport(DesktopSeams().Disposal->FinishInterruptedWork());
-  if (!report.isEmpty()) ShowMessageDialog(&window_.Window, report, TMsgDlgType::mtWarning, mbOK);
+  platform::FileDisposal* disposal = DesktopSeams().Disposal;
+  const auto told = std::make_shared<std::vector<platform::DeletionFailure>>();
+  finishing_ = std::make_unique<platform::BackgroundTask>(
+      std::make_shared<toolkit::QtMainThread>(), [disposal, told] { *told = disposal->FinishInterruptedWork(); },
+      [this, told] {
+        const QString report = InterruptedWorkReport(*told);
+        if (!report.isEmpty()) ShowMessageDialog(&window_.Window, report, TMsgDlgType::mtWarning, mbOK);
+      });
 }
 
 // The folder monitors report removals too, but not for every target (a dump or a CSV

@@ -6,7 +6,8 @@
 //     the stronger, destructive warning;
 //   - an item is reached as the scan saw it, from the scanned root one folder at a
 //     time, never through a link; an item that changed since the scan, or lies below a
-//     folder that did, is left and named (platform/SeenPath.h); it is moved out of its
+//     folder that did, is left and named (platform/SeenPath.h), and one already gone
+//     from where the scan saw it counts as deleted; it is moved out of its
 //     folder (into the Trash, or a private folder to be removed there) and checked again
 //     where no one can swap it, so a name swapped in the last instant goes back;
 //   - a permanent delete never follows a symbolic link out of the selection nor enters

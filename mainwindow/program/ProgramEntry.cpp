@@ -13,6 +13,7 @@
 #include "localisation/ResourceStrings.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/program/DisabledImages.h"
+#include "mainwindow/program/InformationBoxes.h"
 #include "mainwindow/program/LocalisationMessages.h"
 #include "mainwindow/scan/CommandLineScan.h"
 #include "mainwindow/scan/DevicePaths.h"
@@ -34,6 +35,7 @@
 #include "platform/FileNames.h"
 #include "platform/Folders.h"
 #include "platform/desktop/DesktopIntegration.h"
+#include "platform/toolkit/ScreenCursors.h"
 #include "platform/PhaseLog.h"
 #include "platform/ProcessEnd.h"
 #include "platform/Process.h"
@@ -154,12 +156,14 @@ int RunWindow(int argc, char** argv, const TEarlySettings& settings) {
     platform::EndProcessNow(1);
   }
   phases.Mark("application");
+  toolkit::FillComponentDragCursors();  // now that there is a screen
   // Qt's own texts (message boxes, file dialogs) in the chosen language, now that there
   // is an application to translate them for.
   l10n::InstallResourceStringHooks(true);
   // Shift held at start asks for the slow, plain reading: the window scans anew then.
   if (startupScan && ShiftHeldOnKeyboard()) startupScan.reset();
   const TLocalisationMessages localisationMessages;  // before the first caption is looked up
+  const TInformationBoxes informationBoxes;
   InstallDisabledImageDrawing();
   InstallProgramHelp();
   application.setApplicationName(QStringLiteral("Veltrum"));

@@ -5,7 +5,8 @@
 //
 // Threads: the toolkit's two (the X connection's reader, the session bus), the window's
 // own workers (the tree grids' position cache, the portable devices' USB events, the
-// mount table, one scan, one folder monitor), the listing threads of the scan that starts with the window, and
+// mount table, one scan, one folder monitor, the finishing of interrupted work as the
+// window starts), the listing threads of the scan that starts with the window, and
 // at least one painter thread. The toolkit's image scaling and conversion wait on its
 // shared thread pool with no way out, so the pool gets its threads at the start and keeps
 // them (StartPainterThreads): it never has to start one later, when the scans may have
@@ -20,7 +21,7 @@
 namespace veltrum::mainwindow {
 
 inline constexpr unsigned kToolkitThreads = 2;
-inline constexpr unsigned kWindowThreads = 5;
+inline constexpr unsigned kWindowThreads = 6;
 inline constexpr std::size_t kWindowDescriptors = 64;
 // A message box alone: the toolkit's threads and the descriptors of its connection.
 inline constexpr std::size_t kMessageDescriptors = 32;

@@ -25,7 +25,9 @@ namespace veltrum::mainwindow {
 
 struct TDesktopSeams {
   platform::Launcher* Launcher = nullptr;      // not owned; nullptr: the desktop's launcher
-  platform::FileDisposal* Disposal = nullptr;  // not owned; nullptr: the Trash and deletion
+  // Not owned; nullptr: the Trash and deletion. Its FinishInterruptedWork runs off the UI
+  // thread as the window starts.
+  platform::FileDisposal* Disposal = nullptr;
   std::function<std::unique_ptr<platform::HttpClient>()> MakeHttpClient;  // empty: the network
   // nullopt: the build's address; an empty address: none, so no update check.
   std::optional<QString> UpdateEndpoint;

@@ -8,11 +8,10 @@ namespace veltrum::platform {
 
 bool SystemFileDisposal::MoveToTrash(const SeenPath& seen, TMessageText& reason, std::string& changedAt) {
   const TrashResult result = MoveToTrashAsSeen(seen, UserDataFolder());
-  if (!result.moved) {
-    reason = result.reason;
-    changedAt = result.changedAt;
-  }
-  return result.moved;
+  if (result.moved || result.gone) return true;
+  reason = result.reason;
+  changedAt = result.changedAt;
+  return false;
 }
 
 std::vector<DeletionFailure> SystemFileDisposal::Delete(std::span<const SeenPath> items) {

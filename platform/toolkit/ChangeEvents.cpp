@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "platform/toolkit/ParentFlags.h"
+
 namespace veltrum::toolkit {
 namespace {
 
@@ -12,8 +14,15 @@ void Call(const std::function<void()>& operation) {
 
 }  // namespace
 
-void DispatchChange(const QEvent& event, const QWidget& control, const TChangeOperations& operations) {
+bool DispatchChange(const QEvent& event, const QWidget& control, const TChangeOperations& operations) {
+  if (event.type() == ParentShowHintChangeEvent()) {
+    Call(operations.ParentShowHint);
+    return true;
+  }
   switch (event.type()) {
+    case QEvent::ParentChange:
+      Call(operations.ParentShowHint);
+      break;
     case QEvent::EnabledChange:
       Call(operations.Enabled);
       break;
@@ -52,6 +61,7 @@ void DispatchChange(const QEvent& event, const QWidget& control, const TChangeOp
     default:
       break;
   }
+  return false;
 }
 
 }  // namespace veltrum::toolkit

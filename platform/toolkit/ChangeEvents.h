@@ -21,9 +21,12 @@ struct TChangeOperations {
   // invisible on the screen, also because a parent was shown or hidden.
   std::function<void()> Visible, Showing;
   std::function<void(bool themeChange)> StyleOrTheme;
+  // The parent's show-hint flag changed (ParentFlags.h), or the control got a parent.
+  std::function<void()> ParentShowHint;
 };
 
-// Calls the operation `event` stands for, if any.
-void DispatchChange(const QEvent& event, const QWidget& control, const TChangeOperations& operations);
+// Calls the operation `event` stands for, if any. True for an event only these
+// operations stand for (the control handled it by calling them).
+bool DispatchChange(const QEvent& event, const QWidget& control, const TChangeOperations& operations);
 
 }  // namespace veltrum::toolkit

@@ -7,6 +7,7 @@
 //   VcFileVersionInfo.h the program's version information (the compiled version record)
 //   VlVcUtils.h         hex text, words, bases, XOR codecs, number filters, TVlComponent
 //   VlTranslateString.h the %NAME% macro engine
+//   InformationMessages.h what the library tells a person, through the window's box
 //   VcMime.h            base64
 //   VcSynch.h           wait objects: lock-file mutexes, critical sections
 //   BoundedLock.h       a shared file's lock, waited for with a bound
@@ -17,6 +18,7 @@
 #include "storage/utils/BoundedLock.h"
 #include "storage/utils/DayCountDateTime.h"
 #include "storage/utils/Exceptions.h"
+#include "storage/utils/InformationMessages.h"
 #include "storage/utils/VcBase.h"
 #include "storage/utils/VcFileUtils.h"
 #include "storage/utils/VcFileVersionInfo.h"

@@ -7,9 +7,9 @@
 #include <QVariant>
 
 #include "platform/AsciiText.h"
-#include "platform/DebugLog.h"
 #include "storage/utils/VcFileUtils.h"
 #include "storage/utils/VcFileVersionInfo.h"
+#include "storage/utils/InformationMessages.h"
 #include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {
@@ -215,9 +215,7 @@ std::unique_ptr<TVcFileVersionInfo> TVlTranslateString::OpenVersionInfo() {
   return std::make_unique<TVcFileVersionInfo>(TVcFileVersionInfo::ProgramRecord());
 }
 
-void TVlTranslateString::ShowVersionMessage(const std::u16string& Message) {
-  platform::DebugLog(Message);
-}
+void TVlTranslateString::ShowVersionMessage(const platform::TMessageText& Message) { ShowInformation(Message); }
 
 QDateTime TVlTranslateString::Now() const { return QDateTime::currentDateTime(); }
 
@@ -234,9 +232,10 @@ std::u16string TVlTranslateString::VersionValue(VersionKey Key, const char16_t* 
   } catch (const EVcFileVersionInfoError&) {
     static const char16_t* const fallbacks[] = {u"MyVLApplication", u"MyCompany", u"0.0.0.0", u"0.0.0.0"};
     FVersionValues[Key] = fallbacks[Key];
-    ShowVersionMessage(u"The Default Root Value \"" + std::u16string(MacroName) +
-                       u"\" has been replaced with \"" + FVersionValues[Key] +
-                       u"\".\r\nPlease change the value in the FileVersionInfo Project Properties.");
+    ShowVersionMessage(platform::Said("The Default Root Value \"%1\" has been replaced with \"%2\".\n"
+                                      "Please change the value in the project's version record.")
+                           .Text(ToUtf8(MacroName))
+                           .Text(ToUtf8(FVersionValues[Key])));
   }
   FHandled[Key] = true;
   return FVersionValues[Key];

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/MessageText.h"
 #include "storage/utils/VlVcUtils.h"
 
 namespace veltrum::storage {
@@ -68,9 +69,8 @@ class TVlTranslateString : public TVlComponent {
  protected:
   // The version information of the running program (its version record).
   virtual std::unique_ptr<TVcFileVersionInfo> OpenVersionInfo();
-  // Reports that a version value was replaced by its fallback. Without a UI here, the
-  // report goes to the debug log; a UI layer may show it instead.
-  virtual void ShowVersionMessage(const std::u16string& Message);
+  // Tells that a version value was replaced by its fallback (ShowInformation).
+  virtual void ShowVersionMessage(const platform::TMessageText& Message);
   virtual QDateTime Now() const;
 
  private:

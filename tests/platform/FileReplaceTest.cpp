@@ -17,6 +17,8 @@
 #include "tests/support/SecondUser.h"
 #include "tests/support/StoppedChild.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestLoopDevice.h"
+#include "tests/support/TestMount.h"
 
 #include <grp.h>
 #include <sys/ptrace.h>
@@ -30,6 +32,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -327,6 +330,36 @@ TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeft) {
   const std::string kept = KeptTemporaryName(".veltrum-77-AbCdEf.report.csv", "report.csv");
   EXPECT_EQ(kept, ".report.csv.AbCdEf");
   EXPECT_FALSE(WriterOfTemporary(kept));
+}
+
+// A drive plugged in again often comes back under another device: what a writer killed
+// on it left is still the next write's there to remove.
+TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeftOnADriveBackUnderAnotherDevice) {
+  const testing::TestLoopDevice first;
+  const testing::TestLoopDevice second;
+  if (!first.Error().empty() || !second.Error().empty()) GTEST_SKIP() << first.Error() << second.Error();
+  const std::string drive = Path("drive.img");
+  if (const std::string error = testing::MakeExt4Image(drive); !error.empty()) GTEST_SKIP() << error;
+  const std::string media = Path("media");
+  fs::create_directory(media);
+  const auto namesOnTheDrive = [&media] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(media)) names.insert(entry.path().filename().string());
+    return names;
+  };
+  auto plugged = std::make_unique<testing::TestMount>(media, testing::TestMount::Loop{drive, first.Path()});
+  ASSERT_EQ(plugged->Error(), "");
+  WriteFile(media + "/report.csv", "last good export");
+  veltrum::testing::StoppedChild killed = WriterInTheMiddle(media + "/report.csv");
+  killed.Kill();
+  ASSERT_EQ(namesOnTheDrive().size(), 3u) << "the drive's lost+found, the export and a temporary beside it";
+
+  plugged.reset();
+  plugged = std::make_unique<testing::TestMount>(media, testing::TestMount::Loop{drive, second.Path()});
+  ASSERT_EQ(plugged->Error(), "");
+  ASSERT_FALSE(ReplaceFileContents(media + "/other.csv", "another export"));
+  EXPECT_EQ(namesOnTheDrive(), (std::set<std::string>{"lost+found", "other.csv", "report.csv"}));
+  EXPECT_EQ(ReadFile(media + "/report.csv"), "last good export");
 }
 
 // A name alone never makes a file the program's own: the owner of a folder may rename

@@ -9,8 +9,12 @@
 
 namespace veltrum::testing {
 
-StepOutcome RunKilledAtStep(const std::function<void()>& work, const std::function<bool(const SystemCall&)>& isStep,
-                            int step) {
+namespace {
+
+// Runs `work` in a traced child and hands each system call it enters to `atCall`, which
+// ends the child by returning true. Finished when the work ended first, Killed when
+// `atCall` ended it.
+StepOutcome TraceChild(const std::function<void()>& work, const std::function<bool(const SystemCall&)>& atCall) {
   const pid_t child = ::fork();
   if (child < 0) return StepOutcome::Untraced;
   if (child == 0) {
@@ -26,7 +30,6 @@ StepOutcome RunKilledAtStep(const std::function<void()>& work, const std::functi
     ::waitpid(child, &status, 0);
     return StepOutcome::Untraced;
   }
-  int seen = 0;
   for (;;) {
     if (::ptrace(PTRACE_SYSCALL, child, nullptr, nullptr) != 0 || ::waitpid(child, &status, 0) != child) break;
     if (WIFEXITED(status) || WIFSIGNALED(status)) return StepOutcome::Finished;
@@ -37,7 +40,7 @@ StepOutcome RunKilledAtStep(const std::function<void()>& work, const std::functi
     SystemCall call;
     call.number = long(info.entry.nr);
     for (int i = 0; i < 6; ++i) call.arguments[i] = info.entry.args[i];
-    if (isStep(call) && ++seen == step) {
+    if (atCall(call)) {
       ::kill(child, SIGKILL);
       ::waitpid(child, &status, 0);
       return StepOutcome::Killed;
@@ -46,6 +49,25 @@ StepOutcome RunKilledAtStep(const std::function<void()>& work, const std::functi
   ::kill(child, SIGKILL);
   ::waitpid(child, &status, 0);
   return StepOutcome::Untraced;
+}
+
+}  // namespace
+
+StepOutcome RunKilledAtStep(const std::function<void()>& work, const std::function<bool(const SystemCall&)>& isStep,
+                            int step) {
+  int seen = 0;
+  return TraceChild(work, [&](const SystemCall& call) { return isStep(call) && ++seen == step; });
+}
+
+std::optional<long> CountSystemCalls(const std::function<void()>& work,
+                                     const std::function<bool(const SystemCall&)>& isCounted) {
+  long count = 0;
+  const StepOutcome outcome = TraceChild(work, [&](const SystemCall& call) {
+    count += isCounted(call) ? 1 : 0;
+    return false;
+  });
+  if (outcome != StepOutcome::Finished) return std::nullopt;
+  return count;
 }
 
 bool ChangesFiles(const SystemCall& call) {

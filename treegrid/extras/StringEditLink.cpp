@@ -119,15 +119,17 @@ void TGTEdit::HandleReturn() {
     case toDefaultEdit:
       tree->setFocus(Qt::OtherFocusReason);
       return;
-    case toVerticalEdit:
+    case toVerticalEdit: {
       if (!next) return;
-      tree->ClearSelection();
-      tree->SetSelected(next, true);
-      tree->EditNode(next, nextColumn != -1 ? nextColumn : column);
+      tree->SetFocusedNode(next);
+      const TColumnIndex editColumn = nextColumn != -1 ? nextColumn : column;
+      if (nextColumn != -1) tree->SetFocusedColumn(nextColumn);
+      tree->EditNode(next, editColumn);
       return;
+    }
     case toHorizontalEdit: {
       if (nextColumn == -1)
-        for (TColumnIndex c = column + 1; c < columns.Count() && nextColumn == -1; ++c)
+        for (TColumnIndex c = tree->FocusedColumn() + 1; c < columns.Count() && nextColumn == -1; ++c)
           if (tree->CanEdit(node, c)) nextColumn = c;
       if (nextColumn == -1 || !tree->CanEdit(node, nextColumn)) return;
       tree->SetFocusedColumn(nextColumn);
@@ -211,14 +213,14 @@ bool TStringEditLink::PrepareEdit(TBaseGridTree* Tree, PGridNode Node, TColumnIn
   const bool rtl = columns.IsValidColumn(Column) ? columns[Column].BiDiMode() != bdLeftToRight
                                                  : tree->BiDiMode() != bdLeftToRight;
   FAlignment = columns.IsValidColumn(Column) ? columns[Column].Alignment() : tree->Alignment();
-  if (rtl && FAlignment != taCenter) FAlignment = FAlignment == taLeftJustify ? taRightJustify : taLeftJustify;
+  if (rtl) FAlignment = MirroredAlignment(FAlignment);
   FEdit->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
   {
     const QSignalBlocker quiet(FEdit);
     FEdit->setPlainText(text);
   }
   QTextOption option = FEdit->document()->defaultTextOption();
-  option.setAlignment(FAlignment == taRightJustify ? Qt::AlignRight : FAlignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
+  option.setAlignment(HorizontalAlignment(FAlignment));
   FEdit->document()->setDefaultTextOption(option);
   FEdit->document()->setModified(false);
   return true;

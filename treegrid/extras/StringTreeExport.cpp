@@ -116,10 +116,6 @@ const char* HtmlAlign(TAlignment alignment) {
   return alignment == taRightJustify ? " align=right" : alignment == taCenter ? " align=center" : " align=left";
 }
 
-TAlignment Mirrored(TAlignment alignment) {
-  return alignment == taLeftJustify ? taRightJustify : alignment == taRightJustify ? taLeftJustify : alignment;
-}
-
 }  // namespace
 
 namespace detail {
@@ -244,7 +240,7 @@ QString TCustomGridStringTree::HtmlHeaderRow(const std::vector<TColumnIndex>& Co
     out += QStringLiteral("<th height=\"%1px\"").arg(Header().Height());
     TAlignment alignment = column.CaptionAlignment();
     if (column.BiDiMode() != bdLeftToRight) {
-      alignment = Mirrored(alignment);
+      alignment = MirroredAlignment(alignment);
       out += QStringLiteral(" dir=\"rtl\"");
     }
     out += QLatin1String(HtmlAlign(alignment));
@@ -290,7 +286,7 @@ QString TCustomGridStringTree::HtmlNodeRow(PGridNode Node, const std::vector<TCo
       out += QStringLiteral(" <td class=\"normalborder\"  height=\"%1px\"").arg(height);
     TAlignment alignment = column ? column->Alignment() : FAlignment;
     if ((column ? column->BiDiMode() : FBiDiMode) != bdLeftToRight) {
-      alignment = Mirrored(alignment);
+      alignment = MirroredAlignment(alignment);
       out += QStringLiteral(" dir=\"rtl\"");
     }
     out += QLatin1String(HtmlAlign(alignment));
@@ -398,7 +394,7 @@ QByteArray TCustomGridStringTree::ContentToRTF(TGSTTextSourceType Source) {
       FireColumnExport(OnBeforeColumnExport, etRTF, c);
       const TGridTreeColumn& column = Header().Columns()[c];
       TAlignment alignment = column.CaptionAlignment();
-      if (column.BiDiMode() != bdLeftToRight) alignment = Mirrored(alignment);
+      if (column.BiDiMode() != bdLeftToRight) alignment = MirroredAlignment(alignment);
       rtf.body += RtfAlign(alignment, true);
       rtf.AppendText(column.Text(), Header().Font(), textColor);
       rtf.body += "\\cell";
@@ -420,7 +416,7 @@ QByteArray TCustomGridStringTree::ContentToRTF(TGSTTextSourceType Source) {
       const QString text = CellText(node, c, etRTF, &staticText);
       rtf.body += "\\pard\\intbl";
       TAlignment alignment = column ? column->Alignment() : FAlignment;
-      if ((column ? column->BiDiMode() : FBiDiMode) != bdLeftToRight) alignment = Mirrored(alignment);
+      if ((column ? column->BiDiMode() : FBiDiMode) != bdLeftToRight) alignment = MirroredAlignment(alignment);
       rtf.body += RtfAlign(alignment, false);
       if (c == mainColumn) {
         const std::uint32_t level = GetNodeLevel(node);

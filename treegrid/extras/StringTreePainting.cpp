@@ -17,10 +17,6 @@ namespace veltrum::grid {
 
 namespace {
 
-Qt::Alignment HorizontalAlignment(TAlignment alignment) {
-  return alignment == taRightJustify ? Qt::AlignRight : alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-}
-
 }  // namespace
 
 void TCustomGridStringTree::DoPaintNode(TGTPaintInfo& PaintInfo) {

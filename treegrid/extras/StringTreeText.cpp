@@ -18,14 +18,6 @@
 
 namespace veltrum::grid {
 
-namespace {
-
-int HorizontalFlag(TAlignment alignment) {
-  return alignment == taRightJustify ? Qt::AlignRight : alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-}
-
-}  // namespace
-
 int TCustomGridStringTree::ComputeNodeHeight(QPainter* Canvas, PGridNode Node, TColumnIndex Column, QString S) {
   if (S.isEmpty()) S = Text(Node, Column);
   const QFontMetrics metrics(Canvas ? Canvas->font() : font());
@@ -36,10 +28,7 @@ int TCustomGridStringTree::ComputeNodeHeight(QPainter* Canvas, PGridNode Node, T
     width = columns[Column].Width() - 2 * FTextMargin;
     left = GetOffset(ofsLabel, Node);
     // Following empty columns lend their width to the text.
-    if (HasAuto(toAutoSpanColumns))
-      for (TColumnIndex next = columns.GetNextVisibleColumn(Column); next >= 0 && IsCellEmpty(Node, next);
-           next = columns.GetNextVisibleColumn(next))
-        width += columns[next].Width();
+    if (HasAuto(toAutoSpanColumns)) width += EmptyCellsWidthAfter(Node, Column);
   }
   const int available = std::max(1, width - left);
   if (!MultiLine(Node)) return metrics.height();
@@ -57,7 +46,7 @@ void TCustomGridStringTree::DrawMultilineText(QPainter& Canvas, PGridNode Node, 
   // Lines below the cell are cut off with it.
   Canvas.save();
   Canvas.setClipRect(R, Qt::IntersectClip);
-  Canvas.drawText(R, Qt::TextWordWrap | HorizontalFlag(Alignment) | Qt::AlignTop, Text);
+  Canvas.drawText(R, Qt::TextWordWrap | HorizontalAlignment(Alignment) | Qt::AlignTop, Text);
   Canvas.restore();
 }
 
@@ -113,7 +102,7 @@ QSize TCustomGridStringTree::MeasureCellText(QPainter* Canvas, PGridNode Node, T
   QSize extent(metrics.horizontalAdvance(Text), metrics.height());
   if (MultiLine(Node))
     extent.setWidth(metrics.boundingRect(QRect(0, 0, extent.width(), INT_MAX / 2),
-                                         Qt::TextWordWrap | HorizontalFlag(FAlignment), Text).width());
+                                         Qt::TextWordWrap | HorizontalAlignment(FAlignment), Text).width());
   int width = extent.width();
   int height = extent.height();
   if (OnMeasureTextWidth) OnMeasureTextWidth(this, Canvas, Node, Column, Text, width);

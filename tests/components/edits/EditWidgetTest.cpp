@@ -5,15 +5,18 @@
 #include <QContextMenuEvent>
 #include <QAction>
 #include <QEnterEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <functional>
 #include <string>
 
+#include "components/PaintEdit.h"
 #include "components/VlEdit.h"
 #include "components/VlExControls.h"
 #include "components/VlFixedEditPopUp.h"
 #include "components/VlValidateEdit.h"
+#include "platform/toolkit/ParentFlags.h"
 #include "storage/utils/Exceptions.h"
 #include "tests/components/support/Screenshot.h"
 
@@ -163,6 +166,93 @@ TEST(ExtendedEditTest, FocusChildrenKeysAndPointsAreTheEditsToDecide) {
   edit->codes = kEditDlgCodes;
   QTest::keyClick(edit, Qt::Key_Tab);
   EXPECT_FALSE(edit->hasFocus()) << "its own set leaves Tab to the window";
+}
+
+// An edit that records the calls about its child controls, and whether the child is
+// still among its children when each comes.
+class ChildListEdit : public TVlExCustomEdit {
+ public:
+  using TVlExCustomEdit::TVlExCustomEdit;
+  std::string calls;
+
+ protected:
+  void ControlsListChanging(QObject* control, bool inserting) override { Record("changing", control, inserting); }
+  void ControlsListChanged(QObject* control, bool inserting) override { Record("changed", control, inserting); }
+
+ private:
+  void Record(const char* call, QObject* control, bool inserting) {
+    calls += std::string(call) + (inserting ? "+" : "-") + (children().contains(control) ? "(in) " : "(out) ");
+  }
+};
+
+// Each change of the child controls is announced before and after; a control that is
+// being destroyed is announced while it is still a child.
+TEST(ExtendedEditTest, ChildControlsAreAnnouncedAroundEachChange) {
+  ChildListEdit edit;
+  QWidget elsewhere;
+  QPointer<QWidget> child;
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::string calls;
+  } cases[] = {
+      {"made inside", [&] { child = new QWidget(&edit); }, "changing+(in) changed+(in) "},
+      {"moved away", [&] { child->setParent(&elsewhere); }, "changing-(out) changed-(out) "},
+      {"moved back", [&] { child->setParent(&edit); }, "changing+(in) changed+(in) "},
+      {"destroyed", [&] { delete child; }, "changing-(in) changed-(out) "},
+      {"no control", [&] { delete new QObject(&edit); }, ""},
+  };
+  for (const auto& c : cases) {
+    edit.calls.clear();
+    c.change();
+    EXPECT_EQ(edit.calls, c.calls) << c.what;
+  }
+  auto going = std::make_unique<ChildListEdit>();
+  new QWidget(going.get());
+  going.reset();  // its children go after it: nothing is announced to what is left of it
+}
+
+// An edit that hears of its parent's show-hint flag and keeps its own.
+class OwnHintEdit : public TVlExCustomEdit {
+ public:
+  using TVlExCustomEdit::TVlExCustomEdit;
+  int told = 0;
+
+ protected:
+  void ParentShowHintChanged() override { ++told; }
+};
+
+// The show-hint flag goes down to every control that takes its parent's, through plain
+// widgets too; the extended controls hear of it and take it unless they decide
+// otherwise, also when they get a new parent.
+TEST(ExtendedEditTest, TheShowHintFlagIsTakenFromTheParent) {
+  using toolkit::ParentShowHint;
+  using toolkit::SetShowHint;
+  using toolkit::ShowHint;
+  QWidget window, other;
+  auto* panel = new QWidget(&window);
+  auto* edit = new TVlExCustomEdit(panel);
+  auto* graphic = new TVlExGraphicControl(panel);
+  auto* own = new OwnHintEdit(panel);
+  auto* fixed = new TVlExCustomEdit(panel);
+  toolkit::SetParentShowHint(*fixed, false);  // a flag of its own
+  SetShowHint(window, true);
+  const struct {
+    const char* what;
+    QWidget* control;
+    bool shows;
+  } told[] = {{"plain", panel, true}, {"edit", edit, true}, {"graphic", graphic, true},
+              {"deciding itself", own, false}, {"own flag", fixed, false}};
+  for (const auto& c : told) EXPECT_EQ(ShowHint(*c.control), c.shows) << c.what;
+  EXPECT_EQ(own->told, 1);
+  EXPECT_TRUE(ParentShowHint(*edit)) << "it still takes its parent's";
+
+  EXPECT_TRUE(ShowHint(*new QWidget(panel))) << "a control made later reads its parent's";
+  SetShowHint(other, false);
+  edit->setParent(&other);
+  EXPECT_FALSE(ShowHint(*edit)) << "taken from the new parent";
+  toolkit::SetParentShowHint(*fixed, true);
+  EXPECT_TRUE(ShowHint(*fixed)) << "taking the parent's again takes it at once";
 }
 
 // Qt's own edit menu of the extended edit sends its clipboard items through the filter.
@@ -336,6 +426,43 @@ TEST(CaretTest, SizedCaretLivesWhileFocusedAndBitmapResetsTheSize) {
   EXPECT_FALSE(edit->Caret().Gray());
 }
 
+// The columns where two grabs of a control differ.
+QList<int> DifferingColumns(const QImage& a, const QImage& b) {
+  QList<int> columns;
+  for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        columns << x;
+        break;
+      }
+  return columns;
+}
+
+// A custom caret stands where the platform's caret stood, which it replaces.
+TEST(CaretTest, ACustomCaretReplacesThePlatformCaretInItsPlace) {
+  const int flashTime = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);  // a caret that does not blink
+  QWidget window;
+  auto* edit = new TVlCustomEdit(&window);
+  edit->setGeometry(0, 0, 120, 24);
+  edit->setText("WWW");
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  edit->setFocus();
+  const QImage platformCaret = testing::GrabImage(*edit);
+  edit->setReadOnly(true);  // a read-only edit shows no caret of the platform's
+  const QImage noCaret = testing::GrabImage(*edit);
+  edit->setReadOnly(false);
+  const QList<int> platformColumns = DifferingColumns(platformCaret, noCaret);
+  ASSERT_EQ(platformColumns.size(), 1);
+  const int column = platformColumns.front();
+  edit->Caret().SetWidth(3);
+  ASSERT_TRUE(edit->Caret().Created());
+  EXPECT_EQ(DifferingColumns(testing::GrabImage(*edit), noCaret), QList<int>({column, column + 1, column + 2}));
+  QApplication::setCursorFlashTime(flashTime);
+}
+
 TEST(PasswordTest, TheChosenCharacterStandsForEachCharacter) {
   TVlCustomEdit edit;
   edit.setText("abc");
@@ -350,10 +477,158 @@ TEST(PasswordTest, TheChosenCharacterStandsForEachCharacter) {
   EXPECT_EQ(edit.displayText(), "abc");
 }
 
+// The bounding box of the pixels of a colour, or of the dark ones.
+QRect InkOf(const QImage& image, const std::function<bool(QRgb)>& isInk) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (isInk(image.pixel(x, y))) box |= QRect(x, y, 1, 1);
+  return box;
+}
+bool IsDark(QRgb pixel) { return qGray(pixel) < 100; }
+
+// An edit that erases its disabled background in green itself.
+class GreenBackgroundEdit : public TVlCustomEdit {
+ public:
+  using TVlCustomEdit::TVlCustomEdit;
+  int erased = 0;
+
+ protected:
+  bool DoEraseBackground(QPainter& canvas) override {
+    ++erased;
+    if (isEnabled()) return TVlCustomEdit::DoEraseBackground(canvas);
+    canvas.fillRect(EditClientRect(*this), Qt::green);
+    return true;
+  }
+};
+
+// Disabled in colours of its own, the edit paints itself: its own erased background,
+// then its text (or one password character for each) in the disabled text colour, where
+// the edit lays out its line, placed by its alignment. With the default colours it keeps
+// the desktop's disabled look.
+TEST(PaintEditTest, TheDisabledEditPaintsItselfInItsColours) {
+  const auto makeEdit = [](TVlCustomEdit& edit, const QString& text, TAlignment alignment) {
+    edit.resize(160, 26);
+    edit.setText(text);
+    edit.SetAlignment(alignment);
+    edit.setEnabled(false);
+  };
+  const auto isText = [](QRgb pixel) { return qBlue(pixel) > 100 && qRed(pixel) < 60 && qGreen(pixel) < 60; };
+  const struct {
+    TAlignment alignment;
+    std::function<bool(const QRect& ink, const QRect& line)> placed;
+  } alignments[] = {
+      {TAlignment::taLeftJustify, [](const QRect& ink, const QRect& line) { return ink.left() - line.left() <= 2; }},
+      {TAlignment::taRightJustify, [](const QRect& ink, const QRect& line) { return line.right() - ink.right() <= 2; }},
+      {TAlignment::taCenter,
+       [](const QRect& ink, const QRect& line) { return std::abs(ink.center().x() - line.center().x()) <= 2; }},
+  };
+  for (const auto& c : alignments) {
+    GreenBackgroundEdit edit;
+    makeEdit(edit, "1920", c.alignment);
+    edit.SetDisabledTextColor(toolkit::RGB(0, 0, 160));
+    const QImage image = testing::GrabImage(edit);
+    const QRect ink = InkOf(image, isText);
+    ASSERT_FALSE(ink.isEmpty()) << int(c.alignment);
+    EXPECT_TRUE(c.placed(ink, EditTextRect(edit))) << int(c.alignment);
+    EXPECT_EQ(image.pixel(EditClientRect(edit).topLeft() + QPoint(1, 1)), QColor(Qt::green).rgb());
+    EXPECT_GT(edit.erased, 0);
+  }
+  TVlCustomEdit password, shown;
+  for (TVlCustomEdit* edit : {&password, &shown}) {
+    makeEdit(*edit, edit == &password ? "abc" : "***", TAlignment::taLeftJustify);
+    edit->SetDisabledColor(toolkit::RGB(255, 255, 0));
+  }
+  password.SetPasswordChar(u'*');
+  EXPECT_EQ(testing::GrabImage(password), testing::GrabImage(shown)) << "one password character each";
+
+  TVlCustomEdit own;
+  QLineEdit desktops;
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(&own), &desktops}) {
+    edit->resize(160, 26);
+    edit->setText("1920");
+    edit->setEnabled(false);
+  }
+  EXPECT_EQ(testing::GrabImage(own), testing::GrabImage(desktops)) << "the default colours";
+}
+
+// A flat edit, or one whose parent is flat while it looks like its parent, has a
+// one-pixel border in the window-frame colour, enabled or painting itself disabled.
+TEST(PaintEditTest, AFlatEditHasAOnePixelBorder) {
+  QWidget parent;
+  auto* edit = new TVlCustomEdit(&parent);
+  edit->resize(120, 26);
+  edit->setText("1920");
+  const QRgb frameColour = toolkit::ToQColor(toolkit::clWindowFrame, &edit->palette()).rgb();
+  const QRgb baseColour = edit->palette().color(QPalette::Base).rgb();
+  const auto flatLook = [&] {
+    const QImage image = testing::GrabImage(*edit);
+    const int y = image.height() / 2;
+    return image.pixel(0, y) == frameColour && image.pixel(image.width() - 1, y) == frameColour &&
+           image.pixel(1, y) == baseColour;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool flat;
+  } cases[] = {
+      {"three-dimensional", [] {}, false},
+      {"flat", [&] { edit->SetFlat(true); }, true},
+      {"flat and disabled in its own colours",
+       [&] {
+         edit->SetDisabledTextColor(toolkit::RGB(0, 0, 160));
+         edit->setEnabled(false);
+       },
+       true},
+      {"looks like its parent again", [&] { edit->SetParentFlat(true); }, false},
+      {"its parent flat", [&] { toolkit::SetCtl3D(parent, false); }, true},
+      {"made in a flat parent", [&] { edit = new TVlCustomEdit(&parent); edit->resize(120, 26); }, true},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    EXPECT_EQ(flatLook(), c.flat) << c.what;
+    EXPECT_EQ(edit->Flat(), c.flat) << c.what;
+  }
+  EXPECT_TRUE(edit->ParentFlat());
+}
+
+// The line the edit paints itself is the line the edit lays out.
+TEST(PaintEditTest, TheTextStandsWhereTheEditPutsIt) {
+  TVlCustomEdit edit;
+  edit.resize(160, 26);
+  edit.setText("Wg 1920");
+  const QRect own = InkOf(testing::GrabImage(edit), IsDark);
+  edit.SetDisabledTextColor(toolkit::RGB(0, 0, 1));
+  edit.setEnabled(false);
+  EXPECT_EQ(InkOf(testing::GrabImage(edit), IsDark), own);
+  std::unique_ptr<QPainter> canvas;
+  EXPECT_FALSE(PaintEdit(edit, "x", Qt::AlignLeft, false, toolkit::clGrayText, true, canvas));
+  EXPECT_EQ(canvas, nullptr) << "the standard drawing is left to the edit";
+}
+
 TEST(PaintEditTest, CentredTextPosition) {
   EXPECT_EQ(EditTextX(QRect(QPoint(2, 0), QPoint(100, 10)), 50, Qt::AlignHCenter, false), 26);
   EXPECT_EQ(EditTextX(QRect(QPoint(2, 0), QPoint(100, 10)), 50, Qt::AlignRight, false), 51);
   EXPECT_EQ(EditTextX(QRect(QPoint(2, 0), QPoint(100, 10)), 50, Qt::AlignRight, true), 2);
+}
+
+// A selection given while the edit is being built waits for the text and applies once
+// loading ends; afterwards it applies at once.
+TEST(SelectionTest, LoadingKeepsTheSelectionUntilLoaded) {
+  TVlCustomEdit edit;
+  edit.BeginLoading();
+  edit.SetSelStart(2);
+  edit.SetSelLength(3);
+  edit.SetText("hello world");
+  EXPECT_FALSE(edit.hasSelectedText());
+  edit.Loaded();
+  EXPECT_EQ(edit.SelStart(), 2);
+  EXPECT_EQ(edit.SelLength(), 3);
+  EXPECT_EQ(edit.selectedText(), "llo");
+  edit.SetSelStart(6);
+  EXPECT_EQ(edit.SelLength(), 0) << "a new start drops the selection";
+  edit.SetSelLength(5);
+  EXPECT_EQ(edit.selectedText(), "world");
 }
 
 TEST(EmptyValueTest, PlaceholderShowsWhileEmptyAndUnfocused) {

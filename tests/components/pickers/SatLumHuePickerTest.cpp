@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 #include "components/VlFixedEditPopUp.h"
@@ -89,6 +91,102 @@ TEST_F(CombinedFixture, EachHalfShowsItsOwnMenu) {
   QCoreApplication::sendEvent(picker.HuePicker(), &click);
   EXPECT_EQ(shown, nullptr);
   SetPopupMenuShower(previous);
+}
+
+// Each half's pointer shape is kept as given and shown over that half; the default
+// shape leaves the half the picker's own pointer.
+TEST_F(CombinedFixture, EachHalfKeepsAndShowsItsPointerShape) {
+  EXPECT_EQ(picker.HPickerCursor(), toolkit::crDefault);
+  EXPECT_EQ(picker.SLPickerCursor(), toolkit::crDefault);
+  picker.setCursor(Qt::CrossCursor);
+  picker.SetHPickerCursor(toolkit::crDrag);
+  picker.SetSLPickerCursor(toolkit::crDrag);
+  picker.SetSLPickerCursor(toolkit::crDefault);
+  EXPECT_EQ(picker.HPickerCursor(), toolkit::crDrag);
+  EXPECT_EQ(picker.SLPickerCursor(), toolkit::crDefault);
+  EXPECT_EQ(picker.HuePicker()->cursor().shape(), toolkit::ScreenCursor(toolkit::crDrag).shape());
+  EXPECT_EQ(picker.SquarePicker()->cursor().shape(), Qt::CrossCursor);
+}
+
+// The halves show hints as the picker does, unless one is given a flag of its own.
+TEST_F(CombinedFixture, TheHalvesTakeThePickersShowHint) {
+  picker.SetShowHint(true);
+  EXPECT_TRUE(picker.HuePicker()->ShowHint());
+  EXPECT_TRUE(picker.SquarePicker()->ShowHint());
+  picker.SquarePicker()->SetShowHint(false);
+  picker.SetShowHint(false);
+  picker.SetShowHint(true);
+  EXPECT_TRUE(picker.HuePicker()->ShowHint());
+  EXPECT_FALSE(picker.SquarePicker()->ShowHint());
+}
+
+// A mouse event as the window system delivers it to a half, with the buttons held.
+void SendMouse(QWidget& half, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent event(type, at, half.mapToGlobal(at), button, held, {});
+  QCoreApplication::sendEvent(&half, &event);
+}
+
+// While the left button is held on either half the pointer cannot leave it: a move
+// outside puts the pointer back at the nearest point inside, where the half picks. Once
+// the button is up the pointer is free again.
+TEST_F(CombinedFixture, EachHalfKeepsThePointerInsideWhileTheButtonIsHeld) {
+  picker.show();
+  QApplication::setActiveWindow(&picker);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+  TSatLumPicker& square = *picker.SquarePicker();
+  THueBarPicker& bar = *picker.HuePicker();
+  const struct {
+    QWidget* half;
+    QPoint press, outside, kept;
+    std::function<bool()> pickedWhereKept;
+  } cases[] = {
+      {&square, {10, 10}, {-50, 300}, {0, 254}, [&] { return square.Saturation() == 0 && square.Luminance() == 0; }},
+      {&bar, {20, 100}, {100, -40}, {39, 0}, [&] { return bar.Hue() == 0; }},
+  };
+  for (const auto& c : cases) {
+    QWidget& half = *c.half;
+    SCOPED_TRACE(half.metaObject()->className());
+    SendMouse(half, QEvent::MouseButtonPress, c.press, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(half, QEvent::MouseMove, c.outside, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(QCursor::pos(), half.mapToGlobal(c.kept));
+    EXPECT_TRUE(c.pickedWhereKept());
+    SendMouse(half, QEvent::MouseButtonRelease, c.kept, Qt::LeftButton, Qt::NoButton);
+    QCursor::setPos(half.mapToGlobal(c.outside));
+    SendMouse(half, QEvent::MouseMove, c.outside, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(QCursor::pos(), half.mapToGlobal(c.outside)) << "released with the button";
+  }
+}
+
+// A parent that paints a pattern of its own under its children.
+class PaintedParent : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::darkMagenta); }
+};
+
+// The bar and the combined picker show their parent's painting where they draw nothing
+// themselves, or, without the parent's background, their own colour.
+TEST(ParentBackgroundTest, ThePickersShowWhatTheirParentPaints) {
+  PaintedParent parent;
+  parent.resize(400, 300);
+  auto* bar = new THueBarPicker(&parent);
+  bar->setGeometry(0, 0, 40, 271);
+  auto* combined = new TSatLumHuePicker(&parent);
+  combined->setGeometry(60, 0, 297, 271);
+  const struct {
+    QWidget* control;
+    std::function<void(bool)> setParentBackground;
+    QPoint uncovered;  // a point of the control it draws nothing on itself
+  } cases[] = {
+      {bar, [&](bool value) { bar->SetParentBackground(value); }, {1, 1}},
+      {combined, [&](bool value) { combined->SetParentBackground(value); }, {5, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control->metaObject()->className());
+    const QPoint at = c.control->mapTo(&parent, c.uncovered);
+    EXPECT_EQ(testing::GrabImage(parent).pixel(at), QColor(Qt::darkMagenta).rgb());
+    c.setParentBackground(false);
+    EXPECT_EQ(testing::GrabImage(parent).pixel(at), c.control->palette().color(QPalette::Window).rgb());
+  }
 }
 
 TEST(CombinedScreenshotTest, DialogPicker) {

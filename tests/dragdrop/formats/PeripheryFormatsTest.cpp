@@ -276,6 +276,7 @@ std::vector<std::byte> EnhancedMetafile(std::uint32_t size) {
 // An enhanced metafile is kept as the bytes its header says it takes, the way a drag
 // carries it (image/x-emf); a block that holds none is refused and keeps nothing.
 TEST(Pictures, AnEnhancedMetafileIsKeptAsItsBytes) {
+  RegisterAllFormats();
   std::vector<std::byte> padded = EnhancedMetafile(128);
   padded.resize(200);  // a memory block may be longer than what it holds
   struct Case {

@@ -68,8 +68,21 @@ TEST(StringHolder, ReadsEveryFormDataVersion) {
   // Version 1: each hex pair XOR the key's low byte is one character.
   EXPECT_EQ(TVlStrHolder::FromStrData(1, {"", "4142"}).GetHolderStrings(), QStringList({"AB"}));
   EXPECT_EQ(TVlStrHolder::FromStrData(1, {"\x01", "4043"}).GetHolderStrings(), QStringList({"AB"}));
-  // No version: the key applied to the bytes themselves.
-  EXPECT_EQ(TVlStrHolder::FromStrData(0, {"\x01", "@C"}).GetHolderStrings(), QStringList({"AB"}));
+  // No version: the key applied to the bytes of the 8-bit text (UTF-8 here, each byte
+  // that is no UTF-8 held as one unit U+DC80..U+DCFF both ways), each cut to 255 bytes.
+  const auto units = [](std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)); };
+  const struct {
+    QString key, item, line;
+  } unversioned[] = {
+      {"\x01", "@C", "AB"},
+      {"", "日本", "日本"},
+      // "é" (C3 A9) under the key "k" (6B) is A8 C2, which is no UTF-8.
+      {"k", units(u"\xDCA8\xDCC2"), "é"},
+      {"k", "é", units(u"\xDCA8\xDCC2")},
+      {"", QString(300, u'a'), QString(255, u'a')},
+  };
+  for (const auto& c : unversioned)
+    EXPECT_EQ(TVlStrHolder::FromStrData(0, {c.key, c.item}).GetHolderStrings(), QStringList({c.line})) << c.line.toStdString();
   // Malformed hex never fails the read.
   EXPECT_EQ(TVlStrHolder::FromStrData(2, {"", "zz41"}).GetHolderStrings().size(), 1);
 

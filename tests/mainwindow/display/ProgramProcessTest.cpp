@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "XSession.h"
+#include "tests/support/XSession.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "storage/MemIniFile.h"
 #include "tests/support/ProgramRun.h"

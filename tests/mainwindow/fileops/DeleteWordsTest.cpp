@@ -30,9 +30,9 @@ namespace {
 using testing::ScriptedDialogs;
 
 // Fails whatever it is given: each item to delete (the last one telling the items it
-// did not try), each move to the Trash, and it tells a folder an interrupted delete left
-// with `count` entries the scan did not see. The items' reasons are `reasons`, one each,
-// or "r".
+// did not try), each move to the Trash, and it tells of `count` entries an interrupted
+// delete had set aside that were not found, and of a folder it left with `count` entries
+// the scan did not see. The items' reasons are `reasons`, one each, or "r".
 class RefusingDisposal : public platform::FileDisposal {
  public:
   explicit RefusingDisposal(std::size_t count) : count_(count) {}
@@ -51,10 +51,14 @@ class RefusingDisposal : public platform::FileDisposal {
   }
   bool IsMountPoint(const std::string&) override { return false; }
   std::vector<platform::DeletionFailure> FinishInterruptedWork() override {
+    platform::DeletionFailure notFound{
+        "/x", platform::Counted("an interrupted delete had set %1 entry aside in %2; it was not found",
+                                "an interrupted delete had set %1 entries aside in %2; they were not found", count_)
+                  .Text(".veltrum-deleting-1-AbCdEfGh")};
     platform::DeletionFailure left{"/x", {}};
     left.unseenLeft = count_;
     left.unseenNamed = {"a"};
-    return {std::move(left)};
+    return {std::move(notFound), std::move(left)};
   }
 
   std::vector<platform::TMessageText> reasons;
@@ -95,18 +99,22 @@ TEST_F(DeleteWords, AreCountedInTheChosenLanguage) {
     const char* deleteReport;  // its lead and the line of the last item
     const char* trashReport;   // its lead
     const char* leftUnseen;
+    const char* notFound;      // what an interrupted delete had set aside
     const char* morePaths;     // the question's last line past the paths it names
   };
   const Case cases[] = {
       {"en", 1, "Delete 1 item permanently? It cannot be restored, not even from the Trash.",
        "Move 1 item to the Trash?", "1 item could not be deleted:\n\n/x/1: r; 1 more selected item was not tried",
        "1 item could not be moved to the Trash and was left in place:",
-       "/x: left 1 item the scan did not see or that changed since, with the folders holding it: a", "and 1 more"},
+       "/x: left 1 item the scan did not see or that changed since, with the folders holding it: a",
+       "/x: an interrupted delete had set 1 entry aside in .veltrum-deleting-1-AbCdEfGh; it was not found",
+       "and 1 more"},
       {"en", 2, "Delete 2 items permanently? They cannot be restored, not even from the Trash.",
        "Move 2 items to the Trash?",
        "2 items could not be deleted:\n\n/x/1: r\n/x/2: r; 2 more selected items were not tried",
        "2 items could not be moved to the Trash and were left in place:",
        "/x: left 2 items the scan did not see or that changed since, with the folders holding them: a and 1 more",
+       "/x: an interrupted delete had set 2 entries aside in .veltrum-deleting-1-AbCdEfGh; they were not found",
        "and 2 more"},
       {"de", 1, "1 Element endgültig löschen? Es lässt sich nicht wiederherstellen, auch nicht aus dem Papierkorb.",
        "1 Element in den Papierkorb verschieben?",
@@ -114,6 +122,8 @@ TEST_F(DeleteWords, AreCountedInTheChosenLanguage) {
        "1 Element konnte nicht in den Papierkorb verschoben werden und blieb, wo es war:",
        "/x: 1 Element, das der Scan nicht gesehen hat oder das sich seitdem geändert hat, wurde mit den Ordnern, "
        "die es enthalten, belassen: a",
+       "/x: ein unterbrochenes Löschen hatte 1 Eintrag in .veltrum-deleting-1-AbCdEfGh beiseitegelegt; er wurde "
+       "nicht gefunden",
        "und 1 weiteres"},
       {"de", 2, "2 Elemente endgültig löschen? Sie lassen sich nicht wiederherstellen, auch nicht aus dem Papierkorb.",
        "2 Elemente in den Papierkorb verschieben?",
@@ -122,6 +132,8 @@ TEST_F(DeleteWords, AreCountedInTheChosenLanguage) {
        "2 Elemente konnten nicht in den Papierkorb verschoben werden und blieben, wo sie waren:",
        "/x: 2 Elemente, die der Scan nicht gesehen hat oder die sich seitdem geändert haben, wurden mit den Ordnern, "
        "die sie enthalten, belassen: a und 1 weitere",
+       "/x: ein unterbrochenes Löschen hatte 2 Einträge in .veltrum-deleting-1-AbCdEfGh beiseitegelegt; sie wurden "
+       "nicht gefunden",
        "und 2 weitere"},
   };
   for (const Case& c : cases) {
@@ -139,6 +151,7 @@ TEST_F(DeleteWords, AreCountedInTheChosenLanguage) {
     ASSERT_EQ(yes.errors.size(), 1);
     EXPECT_TRUE(yes.errors[0].startsWith(QString::fromUtf8(c.deleteReport))) << yes.errors[0].toStdString();
     EXPECT_TRUE(yes.errors[0].endsWith(QString::fromUtf8(c.leftUnseen))) << yes.errors[0].toStdString();
+    EXPECT_TRUE(yes.errors[0].split(u'\n').contains(QString::fromUtf8(c.notFound))) << yes.errors[0].toStdString();
 
     ScriptedDialogs trashYes(true);
     EXPECT_EQ(DeleteSelection(entries, seen, true, roots, disposal, trashYes), DeleteOutcome::PartlyFailed);

@@ -4,10 +4,12 @@
 #include <QLocale>
 
 #include "mainwindow/formatting/HlsColor.h"
+#include "mainwindow/program/InformationBoxes.h"
 #include "mainwindow/shared/MainWindowRules.h"
 #include "mainwindow/shared/MessageDialogs.h"
 #include "mainwindow/shared/Theme.h"
 #include "mainwindow/shared/WindowMessageBackend.h"
+#include "storage/utils/InformationMessages.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -58,6 +60,33 @@ TEST(MessageDialogs, CommandLineBackendAnswersWithoutAWindow) {
   SetMessageDialogBackend(nullptr);
   EXPECT_NE(text.find("Overwrite?"), std::string::npos);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+}
+
+// The settings components' information is an information box with an OK button and
+// no owner, in the program's message seam, while the program shows such boxes.
+TEST(MessageDialogs, SettingsInformationIsAnInformationBox) {
+  struct Recorder : TMessageDialogBackend {
+    std::vector<TMessageRequest> requests;
+    int MessageBoxOrDialog(const TMessageRequest& request) override {
+      requests.push_back(request);
+      return mrOk;
+    }
+  } recorder;
+  SetMessageDialogBackend(&recorder);
+  {
+    const TInformationBoxes boxes;
+    storage::ShowInformation(platform::Said("Value %1 replaced").Text("APPL_NAME"));
+  }
+  ::testing::internal::CaptureStderr();
+  storage::ShowInformation(platform::Said("Value %1 replaced").Text("FILEVERSION"));
+  const std::string text = ::testing::internal::GetCapturedStderr();
+  SetMessageDialogBackend(nullptr);
+  ASSERT_EQ(recorder.requests.size(), 1u);
+  EXPECT_EQ(recorder.requests[0].Owner, nullptr);
+  EXPECT_EQ(recorder.requests[0].Icon, TMessageIcon::Information);
+  EXPECT_EQ(recorder.requests[0].CommonButtons, unsigned(cbOK));
+  EXPECT_EQ(recorder.requests[0].Content, QStringLiteral("Value APPL_NAME replaced"));
+  EXPECT_NE(text.find("Value FILEVERSION replaced"), std::string::npos) << "without boxes, standard error";
 }
 
 TEST(MessageDialogs, WindowBoxOffersTheAskedButtonsAndMapsTheAnswer) {

@@ -13,10 +13,16 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/utsname.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <new>
+#include <span>
 #include <stdexcept>
 
 #include "WindowFixture.h"
@@ -36,6 +42,7 @@
 #include "mainwindow/shared/WindowSettings.h"
 #include "mainwindow/window/ActionTable.h"
 #include "platform/Elevation.h"
+#include "platform/FileDisposal.h"
 
 namespace veltrum::mainwindow::test {
 namespace {
@@ -268,6 +275,59 @@ TEST_F(WindowLife, OnlyOutOfMemoryReachesTheUser) {
   ASSERT_EQ(messages_.Requests.size(), 1u);
   EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Error);
   EXPECT_EQ(messages_.Requests[0].CommonButtons, unsigned(cbOK));
+}
+
+// Finishes interrupted work only once the window has answered an event meanwhile, or
+// after a while without: whether it did tells whether the work held the window.
+class WindowWatchingDisposal : public platform::FileDisposal {
+ public:
+  bool MoveToTrash(const platform::SeenPath&, platform::TMessageText&, std::string&) override { return false; }
+  std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath>) override { return {}; }
+  bool IsMountPoint(const std::string&) override { return false; }
+  std::vector<platform::DeletionFailure> FinishInterruptedWork() override {
+    std::unique_lock lock(mutex_);
+    finishing_ = true;
+    answeredMeanwhile_ = changed_.wait_for(lock, std::chrono::seconds(20), [this] { return answered_; });
+    return {{"/x/lost.txt", platform::Said("an interrupted delete had set it aside; it was put back")}};
+  }
+  // The window's event loop ran: an answer, when work is under way.
+  void WindowAnswers() {
+    const std::lock_guard lock(mutex_);
+    answered_ = finishing_;
+    changed_.notify_all();
+  }
+  bool AnsweredMeanwhile() {
+    const std::lock_guard lock(mutex_);
+    return answeredMeanwhile_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool finishing_ = false;
+  bool answered_ = false;
+  bool answeredMeanwhile_ = false;
+};
+
+// What interrupted deletes left is finished as the window starts, and the window answers
+// its user meanwhile, however long that takes; what went back is told once it is done.
+TEST_F(WindowLife, FinishingInterruptedWorkLeavesTheWindowAnswering) {
+  WindowWatchingDisposal disposal;
+  seams_.Disposal = &disposal;
+  InstallDesktopSeams();
+  QTimer probe;
+  probe.setInterval(10);
+  QObject::connect(&probe, &QTimer::timeout, [&disposal] { disposal.WindowAnswers(); });
+  probe.start();
+  const auto window = MakeWindow();
+  window->show();
+  const auto told = [this] {
+    return std::any_of(messages_.Requests.begin(), messages_.Requests.end(), [](const TMessageRequest& request) {
+      return request.Content.contains(QStringLiteral("/x/lost.txt: an interrupted delete had set it aside"));
+    });
+  };
+  ASSERT_TRUE(QTest::qWaitFor(told, 30000));
+  EXPECT_TRUE(disposal.AnsweredMeanwhile());
 }
 
 TEST_F(WindowLife, CommandLineModeIsNeverShownStoresNothingAndFailsHonestly) {

@@ -57,7 +57,7 @@ const Act kActs[] = {
     {"a move to the Trash",
      [](const SeenPath& seen, const TempFolder& temp) {
        const TrashResult result = MoveToTrashAsSeen(seen, temp / "data");
-       if (result.moved) return std::string();
+       if (result.moved || result.gone) return std::string();
        return !result.changedAt.empty() ? result.changedAt : "not told: " + result.reason.English();
      }},
 };
@@ -127,6 +127,42 @@ TEST(SeenPath, AnItemThatChangedSinceTheScanIsLeftAndTold) {
       EXPECT_TRUE(fs::exists(temp / c.survivor)) << label;
       EXPECT_NE(ReadFile(temp / c.survivor), "scanned") << label;
       EXPECT_FALSE(fs::exists(temp / "data/Trash/files") && !fs::is_empty(temp / "data/Trash/files")) << label;
+    }
+  }
+}
+
+// An item already gone from the folder the scan saw it in (another delete took it, or the
+// folder holding it) is done as asked. Only a folder known by its identity proves where
+// the item was: behind the scanned root gone, or a folder on the way known by no identity
+// (a listing's, a mount point's, whose file system may only be unmounted), it is told.
+TEST(SeenPath, AnItemAlreadyGoneIsDoneAsAsked) {
+  struct Case {
+    const char* name;
+    const char* item;
+    Seen how;
+    const char* removed;      // below the temporary folder
+    bool wayUnknown = false;  // the scan knew the item's folder by no identity
+    const char* toldStep = "";  // below the temporary folder; empty: done
+  };
+  const Case cases[] = {
+      {"the file", "d/f.txt", Seen::ByFileId, "tree/d/f.txt"},
+      {"the folder holding the file", "d/f.txt", Seen::ByFileId, "tree/d"},
+      {"the selected folder", "d/sub", Seen::ByFileId, "tree/d/sub"},
+      {"the folder above the selected folder", "d/sub", Seen::ByFileId, "tree/d"},
+      {"the scanned root", "d/f.txt", Seen::ByFileId, "tree", false, "tree"},
+      {"a listing's file", "d/f.txt", Seen::BySizeAndTime, "tree/d/f.txt", false, "tree/d/f.txt"},
+      {"the file behind a folder known by no identity", "d/f.txt", Seen::ByFileId, "tree/d/f.txt", true,
+       "tree/d/f.txt"},
+  };
+  for (const Act& act : kActs) {
+    for (const Case& c : cases) {
+      TempFolder temp;
+      MakeTrees(temp);
+      SeenPath seen = SeenNow(temp / "tree", c.item, c.how);
+      if (c.wayUnknown) seen[seen.size() - 2].id.reset();
+      fs::remove_all(temp / c.removed);
+      const std::string told = act.run(seen, temp);
+      EXPECT_EQ(told, *c.toldStep ? temp / c.toldStep : "") << act.name << ", " << c.name;
     }
   }
 }

@@ -12,20 +12,29 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/FileDeletion.h"
 #include "platform/InterruptedWork.h"
 #include "platform/PrivateFolder.h"
+#include "platform/Trash.h"
 
 #include "tests/platform/desktop/SeenPathSupport.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/KilledAtStep.h"
 #include "tests/support/SecondUser.h"
+#include "tests/support/TestLoopDevice.h"
+#include "tests/support/TestMount.h"
 #include "tests/support/TempFolder.h"
 
 namespace veltrum::platform {
@@ -69,6 +78,23 @@ class SetAside : public ::testing::Test {
     std::string text;
     for (const DeletionFailure& failure : failures) text += failure.path + ": " + failure.reason.English() + "\n";
     return text;
+  }
+  // Kills a delete of `chosen` as it removes it from the private folder it set it aside
+  // in, and a move of the file trashed.txt of the drive's root `drive` to the Trash as it
+  // moves it: the information file that move made (none where a kill missed its step).
+  std::string KillADeleteAndAMoveToTheTrash(const SeenPath& chosen, const std::string& drive) const {
+    const auto firstRemoval = [](const testing::SystemCall& call) { return call.number == SYS_unlinkat; };
+    const auto theMove = [](const testing::SystemCall& call) { return call.number == SYS_renameat2; };
+    const SeenPath trashed = SeenNow(drive, "trashed.txt");
+    const std::string data = temp_ / "data";
+    const auto killed = [](const std::function<void()>& work, const auto& step) {
+      return testing::RunKilledAtStep(work, step, 1) == testing::StepOutcome::Killed;
+    };
+    if (!killed([&chosen] { DeleteAsSeen(chosen); }, firstRemoval) ||
+        !killed([&] { MoveToTrashAsSeen(trashed, data); }, theMove)) {
+      return {};
+    }
+    return drive + "/.Trash-" + std::to_string(::getuid()) + "/info/trashed.txt.trashinfo";
   }
   // Each file below `folder` lies where it lay in `tree`, whole.
   static void ExpectWhereItLay(const std::string& folder, const std::map<std::string, std::string>& tree) {
@@ -132,7 +158,8 @@ TEST_F(SetAside, NothingNamedLikeAPrivateFolderIsTakenForOne) {
 }
 
 // Two deletes at once, in one folder or one inside what the other deletes: each has a
-// folder of its own and finishes what it was asked, round after round.
+// folder of its own and finishes what it was asked, round after round, and neither
+// tells of an entry the other took first.
 TEST_F(SetAside, TwoDeletesAtOnceEachFinishWhatTheyWereAsked) {
   constexpr int kFiles = 2000;
   constexpr int kRounds = 3;
@@ -190,23 +217,113 @@ TEST_F(SetAside, TwoDeletesAtOnceEachFinishWhatTheyWereAsked) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         told.push_back(text);
       }
+      // What the outer delete took first is gone, as the inner one was asked too.
+      EXPECT_EQ(told[0], "") << "the first";
       EXPECT_EQ(told[1], "") << "the second";
-      if (nested) {
-        // What the outer delete took first is no longer there for the inner one.
-        for (std::size_t at = 0; at < told[0].size(); at = told[0].find('\n', at) + 1) {
-          EXPECT_TRUE(told[0].compare(at, 8, "changed ") == 0) << told[0].substr(at, told[0].find('\n', at) - at);
-        }
-        EXPECT_FALSE(fs::exists(work + "/d"));
-      } else {
-        EXPECT_EQ(told[0], "") << "the first";
-        EXPECT_TRUE(fs::is_empty(work + "/d"));
-      }
+      EXPECT_TRUE(nested ? !fs::exists(work + "/d") : fs::is_empty(work + "/d"));
       EXPECT_EQ(FilesBelow(work), (std::map<std::string, std::string>{}));
       EXPECT_EQ(AsidesBelow(work), std::vector<std::string>{});
       EXPECT_EQ(RecordsLeft(), 0u);
       fs::remove_all(work);
     }
   }
+}
+
+// Whoever may write a folder may give any number of entries in it the names of private
+// folders, before the scan or after it. A delete of that folder costs what a delete of it
+// with plain names costs: the system calls each makes are counted, as root deletes what
+// the other user made (or leaves what the scan did not see), in a state folder where no
+// delete has left a record yet.
+TEST_F(SetAside, NamesOfPrivateFoldersCostADeleteNothing) {
+  if (!testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  constexpr int kFolders = 400;
+  const std::string plain = "plain-name-";
+  const std::string likePrivate(kSetAsidePrefix);
+  temp_.OpenToOthers();
+  // On a file system in memory where one can be had: the calls are counted, not timed.
+  fs::create_directory(temp_ / "memory");
+  const testing::TestMount memory(temp_ / "memory");
+  for (const bool madeAfterTheScan : {false, true}) {
+    SCOPED_TRACE(madeAfterTheScan ? "made after the scan" : "seen by the scan");
+    std::map<std::string, long> calls;
+    for (const std::string& prefix : {plain, likePrivate}) {
+      const std::string work = temp_ / ("memory/work-" + prefix);
+      fs::create_directory(work);
+      fs::permissions(work, fs::perms::all);
+      setenv("XDG_STATE_HOME", (temp_ / ("state-" + std::to_string(madeAfterTheScan) + prefix)).c_str(), 1);
+      const SeenPath before = SeenNow(temp_ / "memory", fs::path(work).filename());
+      ASSERT_EQ(testing::RunAsSecondUser("cd \"" + work + "\" && i=0; while [ $i -lt " + std::to_string(kFolders) +
+                                         " ]; do mkdir \"" + prefix + "$i-AbCdEfGh\"; i=$((i+1)); done"),
+                0);
+      const SeenPath seen = madeAfterTheScan ? before : SeenNow(temp_ / "memory", fs::path(work).filename());
+      const std::optional<long> count =
+          testing::CountSystemCalls([&seen] { DeleteAsSeen(seen); }, [](const testing::SystemCall&) { return true; });
+      ASSERT_TRUE(count) << "the delete could not be traced";
+      EXPECT_EQ(fs::exists(work), madeAfterTheScan) << prefix;
+      calls[prefix] = *count;
+      fs::remove_all(work);
+    }
+    EXPECT_LT(double(calls[likePrivate]) / double(calls[plain]), 1.2)
+        << calls[likePrivate] << " system calls against " << calls[plain];
+  }
+}
+
+// A big delete killed near its end leaves a big record. The next run finishes it in time
+// that grows with the record, not with its square: the processor time per line of the
+// record finishing takes, for a record eight times the size of another.
+TEST_F(SetAside, FinishingAKilledDeleteTakesTimeInProportionToItsRecord) {
+  const std::string records = temp_ / "state/Veltrum3/work";
+  std::vector<double> perLine;
+  for (const std::uint64_t recordBytes : {300'000u, 2'400'000u}) {
+    SCOPED_TRACE("a record of " + std::to_string(recordBytes) + " bytes");
+    // Twice the folders the record grows to this size in, each holding a file: the
+    // record of each folder it works in is some 600 bytes. On a file system in memory
+    // where one can be had, so that the time goes to the record rather than the disk.
+    const std::string work = temp_ / ("work" + std::to_string(perLine.size()));
+    fs::create_directory(work);
+    const testing::TestMount memory(work);
+    for (std::uint64_t folder = 0; folder < 2 * recordBytes / 600; ++folder) {
+      WriteFile(work + "/folder" + std::to_string(folder) + "/file", "f");
+    }
+    const SeenPath seen = SeenNow(temp_.Path(), fs::path(work).filename());
+    const pid_t child = ::fork();
+    if (child == 0) {
+      DeleteAsSeen(seen);
+      ::_exit(0);
+    }
+    // Killed once its record has grown so far.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::uint64_t grown = 0;
+    while (grown < recordBytes && std::chrono::steady_clock::now() < deadline) {
+      grown = 0;
+      if (fs::exists(records)) {
+        for (const auto& entry : fs::directory_iterator(records)) grown += entry.file_size();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "killed before it ended";
+    std::size_t lines = 0;
+    for (const auto& entry : fs::directory_iterator(records)) {
+      const std::string text = ReadFile(entry.path());
+      lines += std::size_t(std::count(text.begin(), text.end(), '\n'));
+    }
+
+    timespec before{};
+    timespec after{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    const std::vector<DeletionFailure> told = FinishInterruptedWork();
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+    EXPECT_TRUE(told.empty()) << Text(told);
+    EXPECT_EQ(RecordsLeft(), 0u);
+    EXPECT_EQ(AsidesBelow(work), std::vector<std::string>{});
+    const double seconds = double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) * 1e-9;
+    perLine.push_back(seconds / double(lines));
+  }
+  ASSERT_EQ(perLine.size(), 2u);
+  EXPECT_LT(perLine[1] / perLine[0], 3.0) << "seconds per line: " << perLine[0] << ", " << perLine[1];
 }
 
 // A delete killed at any step of its work (the memory killer, a crash, a power cut that
@@ -287,6 +404,172 @@ TEST_F(SetAside, WhatAKilledDeleteDidNotChooseGoesBackOrIsTold) {
             work + "/taken.txt: an interrupted delete had set it aside; it was put back\n");
   EXPECT_EQ(FilesBelow(work), (std::map<std::string, std::string>{{"lost.txt", "lost"}, {"taken.txt", "set aside"}}));
   EXPECT_EQ(RecordsLeft(), 0u);
+}
+
+// A delete killed as it removed root's file that it had set aside, in a folder another
+// user owns, who then takes the private folder away, or the folder holding it: the next
+// run tells where the entry was set aside and that it was not found, once, and leaves
+// alone whatever lies anywhere else.
+TEST_F(SetAside, WhatAnInterruptedDeleteSetAsideAndIsNotFoundIsTold) {
+  if (!testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  temp_.OpenToOthers();
+  struct Case {
+    const char* what;
+    const char* asNobody;  // in the folder that held the file
+    const char* movedTo;   // where the private folder lies then, below the top
+  };
+  const Case cases[] = {
+      {"the private folder renamed by its folder's owner", "mv .veltrum-deleting-* hidden", "shared/hidden"},
+      {"its folder renamed by the owner of the folder above", "cd .. && mv shared moved", "moved/ASIDE"},
+  };
+  const auto firstRemoval = [](const testing::SystemCall& call) { return call.number == SYS_unlinkat; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string top = temp_ / "top";
+    const std::string shared = top + "/shared";
+    fs::create_directories(shared);
+    for (const std::string& folder : {top, shared}) {
+      ASSERT_EQ(::chown(folder.c_str(), testing::SecondUser().pw_uid, testing::SecondUser().pw_gid), 0);
+    }
+    WriteFile(shared + "/chosen.txt", "root's");
+    ASSERT_EQ(::chmod((shared + "/chosen.txt").c_str(), 0600), 0);
+    const SeenPath chosen = SeenNow(shared, "chosen.txt");
+    ASSERT_EQ(testing::RunKilledAtStep([&chosen] { DeleteAsSeen(chosen); }, firstRemoval, 1),
+              testing::StepOutcome::Killed);
+    const std::vector<std::string> asides = AsidesBelow(shared);
+    ASSERT_EQ(asides.size(), 1u);
+    const std::string aside = fs::path(asides[0]).filename();
+    ASSERT_EQ(testing::RunAsSecondUser("cd \"" + shared + "\" && " + c.asNobody), 0);
+
+    const std::string expected =
+        c.movedTo[0] == 's' ? shared + ": an interrupted delete had set 1 entry aside in " + aside +
+                                  "; it was not found\n"
+                            : shared + "/" + aside + ": an interrupted delete had set entries aside here, and " +
+                                  shared + " is not the folder it was; they were not looked for elsewhere\n";
+    EXPECT_EQ(Text(FinishInterruptedWork()), expected);
+    EXPECT_EQ(RecordsLeft(), 0u);
+    EXPECT_TRUE(FinishInterruptedWork().empty()) << "told once";
+    std::string movedTo = top + "/" + c.movedTo;
+    if (movedTo.ends_with("ASIDE")) movedTo.replace(movedTo.size() - 5, 5, aside);
+    EXPECT_EQ(ReadFile(movedTo + "/chosen.txt"), "root's") << "nothing found elsewhere is touched";
+    fs::remove_all(top);
+  }
+}
+
+// A delete and a move to the Trash killed on a drive that is then unplugged: the next
+// run finds their places gone and keeps their records, telling nothing yet; once the
+// drive is back, a run finishes them: the entry set aside goes and the information file
+// of the move that never happened with it.
+TEST_F(SetAside, WorkInterruptedOnADriveThatIsGoneWaitsForItsReturn) {
+  const std::string drive = temp_ / "drive";
+  const std::string media = temp_ / "media";
+  fs::create_directories(drive);
+  fs::create_directories(media);
+  const testing::TestMount memory(drive);  // the drive's own file system
+  if (!memory.Error().empty()) GTEST_SKIP() << memory.Error();
+  auto plugged = std::make_unique<testing::TestMount>(media, testing::TestMount::Bind{drive});
+  ASSERT_EQ(plugged->Error(), "");
+  WriteFile(media + "/chosen.txt", "chosen");
+  WriteFile(media + "/trashed.txt", "to the Trash");
+  const std::string info = KillADeleteAndAMoveToTheTrash(SeenNow(media, "chosen.txt"), media);
+  ASSERT_TRUE(fs::exists(info));
+  ASSERT_EQ(AsidesBelow(media).size(), 1u);
+
+  plugged.reset();
+  EXPECT_EQ(Text(FinishInterruptedWork()), "");
+  EXPECT_EQ(RecordsLeft(), 2u);
+
+  plugged = std::make_unique<testing::TestMount>(media, testing::TestMount::Bind{drive});
+  ASSERT_EQ(plugged->Error(), "");
+  EXPECT_EQ(Text(FinishInterruptedWork()), "");
+  EXPECT_EQ(RecordsLeft(), 0u);
+  EXPECT_FALSE(fs::exists(info));
+  EXPECT_EQ(AsidesBelow(media), std::vector<std::string>{});
+  EXPECT_EQ(FilesBelow(media), (std::map<std::string, std::string>{{"trashed.txt", "to the Trash"}}));
+}
+
+// A drive plugged in again often comes back under another device, and the device it had
+// is soon another drive's. Work interrupted on it is finished once it is back, whatever
+// its device, by the next run or by a delete of the folder that holds it, and waits
+// meanwhile, whatever other drive holds the device it had, which is left alone; a
+// folder another user made under the private folder's name meanwhile is not taken for
+// it.
+TEST_F(SetAside, WorkInterruptedOnADriveIsFinishedWhateverDeviceItComesBackUnder) {
+  if (!testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  temp_.OpenToOthers();
+  const testing::TestLoopDevice first;
+  const testing::TestLoopDevice second;
+  if (!first.Error().empty() || !second.Error().empty()) GTEST_SKIP() << first.Error() << second.Error();
+  struct Case {
+    const char* what;
+    const char* asNobodyMeanwhile;  // in the folder the delete worked in, ASIDE its private folder
+    bool deleteItsFolder;           // as a scan saw it once the drive was back, before the next run
+    const char* told;               // after the folder's path, ASIDE its private folder
+  };
+  const Case cases[] = {
+      {"nothing done to it meanwhile", "true", false, ""},
+      {"its folder deleted once it is back", "true", true, ""},
+      {"its private folder renamed meanwhile by its folder's owner, who made one under its name",
+       "mv ASIDE hidden && mkdir ASIDE && echo theirs > ASIDE/theirs.txt", false,
+       ": an interrupted delete had set 1 entry aside in ASIDE; it was not found\n"},
+  };
+  const auto withAside = [](std::string text, const std::string& aside) {
+    for (std::size_t at; (at = text.find("ASIDE")) != std::string::npos;) text.replace(at, 5, aside);
+    return text;
+  };
+  const std::string media = temp_ / "media";
+  const std::string shared = media + "/shared";
+  const std::string drive = temp_ / "drive.img";
+  const std::string another = temp_ / "another.img";
+  fs::create_directories(media);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (const std::string error = testing::MakeExt4Image(drive) + testing::MakeExt4Image(another); !error.empty()) {
+      GTEST_SKIP() << error;
+    }
+    auto plugged = std::make_unique<testing::TestMount>(media, testing::TestMount::Loop{drive, first.Path()});
+    ASSERT_EQ(plugged->Error(), "");
+    fs::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), testing::SecondUser().pw_uid, testing::SecondUser().pw_gid), 0);
+    WriteFile(shared + "/chosen.txt", "root's");
+    ASSERT_EQ(::chmod((shared + "/chosen.txt").c_str(), 0600), 0);
+    WriteFile(media + "/trashed.txt", "to the Trash");
+    const std::string info = KillADeleteAndAMoveToTheTrash(SeenNow(shared, "chosen.txt"), media);
+    ASSERT_TRUE(fs::exists(info));
+    const std::vector<std::string> asides = AsidesBelow(shared);
+    ASSERT_EQ(asides.size(), 1u);
+    const std::string aside = fs::path(asides[0]).filename();
+    const std::map<std::string, std::string> setAside = FilesBelow(asides[0]);  // with its mark
+
+    plugged.reset();
+    EXPECT_EQ(Text(FinishInterruptedWork()), "");
+    EXPECT_EQ(RecordsLeft(), 2u);
+
+    plugged = std::make_unique<testing::TestMount>(media, testing::TestMount::Loop{another, first.Path()});
+    ASSERT_EQ(plugged->Error(), "");
+    WriteFile(shared + "/its own.txt", "another drive's");
+    EXPECT_EQ(Text(FinishInterruptedWork()), "") << "another drive under the device it had";
+    EXPECT_EQ(RecordsLeft(), 2u);
+    EXPECT_EQ(FilesBelow(media), (std::map<std::string, std::string>{{"shared/its own.txt", "another drive's"}}));
+
+    plugged.reset();
+    plugged = std::make_unique<testing::TestMount>(media, testing::TestMount::Loop{drive, second.Path()});
+    ASSERT_EQ(plugged->Error(), "");
+    ASSERT_EQ(testing::RunAsSecondUser("cd \"" + shared + "\" && " + withAside(c.asNobodyMeanwhile, aside)), 0);
+    std::string told = c.deleteItsFolder ? Text(DeleteAsSeen(SeenNow(media, "shared"))) : "";
+    told += Text(FinishInterruptedWork());
+    EXPECT_EQ(told, withAside(c.told[0] ? shared + c.told : "", aside));
+    EXPECT_EQ(RecordsLeft(), 0u);
+    EXPECT_FALSE(fs::exists(info));
+    std::map<std::string, std::string> left = {{"trashed.txt", "to the Trash"}};
+    if (c.told[0]) {
+      left["shared/" + aside + "/theirs.txt"] = "theirs\n";
+      for (const auto& [name, content] : setAside) left["shared/hidden/" + name] = content;
+    }
+    EXPECT_EQ(FilesBelow(media), left) << "nothing found elsewhere is touched";
+    plugged.reset();
+    if (HasFailure()) return;
+  }
 }
 
 // Under a limit of open files a delete may not get far: it says so, naming the limit,

@@ -16,6 +16,7 @@
 #include "platform/InterruptedWork.h"
 #include "platform/desktop/SystemFileDisposal.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
+#include "tests/platform/desktop/SeenPathSupport.h"
 #include "tests/support/KilledAtStep.h"
 #include "tests/support/SecondUser.h"
 #include "tests/support/TestMount.h"
@@ -135,6 +136,12 @@ TEST(Trash, TheSystemDisposalUsesTheXdgDataFolder) {
   ASSERT_TRUE(disposal.MoveToTrash(SeenPathOf(temp / "x.txt"), reason, changedAt)) << reason.English();
   EXPECT_TRUE(fs::exists(temp / "data/Trash/files/x.txt"));
   EXPECT_TRUE(fs::exists(temp / "data/Trash/info/x.txt.trashinfo"));
+  // An item another delete took first is gone as asked.
+  WriteFile(temp / "y.txt", "y");
+  const SeenPath taken = testing::SeenNow(temp.Path(), "y.txt");
+  fs::remove(temp / "y.txt");
+  EXPECT_TRUE(disposal.MoveToTrash(taken, reason, changedAt)) << reason.English();
+  EXPECT_FALSE(fs::exists(temp / "data/Trash/info/y.txt.trashinfo"));
 }
 
 // How many files below `folder` bear the name `name` (links are not followed).

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "FormFixture.h"
+#include "platform/toolkit/ScreenCursors.h"
 #include "storage/VlWndProcHook.h"
 
 namespace veltrum::storage::testing {
@@ -99,6 +100,19 @@ TEST_F(FormPlacement, TheApplicationIsIconicWhileItsMainFormIsMinimised) {
   main.showMinimized();
   EXPECT_TRUE(QTest::qWaitFor([] { return toolkit::IsApplicationIconic(); }, 5000));
   toolkit::TVlForm::SetMainForm(nullptr);
+}
+
+// The start-up fills the component slots from the drag shapes of the cursor table.
+TEST_F(FormPlacement, StartUpGivesTheComponentSlotsTheDragCursors) {
+  EXPECT_EQ(toolkit::ScreenCursor(368).shape(), Qt::ArrowCursor) << "an empty slot is the default pointer";
+  toolkit::SetScreenCursor(toolkit::crDrag, QCursor(Qt::OpenHandCursor));
+  toolkit::SetScreenCursor(toolkit::crMultiDrag, QCursor(Qt::ClosedHandCursor));
+  toolkit::FillComponentDragCursors();
+  const Qt::CursorShape expected[] = {Qt::ClosedHandCursor, Qt::OpenHandCursor, Qt::ClosedHandCursor,
+                                      Qt::ClosedHandCursor};
+  for (int slot = 368; slot <= 371; ++slot)
+    EXPECT_EQ(toolkit::ScreenCursor(slot).shape(), expected[slot - 368]) << slot;
+  EXPECT_EQ(toolkit::ScreenCursor(372).shape(), Qt::ArrowCursor);
 }
 
 // Links save and load with the placement and leave it when either goes.

@@ -49,5 +49,32 @@ TEST(PropertyStorage, ComponentReferencesTravelByName) {
   EXPECT_EQ(link->Link(), target);  // a name that matches nothing leaves the reference
 }
 
+// One value that cannot be set, whatever its setter throws, does not stop the others.
+TEST(PropertyStorage, LoadingGoesOnPastAValueWhoseSetterThrows) {
+  TVlAppIniFileStorage store;
+  store.Reload();
+  store.WriteInteger(u"frmTest\\box_Width", 5);
+  store.WriteInteger(u"frmTest\\box_Height", 7);
+  QObject form;
+  auto* box = new TestThrowing(&form);
+  box->setObjectName("box");
+  TVlStoredEntries entries{{u"box.Width", nullptr}, {u"box.Height", nullptr}};
+  BindStoredEntries(&form, entries, true);
+  TVlPropertyStorage storage;
+  storage.SetAppStorage(&store);
+  storage.SetAppStoragePath(u"frmTest");
+  const std::function<void()> throws[] = {
+      [] { throw std::runtime_error("refused"); },
+      [] { throw 42; },
+      [] { throw QString("not an exception class"); },
+  };
+  for (const auto& thrower : throws) {
+    box->Height = 0;
+    box->Throw = thrower;
+    EXPECT_NO_THROW(storage.LoadObjectsProps(&form, entries));
+    EXPECT_EQ(box->Height, 7);
+  }
+}
+
 }  // namespace
 }  // namespace veltrum::storage::testing

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 #include "storage/VlCollection.h"
 #include "storage/VlPropertyStore.h"
@@ -96,6 +97,20 @@ class TestLink : public QObject {
 
  private:
   QObject* FLink = nullptr;
+};
+
+// A component whose Width setter throws what it is given to throw.
+class TestThrowing : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(int Width READ Width WRITE SetWidth)
+  Q_PROPERTY(int Height MEMBER Height)
+
+ public:
+  explicit TestThrowing(QObject* parent = nullptr) : QObject(parent) {}
+  int Width() const { return 1; }
+  void SetWidth(int) { Throw(); }
+  std::function<void()> Throw;
+  int Height = 0;
 };
 
 // A store holding a child store.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <memory>
 #include <string>
 
@@ -114,7 +116,7 @@ TEST_F(Hooks, NestedMessagesWalkFromTheStart) {
 
 TEST_F(Hooks, UnhookingAndFreedControls) {
   auto control = std::make_unique<QObject>();
-  EXPECT_FALSE(manager_.RegisterWndProc(nullptr, Hook(1, [](TMessage&) { return false; }), hoBeforeMsg));
+  EXPECT_FALSE(manager_.RegisterWndProc(static_cast<QObject*>(nullptr), Hook(1, [](TMessage&) { return false; }), hoBeforeMsg));
   manager_.RegisterWndProc(control.get(), Hook(1, [](TMessage&) { return false; }), hoAfterMsg);
   TVlHookInfos* infos = manager_.Find(control.get());
   ASSERT_NE(infos, nullptr);
@@ -125,10 +127,55 @@ TEST_F(Hooks, UnhookingAndFreedControls) {
   EXPECT_TRUE(infos->Hooked());
   QPointer<TVlHookInfos> guard(infos);
   control.reset();
-  EXPECT_EQ(manager_.Find(nullptr), nullptr);
+  EXPECT_EQ(manager_.Find(static_cast<QObject*>(nullptr)), nullptr);
   ASSERT_FALSE(guard.isNull());  // released on the next dispatch of posted events
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(guard.isNull());
+}
+
+// A bare window (no widget) is hooked through its own events: the chains see them, and
+// its bookkeeping goes when its native window goes (after the hooks saw that last
+// event) or, never shown, when it is freed.
+TEST(BareWindowHooks, ChainsSeeTheWindowsEventsUntilItsNativeWindowGoes) {
+  static int argc = 1;
+  static char name[] = "hooks";
+  static char* argv[] = {name, nullptr};
+  const QGuiApplication application(argc, argv);
+  TVlWndProcHook manager;
+  std::string trace;
+  const auto hook = [&trace](int slot, const char* mark) {
+    return TVlControlHook{&trace, slot, [&trace, mark](TMessage& m) {
+                            if (m.Msg == QEvent::User || m.Msg == QEvent::PlatformSurface) trace += mark;
+                            return false;
+                          }};
+  };
+  EXPECT_FALSE(manager.RegisterWndProc(static_cast<QWindow*>(nullptr), hook(1, "b"), hoBeforeMsg));
+  auto window = std::make_unique<QWindow>();
+  window->create();
+  EXPECT_TRUE(manager.RegisterWndProc(window.get(), hook(1, "b"), hoBeforeMsg));
+  EXPECT_TRUE(manager.RegisterWndProc(window.get(), hook(2, "a"), hoAfterMsg));
+  QEvent user(QEvent::User);
+  QCoreApplication::sendEvent(window.get(), &user);
+  EXPECT_EQ(trace, "ba");
+  QPointer<TVlHookInfos> infos(manager.Find(window.get()));
+  ASSERT_FALSE(infos.isNull());
+  EXPECT_EQ(manager.Find(static_cast<QObject*>(window.get())), nullptr) << "a window's hooks are no control's";
+  window->destroy();  // the native window goes; the object stays
+  EXPECT_EQ(trace, "baba");
+  EXPECT_EQ(manager.Find(window.get()), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(infos.isNull());
+  trace.clear();
+  QCoreApplication::sendEvent(window.get(), &user);
+  EXPECT_EQ(trace, "") << "nothing is hooked any more";
+
+  auto unshown = std::make_unique<QWindow>();
+  manager.RegisterWndProc(unshown.get(), hook(1, "b"), hoBeforeMsg);
+  infos = manager.Find(unshown.get());
+  unshown.reset();
+  EXPECT_EQ(manager.Find(static_cast<QWindow*>(nullptr)), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(infos.isNull());
 }
 
 // A window hook left without a control keeps its activity for the next control.

@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include "VersionRecord.h"
+#include "storage/utils/InformationMessages.h"
 #include "storage/utils/VcFileUtils.h"
 #include "storage/utils/VcFileVersionInfo.h"
 #include "storage/utils/VcStrings.h"
@@ -12,12 +13,14 @@
 namespace veltrum::storage {
 namespace {
 
-// A translator with a fixed clock, and optionally without version information.
+// A translator with a fixed clock, and optionally without version information; it
+// records its messages unless told to show them as every translator does.
 class FixedTranslator : public TVlTranslateString {
  public:
   explicit FixedTranslator(QObject* owner = nullptr, bool withVersion = true)
       : TVlTranslateString(owner), withVersion_(withVersion) {}
   std::vector<std::u16string> messages;
+  bool recordMessages = true;
 
  protected:
   QDateTime Now() const override { return QDateTime(QDate(2026, 12, 11), QTime(3, 15, 42)); }
@@ -25,7 +28,10 @@ class FixedTranslator : public TVlTranslateString {
     if (!withVersion_) throw EVcFileVersionInfoError("File contains no version information");
     return TVlTranslateString::OpenVersionInfo();
   }
-  void ShowVersionMessage(const std::u16string& message) override { messages.push_back(message); }
+  void ShowVersionMessage(const platform::TMessageText& message) override {
+    if (!recordMessages) return TVlTranslateString::ShowVersionMessage(message);
+    messages.push_back(FromUtf8(message.English()));
+  }
 
  private:
   bool withVersion_;
@@ -80,8 +86,23 @@ TEST(TranslateString, MissingVersionInformationFallsBackOnce) {
   EXPECT_EQ(translator.TranslateString(u"%APPL_NAME% %COMPANY_NAME%"), u"MyVLApplication MyCompany");
   ASSERT_EQ(translator.messages.size(), 2u);  // once per macro
   EXPECT_EQ(translator.messages[0],
-            u"The Default Root Value \"APPL_NAME\" has been replaced with \"MyVLApplication\".\r\n"
-            u"Please change the value in the FileVersionInfo Project Properties.");
+            u"The Default Root Value \"APPL_NAME\" has been replaced with \"MyVLApplication\".\n"
+            u"Please change the value in the project's version record.");
+}
+
+// Unless a translator tells it otherwise, the message goes to the shower the window
+// installs, once per macro.
+TEST(TranslateString, TheFallbackMessageGoesToTheInstalledShower) {
+  std::vector<std::string> shown;
+  SetInformationShower([&shown](const platform::TMessageText& message) { shown.push_back(message.English()); });
+  FixedTranslator translator(nullptr, false);
+  translator.recordMessages = false;
+  translator.TranslateString(u"%FILEVERSION% %FILEVERSION% %PRODUCTVERSION%");
+  SetInformationShower({});
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0],
+            "The Default Root Value \"FILEVERSION\" has been replaced with \"0.0.0.0\".\n"
+            "Please change the value in the project's version record.");
 }
 
 TEST(FileVersionInfo, VersionPartSplitting) {

@@ -2,12 +2,17 @@
 // and without it on random trees, and that trees may go while their cache is built.
 #include "treegrid/TreeGrid.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <random>
+#include <stdexcept>
+#include <string>
 
 namespace veltrum::grid {
 namespace {
@@ -44,6 +49,34 @@ TEST(PositionCache, NeedsMoreThanTwoThousandVisibleNodes) {
   EXPECT_EQ(large.PositionCache()[0].AbsoluteTop, 0u);
   EXPECT_EQ(large.PositionCache()[1].Node, large.GetLast());
   EXPECT_EQ(large.PositionCache()[1].AbsoluteTop, 2000u * large.DefaultNodeHeight());
+}
+
+// A failure while the worker builds a tree's cache is raised on the UI thread, where the
+// application handles what its events raise; the tree goes on without the cache.
+class FailingCacheTree : public CacheTree {
+ public:
+  bool BuildPositionCache(TCache&, std::uint32_t, const std::atomic<bool>&) const override {
+    throw std::runtime_error("the cache could not be built");
+  }
+};
+
+TEST(PositionCache, AFailureOfTheWorkerIsRaisedOnTheUiThread) {
+  FailingCacheTree tree;
+  AddFlat(tree, 2001);
+  std::string raised;
+  const QDeadlineTimer deadline(20000);
+  while (raised.empty() && !deadline.hasExpired()) {
+    try {
+      QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    } catch (const std::runtime_error& error) {
+      raised = error.what();
+    }
+    QThread::yieldCurrentThread();
+  }
+  EXPECT_EQ(raised, "the cache could not be built");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !(tree.TreeStates() & tsValidating); }, 20000));
+  EXPECT_FALSE(tree.UsingCache());
+  EXPECT_EQ(tree.GetNodeAt(0, 2000 * static_cast<int>(tree.DefaultNodeHeight())), tree.GetLast());
 }
 
 // A random tree: nested, partly expanded, hidden and higher rows.

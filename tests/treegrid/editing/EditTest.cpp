@@ -20,8 +20,9 @@ namespace {
 using testing::TextTree;
 
 struct EditFixture : TextTree {
-  EditFixture() {
-    Build("Apple,Banana,Cherry");
+  explicit EditFixture(int columns = 0) {
+    for (int c = 0; c < columns; ++c) tree.Header().Columns().Add()->SetWidth(90);
+    Build("Apple,Banana,Cherry", columns);
     auto& options = tree.TreeOptions();
     options.SetMiscOptions(options.MiscOptions() | toEditable);
     tree.OnEdited = [this](TBaseGridTree*, PGridNode, TColumnIndex) { ++edited; };
@@ -112,6 +113,38 @@ TEST(InPlaceEdit, VerticalEditMovesOnAndTabStopsAtTheEnd) {
   EXPECT_FALSE(f.tree.IsEditing());
 }
 
+// Return ends the edit and goes on by the column's edit options: down to the next node
+// (into another column when one is named), or right to the next editable column.
+TEST(InPlaceEdit, ReturnGoesOnByTheEditOptions) {
+  struct Case {
+    const char* name;
+    TGTEditOptions options;
+    int nextColumn;
+    const char* node;
+    TColumnIndex column;
+  };
+  const Case cases[] = {
+      {"down", toVerticalEdit, -1, "Banana", 0},
+      {"down into the named column", toVerticalEdit, 2, "Banana", 2},
+      {"right", toHorizontalEdit, -1, "Apple", 1},
+      {"right to the named column", toHorizontalEdit, 2, "Apple", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditFixture f(3);
+    f.tree.Header().Columns()[0].SetEditOptions(c.options);
+    f.tree.Header().Columns()[0].SetEditNextColumn(c.nextColumn);
+    f.tree.SetFocusedColumn(0);
+    ASSERT_TRUE(f.tree.EditNode(f.nodes["Apple"], 0));
+    QTest::keyClick(f.Editor(), Qt::Key_Return);
+    EXPECT_EQ(f.edited, 1);
+    EXPECT_TRUE(f.tree.IsEditing());
+    EXPECT_EQ(f.tree.FocusedNode(), f.nodes[c.node]);
+    EXPECT_EQ(f.tree.FocusedColumn(), c.column);
+    EXPECT_EQ(f.tree.EditColumn(), c.column);
+  }
+}
+
 TEST(InPlaceEdit, AClickOnTheFocusedLabelEditsAfterTheDelay) {
   EditFixture f;
   f.tree.EditDelay = 10;
@@ -181,6 +214,48 @@ TEST(InPlaceEdit, AnEditBoxNeedsALink) {
     FAIL() << "no exception";
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "Paramter Link must not be nil.");
+  }
+}
+
+// Scrolling carries the open box with its row however the rows reach the screen: moved
+// pixels (also beside fixed columns, which only the rows' part moves under), a background
+// picture painted afresh, or a jump of a page or more.
+TEST(InPlaceEdit, TheBoxMovesWithItsRowWhenTheTreeScrolls) {
+  struct Case {
+    const char* name;
+    bool picture;
+    bool fixedColumn;  // three columns, the first fixed, scrolled sideways too
+    int rows;          // how far the rows move up
+  };
+  for (const Case& c : {Case{"moved pixels", false, false, 2}, Case{"beside a fixed column", false, true, 2},
+                        Case{"background picture", true, false, 2}, Case{"a page or more", false, false, 30}}) {
+    SCOPED_TRACE(c.name);
+    TextTree t;
+    std::string layout;
+    for (int row = 0; row < 60; ++row) layout += "Row" + std::to_string(row) + ",";
+    t.Build(layout, c.fixedColumn ? 3 : 0);
+    auto& options = t.tree.TreeOptions();
+    options.SetMiscOptions(options.MiscOptions() | toEditable);
+    if (c.picture) {
+      QImage picture(32, 32, QImage::Format_RGB32);
+      picture.fill(Qt::yellow);
+      t.tree.SetBackground(picture);
+      options.SetPaintOptions(options.PaintOptions() | toShowBackground);
+    }
+    if (c.fixedColumn) {
+      for (int column = 0; column < 3; ++column) t.tree.Header().Columns().Add()->SetWidth(150);
+      t.tree.Header().Columns().Items(0).SetOptions(t.tree.Header().Columns().Items(0).Options() | coFixed);
+      t.tree.Header().SetOptions(t.tree.Header().Options() | hoVisible);
+    }
+    t.tree.resize(300, 200);
+    t.tree.show();
+    ASSERT_TRUE(t.tree.EditNode(t.nodes["Row5"], c.fixedColumn ? 0 : NoColumn));
+    QWidget* box = t.tree.findChild<TGTEdit*>();
+    ASSERT_NE(box, nullptr);
+    const int top = box->y();
+    const int delta = c.rows * static_cast<int>(t.tree.NodeHeight(t.nodes["Row5"]));
+    t.tree.SetOffsetXY(QPoint(t.tree.OffsetX() - (c.fixedColumn ? 40 : 0), t.tree.OffsetY() - delta));
+    EXPECT_EQ(box->y(), top - delta);
   }
 }
 

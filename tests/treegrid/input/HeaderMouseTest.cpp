@@ -58,14 +58,22 @@ TEST_F(HeaderMouse, PressOnSplitterWithoutMovingChangesNothing) {
   EXPECT_EQ(tree.Header().Columns()[0].Width(), 100);
 }
 
+// A press in the header focuses the tree, so Escape reaches the header through it.
 TEST_F(HeaderMouse, TrackingSetsTheWidthAndEscapeKeepsIt) {
-  QTest::mousePress(tree.Window(), Qt::LeftButton, {}, At(100));
-  QTest::mouseMove(tree.Window(), At(110));  // the first move only starts tracking
-  QTest::mouseMove(tree.Window(), At(130));
-  EXPECT_EQ(tree.Header().Columns()[0].Width(), 130);
-  QTest::keyClick(tree.Window(), Qt::Key_Escape);
-  EXPECT_EQ(tree.Header().Columns()[0].Width(), 130);
-  EXPECT_EQ(tree.Header().States() & (hsColumnWidthTracking | hsColumnWidthTrackPending), 0);
+  for (QWidget* keyTarget : {static_cast<QWidget*>(&tree), tree.Window()}) {
+    SCOPED_TRACE(keyTarget == &tree ? "the tree" : "the header");
+    tree.Header().Columns()[0].SetWidth(100);
+    tree.clearFocus();
+    QTest::mousePress(tree.Window(), Qt::LeftButton, {}, At(100));
+    EXPECT_TRUE(tree.hasFocus());
+    QTest::mouseMove(tree.Window(), At(110));  // the first move only starts tracking
+    QTest::mouseMove(tree.Window(), At(130));
+    EXPECT_EQ(tree.Header().Columns()[0].Width(), 130);
+    QTest::keyClick(keyTarget, Qt::Key_Escape);
+    EXPECT_EQ(tree.Header().Columns()[0].Width(), 130);
+    EXPECT_EQ(tree.Header().States() & (hsColumnWidthTracking | hsColumnWidthTrackPending), 0);
+    QTest::mouseRelease(tree.Window(), Qt::LeftButton, {}, At(130));
+  }
 }
 
 TEST_F(HeaderMouse, DraggingMovesAColumnOrReportsItDraggedOut) {
@@ -106,6 +114,40 @@ TEST_F(HeaderMouse, ClickAndRightClick) {
   EXPECT_EQ(asked, (std::vector<std::pair<PGridNode, TColumnIndex>>{{nullptr, 2}})) << "no node, the column clicked";
   EXPECT_EQ(tree.Shown, &menu);
   EXPECT_EQ(clicks.size(), 2u);
+}
+
+// Every left press in the header is answered by a release event, also where no drag can
+// start; the click goes to the column pressed and released, else to no column.
+TEST_F(HeaderMouse, EveryPressGetsItsReleaseAndTheClickLandsWhereItWasPressed) {
+  tree.Header().Columns()[1].SetOptions(tree.Header().Columns()[1].Options() & ~coDraggable);
+  struct Case {
+    const char* name;
+    int pressX, releaseX;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"a column that can be dragged", 50, 50, {"down", "click 0", "up"}},
+      {"a column that cannot be dragged", 150, 150, {"down", "click 1", "up"}},
+      {"released over another column", 150, 250, {"down", "click -1", "up"}},
+      {"the empty area beside the columns", 350, 350, {"down", "click -1", "up"}},
+  };
+  std::vector<std::string> events;
+  tree.OnHeaderMouseDown = [&](TGTHeader*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    events.push_back("down");
+  };
+  tree.OnHeaderMouseUp = [&](TGTHeader*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    events.push_back("up");
+  };
+  tree.OnHeaderClick = [&](TGTHeader*, const TGTHeaderHitInfo& hit) {
+    events.push_back("click " + std::to_string(hit.Column));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    QTest::mousePress(tree.Window(), Qt::LeftButton, {}, At(c.pressX));
+    QTest::mouseRelease(tree.Window(), Qt::LeftButton, {}, At(c.releaseX));
+    EXPECT_EQ(events, c.events);
+  }
 }
 
 // A column menu set as the header's menu is shown for this tree: it lists the columns.

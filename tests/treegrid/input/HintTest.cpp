@@ -1,14 +1,20 @@
 // Hints: tooltips only for cut-off cells, owner-drawn hints without a size show
 // nothing, a cut-off header caption shows itself; the hint window follows the pointer
 // over a string tree without a pause.
+#include "treegrid/HeaderWidget.h"
 #include "treegrid/HintWindow.h"
 #include "treegrid/TreeGrid.h"
 #include "treegrid/extras/StringTree.h"
 #include "tests/support/Shots.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +45,9 @@ class HintTree : public TGridDrawTree {
   }
   QString DoGetNodeTooltip(PGridNode, TColumnIndex, TGTTooltipLineBreakStyle&) override { return "node text"; }
   QPoint Inside(PGridNode node) { return GetDisplayRect(node, 0, true, true, true).topLeft() + QPoint(10, 3); }
+  using TBaseGridTree::StartTimer;
+  QWidget* HeaderWindow() { return FHeaderWidget; }
+  QPoint InHeader(QPoint P) { return QPoint(P.x(), P.y() + Header().Height()); }
 };
 
 TEST(Hints, TooltipOnlyForCutOffCells) {
@@ -70,6 +79,65 @@ TEST(Hints, CutOffHeaderCaptionShowsItself) {
   EXPECT_EQ(request.Text, "A caption much too long for its column");
   tree.Header().Columns()[1].SetText("B");
   EXPECT_EQ(tree.HandleHintShow(QPoint(170, -5), request), 1) << "a caption that fits";
+}
+
+// In the default mode the tree answers every request afresh with the short part of its
+// hint, and the toolkit shows that.
+TEST(Hints, TheDefaultModeShowsTheShortHint) {
+  HintTree tree;
+  tree.HintMode = hmDefault;
+  tree.setToolTip("short|the long part");
+  const QPoint row = tree.Inside(tree.GetFirst());
+  TGTHintRequest request;
+  ASSERT_EQ(tree.HandleHintShow(row, request), 0);
+  EXPECT_EQ(request.Text.toStdString(), "short");
+  EXPECT_FALSE(request.Show) << "no window of the tree's own";
+  EXPECT_TRUE(tree.TreeStates() & tsHint);
+  QHelpEvent help(QEvent::ToolTip, row, tree.viewport()->mapToGlobal(row));
+  QCoreApplication::sendEvent(tree.viewport(), &help);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text().toStdString(), "short");
+  QToolTip::hideText();
+}
+
+// Pressing or releasing in the header, a right click in the rows, the auto-scroll
+// starting and an edit starting each take a hint that is up down.
+TEST(Hints, PressesReleasesScrollingAndEditingCancelTheHint) {
+  const QPoint caption(20, -5);  // over the first column's cut-off caption
+  const std::pair<const char*, std::function<void(HintTree&)>> cancellers[] = {
+      {"header left press",
+       [&](HintTree& t) { QTest::mousePress(t.HeaderWindow(), Qt::LeftButton, {}, t.InHeader(caption)); }},
+      {"header left release",
+       [&](HintTree& t) { QTest::mouseRelease(t.HeaderWindow(), Qt::LeftButton, {}, t.InHeader(caption)); }},
+      {"header right release",
+       [&](HintTree& t) { QTest::mouseRelease(t.HeaderWindow(), Qt::RightButton, {}, t.InHeader(caption)); }},
+      {"right click in the rows",
+       [](HintTree& t) { QTest::mouseClick(t.viewport(), Qt::RightButton, {}, t.Inside(t.GetLast())); }},
+      {"auto-scroll starting",
+       [](HintTree& t) {
+         t.DoStateChange(tsScrollPending);
+         t.StartTimer(ScrollTimer, 0);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return !(t.TreeStates() & tsScrollPending); }, 5000));
+       }},
+      {"edit starting",
+       [](HintTree& t) {
+         t.TreeOptions().SetMiscOptions(t.TreeOptions().MiscOptions() | toEditable);
+         t.Header().Columns()[0].SetOptions(t.Header().Columns()[0].Options() | coEditable);
+         t.EditNode(t.GetLast(), 0);
+       }},
+  };
+  for (const auto& [name, cancel] : cancellers) {
+    SCOPED_TRACE(name);
+    HintTree tree;
+    ASSERT_TRUE(tree.ShowHintAt(caption));
+    ASSERT_TRUE(tree.HintWindow() && tree.HintWindow()->isVisible());
+    cancel(tree);
+    EXPECT_FALSE(tree.HintWindow()->isVisible());
+    EXPECT_FALSE(tree.TreeStates() & tsHint);
+    // QTest keeps a pressed button down across trees.
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+      QTest::mouseRelease(tree.HeaderWindow(), Qt::LeftButton, {}, tree.InHeader(caption));
+  }
 }
 
 // A string tree whose first row's text is cut off by its column.
@@ -138,6 +206,93 @@ TEST(HintWindow, HintTextEventAndNodeHintsBelowTheCell) {
   tree.ShowHint = false;
   TGTHintRequest request;
   EXPECT_EQ(tree.HandleHintShow(cell.center() + QPoint(0, -cell.height()), request), 1) << "ShowHint off";
+}
+
+// With toAutoSpanColumns a text runs on into the empty cells beside it: only what runs
+// past them is cut off.
+TEST(HintWindow, AnAutoSpanningTextIsCutOffOnlyPastTheEmptyCells) {
+  for (bool span : {false, true}) {
+    SCOPED_TRACE(span);
+    TextTree tree;
+    tree.OnGetText = [](TCustomGridStringTree* t, PGridNode node, TColumnIndex column, TGSTTextType, QString& text) {
+      text = column == 0 && node == t->GetFirst() ? "A folder name far too long for its column" : "";
+    };
+    tree.Header().Columns()[1].SetWidth(400);
+    tree.resize(600, 120);
+    auto& options = tree.TreeOptions();
+    const TGTAutoOptions others = options.AutoOptions() & ~toAutoSpanColumns;
+    options.SetAutoOptions(span ? others | toAutoSpanColumns : others);
+    TGTHintRequest request;
+    EXPECT_EQ(tree.HandleHintShow(tree.TextRect(tree.GetFirst()).topLeft() + QPoint(20, 4), request), span ? 1 : 0);
+  }
+}
+
+// A hint for the space beside the columns holds outside them, on whichever side the
+// columns leave free.
+TEST(HintWindow, TheTreesOwnHintHoldsBesideTheColumns) {
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(mode == bdRightToLeft ? "right to left" : "left to right");
+    TextTree tree;
+    tree.SetBiDiMode(mode);
+    tree.HintMode = hmHintAndDefault;
+    tree.setToolTip("the tree's hint");
+    const int width = tree.ClientWidth(), height = tree.ClientHeight();
+    const int columns = tree.Header().Columns().TotalWidth();
+    ASSERT_LT(columns, width);
+    const bool rtl = mode == bdRightToLeft;
+    TGTHintRequest request;
+    ASSERT_EQ(tree.HandleHintShow(QPoint(rtl ? 5 : width - 5, height - 5), request), 0);
+    EXPECT_TRUE(request.Show);
+    EXPECT_EQ(request.CursorRect, rtl ? QRect(QPoint(0, 0), QPoint(width - 1 - columns, height - 1))
+                                      : QRect(QPoint(columns, 0), QPoint(width - 1, height - 1)));
+  }
+}
+
+// The hint window takes its column's reading order, the alignment mirrored for
+// right-to-left reading.
+TEST(HintWindow, TakesTheColumnsReadingOrder) {
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(mode == bdRightToLeft ? "right to left" : "left to right");
+    TextTree tree;
+    tree.SetBiDiMode(mode);
+    ASSERT_TRUE(tree.ShowHintAt(tree.GetDisplayRect(tree.GetFirst(), 0, true).center()));
+    ASSERT_NE(tree.Window(), nullptr);
+    EXPECT_EQ(tree.Window()->HintData().BidiMode, mode);
+    EXPECT_EQ(tree.Window()->HintData().Alignment, mode == bdRightToLeft ? taRightJustify : taLeftJustify);
+  }
+}
+
+// A theme-aware tree's hint shows the style's tooltip panel; any other tree's a plain frame.
+TEST(HintWindow, AThemeAwareTreeShowsTheStylesTooltipPanel) {
+  for (bool themed : {true, false}) {
+    SCOPED_TRACE(themed);
+    TextTree tree;
+    QPalette colours = tree.palette();
+    colours.setColor(QPalette::ToolTipText, QColor(0, 128, 0));
+    colours.setColor(QPalette::ToolTipBase, QColor(250, 250, 200));
+    tree.setPalette(colours);
+    auto& options = tree.TreeOptions();
+    options.SetPaintOptions(themed ? options.PaintOptions() | toThemeAware
+                                   : options.PaintOptions() & ~(toThemeAware | toUseExplorerTheme));
+    ASSERT_TRUE(tree.ShowHintAt(tree.TextRect(tree.GetFirst()).topLeft() + QPoint(20, 4)));
+    const QImage shown = tree.Window()->grab().toImage();
+    QImage panel(shown.size(), QImage::Format_ARGB32);
+    panel.fill(Qt::transparent);
+    {
+      QPainter painter(&panel);
+      QStyleOption option;
+      option.initFrom(tree.Window());
+      option.palette = colours;
+      option.rect = panel.rect();
+      tree.style()->drawPrimitive(QStyle::PE_PanelTipLabel, &option, &painter, tree.Window());
+    }
+    const QPoint frame(0, shown.height() / 2);
+    if (themed)
+      EXPECT_EQ(shown.pixelColor(frame), panel.pixelColor(frame));
+    else
+      EXPECT_EQ(shown.pixelColor(frame), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(shown.width() - 3, 2), colours.color(QPalette::ToolTipBase)) << "the panel's fill";
+  }
 }
 
 // A hint that is up goes when the rows move under it or a node is deleted.

@@ -133,7 +133,7 @@ TEST(HeaderInput, RightClickShowsTheColumnMenuWhichHidesAColumn) {
   QTest::mouseClick(tree.Window(), Qt::RightButton, {}, tree.At(150));
   auto* menu = dynamic_cast<THeaderPopupMenu*>(tree.AutoColumnMenu());
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(clicks, 0) << "the click is reported once the menu has closed";
   QAction* second = nullptr;
   for (QAction* action : menu->actions())
     if (action->data().isValid() && action->data().toInt() == 1) second = action;
@@ -141,6 +141,7 @@ TEST(HeaderInput, RightClickShowsTheColumnMenuWhichHidesAColumn) {
   EXPECT_TRUE(second->isChecked());
   second->trigger();
   menu->close();
+  EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(tree.Header().Columns()[1].Options() & coVisible);
   EXPECT_EQ(changes, (std::vector<std::pair<TColumnIndex, bool>>{{1, false}}));
 }
@@ -187,6 +188,26 @@ TEST(HeaderInput, PressOnTheFixedAreasEdgeInTheRowsTracksTheColumn) {
   EXPECT_EQ(fixed.Width(), 130);
   EXPECT_EQ(tree.Header().States() & ~hsLoading, 0);
   EXPECT_EQ(tree.SelectedCount(), 0u) << "the rows did not see the press";
+}
+
+TEST(HeaderInput, DoubleClickOnTheFixedAreasEdgeInTheRowsFitsTheColumn) {
+  RoutingHeaderTree tree;
+  TGridTreeColumn& fixed = tree.Header().Columns()[0];
+  fixed.SetOptions(fixed.Options() | coFixed);
+  std::vector<TColumnIndex> fitted;
+  tree.OnColumnWidthDblClickResize = [&](TGTHeader*, TColumnIndex column, Qt::KeyboardModifiers, QPoint,
+                                         bool& allowed) {
+    fitted.push_back(column);
+    allowed = false;
+  };
+  int rowDoubleClicks = 0;
+  tree.OnNodeDblClick = [&](TBaseGridTree*, const THitInfo&) { ++rowDoubleClicks; };
+  QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, QPoint(100, 20));
+  EXPECT_EQ(fitted, std::vector<TColumnIndex>{0});
+  EXPECT_EQ(rowDoubleClicks, 0) << "the rows did not see the double click";
+  QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, QPoint(60, 20));
+  EXPECT_EQ(fitted.size(), 1u);
+  EXPECT_EQ(rowDoubleClicks, 1);
 }
 
 TEST(HeaderInput, TheFixedAreasEdgeShowsTheSplitCursorInTheRows) {

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace veltrum::grid {
@@ -164,6 +166,43 @@ TEST_F(Keyboard, TabLeavesTheTreeUnlessWantTabs) {
   inner.setFocus();
   QTest::keyClick(&inner, Qt::Key_Tab);
   EXPECT_TRUE(inner.hasFocus());
+}
+
+// A grid whose cells in the columns named are empty: with auto-spanning columns they
+// belong to the text on their left, so the keyboard's column moves pass over them.
+TEST(KeyboardGrid, ColumnMovesPassOverSpannedCells) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    TColumnIndex from;
+    std::set<TColumnIndex> empty;
+    TColumnIndex to;
+  };
+  const Case cases[] = {
+      {"Left over one", Qt::Key_Left, 3, {2}, 1},
+      {"Left over two", Qt::Key_Left, 3, {1, 2}, 0},
+      {"Left to a full cell", Qt::Key_Left, 2, {3}, 1},
+      {"End back from the span", Qt::Key_End, 0, {2, 3}, 1},
+      {"End on a full cell", Qt::Key_End, 0, {2}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGridDrawTree tree;
+    for (int i = 0; i < 4; ++i) tree.Header().Columns().Add()->SetWidth(80);
+    tree.Header().SetOptions(tree.Header().Options() | hoVisible);
+    auto& options = tree.TreeOptions();
+    options.SetMiscOptions(options.MiscOptions() | toGridExtensions);
+    options.SetSelectionOptions((options.SelectionOptions() | toExtendedFocus) & ~toFullRowSelect);
+    options.SetAutoOptions(options.AutoOptions() | toAutoSpanColumns);
+    tree.OnGetCellIsEmpty = [&](TBaseGridTree*, PGridNode, TColumnIndex column, bool& isEmpty) {
+      isEmpty = c.empty.count(column) > 0;
+    };
+    for (int i = 0; i < 3; ++i) tree.AddChild(nullptr);
+    ShowAt(tree, 400, 200);
+    tree.SetFocusedNodeAndColumn(tree.GetFirst(), c.from);
+    QTest::keyClick(&tree, c.key);
+    EXPECT_EQ(tree.FocusedColumn(), c.to);
+  }
 }
 
 }  // namespace

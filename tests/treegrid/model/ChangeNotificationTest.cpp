@@ -116,6 +116,25 @@ TEST(ChangeNotification, BatchHoldsNotificationsUntilTheOutermostEndUpdate) {
   EXPECT_EQ(r.updates, (std::vector<TGTUpdateState>{usBegin, usUpdate, usUpdate, usEnd}));
 }
 
+// A descendant that takes nodes out of the selection inside a batch leaves them marked
+// in the selection store; the outermost EndUpdate packs it.
+TEST(ChangeNotification, EndUpdatePacksTheSelection) {
+  struct Remover : TGridDrawTree {
+    using TBaseGridTree::InternalRemoveFromSelection;
+  } tree;
+  tree.TreeOptions().SetSelectionOptions(tree.TreeOptions().SelectionOptions() | toMultiSelect);
+  PGridNode a = tree.AddChild(nullptr);
+  PGridNode b = tree.AddChild(nullptr);
+  tree.SetSelected(a, true);
+  tree.SetSelected(b, true);
+  tree.BeginUpdate();
+  tree.InternalRemoveFromSelection(a);
+  tree.EndUpdate();
+  EXPECT_EQ(tree.SelectedCount(), 1u);
+  EXPECT_EQ(tree.GetSortedSelection(false), TNodeArray{b});
+  EXPECT_EQ(tree.CheckInvariants(), "");
+}
+
 TEST(ChangeNotification, ReasonAccumulation) {
   struct Case {
     std::vector<TChangeReason> reasons;

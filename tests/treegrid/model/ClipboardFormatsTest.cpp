@@ -1,5 +1,7 @@
 // The clipboard format registry and the format-name table.
 #include "treegrid/ClipboardFormats.h"
+#include "treegrid/TreeClipboardFormats.h"
+#include "treegrid/TreeGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,21 @@ TEST_F(ClipboardFormats, AllowedListsAndPriorityOrder) {
   names.clear();
   TClipboardFormatList::EnumerateFormats(&TGridDrawTreeClass, names);
   EXPECT_FALSE(names.contains("S"));
+}
+
+// A tree's allowed names are compared without regard to case, as the registry's are:
+// a name is kept once, and a format allowed in any case is offered.
+TEST_F(ClipboardFormats, ATreesAllowedNamesIgnoreCase) {
+  TGridDrawTree tree;
+  TClipboardFormatList::Clear();  // the first tree registers the tree formats
+  RegisterTreeClipboardFormat(QStringLiteral("CSV"), &TBaseGridTreeClass, 10);
+  RegisterTreeClipboardFormat(QStringLiteral("HTML Format"), &TBaseGridTreeClass, 20);
+  tree.SetClipboardFormats({QStringLiteral("csv"), QStringLiteral("CSV"), QStringLiteral("html format")});
+  EXPECT_EQ(tree.ClipboardFormats().Count(), 2);
+  EXPECT_GE(tree.ClipboardFormats().IndexOf(QStringLiteral("Csv")), 0);
+  TFormatEtcArray offered;
+  TClipboardFormatList::EnumerateFormats(tree.ClassType(), offered, &tree.ClipboardFormats().Names());
+  EXPECT_EQ(offered.size(), 2u);
 }
 
 TEST(ClipboardFormatNames, MimeMapping) {

@@ -9,9 +9,13 @@
 #include <sys/stat.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFont>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -270,6 +274,52 @@ TEST(IncrementalSearch, CyclingThroughOneLetterAndOffMeansNothing) {
   s.t.tree.OnIncrementalSearch = [](TBaseGridTree*, PGridNode, const QString&, int& result) { result = 1; };
   EXPECT_EQ(s.Type("z"), "nil");
   EXPECT_EQ(s.beeps, 1);
+}
+
+// Whatever ends a search half-way forgets the letters typed so far: the next letter
+// starts a search of its own.
+TEST(IncrementalSearch, EveryInterruptionForgetsTheTypedLetters) {
+  const std::pair<const char*, std::function<void(TGridStringTree&)>> interruptions[] = {
+      {"focus loss",
+       [](TGridStringTree& tree) {
+         QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+         QCoreApplication::sendEvent(&tree, &out);
+       }},
+      {"cancelled mode", [](TGridStringTree& tree) { tree.CancelMode(); }},
+      {"node-height tracking",
+       [](TGridStringTree& tree) {
+         tree.DoStateChange(tsNodeHeightTrackPending);
+         QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::LeftButton, {});
+         QCoreApplication::sendEvent(tree.viewport(), &move);
+         tree.DoStateChange(0, tsNodeHeightTracking);
+       }},
+      {"synchronous mode",
+       [](TGridStringTree& tree) {
+         tree.BeginSynch();
+         tree.EndSynch();
+       }},
+  };
+  for (const auto& [name, interrupt] : interruptions) {
+    SCOPED_TRACE(name);
+    Search s;
+    EXPECT_EQ(s.Type("a"), "apple");
+    interrupt(s.t.tree);
+    EXPECT_EQ(s.t.tree.SearchBuffer().toStdString(), "");
+    EXPECT_EQ(s.Type("b").toStdString(), "banana") << "a search for \"b\", not \"ab\"";
+  }
+}
+
+// Backspace typed during a search takes the last letter off and searches backwards.
+TEST(IncrementalSearch, BackspaceKeyShortensTheSearch) {
+  Search s;
+  s.t.tree.SetFocusedNode(s.t.nodes["banana"]);
+  QTest::keyClicks(&s.t.tree, "av");
+  EXPECT_EQ(s.t.tree.Text(s.t.tree.FocusedNode(), NoColumn), "avocado");
+  QTest::keyClick(&s.t.tree, Qt::Key_Backspace);
+  EXPECT_EQ(s.t.tree.SearchBuffer().toStdString(), "a");
+  EXPECT_EQ(s.t.tree.Text(s.t.tree.FocusedNode(), NoColumn).toStdString(), "apple")
+      << "the shorter text, searched backwards";
+  EXPECT_FALSE(s.t.tree.TreeStates() & tsIncrementalSearchPending);
 }
 
 }  // namespace

@@ -119,6 +119,27 @@ TEST(Scrolling, ColumnsIntoViewAndFixedColumns) {
   EXPECT_EQ(columns[1].Left(), columns[0].Width()) << "just right of the fixed area";
 }
 
+// A page of the horizontal bar is the width the fixed columns leave, in either direction.
+TEST(Scrolling, AHorizontalPageIsTheWidthBesideTheFixedColumns) {
+  ProgramTree tree(ProgramLayout::FolderTree);
+  tree.AddRows(3);
+  ShowAt(tree, 250, 150);
+  TGridTreeColumns& columns = tree.Header().Columns();
+  columns[0].SetWidth(100);
+  for (int fixed : {0, 1}) {
+    SCOPED_TRACE(fixed);
+    columns[0].SetOptions(fixed ? columns[0].Options() | coFixed : columns[0].Options() & ~coFixed);
+    const int page = tree.ClientWidth() - columns.GetVisibleFixedWidth();
+    ASSERT_GT(static_cast<int>(tree.RangeX()), tree.ClientWidth() + 2 * page) << "room for a page either way";
+    tree.SetOffsetX(0);
+    tree.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    tree.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(tree.EffectiveOffsetX(), 2 * page);
+    tree.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(tree.EffectiveOffsetX(), page);
+  }
+}
+
 TEST(Scrolling, WindowStyleFollowsTheScrollBarAndRepaintOptions) {
   TestTree tree;
   tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() | toFullRepaintOnResize);
