@@ -13,26 +13,5 @@
 # timed.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-bench_build_targets mftdecode_bench
-program=$bench_build/bench/mftdecode/mftdecode_bench
-records=${1:-300000}
-
-# The warm decode's seconds of one run of a shape, recorded under its name.
-decode_once() {
-  local line
-  line=$("$program" "$records" "$1" 2>/dev/null)
-  bench_seconds[$1]+=" $(sed -E 's/.* ([0-9.]+) s warm.*/\1/' <<<"$line")"
-}
-
-for ((round = 0; round < bench_rounds; ++round)); do
-  note_load
-  decode_once sound
-  decode_once alternating-lists
-done
-for shape in sound alternating-lists; do
-  echo "  $shape: seconds${bench_seconds[$shape]}; median $(median_seconds "$shape") s" >&2
-done
-echo "  load average per round:$bench_loads" >&2
-echo "mftdecode-lists: $records records, sound $(median_seconds sound) s," \
-  "alternating-lists $(median_seconds alternating-lists) s," \
-  "vs-sound $(median_ratio alternating-lists sound), load $(load_summary)"
+source "$(dirname "$0")/support/mftdecode-pair.sh"
+mftdecode_pair mftdecode-lists "${1:-300000}" sound alternating-lists

@@ -1,5 +1,8 @@
 #include "components/VlExHints.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QHelpEvent>
 #include <QToolTip>
 
 namespace veltrum::components {
@@ -24,6 +27,21 @@ void ShowHintText(const QPoint& globalPos, const QString& text, QWidget* control
   QToolTip::setPalette(tinted);
   QToolTip::showText(globalPos, text, control, {}, hideDelayMs);
   QToolTip::setPalette(previous);
+}
+
+THintReshow::THintReshow(QWidget& control) : FControl(control) {
+  FTimer.setSingleShot(true);
+  QObject::connect(&FTimer, &QTimer::timeout, &FControl, [this] { AskAgain(); });
+}
+
+void THintReshow::Start(int delayMs) { FTimer.start(delayMs); }
+
+void THintReshow::AskAgain() {
+  const QPoint global = QCursor::pos();
+  const QPoint local = FControl.mapFromGlobal(global);
+  if (!QToolTip::isVisible() || !FControl.isVisible() || !FControl.rect().contains(local)) return;
+  QHelpEvent ask(QEvent::ToolTip, local, global);
+  QCoreApplication::sendEvent(&FControl, &ask);
 }
 
 void ShowHint(const THintWindowClass& hintWindow, const QPoint& globalPos, const QString& text, QWidget* control,

@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -26,6 +27,22 @@ TColor ApplicationHintColor();
 TColor ResolveHintColor(TColor ownColor, const QWidget* control);
 // Shows a tool tip in the given colour (the application's tool-tip palette otherwise).
 void ShowHintText(const QPoint& globalPos, const QString& text, QWidget* control, TColor color, int hideDelayMs = -1);
+
+// The re-show delay of a control's hint: that long after the control showed a hint it is
+// asked for its hint again, at the pointer, while the hint is up and the pointer over the
+// control; a hint that tells what lies under the pointer (or the control's value)
+// follows it so.
+class THintReshow {
+ public:
+  explicit THintReshow(QWidget& control);
+  // The control showed its hint: ask again after the delay (a later hint restarts it).
+  void Start(int delayMs);
+
+ private:
+  void AskAgain();
+  QWidget& FControl;
+  QTimer FTimer;
+};
 
 // A hint window of a control's own: shows the hint text at the point in the colour.
 using THintWindowClass = std::function<void(const QPoint& globalPos, const QString& text, QWidget* control, TColor color)>;

@@ -29,7 +29,10 @@ TVlExCustomEdit::TVlExCustomEdit(QWidget* parent) : QLineEdit(parent), TControlC
 
 TVlExCustomEdit::~TVlExCustomEdit() {
   // The children Qt destroys after this part of the edit is gone are not announced.
-  for (const TChildControl& child : FControls) disconnect(child.destroying);
+  for (const TChildControl& child : FControls) {
+    disconnect(child.destroying);
+    if (!child.leaving) child.control->removeEventFilter(this);
+  }
 }
 
 void TVlExCustomEdit::SetFlatHighlighting(bool value) {
@@ -114,30 +117,38 @@ bool TVlExCustomEdit::event(QEvent* event) {
 
 void TVlExCustomEdit::ChildControlAdded(QObject* child) {
   ControlsListChanging(child, true);
-  // A child being destroyed says so while it is still a child.
+  // A child about to get another parent, or being destroyed, says so while it is still
+  // a child.
+  child->installEventFilter(this);
   FControls.push_back(
-      {child, false, connect(child, &QObject::destroyed, this, [this](QObject* going) { ChildControlLeaving(going); })});
+      {child, false, connect(child, &QObject::destroyed, this, [this](QObject* going) { ChildControlLeaving(going, true); })});
   ControlsListChanged(child, true);
 }
 
-void TVlExCustomEdit::ChildControlLeaving(QObject* child) {
+bool TVlExCustomEdit::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ParentAboutToChange) ChildControlLeaving(watched, false);
+  return QLineEdit::eventFilter(watched, event);
+}
+
+void TVlExCustomEdit::ChildControlLeaving(QObject* child, bool destroyed) {
   const auto found = std::find_if(FControls.begin(), FControls.end(), [child](const TChildControl& each) {
     return each.control == child;
   });
   if (found == FControls.end() || found->leaving) return;
   found->leaving = true;
-  ControlsListChanging(child, false);
+  if (!destroyed) child->removeEventFilter(this);
+  ControlsListChanged(child, false);
 }
 
 void TVlExCustomEdit::ChildControlRemoved(QObject* child) {
-  ChildControlLeaving(child);  // may change the list: looked up afterwards
+  ChildControlLeaving(child, false);  // may change the list: looked up afterwards
   const auto found = std::find_if(FControls.begin(), FControls.end(), [child](const TChildControl& each) {
     return each.control == child;
   });
   if (found == FControls.end()) return;
   disconnect(found->destroying);
   FControls.erase(found);
-  ControlsListChanged(child, false);
+  ControlsListChanging(child, false);
 }
 
 bool TVlExCustomEdit::ApplyDlgCodes(QKeyEvent& event) {

@@ -62,13 +62,18 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
   // Text from a drop or a middle-click paste, inserted at the cursor like a paste.
   virtual void InsertExternalText(const QString& text);
   void ParentColorChanged() override;
-  // A child control was added (inserting) or removed. A control that is being destroyed
-  // is no widget any more when it leaves: only its address is left to compare.
+  // The two calls around a change of the child controls, named as the toolkit's messages
+  // pair them: an insert is ControlsListChanging(control, true), then
+  // ControlsListChanged(control, true); a removal is ControlsListChanged(control, false)
+  // while the control is still a child (being destroyed: then no widget any more, only
+  // its address to compare; or about to get another parent, which Qt tells of a control
+  // that has its window), then ControlsListChanging(control, false) once it is gone. Qt
+  // tells a parent of a new child only once it is one, so both calls of an insert come
+  // then, as do both of a removal Qt told nothing of before.
   virtual void ControlsListChanged(QObject* control, bool inserting) { (void)control, (void)inserting; }
-  // A child control is about to be added (inserting) or removed. A control being
-  // destroyed is announced while it is still a child. Qt tells an edit of any other
-  // change only once it is made, so this comes then, right before ControlsListChanged.
   virtual void ControlsListChanging(QObject* control, bool inserting) { (void)control, (void)inserting; }
+  // Sees a child control about to get another parent.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // May change which keys the edit takes (kEditDlgCodes to begin with); a set without
   // dcNative replaces the edit's own handling of Tab, Enter, Esc, arrows and characters.
   virtual void GetDlgCode(TDlgCodes& codes) { (void)codes; }
@@ -108,12 +113,12 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
   THintWindowClass FHintWindowClass;
   // The child widgets, to know them when they go; leaving: announced as going.
   struct TChildControl {
-    const QObject* control;
-    bool leaving;
+    QObject* control;
+    bool leaving;  // announced as leaving; it no longer passes its events by the edit
     QMetaObject::Connection destroying;
   };
   void ChildControlAdded(QObject* child);
-  void ChildControlLeaving(QObject* child);
+  void ChildControlLeaving(QObject* child, bool destroyed);
   void ChildControlRemoved(QObject* child);
   std::vector<TChildControl> FControls;
   bool FMouseOver = false;

@@ -3,14 +3,17 @@
 
 #include "dragdrop/ClipboardFormatNames.h"
 #include "dragdrop/DropTarget.h"
+#include "dragdrop/GraphicsFormats.h"
 #include "dragdrop/SimpleClipboardFormat.h"
 
 #include <QCursor>
 #include <QDropEvent>
+#include <QImage>
 #include <QRect>
 #include <QUrl>
 
 #include <cstring>
+#include <limits>
 
 namespace veltrum::dragdrop {
 
@@ -67,13 +70,20 @@ std::shared_ptr<TMimeDataObject> TMimeDataObject::Snapshot(const QMimeData& mime
     utf8.append('\0');
     formats.emplace_back(CF_TEXT, Bytes(utf8));
   }
+  std::uint16_t picture = 0;
   for (const QString& mime : mimeData.formats()) {
     if (mime == QLatin1String("text/uri-list") || mime.startsWith(QLatin1String("text/plain"))) continue;
     std::uint16_t id = ClipboardFormatOfMimeType(mime);
     if (!id) id = RegisterClipboardFormat(mime);
-    if (id) formats.emplace_back(id, Bytes(mimeData.data(mime)));
+    if (!id) continue;
+    formats.emplace_back(id, Bytes(mimeData.data(mime)));
+    // A picture travels as an image file's bytes; the first one the source names stands
+    // for the device-independent bitmap (an enhanced metafile is a format of its own).
+    if (!picture && id != CF_ENHMETAFILE && mime.startsWith(QLatin1String("image/"))) picture = id;
   }
-  return std::make_shared<TMimeDataObject>(std::move(formats));
+  auto object = std::make_shared<TMimeDataObject>(std::move(formats));
+  object->pictureSource_ = picture;
+  return object;
 }
 
 TMimeDataObject::TMimeDataObject(std::vector<std::pair<std::uint16_t, std::vector<std::byte>>> formats)
@@ -85,16 +95,31 @@ const std::vector<std::byte>* TMimeDataObject::Find(std::uint16_t format) const 
   return nullptr;
 }
 
+bool TMimeDataObject::OffersPicture() const { return pictureSource_ && !Find(CF_DIB); }
+
+const std::vector<std::byte>& TMimeDataObject::Picture() const {
+  std::call_once(pictureDecoded_, [this] {
+    const std::vector<std::byte>* bytes = Find(pictureSource_);
+    if (!bytes || bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return;
+    const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()));
+    picture_ = BitmapToPackedDIB(image);
+  });
+  return picture_;
+}
+
 HRESULT TMimeDataObject::QueryGetData(const TFormatEtc& format) {
-  if (!Find(format.cfFormat)) return DV_E_FORMATETC;
+  if (!Find(format.cfFormat) && !(format.cfFormat == CF_DIB && OffersPicture())) return DV_E_FORMATETC;
   return format.tymed & TYMED_HGLOBAL ? S_OK : DV_E_TYMED;
 }
 
 HRESULT TMimeDataObject::GetData(const TFormatEtc& format, TStgMedium& medium) {
   HRESULT query = QueryGetData(format);
   if (query != S_OK) return query;
+  const std::vector<std::byte>* bytes = Find(format.cfFormat);
+  if (!bytes) bytes = &Picture();
+  if (bytes->empty() && format.cfFormat == CF_DIB) return DV_E_FORMATETC;  // no image Qt can read
   medium.Release();
-  medium.hGlobal = *Find(format.cfFormat);
+  medium.hGlobal = *bytes;
   medium.tymed = TYMED_HGLOBAL;
   return S_OK;
 }
@@ -121,6 +146,7 @@ HRESULT TMimeDataObject::EnumFormatEtc(TDataDirectionFlag direction, std::vector
   formats.clear();
   if (direction != TDataDirectionFlag::Get) return E_NOTIMPL;
   for (const auto& entry : formats_) formats.push_back({entry.first, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL});
+  if (OffersPicture()) formats.push_back({CF_DIB, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL});
   return S_OK;
 }
 

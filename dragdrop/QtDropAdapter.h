@@ -54,7 +54,15 @@ class TMimeDataObject : public IDataObject {
 
  private:
   const std::vector<std::byte>* Find(std::uint16_t format) const;
+  bool OffersPicture() const;
+  // The picture an image MIME type carries, as a device-independent bitmap (CF_DIB):
+  // decoded once, when first asked for, since a drop of files never needs it; empty when
+  // the image cannot be read.
+  const std::vector<std::byte>& Picture() const;
   std::vector<std::pair<std::uint16_t, std::vector<std::byte>>> formats_;
+  std::uint16_t pictureSource_ = 0;  // the format holding the image's own bytes, or none
+  mutable std::once_flag pictureDecoded_;
+  mutable std::vector<std::byte> picture_;
   mutable std::mutex writtenLock_;
   std::map<std::uint16_t, std::vector<std::byte>> written_;
 };

@@ -9,6 +9,8 @@
 
 #include <QMetaObject>
 
+#include "platform/Threads.h"
+
 namespace veltrum::dragdrop {
 
 bool TCustomDropTarget::FetchDropData(std::uint32_t effect) {
@@ -27,7 +29,7 @@ bool TCustomDropTarget::StartAsyncTransfer(std::uint32_t effect, const std::shar
     if (OnStartAsyncTransfer) OnStartAsyncTransfer();
     WaitForTransfer();  // a previous worker has finished its body by now
     isAsync_ = true;
-    transferThread_ = std::thread(&TCustomDropTarget::RunTransfer, this, dataObject_, async, effect);
+    transferThread_ = platform::StartThread(&TCustomDropTarget::RunTransfer, this, dataObject_, async, effect);
     return true;
   } catch (...) {
     // Without a worker nothing would ever end the transfer, so the flag goes back too.
@@ -47,10 +49,15 @@ void TCustomDropTarget::RunTransfer(IDataObjectPtr dataObject, std::shared_ptr<I
   } catch (...) {
     result = E_UNEXPECTED;
   }
-  async->EndOperation(result, effect);
-  dataObject.reset();
-  async.reset();
-  QMetaObject::invokeMethod(uiContext_.get(), [this] { AsyncTransferDone(); }, Qt::QueuedConnection);
+  try {
+    async->EndOperation(result, effect);
+    dataObject.reset();
+    async.reset();
+    QMetaObject::invokeMethod(uiContext_.get(), [this] { AsyncTransferDone(); }, Qt::QueuedConnection);
+  } catch (...) {
+    // No memory left to end the transfer or hand its end over: nothing may leave the
+    // transfer thread's body; the next drop waits for this thread first.
+  }
 }
 
 void TCustomDropTarget::AsyncTransferDone() {

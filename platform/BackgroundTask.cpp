@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/DebugLog.h"
+#include "platform/Threads.h"
 
 namespace veltrum::platform {
 
@@ -20,16 +21,21 @@ BackgroundTask::BackgroundTask(std::shared_ptr<MainThread> mainThread, std::func
     } catch (...) {
       error = std::current_exception();
     }
-    mainThread->Post([weak, error] {
-      const std::shared_ptr<std::function<void()>> done = weak.lock();
-      if (!done || !*done) return;
-      const std::function<void()> end = std::exchange(*done, nullptr);
-      if (error) std::rethrow_exception(error);
-      end();
-    });
+    try {
+      mainThread->Post([weak, error] {
+        const std::shared_ptr<std::function<void()>> done = weak.lock();
+        if (!done || !*done) return;
+        const std::function<void()> end = std::exchange(*done, nullptr);
+        if (error) std::rethrow_exception(error);
+        end();
+      });
+    } catch (const std::exception& e) {
+      // No memory left to hand the end over: nothing may leave a thread's body.
+      DebugLog(std::string("The end of work off the window's thread could not be handed over: ") + e.what());
+    }
   };
   try {
-    thread_ = std::thread(run);
+    thread_ = StartThread(run);
   } catch (const std::system_error& e) {
     DebugLog(std::string("No thread could be started for work off the window's thread; it runs on it: ") + e.what());
     run();

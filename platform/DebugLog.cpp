@@ -1,5 +1,6 @@
 #include "platform/DebugLog.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -17,10 +18,15 @@ std::atomic<bool> DebugLogEnabled{false};
 
 namespace {
 
+// Runs started in one second share their start time; more of them than this are not.
+constexpr int kMaxRunsInOneSecond = 1000;
+
 struct LogState {
   std::mutex lock;
   std::string folder;
-  std::string fileName;
+  std::string stem;      // the name from the start time, without ".log"
+  std::string fileName;  // the stem's, until the first line claims the file
+  bool claimed = false;
   bool failureReported = false;
 };
 
@@ -34,7 +40,29 @@ void InitLocked(LogState& state) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &start);
   state.folder = platform::JoinPath(platform::UserConfigFolder(), "Veltrum3/DebugLogs");
-  state.fileName = platform::JoinPath(state.folder, std::string("veltrumlog") + stamp + ".log");
+  state.stem = std::string("veltrumlog") + stamp;
+  state.fileName = platform::JoinPath(state.folder, state.stem + ".log");
+  state.claimed = false;
+}
+
+// Makes the run's file, new, under the first free name: the start time's, else with
+// "-2", "-3", ... after it, so that a run started in the second of another never writes
+// into that one's file. Whatever lies under a name taken (a link too) is left alone.
+bool ClaimFile(LogState& state) {
+  const WriteTarget logs = OpenFolderChain(state.folder, MissingFolders::Made);
+  if (!logs.Found()) return false;
+  for (int run = 1; run <= kMaxRunsInOneSecond; ++run) {
+    std::string name = state.stem;
+    if (run > 1) name.append(1, '-').append(std::to_string(run));
+    name.append(".log");
+    if (CreateNewFileAt(logs.folder.Get(), name)) {
+      state.fileName = platform::JoinPath(state.folder, name);
+      state.claimed = true;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 // The log's name is easy to guess: it is reached as every write is (WriteTarget.h), so
@@ -81,7 +109,8 @@ void DebugLog(std::string_view text, int level) noexcept {
     LogState& state = State();
     std::lock_guard guard(state.lock);
     if (state.fileName.empty()) InitLocked(state);
-    if (!AppendLine(state.fileName, line) && !state.failureReported) {
+    const bool written = (state.claimed || ClaimFile(state)) && AppendLine(state.fileName, line);
+    if (!written && !state.failureReported) {
       state.failureReported = true;
       std::fprintf(stderr, "Veltrum: cannot write the debug log %s\n", state.fileName.c_str());
     }

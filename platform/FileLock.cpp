@@ -34,17 +34,6 @@ UniqueFd OpenLockFileAt(int folder, const std::string& name, bool create) {
 
 UniqueFd OpenPrivateLockFile() { return UniqueFd(::memfd_create("lock", MFD_CLOEXEC)); }
 
-bool Lock(int fd, LockKind kind) {
-  const int operation = kind == LockKind::Shared ? LOCK_SH : LOCK_EX;
-  while (::flock(fd, operation) != 0)
-    if (errno != EINTR) return false;
-  return true;
-}
-
-bool TryLock(int fd, LockKind kind) {
-  return ::flock(fd, (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0;
-}
-
 void Unlock(int fd) { ::flock(fd, LOCK_UN); }
 
 bool ReadFirstByte(int fd, char& byte) { return ::pread(fd, &byte, 1, 0) == 1; }

@@ -20,12 +20,9 @@ UniqueFd OpenLockFileAt(int folder, const std::string& name, bool create);
 // process where no shared place can be had.
 UniqueFd OpenPrivateLockFile();
 
+// A lock is taken in BoundedWait.h, now or by a deadline: never without a bound.
 enum class LockKind { Shared, Exclusive };
 
-// Takes the lock, waiting as long as it takes (EINTR is retried); false on an error.
-bool Lock(int fd, LockKind kind);
-// Takes the lock only when it is free now; false with errno EWOULDBLOCK when it is not.
-bool TryLock(int fd, LockKind kind);
 void Unlock(int fd);
 
 // Reads or writes the lock file's first byte (the owner mark of a mutex).

@@ -121,12 +121,6 @@ bool RenameNoReplaceAt(int fromFolder, const std::string& from, int toFolder, co
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 bool RemoveFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
 
-bool CopyFileContents(const std::string& from, const std::string& to, bool overwrite) {
-  std::error_code error;
-  const auto options = overwrite ? std::filesystem::copy_options::overwrite_existing : std::filesystem::copy_options::none;
-  return std::filesystem::copy_file(from, to, options, error) && !error;
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
   return std::filesystem::equivalent(a, b, error) && !error;

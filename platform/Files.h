@@ -63,9 +63,6 @@ bool RenameNoReplace(const std::string& from, const std::string& to);
 // The same for names relative to open folders (AT_FDCWD: the working folder).
 bool RenameNoReplaceAt(int fromFolder, const std::string& from, int toFolder, const std::string& to);
 bool RemoveFile(const std::string& path);
-// Copies a file's contents (and permission bits) to `to`; with overwrite an existing
-// `to` is replaced, else the copy fails when it exists.
-bool CopyFileContents(const std::string& from, const std::string& to, bool overwrite);
 // Both paths name the same file (after links).
 bool SameFile(const std::string& a, const std::string& b);
 bool RemoveFolder(const std::string& path);

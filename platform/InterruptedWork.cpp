@@ -9,7 +9,7 @@ namespace veltrum::platform {
 std::vector<DeletionFailure> FinishInterruptedWork() {
   std::vector<DeletionFailure> told;
   ForEachRecord(detail::kDeleteRecordKind, [&told](ReadRecord& record) {
-    if (!record.running && detail::FinishLeftAsides(detail::AsidesOf(record.lines), told, record)) record.Finish();
+    if (!record.running && detail::FinishLeftAsides(record, told)) record.Finish();
   });
   ForEachRecord(detail::kTrashRecordKind, [](ReadRecord& record) {
     if (!record.running && detail::FinishLeftTrashMove(record.lines)) record.Finish();

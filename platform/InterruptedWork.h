@@ -16,8 +16,9 @@ namespace veltrum::platform {
 // Finishes it all; what went back, and what could not be finished with where it lies,
 // is told (a record that cannot be finished stays, for the next run to try again), and
 // so is what a delete had set aside in a folder no longer where it made it. A record
-// whose place cannot be reached now (its drive unplugged) stays untold, to be finished
-// once it can. Takes time in proportion to the records, on whatever thread calls it.
+// whose place cannot be reached now (its drive unplugged, another drive under the device
+// number it had) stays untold, to be finished once it can, under whatever device number
+// its drive comes back. Takes time in proportion to the records, on whatever thread calls it.
 std::vector<DeletionFailure> FinishInterruptedWork();
 
 }  // namespace veltrum::platform

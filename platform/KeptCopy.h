@@ -19,4 +19,10 @@ struct KeptCopy {
 // an earlier copy of that name.
 KeptCopy KeepCopyBeside(const std::string& path, std::string_view suffix);
 
+// Copies the regular file `from` to `to`, both reached as a write reaches them, the copy
+// written as every replacement is (FileReplace.h) with the owner, group and mode of
+// `from`. With overwrite an existing `to` is replaced, else the copy fails (EEXIST) when
+// it exists.
+bool CopyFileContents(const std::string& from, const std::string& to, bool overwrite);
+
 }  // namespace veltrum::platform

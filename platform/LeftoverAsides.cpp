@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/Files.h"
+#include "platform/detail/FileSystemIdentity.h"
 
 namespace veltrum::platform::detail {
 namespace {
@@ -18,13 +19,13 @@ bool Missing(int folder, const std::string& name) { return LinkStatusAt(folder, 
 
 LeftoverOutcome LeftoverAsides::Settle(int folder, const FileId& folderId, const std::string& name,
                                        std::uint64_t listing, std::string_view ownRecord) {
-  const Place place{folderId, name};
+  Place place{folderId, name};
   // This run's own, left holding what could not go back (told then): the next run's.
   if (own_.contains(place)) return LeftoverOutcome::Stays;
   const auto deadline = std::chrono::steady_clock::now() + kOtherDeleteWait;
   for (;;) {
     int error = 0;
-    const std::optional<std::string> record = RecordOf(place, listing, ownRecord, error);
+    const std::optional<std::string> record = RecordOf(folder, place, listing, ownRecord, error);
     if (IsDescriptorLimit(error)) return LeftoverOutcome::Limit;
     if (!record) return LeftoverOutcome::NotRecorded;
     // Finished by this run already, as far as it could be: what stays was told.
@@ -37,7 +38,7 @@ LeftoverOutcome LeftoverAsides::Settle(int folder, const FileId& folderId, const
     }
     if (!read.running) {
       settled_.insert(*record);
-      if (FinishLeftAsides(AsidesOf(read.lines), told_, read)) read.Finish();
+      if (FinishLeftAsides(read, told_)) read.Finish();
       return Missing(folder, name) ? LeftoverOutcome::Gone : LeftoverOutcome::Stays;
     }
     if (std::chrono::steady_clock::now() >= deadline) return LeftoverOutcome::Busy;
@@ -47,7 +48,7 @@ LeftoverOutcome LeftoverAsides::Settle(int folder, const FileId& folderId, const
   }
 }
 
-std::optional<std::string> LeftoverAsides::RecordOf(const Place& place, std::uint64_t listing,
+std::optional<std::string> LeftoverAsides::RecordOf(int folder, Place& place, std::uint64_t listing,
                                                     std::string_view ownRecord, int& error) {
   auto found = recorded_.find(place);
   if (found == recorded_.end() && listing > caughtUpAt_) {
@@ -55,14 +56,39 @@ std::optional<std::string> LeftoverAsides::RecordOf(const Place& place, std::uin
     caughtUpAt_ = listings_;
     found = recorded_.find(place);
   }
+  if (found == recorded_.end() && !recordedDevices_.empty()) {
+    if (const std::optional<Place> elsewhere = RecordedElsewhere(folder, place, listing)) {
+      place = *elsewhere;
+      found = recorded_.find(place);
+    }
+  }
   if (found == recorded_.end()) return std::nullopt;
   return found->second;
+}
+
+std::optional<LeftoverAsides::Place> LeftoverAsides::RecordedElsewhere(int folder, const Place& place,
+                                                                       std::uint64_t listing) {
+  if (identityListing_ != listing) {
+    identityListing_ = listing;
+    listedIdentity_ = FileSystemIdentity(folder);
+  }
+  const auto devices = recordedDevices_.find(listedIdentity_);
+  if (listedIdentity_.empty() || devices == recordedDevices_.end()) return std::nullopt;
+  for (const std::uint64_t device : devices->second) {
+    const Place then{{device, place.folder.inode}, place.name};
+    if (device != place.folder.device && recorded_.contains(then)) return then;
+  }
+  return std::nullopt;
 }
 
 int LeftoverAsides::CatchUp(std::string_view ownRecord) {
   return follower_.Update(ownRecord, [this](const std::string& record, const std::vector<RecordLine>& lines) {
     RecordedAsides& asides = records_[record];
     for (const RecordLine& line : lines) {
+      if (std::optional<RecordedFileSystems::Noted> noted = RecordedFileSystems::NotedBy(line)) {
+        recordedDevices_[std::move(noted->identity)].insert(noted->device);
+        continue;
+      }
       const RecordedAside* aside = asides.Take(line);
       if (!aside) continue;
       const Place place{aside->parentId, aside->name};

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/DebugLog.h"
+#include "platform/Threads.h"
 
 namespace veltrum::platform {
 namespace {
@@ -36,10 +37,11 @@ MountTableWatch::MountTableWatch(std::shared_ptr<MainThread> mainThread, std::fu
   }
   Consume(table_.Get());
   try {
-    worker_ = std::thread([this] { Wait(); });
+    worker_ = StartThread([this] { Wait(); });
   } catch (const std::system_error& e) {
-    // A limit on threads or memory: the drive list is not refreshed on its own, as above.
-    DebugLog("Mount table not watched: " + mountTable + ": " + e.what());
+    // A limit on threads or memory: the drive list is not refreshed on its own.
+    failure_ = e.what();
+    DebugLog("Mount table not watched: " + mountTable + ": " + failure_);
   }
 }
 
@@ -61,10 +63,16 @@ void MountTableWatch::Wait() {
     if (fds[1].revents != 0) return;
     if ((fds[0].revents & (POLLPRI | POLLERR)) == 0) continue;
     Consume(table_.Get());
-    mainThread_->Post([weak = std::weak_ptr<std::function<void()>>(onChange_)] {
-      const std::shared_ptr<std::function<void()>> onChange = weak.lock();
-      if (onChange && *onChange) (*onChange)();
-    });
+    try {
+      mainThread_->Post([weak = std::weak_ptr<std::function<void()>>(onChange_)] {
+        const std::shared_ptr<std::function<void()>> onChange = weak.lock();
+        if (onChange && *onChange) (*onChange)();
+      });
+    } catch (const std::exception& e) {
+      // No memory to hand the change over: nothing may leave a thread's body; the next
+      // change is handed over again.
+      DebugLog(std::string("Mount table change not handed over: ") + e.what());
+    }
   }
 }
 

@@ -6,7 +6,8 @@
 // each change to the MainThread; the worker never touches the caller's data. Made and
 // destroyed on the user-interface thread; the destructor wakes and joins the worker, and
 // a change posted before that but run after it is dropped. Where the table cannot be
-// opened the watch is inert (Active() false), which is no error.
+// opened the watch is inert (Active() false), which is no error; a worker that cannot
+// start is one (Failure()), for the caller to tell.
 #pragma once
 
 #include <functional>
@@ -30,6 +31,9 @@ class MountTableWatch {
   MountTableWatch& operator=(const MountTableWatch&) = delete;
 
   bool Active() const { return worker_.joinable(); }
+  // Why the table is not followed although it could be read: its worker could not start
+  // (a limit on threads or memory). Empty otherwise.
+  const std::string& Failure() const { return failure_; }
 
  private:
   void Wait();  // the worker
@@ -39,6 +43,7 @@ class MountTableWatch {
   std::shared_ptr<std::function<void()>> onChange_;
   UniqueFd table_;
   UniqueFd wake_;  // an eventfd the destructor writes
+  std::string failure_;
   std::thread worker_;
 };
 

@@ -16,6 +16,7 @@
 //   - ReplacementTemporaries.h  the replacements' temporary files, and those killed writers left
 //   - KeptCopy.h         a copy kept beside a file, in its own folder and as open as it
 //   - FileLock.h         flock-based lock files
+//   - BoundedWait.h      the one home of waits: lock files taken by a deadline, condition waits
 //   - LockFolder.h       where one user's processes share lock files: a folder theirs alone
 //   - OwnFolder.h        a folder of the user's own in an open folder: made 0700, no link
 //   - HugePageChunk.h    large zero-filled chunks on huge pages
@@ -23,6 +24,8 @@
 //   - Process.h          the executable, arguments, user, machine, thread priority
 //   - ProcessEnd.h       ending the process without its teardown, once its outputs are closed
 //   - ProcessLimits.h    the threads and descriptors the machine's limits leave the process
+//   - Threads.h          the one home of starting threads: a start that fails raises one error
+//   - PerThread.h        values of each thread's own, freed at its end without the C library's memory
 //   - PhaseLog.h         a run's phases with their faults and processor time, when asked
 //   - DebugLog.h         the --debug log file
 //   - ShownInput.h       outside text as messages show it: controls escaped, shortened
@@ -58,6 +61,7 @@
 #include "platform/AlignedBuffer.h"
 #include "platform/AsciiText.h"
 #include "platform/BackgroundTask.h"
+#include "platform/BoundedWait.h"
 #include "platform/DataFile.h"
 #include "platform/DayCount.h"
 #include "platform/DebugLog.h"
@@ -90,6 +94,7 @@
 #include "platform/NtfsVolume.h"
 #include "platform/OwnFolder.h"
 #include "platform/PathParts.h"
+#include "platform/PerThread.h"
 #include "platform/PhaseLog.h"
 #include "platform/PrivateFolder.h"
 #include "platform/PortableDevices.h"
@@ -101,6 +106,7 @@
 #include "platform/SeenFolder.h"
 #include "platform/SeenPath.h"
 #include "platform/ShownInput.h"
+#include "platform/Threads.h"
 #include "platform/Trash.h"
 #include "platform/TrashFolder.h"
 #include "platform/UniqueFd.h"

@@ -100,6 +100,7 @@ class SetAsideRemoval::Folder {
   // Makes the folder under a fresh name, each name recorded before it is made.
   bool Make(const std::string& recordedParent) {
     mark_ = ".mark-" + RandomLetters(kMarkRandomLength);
+    if (!record_.NoteFileSystem(parent_.Get())) return false;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
       name_ = std::string(kSetAsidePrefix) + std::to_string(CurrentProcessId()) + "-" +
               RandomLetters(kNameRandomLength);

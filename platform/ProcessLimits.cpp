@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/BoundedWait.h"
 #include "platform/DirectoryReader.h"
 #include "platform/Process.h"
+#include "platform/Threads.h"
 
 namespace veltrum::platform {
 
@@ -22,10 +24,10 @@ unsigned ThreadsStartable(unsigned wanted) {
   threads.reserve(wanted);
   try {
     for (unsigned i = 0; i < wanted; ++i) {
-      threads.emplace_back([&] {
+      threads.push_back(StartThread([&] {
         std::unique_lock hold(lock);
-        released.wait(hold, [&] { return done; });
-      });
+        AwaitOwnThreads(released, hold, [&] { return done; });
+      }));
     }
   } catch (const std::system_error&) {
     // The limit: as many as were started are what the process may have.

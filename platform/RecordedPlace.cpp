@@ -9,26 +9,35 @@
 
 namespace veltrum::platform::detail {
 
-RecordedPlace ReachRecordedFolder(const std::string& path, const FileId& id) {
+RecordedPlace ReachRecordedFolder(const std::string& path, const FileId& id, const RecordedFileSystems& fileSystems) {
+  RecordedPlace reached;
+  const auto judged = [&reached](PlaceNow now, int error) {
+    reached.now = now;
+    reached.error = error;
+    return std::move(reached);
+  };
   WriteTarget place = OpenFolderChain(path, MissingFolders::Refused);
   if (place.Found()) {
+    if (!fileSystems.Holds(place.folder.Get(), id.device)) return judged(PlaceNow::Unreachable, ESTALE);
     const FileFacts facts = StatusOfOpen(place.folder.Get());
-    if (FileId{facts.device, facts.inode} == id) return {PlaceNow::Reached, std::move(place.folder), 0};
-    return {facts.device == id.device ? PlaceNow::Elsewhere : PlaceNow::Unreachable, UniqueFd(), ESTALE};
+    if (facts.inode != id.inode) return judged(PlaceNow::Elsewhere, ESTALE);
+    reached.folder = std::move(place.folder);
+    reached.device = {id.device, facts.device};
+    return judged(PlaceNow::Reached, 0);
   }
-  if (!place.foreignLink.empty()) return {PlaceNow::Elsewhere, UniqueFd(), ESTALE};  // another user's link now
-  if (IsDescriptorLimit(place.error)) return {PlaceNow::Limit, UniqueFd(), place.error};
-  if (place.error != ENOENT && place.error != ENOTDIR) return {PlaceNow::Unreachable, UniqueFd(), place.error};
+  if (!place.foreignLink.empty()) return judged(PlaceNow::Elsewhere, ESTALE);  // another user's link now
+  if (IsDescriptorLimit(place.error)) return judged(PlaceNow::Limit, place.error);
+  if (place.error != ENOENT && place.error != ENOTDIR) return judged(PlaceNow::Unreachable, place.error);
   // Not on its path any more: whether its file system is still there tells moved or
   // removed from not mounted, by the nearest folder above that is there.
   for (std::string_view above = FolderOf(std::string_view(path));; above = FolderOf(above)) {
     const WriteTarget ancestor = OpenFolderChain(std::string(above), MissingFolders::Refused);
     if (ancestor.Found()) {
-      const bool sameFileSystem = StatusOfOpen(ancestor.folder.Get()).device == id.device;
-      return {sameFileSystem ? PlaceNow::Elsewhere : PlaceNow::Unreachable, UniqueFd(), ENOENT};
+      const bool sameFileSystem = fileSystems.Holds(ancestor.folder.Get(), id.device);
+      return judged(sameFileSystem ? PlaceNow::Elsewhere : PlaceNow::Unreachable, ENOENT);
     }
-    if (IsDescriptorLimit(ancestor.error)) return {PlaceNow::Limit, UniqueFd(), ancestor.error};
-    if (above == "/" || above == ".") return {PlaceNow::Unreachable, UniqueFd(), ENOENT};
+    if (IsDescriptorLimit(ancestor.error)) return judged(PlaceNow::Limit, ancestor.error);
+    if (above == "/" || above == ".") return judged(PlaceNow::Unreachable, ENOENT);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/DirectoryReader.h"
+#include "platform/BoundedWait.h"
 #include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/MessageText.h"
@@ -76,7 +77,8 @@ bool IsLeftBehind(int folder, const std::string& name) {
   return TryLock(file.Get(), LockKind::Exclusive);
 }
 
-// A temporary file's record: before the file is made, its folder, name and the moment,
+// A temporary file's record: the identity of the folder's file system
+// (platform/WorkRecords.h), before the file is made its folder, name and the moment,
 //   temporary FOLDER-DEVICE FOLDER-INODE NAME MADE-AFTER
 // (again for each name tried), and once it is made, which file it is:
 //   made DEVICE INODE BORN         (BORN "none" where the file system keeps none)
@@ -86,9 +88,11 @@ struct RecordedTemporary {
   std::int64_t madeAfter = 0;
   std::optional<MadeId> file;
 
-  // The folder's entry `entry`, now `now`, is the recorded file.
-  bool Names(const std::string& entry, const MadeId& now) const {
-    return file ? now == *file : entry == name && BornSince(now, madeAfter);
+  // The folder's entry `entry`, now `now`, is the recorded file, its device numbered as
+  // `device` says.
+  bool Names(const std::string& entry, const MadeId& now, const RecordedDevice& device) const {
+    if (!file) return entry == name && BornSince(now, madeAfter);
+    return now == MadeId{device.Now(file->device), file->inode, file->born};
   }
 };
 
@@ -129,9 +133,12 @@ void ForEachRecordedLeftover(int folder,
     if (record.running) return;
     const std::optional<RecordedTemporary> recorded = TemporaryOf(record.lines);
     if (!recorded) return record.Finish();  // its writer ended before it recorded anything
-    if (recorded->folder != FileId{here.device, here.inode}) return;
+    // Its drive may be back under another device number.
+    if (recorded->folder.inode != here.inode) return;
+    if (!RecordedFileSystems(record.lines).Holds(folder, recorded->folder.device)) return;
+    const RecordedDevice device{recorded->folder.device, here.device};
     const auto found = std::find_if(ours.begin(), ours.end(), [&](const auto& entry) {
-      return recorded->Names(entry.first, entry.second);
+      return recorded->Names(entry.first, entry.second, device);
     });
     if (found == ours.end()) return record.Finish();
     take(found->first, record);
@@ -147,6 +154,7 @@ UniqueFd CreateReplacementTemporary(int folder, std::string_view targetName, std
   // same part of it.
   const std::size_t room = kMaxNameBytes - kWholePrefix.size() - pid.size() - kRandomLength - 2;
   record = WorkRecord::Begin(kTemporaryRecordKind);  // none where it cannot be kept: the file then proves nothing
+  record.NoteFileSystem(folder);
   const FileFacts where = StatusOfOpen(folder);
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = ComposeOwnName(kPrefix, CurrentProcessId(), RandomLetters(kRandomLength), targetName.substr(0, room));

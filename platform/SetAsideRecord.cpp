@@ -156,10 +156,20 @@ void TellNotFound(const RecordedAside& recorded, int parent, std::vector<Deletio
                       .Text(recorded.name)});
 }
 
+// The recorded identities as the file system has them now, its drive perhaps back under
+// another device number.
+void NameAsNow(RecordedAside& recorded, const RecordedPlace& parent) {
+  recorded.parentId = parent.Now(recorded.parentId);
+  if (recorded.id) recorded.id = parent.Now(*recorded.id);
+  for (auto& [name, item] : recorded.items) item.id = parent.Now(item.id);
+}
+
 // One folder; true when nothing of it is left to finish (its record learns so).
-bool FinishLeftAside(const RecordedAside& recorded, std::vector<DeletionFailure>& told, ReadRecord& record) {
+bool FinishLeftAside(RecordedAside& recorded, const RecordedFileSystems& fileSystems,
+                     std::vector<DeletionFailure>& told, ReadRecord& record) {
   const std::string where = JoinPath(recorded.parentPath, recorded.name);
-  const RecordedPlace parent = ReachRecordedFolder(recorded.parentPath, recorded.parentId);
+  const RecordedPlace parent = ReachRecordedFolder(recorded.parentPath, recorded.parentId, fileSystems);
+  if (parent.now == PlaceNow::Reached) NameAsNow(recorded, parent);
   int error = parent.error;
   const UniqueFd aside = parent.folder ? OpenFolderAt(parent.folder.Get(), recorded.name.c_str(), error) : UniqueFd();
   if (parent.now == PlaceNow::Limit || IsDescriptorLimit(error)) {
@@ -205,17 +215,13 @@ const RecordedAside* RecordedAsides::Take(const RecordLine& line) {
   return &aside;
 }
 
-std::vector<RecordedAside> AsidesOf(const std::vector<RecordLine>& lines) {
+bool FinishLeftAsides(ReadRecord& record, std::vector<DeletionFailure>& told) {
   RecordedAsides asides;
-  for (const RecordLine& line : lines) asides.Take(line);
-  return asides.TakeAll();
-}
-
-bool FinishLeftAsides(const std::vector<RecordedAside>& asides, std::vector<DeletionFailure>& told,
-                      ReadRecord& record) {
+  for (const RecordLine& line : record.lines) asides.Take(line);
+  const RecordedFileSystems fileSystems(record.lines);
   bool finished = true;
-  for (const RecordedAside& aside : asides) {
-    if (!aside.gone && !FinishLeftAside(aside, told, record)) finished = false;
+  for (RecordedAside& aside : asides.TakeAll()) {
+    if (!aside.gone && !FinishLeftAside(aside, fileSystems, told, record)) finished = false;
   }
   return finished;
 }

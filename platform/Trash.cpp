@@ -66,6 +66,7 @@ std::string CandidateName(const std::string& name, int attempt) {
 std::string ReserveName(const TrashFolder& trash, const std::string& name, const std::string& text,
                         WorkRecord& record) {
   const FileFacts infoFolder = StatusOfOpen(trash.info.Get());
+  record.NoteFileSystem(trash.info.Get());
   for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
     const std::string candidate = CandidateName(name, attempt);
     if (LinkStatusAt(trash.files.Get(), candidate).kind != FileKind::Missing) continue;

@@ -18,24 +18,29 @@
 namespace veltrum::platform::detail {
 namespace {
 
-// The information file the record names `name`, as it is in the open info folder: made by
-// the move (its recorded identity, or born after MADE-AFTER where it was not recorded yet).
-bool IsRecordedInfo(int info, const std::string& name, std::int64_t madeAfter, const std::vector<RecordLine>& lines) {
+// The information file the record names `name`, as it is in the info folder reached: made
+// by the move (its recorded identity, or born after MADE-AFTER where it was not recorded
+// yet).
+bool IsRecordedInfo(const RecordedPlace& info, const std::string& name, std::int64_t madeAfter,
+                    const std::vector<RecordLine>& lines) {
   const std::string infoName = name + std::string(kInfoSuffix);
-  const FileFacts now = LinkStatusAt(info, infoName);
+  const FileFacts now = LinkStatusAt(info.folder.Get(), infoName);
   if (now.kind != FileKind::Regular || now.owner != EffectiveUserId()) return false;
   for (const RecordLine& line : lines) {
     if (line.size() == 4 && line[0] == "made" && line[1] == name) {
-      return RecordNumberOf(line[2]) == now.device && RecordNumberOf(line[3]) == now.inode;
+      const std::optional<std::uint64_t> device = RecordNumberOf(line[2]);
+      const std::optional<std::uint64_t> inode = RecordNumberOf(line[3]);
+      return device && inode && info.Now(FileId{*device, *inode}) == FileId{now.device, now.inode};
     }
   }
-  const std::optional<MadeId> made = MadeIdAt(info, infoName);
+  const std::optional<MadeId> made = MadeIdAt(info.folder.Get(), infoName);
   return made && BornSince(*made, madeAfter);
 }
 
 }  // namespace
 
 bool FinishLeftTrashMove(const std::vector<RecordLine>& lines) {
+  const RecordedFileSystems fileSystems(lines);
   bool finished = true;
   for (const RecordLine& line : lines) {
     if (line.size() != 6 || line[0] != "info") continue;
@@ -43,7 +48,8 @@ bool FinishLeftTrashMove(const std::vector<RecordLine>& lines) {
     const std::optional<std::uint64_t> folderInode = RecordNumberOf(line[2]);
     const std::optional<std::uint64_t> madeAfter = RecordNumberOf(line[5]);
     if (!folderDevice || !folderInode || !madeAfter) continue;
-    const RecordedPlace info = ReachRecordedFolder(JoinPath(line[3], "info"), {*folderDevice, *folderInode});
+    const RecordedPlace info =
+        ReachRecordedFolder(JoinPath(line[3], "info"), {*folderDevice, *folderInode}, fileSystems);
     if (info.now == PlaceNow::Unreachable || info.now == PlaceNow::Limit) {
       // Its drive may come back, with the information file on it.
       DebugLog("An interrupted move's Trash is kept for when it can be reached again: " + line[3] + ": " +
@@ -59,7 +65,7 @@ bool FinishLeftTrashMove(const std::vector<RecordLine>& lines) {
       continue;
     }
     const std::string& name = line[4];
-    if (!IsRecordedInfo(info.folder.Get(), name, std::int64_t(*madeAfter), lines)) continue;
+    if (!IsRecordedInfo(info, name, std::int64_t(*madeAfter), lines)) continue;
     if (LinkStatusAt(files.Get(), name).kind != FileKind::Missing) continue;  // the move happened
     RemoveFileAt(info.folder.Get(), name + std::string(kInfoSuffix));
     DebugLog("An interrupted move's Trash information file was removed: " +

@@ -12,12 +12,14 @@
 
 #include "platform/DataFile.h"
 #include "platform/DirectoryReader.h"
+#include "platform/BoundedWait.h"
 #include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/RandomLetters.h"
 #include "platform/WriteTarget.h"
+#include "platform/detail/FileSystemIdentity.h"
 
 namespace veltrum::platform {
 namespace {
@@ -162,6 +164,25 @@ std::int64_t BirthClockNow() {
 
 bool BornSince(const MadeId& made, std::int64_t moment) { return made.born >= 0 && made.born >= moment; }
 
+std::optional<RecordedFileSystems::Noted> RecordedFileSystems::NotedBy(const RecordLine& line) {
+  if (line.size() != 3 || line[0] != "filesystem") return std::nullopt;
+  const std::optional<std::uint64_t> device = RecordNumberOf(line[1]);
+  if (!device) return std::nullopt;
+  return Noted{*device, line[2]};
+}
+
+RecordedFileSystems::RecordedFileSystems(const std::vector<RecordLine>& lines) {
+  for (const RecordLine& line : lines) {
+    if (std::optional<Noted> noted = NotedBy(line)) identities_.try_emplace(noted->device, std::move(noted->identity));
+  }
+}
+
+bool RecordedFileSystems::Holds(int fd, std::uint64_t device) const {
+  const auto noted = identities_.find(device);
+  if (noted == identities_.end()) return StatusOfOpen(fd).device == device;
+  return detail::FileSystemIdentity(fd) == noted->second;
+}
+
 std::string RecordNumber(std::uint64_t value) { return std::to_string(value); }
 
 std::optional<std::uint64_t> RecordNumberOf(std::string_view field) {
@@ -198,6 +219,16 @@ bool WorkRecord::Add(std::initializer_list<std::string_view> fields) {
   }
   // One write: a line is in the record whole or, after a kill, not at all.
   return WriteAll(file_.Get(), LineOf(fields));
+}
+
+bool WorkRecord::NoteFileSystem(int fd) {
+  const FileFacts facts = StatusOfOpen(fd);
+  if (facts.kind == FileKind::Missing) return false;
+  if (std::find(notedDevices_.begin(), notedDevices_.end(), facts.device) != notedDevices_.end()) return true;
+  const std::string identity = detail::FileSystemIdentity(fd);
+  if (!identity.empty() && !Add({"filesystem", RecordNumber(facts.device), identity})) return false;
+  notedDevices_.push_back(facts.device);
+  return true;
 }
 
 void WorkRecord::Finish() {

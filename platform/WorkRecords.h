@@ -56,6 +56,41 @@ bool BornSince(const MadeId& made, std::int64_t moment);
 // One line of a record: its fields, any bytes (a file name, a path).
 using RecordLine = std::vector<std::string>;
 
+// A device number a record names, and the number its file system has now: the same,
+// unless its drive came back under another.
+struct RecordedDevice {
+  std::uint64_t recorded = 0;
+  std::uint64_t now = 0;
+
+  // A device number of the record as the disk has it now.
+  std::uint64_t Now(std::uint64_t device) const { return device == recorded ? now : device; }
+};
+
+// What a record's lines say of the file systems its device numbers name
+// (WorkRecord::NoteFileSystem), so that a reader knows a file system again under another
+// device number, and tells it from another that has the recorded number now:
+//   filesystem DEVICE IDENTITY     before the first line naming DEVICE
+class RecordedFileSystems {
+ public:
+  // A file system a line notes: the device number it had, and its identity.
+  struct Noted {
+    std::uint64_t device = 0;
+    std::string identity;
+  };
+  // What the line notes, when it is such a line.
+  static std::optional<Noted> NotedBy(const RecordLine& line);
+
+  explicit RecordedFileSystems(const std::vector<RecordLine>& lines);
+  // The file system of the open file `fd` is the one the record names `device`: the
+  // recorded identity (platform/detail/FileSystemIdentity.h), under whatever number; where the
+  // record noted none (made before identities were noted, or of a file system that
+  // gives none), the same number.
+  bool Holds(int fd, std::uint64_t device) const;
+
+ private:
+  std::unordered_map<std::uint64_t, std::string> identities_;  // by recorded device
+};
+
 // Number fields of a record line.
 std::string RecordNumber(std::uint64_t value);
 std::optional<std::uint64_t> RecordNumberOf(std::string_view field);
@@ -73,6 +108,10 @@ class WorkRecord {
   const std::string& Name() const { return name_; }
   // Appends one line; false with errno set.
   bool Add(std::initializer_list<std::string_view> fields);
+  // Notes, once for each file system, what the file system of the open file `fd` says of
+  // its identity (RecordedFileSystems), before a line names its device; false with errno
+  // set.
+  bool NoteFileSystem(int fd);
   // The work is done: the record goes.
   void Finish();
 
@@ -80,6 +119,7 @@ class WorkRecord {
   UniqueFd folder_;
   std::string name_;
   UniqueFd file_;
+  std::vector<std::uint64_t> notedDevices_;
 };
 
 // A record of `kind` as a reader reads it, held locked unless its maker still works.

@@ -1,6 +1,7 @@
 #include "platform/WriteTarget.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <deque>
@@ -47,11 +48,28 @@ WriteTarget Stopped(int error) {
   return stopped;
 }
 
+bool IsWritersOrRoots(std::uint32_t owner) { return owner == 0 || owner == EffectiveUserId(); }
+
+// The walk stopped at a link it may not follow, found in the folder `holder`.
+WriteTarget RefusedLink(std::string shownLink, std::uint32_t linkOwner, const FileFacts& holder) {
+  WriteTarget refused;
+  refused.foreignLink = std::move(shownLink);
+  refused.foreignOwner = IsWritersOrRoots(linkOwner) ? holder.owner : linkOwner;
+  refused.inSharedFolder = IsWritersOrRoots(refused.foreignOwner);
+  return refused;
+}
+
 }  // namespace
 
-bool IsTrustedLinkOwner(std::uint32_t owner) { return owner == 0 || owner == EffectiveUserId(); }
+bool MayFollowLink(std::uint32_t linkOwner, const FileFacts& holder) {
+  if (!IsWritersOrRoots(linkOwner) || !IsWritersOrRoots(holder.owner)) return false;
+  return (holder.mode & (S_IWGRP | S_IWOTH)) == 0 || (holder.mode & S_ISVTX) != 0;
+}
 
 std::string WriteTarget::Refusal() const {
+  if (!foreignLink.empty() && inSharedFolder) {
+    return "the symbolic link " + ShownInput(foreignLink) + " lies in a folder other users may write and is not followed";
+  }
   if (!foreignLink.empty()) {
     return "the symbolic link " + ShownInput(foreignLink) + " belongs to another user (" + UserNameOf(foreignOwner) +
            ") and is not followed";
@@ -93,12 +111,9 @@ WriteTarget Walk(const std::string& path, MissingFolders missing, bool lastIsFol
       facts = LinkStatusAt(target.folder.Get(), name);
     }
     if (facts.kind == FileKind::Link) {
-      if (!IsTrustedLinkOwner(facts.owner)) {
-        WriteTarget refused;
-        refused.foreignLink = target.folderPath + name;
-        refused.foreignOwner = facts.owner;
-        return refused;
-      }
+      const FileFacts holder = StatusOfOpen(target.folder.Get());
+      if (holder.kind != FileKind::Folder) return Stopped(errno);
+      if (!MayFollowLink(facts.owner, holder)) return RefusedLink(target.folderPath + name, facts.owner, holder);
       if (++linksFollowed > kMaxLinksFollowed) return Stopped(ELOOP);
       const std::string text = LinkTextAt(target.folder.Get(), name);
       if (text.empty()) return Stopped(errno);

@@ -1,9 +1,10 @@
 // Where a whole-file write lands. The path is walked one name at a time from an open
 // folder, and a symbolic link on the way is followed only when it belongs to the
-// writing user or to root: the kernel's protected-links rule, kept whatever the
-// system's setting says. Otherwise another user on the machine could point a name the
-// writer chose (an export beside their files, a settings file in their folder) at a
-// file only the writer may change, and have it replaced.
+// writing user or to root and lies where no other user can have put it (MayFollowLink).
+// Otherwise another user on the machine could point a name the writer chose (an export
+// beside their files, a settings file in their folder) at a file only the writer may
+// change, and have it replaced: with a link of their own, or with an old link of the
+// writer's that they renamed into the name.
 //
 // The folder that holds the file stays open, so the write that follows acts on the
 // folder this walk checked, not on a path resolved afresh after another process
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Files.h"
 #include "platform/UniqueFd.h"
 
 namespace veltrum::platform {
@@ -28,20 +30,29 @@ struct WriteTarget {
   // The walk stopped:
   int error = 0;                   // errno of the step that failed
   bool danglingLink = false;       // the last name is a link to nothing
-  std::string foreignLink;         // a link owned by someone else, as the walk reached it
-  std::uint32_t foreignOwner = 0;  // its owner
+  std::string foreignLink;         // a link not followed, as the walk reached it
+  std::uint32_t foreignOwner = 0;  // the other user who owns it, or its folder
+  bool inSharedFolder = false;     // the writer's or root's link, in their folder others may write
   bool Found() const { return folder.Valid(); }
   std::string Path() const { return folderPath + name; }
   // Why the walk stopped, for a message that names the path walked: "the symbolic
-  // link L belongs to another user (U) and is not followed", or the system's reason.
+  // link L belongs to another user (U) and is not followed" (U owns the link, or the
+  // folder it lies in), "the symbolic link L lies in a folder other users may write and
+  // is not followed", or the system's reason.
   std::string Refusal() const;
 };
 
 // What the walk does with a folder on the way that does not exist.
 enum class MissingFolders { Refused, Made };
 
-// A symbolic link this process follows when it writes: its own, or root's.
-bool IsTrustedLinkOwner(std::uint32_t owner);
+// Whether this process follows, when it writes, a symbolic link of `linkOwner` found in
+// the folder `holder`. The link must be this user's or root's, and lie where no other
+// user can have moved it: in a folder of this user's or root's that no one else may
+// write, or in one of theirs with the sticky bit, where an entry is renamed only by its
+// owner or the folder's (the kernel's rule for sticky folders, which is why the folder's
+// owner counts too). A rename needs rights on the folders alone, so anywhere else an old
+// link of root's, made long ago, can have been renamed into the name the writer chose.
+bool MayFollowLink(std::uint32_t linkOwner, const FileFacts& holder);
 
 // Walks `path` (relative to the current folder unless absolute) to the folder that
 // holds its last name. The last name itself may be missing (a new file) or be anything

@@ -6,6 +6,7 @@
 
 #include "platform/DayCount.h"
 #include "platform/LocalTime.h"
+#include "platform/PerThread.h"
 #include "scan/Filters.h"
 #include "scan/detail/LocalDays.h"
 
@@ -37,7 +38,7 @@ class RecordUnderTest {
   std::u16string_view Path() {
     if (!built_) {
       // One buffer per thread keeps its capacity from record to record.
-      thread_local std::u16string buffer;
+      std::u16string& buffer = platform::ThisThreads<std::u16string, struct MatchedPathTag>();
       BuildPathTo(&record_, false, buffer);
       path_ = buffer;
       built_ = true;

@@ -8,6 +8,7 @@
 
 #include "platform/FileNames.h"
 #include "platform/DebugLog.h"
+#include "platform/Threads.h"
 #include "platform/Process.h"
 #include "scan/ScanError.h"
 
@@ -44,7 +45,8 @@ class TFolderMon::Worker {
   Worker(std::shared_ptr<Link> link, std::shared_ptr<platform::MainThread> mainThread, std::string folder,
          std::uint32_t filter, bool subtree, platform::FolderWatcher::Options options)
       : watcher_(std::move(folder), filter, subtree, std::move(options)),
-        thread_([this, link = std::move(link), mainThread = std::move(mainThread)] { Run(link, *mainThread); }) {}
+        thread_(platform::StartThread(
+            [this, link = std::move(link), mainThread = std::move(mainThread)] { Run(link, *mainThread); })) {}
 
   ~Worker() {
     watcher_.Stop();

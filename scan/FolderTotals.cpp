@@ -315,8 +315,11 @@ bool TNTFS_FILES::ReadFoldersOnlyListing() const {
 void TNTFS_FILES::CalculateDirSizes(bool reset) {
   if (std::exchange(FTotalsAddedUp, false) && reset) return;  // the scan added them up as it went
   const bool foldersOnly = ReadFoldersOnlyListing();
-  const detail::TAllocationCorrection correction = detail::AllocationCorrection(FFileList);
+  // Entry 10 is the upper-case file of a table only: in a folder, on a device or in a
+  // listing it is whatever file came eleventh, and may bear that name.
   const bool tableRead = FSourceRead == TSourceKind::Volume || FSourceRead == TSourceKind::Dump;
+  const detail::TAllocationCorrection correction =
+      tableRead ? detail::AllocationCorrection(FFileList) : detail::TAllocationCorrection{};
   if (correction.implausible && tableRead && !std::exchange(FToldUpCaseDamage, true))
     AddWarning(platform::Said("The table's upper-case file $UpCase is damaged: its sizes name no cluster size, so "
                               "allocated sizes are shown as read with %1-byte clusters")

@@ -76,6 +76,11 @@ constexpr std::uint64_t kDumpRecordsLookedAt = 16;
       platform::Said("Cannot read the dump %1: %2").Text(platform::QuotedInput(path)).Part(std::move(reason)));
 }
 
+// The records `bytes` of a dump's table hold, a record begun at their end among them.
+std::uint64_t RecordsBegun(std::uint64_t bytes, std::uint64_t recordSize) {
+  return bytes / recordSize + (bytes % recordSize != 0 ? 1 : 0);
+}
+
 void Write(std::ostream& dest, const void* data, std::size_t size) {
   dest.write(static_cast<const char*>(data), std::streamsize(size));
   if (!dest) throw EScanError(platform::Said("Could not write the dump file"));
@@ -164,8 +169,11 @@ void TNTFS_FILES::OpenDumpSource(const TDumpSource& source) {
       FRootName.clear();
     }
   }
-  CheckDumpHoldsATable(file, source.Path, size - trailerBytes);
-  dump.TableRecords = DumpTableRecords(size - trailerBytes, found);
+  const std::uint64_t tableBytes = size - trailerBytes;
+  CheckDumpHoldsATable(file, source.Path, tableBytes);
+  dump.TableRecords = DumpTableRecords(tableBytes, found);
+  const std::uint64_t held = RecordsBegun(tableBytes, FVolData.BytesPerFileRecordSegment);
+  dump.RecordsBeyondTable = held > dump.TableRecords ? held - dump.TableRecords : 0;
 }
 
 void TNTFS_FILES::CheckDumpHoldsATable(const TMftDumpFile& file, const std::string& path,
@@ -182,7 +190,7 @@ void TNTFS_FILES::CheckDumpHoldsATable(const TMftDumpFile& file, const std::stri
 
 std::uint64_t TNTFS_FILES::DumpTableRecords(std::uint64_t tableBytes, bool trailer) const {
   const std::uint64_t s = FVolData.BytesPerFileRecordSegment;
-  const auto records = [s](std::uint64_t bytes) { return bytes / s + (bytes % s != 0 ? 1 : 0); };
+  const auto records = [s](std::uint64_t bytes) { return RecordsBegun(bytes, s); };
   // The trailer states the table's length; without one, a record begun at the end of
   // the file was a record of the table.
   std::uint64_t expected = records(trailer ? std::uint64_t(FVolData.MftValidDataLength) : tableBytes);

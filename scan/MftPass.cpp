@@ -320,6 +320,10 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
                    .Count(FVolData.BytesPerCluster));
   if (dump != nullptr && whole && recordsRead < dump->TableRecords)
     AddWarning(DumpEndsWarning(recordsRead, dump->TableRecords));
+  if (dump != nullptr && dump->RecordsBeyondTable > 0)
+    AddWarning(platform::Counted("the dump holds %1 record more than its table states; it was left out",
+                                 "the dump holds %1 records more than its table states; they were left out",
+                                 dump->RecordsBeyondTable));
   if (liveVolume && whole) ReadTableBitmap(bitmapRecords, true);
   ReportTablePass(TablePassPercent(recordsRead, total));
   // Base references beyond what was read name records not known (a cancelled pass).

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "platform/FileNames.h"
+#include "platform/PerThread.h"
 #include "scan/ScanError.h"
 #include "scan/UpcaseTable.h"
 #include "scan/detail/RecordPool.h"
@@ -23,10 +24,7 @@ struct Chains {
   std::vector<const TMFT_RECORD*> b;
 };
 
-Chains& ScratchChains() {
-  thread_local Chains chains;
-  return chains;
-}
+Chains& ScratchChains() { return platform::ThisThreads<Chains, Chains>(); }
 
 // Whether record is on a chain that CollectAncestors made (IsAncestor on that chain).
 bool OnChain(const std::vector<const TMFT_RECORD*>& chain, const TMFT_RECORD* record) {
@@ -211,7 +209,8 @@ int32_t CompareBySize(const TMFT_RECORD* a, const TMFT_RECORD* b) {
 void BuildPathTo(const TMFT_RECORD* record, bool parentOnly, std::u16string& out) {
   out.clear();
   if (record == nullptr) return;
-  thread_local std::vector<const TMFT_RECORD*> chain;
+  std::vector<const TMFT_RECORD*>& chain =
+      platform::ThisThreads<std::vector<const TMFT_RECORD*>, struct PathChainTag>();
   CollectAncestors(record, chain);
   const auto append = [&out](const TMFT_RECORD* part) {
     if (!out.empty() && out.back() != u'/') out.push_back(u'/');

@@ -215,6 +215,9 @@ class TNTFS_FILES {
   // Position in FFileList / FDirList by record number; -1 when not indexed.
   std::int32_t FindFileListIndex(std::uint64_t recNo) const;
   std::int32_t SearchDirRec(std::uint64_t recno) const;
+  // The entry of FFileList indexed under a record number (a file's counted entry); nil
+  // when there is none.
+  PMFT_RECORD IndexedFileEntry(std::uint64_t recNo) const;
 
   // The records at the top of the folder tree, in list order: those without a parent
   // folder. A scan has one, its root (entry 0); a CSV listing has one per drive, server
@@ -275,18 +278,22 @@ class TNTFS_FILES {
 
   // The second pass over FOOSFileList; runs on the scan thread after the decoder thread.
   void ProcessOutOfSequenceRecords();
-  // Once every record of the table was placed: each further name of a file shows the
-  // file's size and all that its records allocate, as its counted entry does, whatever
-  // records its names and streams lie in and in whatever order. (RecordPlacement.cpp)
+  // Once every record of the table was placed: each further name of a file, and each
+  // entry placed before its file had a size (FBaseFileList), shows the file's size and
+  // all that its records allocate, as its counted entry does, whatever records its names
+  // and streams lie in and in whatever order; once per entry. (RecordPlacement.cpp)
   void ShareSizesWithFurtherNames();
 
   // Damaged records of this pass and records it could not place, counted in the warnings
   // of damage (those still shown apart from those left out): a signature other than
-  // "FILE", a torn update sequence (an update-sequence count of 0 among them), attributes
-  // that run out of the record, an attribute of no type, a size or run list that
-  // disagrees with itself or the volume (not used), a run without a place in a stream
-  // that is neither sparse nor compressed or among the table's own clusters (used as
-  // stated), an attribute list that cannot be read, a base reference that names no base
+  // "FILE", a torn update sequence (an update-sequence count of 0 among them), a header
+  // that disagrees with its record (another size, more bytes in use than the record holds
+  // or fewer than its attributes take, another record's number), attributes that run out
+  // of the record, an attribute of no type, a size or run list that disagrees with itself
+  // or the volume (not used), a run without a place in a stream that is neither sparse
+  // nor compressed or among the table's own clusters, a stream marked compressed without
+  // a compression unit or marked sparse or compressed without room in its header for the
+  // clusters it places (each used as stated), an attribute list that cannot be read, a base reference that names no base
   // record or an extension record holding a base record's attributes (the record is then
   // read as a base record of its own), sequence numbers of an extension record that are
   // not those its base and its base's list have, a record whose attributes say another
@@ -353,11 +360,12 @@ class TNTFS_FILES {
   // where its clusters are; what cannot be read is noted.
   void ReadAttributeList(std::span<const std::uint8_t> raw, const detail::AttributeView& attribute,
                          const detail::RunSettings& runSettings, TMFT_RECORD& target, TRecordContents& contents);
-  // The checks of what the walk found: attributes that run out of the record, the names
-  // against the header's count, sizes not used, the record's kind, its list's account, and
-  // the allocation an extension record gives its base.
-  void CheckAfterAttributes(TMFT_RECORD& target, THardLinkList& links, const TRecordContents& contents,
-                            bool outOfSequencePass);
+  // The checks of what the walk found: attributes that run out of the record, a header
+  // that disagrees with its record, the names against the header's count, sizes not
+  // used, the record's kind, its list's account, and the allocation an extension record
+  // gives its base.
+  void CheckAfterAttributes(std::span<const std::uint8_t> raw, TMFT_RECORD& target, THardLinkList& links,
+                            const TRecordContents& contents, bool outOfSequencePass);
   // An extension record's allocation is its base record's too; a base record takes that
   // of the extension records already read that hold its data.
   void AddExtensionAllocation(TMFT_RECORD& target, std::uint64_t baseNumber, bool outOfSequencePass);
@@ -395,6 +403,7 @@ class TNTFS_FILES {
   // walk need it.
   struct TRecordContents {
     bool reachedEnd = false;       // the attributes end in the end marker, as a sound record's do
+    std::uint64_t attributesEnd = 0;  // ... the end of that marker
     bool standardInformation = false;
     bool attributeList = false;
     bool folderIndex = false;      // an index of file names
@@ -422,9 +431,11 @@ class TNTFS_FILES {
   // The second pass judges base references below this number only: the records a pass
   // did not reach (cancelled, or a dump cut short) are not known.
   std::uint64_t FBaseRecordsKnownBelow = kMaxIndexedRecNo;
-  // After an extension record's non-resident data: the base record's size (the
-  // extension's where the base had none) goes to every other record of that base.
-  void ShareBaseSizes(const TMFT_RECORD& target, std::uint64_t baseNumber);
+  // After an extension record's non-resident data: a base record without a size takes
+  // the extension's. The file's other entries take its sizes once, after the pass
+  // (ShareSizesWithFurtherNames): an extension record that shared them with every
+  // entry read so far would make a file of many names and segments cost their product.
+  void GiveBaseItsSize(const TMFT_RECORD& target, std::uint64_t baseNumber);
 
  public:
   // ---------------------------------------------------------------- Placing records
@@ -561,7 +572,8 @@ class TNTFS_FILES {
   // ---------------------------------------------------------------- Folder totals and clean-up
   // (FolderTotals.cpp; the clean-up of a pass: PassCleanUp.cpp; releasing: RecordRelease.cpp)
 
-  // A CSV export without file lines keeps the totals its folder lines hold.
+  // A CSV export without file lines keeps the totals its folder lines hold; a table read
+  // with an assumed cluster size is corrected through its upper-case file (entry 10).
   void CalculateDirSizes(bool reset);
   bool FShowMaxModifiedDate = false;  // carry the newest modified date up the tree
   // Set by a folder scan that added the totals up while it walked, exactly as

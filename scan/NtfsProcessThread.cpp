@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/Process.h"
+#include "platform/Threads.h"
 #include "scan/HardLinkList.h"
 #include "scan/NtfsFiles.h"
 #include "scan/ScanError.h"
@@ -39,7 +40,7 @@ TNTFS_ProcessThread::TNTFS_ProcessThread(TNTFS_FILES& engine, std::size_t chunkB
   if (!ring_) throw std::bad_alloc();
   for (std::size_t i = 0; i < kRingChunks; ++i) FChunks[i].data = reinterpret_cast<std::uint8_t*>(ring_.data()) + i * chunkBytes;
   try {
-    thread_ = std::thread([this] { Execute(); });
+    thread_ = platform::StartThread([this] { Execute(); });
   } catch (const std::system_error& e) {
     throw EScanError(platform::Said("Cannot start the thread that decodes the file table: %1").Text(e.what()));
   }
@@ -110,6 +111,7 @@ void TNTFS_ProcessThread::Decode(Chunk& chunk, THardLinkList& links, TMFT_RECORD
   const std::size_t s = FNF.FVolData.BytesPerFileRecordSegment;
   const std::uint64_t last = std::uint64_t(FNF.FVolData.MftValidDataLength) / s;
   std::uint64_t recNo = chunk.firstRecNo;
+  bool failed = false;
   try {
     for (std::int32_t i = 0; i < chunk.count; ++i) {
       if (i + kPrefetchAhead < std::size_t(chunk.count)) PrefetchRecord(chunk.data + (i + kPrefetchAhead) * s, s);
@@ -122,11 +124,21 @@ void TNTFS_ProcessThread::Decode(Chunk& chunk, THardLinkList& links, TMFT_RECORD
       if (++recNo >= last) break;
     }
   } catch (const std::exception& e) {
-    ErrorMessage = FailureText(e);
+    failed = true;
+    // Wording the error needs memory too, which may be what ran out: the error counts
+    // either way, and nothing may leave the decoder's thread.
+    try {
+      ErrorMessage = FailureText(e);
+    } catch (const std::bad_alloc&) {
+    }
   } catch (...) {
-    ErrorMessage = "Unknown error while decoding the table";
+    failed = true;
+    try {
+      ErrorMessage = "Unknown error while decoding the table";
+    } catch (const std::bad_alloc&) {
+    }
   }
-  if (!ErrorMessage.empty()) {
+  if (failed) {
     links.FreeAll();
     FreeMFTRecordData(&target);
     ZeroMFTRecord(target);

@@ -35,6 +35,22 @@ namespace {
 // $Quota, ...), which is neither a folder nor a file with data.
 constexpr std::uint16_t kRecordIsViewIndex = 0x0008;
 
+// Where a record's header disagrees with the record it heads, why (nil when it agrees):
+// it takes the whole record, it uses no more of it than that and all that its
+// attributes take up to their end marker (attributesEnd, 0 when the walk found none),
+// and, where the header has room for its own number (its update-sequence array begins
+// after it), that number is the record's place in the table.
+const char* HeaderDamage(const RecordBytes& bytes, std::uint64_t recNo, std::uint64_t attributesEnd) {
+  constexpr std::uint64_t kRecordNumberField = 0x2C;
+  const std::uint64_t bytesInUse = bytes.U32(0x18);
+  if (bytes.U32(0x1C) != bytes.Size()) return "its header gives it another size than the table's records have";
+  if (bytesInUse > bytes.Size()) return "its header says it uses more bytes than the record holds";
+  if (attributesEnd > bytesInUse) return "its attributes reach beyond the bytes its header says are in use";
+  if (bytes.U16(0x04) >= kRecordNumberField + 4 && bytes.U32(kRecordNumberField) != std::uint32_t(recNo))
+    return "its header names another record";
+  return nullptr;
+}
+
 }  // namespace
 
 PMFT_RECORD TNTFS_FILES::LookupBaseRecord(std::uint64_t baseNumber) const {
@@ -42,8 +58,7 @@ PMFT_RECORD TNTFS_FILES::LookupBaseRecord(std::uint64_t baseNumber) const {
   // The entry indexed under the number is the file's own, placed first: the one counted.
   // Its further names may wait in FExFileList under the same number, and what an
   // extension record holds goes to the file, not to one of its names.
-  const std::int32_t position = FindFileListIndex(baseNumber);
-  if (position >= 0 && static_cast<std::size_t>(position) < FFileList.size()) return FFileList[position];
+  if (const PMFT_RECORD entry = IndexedFileEntry(baseNumber)) return entry;
   const auto it = FExFileList.find(baseNumber);
   return it != FExFileList.end() ? it->second : nullptr;
 }
@@ -140,19 +155,9 @@ void TNTFS_FILES::AddExtensionAllocation(TMFT_RECORD& target, std::uint64_t base
   }
 }
 
-void TNTFS_FILES::ShareBaseSizes(const TMFT_RECORD& target, std::uint64_t baseNumber) {
-  const std::int32_t position = FindFileListIndex(baseNumber);
-  const PMFT_RECORD base =
-      position >= 0 && static_cast<std::size_t>(position) < FFileList.size() ? FFileList[position] : nullptr;
-  if (base == nullptr) return;
-  if (base->FileSize == 0) base->FileSize = target.FileSize;
-  const auto [first, last] = FBaseFileList.equal_range(baseNumber);
-  for (auto it = first; it != last; ++it) {
-    if (it->second == base) continue;
-    it->second->FileSize = base->FileSize;
-    it->second->AllocSize = base->AllocSize;
-    it->second->TotDataRunClusters = base->TotDataRunClusters;
-  }
+void TNTFS_FILES::GiveBaseItsSize(const TMFT_RECORD& target, std::uint64_t baseNumber) {
+  const PMFT_RECORD base = IndexedFileEntry(baseNumber);
+  if (base != nullptr && base->FileSize == 0) base->FileSize = target.FileSize;
 }
 
 bool TNTFS_FILES::DecideBaseOrExtension(std::span<std::uint8_t> raw, TMFT_RECORD& target, bool outOfSequencePass) {
@@ -239,6 +244,7 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
   while (bytes.Has(position, 4)) {
     const std::uint32_t type = bytes.U32(position);
     contents.reachedEnd = type == detail::kEndMarker;
+    if (contents.reachedEnd) contents.attributesEnd = position + 4;
     if (contents.reachedEnd || !bytes.Has(position, 0x10)) break;
     const std::uint64_t length = bytes.U32(position + 4);
     if (length < detail::kMinAttributeLength || position + length >= raw.size()) break;
@@ -295,10 +301,12 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
   return contents;
 }
 
-void TNTFS_FILES::CheckAfterAttributes(TMFT_RECORD& target, THardLinkList& links, const TRecordContents& contents,
-                                       bool outOfSequencePass) {
+void TNTFS_FILES::CheckAfterAttributes(std::span<const std::uint8_t> raw, TMFT_RECORD& target, THardLinkList& links,
+                                       const TRecordContents& contents, bool outOfSequencePass) {
   const std::uint64_t recNo = target.RecNo;
   if (!contents.reachedEnd) NoteDamagedRecord(recNo, "its attributes run out of the record");
+  if (const char* damage = HeaderDamage(RecordBytes(raw), recNo, contents.attributesEnd))
+    NoteDamagedRecord(recNo, damage);
   KeepNameAccount(target, links, contents);
   if (contents.damage != nullptr) NoteDamagedRecord(recNo, std::string(contents.damage) + "; it is not used");
   if (!KindAgrees(target, contents)) TakeKindFromAttributes(target, contents, links);
@@ -306,7 +314,7 @@ void TNTFS_FILES::CheckAfterAttributes(TMFT_RECORD& target, THardLinkList& links
     KeepListAccount(recNo, contents.sequence, target.AttribList, contents.nonResidentList, contents.listReadable);
   const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
   AddExtensionAllocation(target, baseNumber, outOfSequencePass);
-  if (target.BaseFileRec != 0 && contents.decodedRuns) ShareBaseSizes(target, baseNumber);
+  if (target.BaseFileRec != 0 && contents.decodedRuns) GiveBaseItsSize(target, baseNumber);
 }
 
 bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& target, std::uint64_t recNo,
@@ -318,7 +326,7 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
   if (!DecideBaseOrExtension(raw, target, options.OutOfSequencePass)) return false;
   try {
     const TRecordContents contents = ReadAttributes(raw, target, links, options.KeepRuns);
-    CheckAfterAttributes(target, links, contents, options.OutOfSequencePass);
+    CheckAfterAttributes(raw, target, links, contents, options.OutOfSequencePass);
     return true;
   } catch (const std::bad_alloc&) {
     // Out of memory is the machine's limit, not damage of the record: the pass ends.

@@ -307,13 +307,22 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool&
 }
 
 void TNTFS_FILES::ShareSizesWithFurtherNames() {
+  const auto takeSizes = [](TMFT_RECORD& entry, const TMFT_RECORD& file) {
+    entry.FileSize = file.FileSize;
+    entry.AllocSize = file.AllocSize;
+    entry.TotDataRunClusters = file.TotDataRunClusters;
+  };
+  // An entry placed before its file had a size takes the sizes of the entry the file is
+  // indexed under.
+  for (const auto& [baseNumber, entry] : FBaseFileList) {
+    const PMFT_RECORD file = IndexedFileEntry(baseNumber);
+    if (file != nullptr && file != entry) takeSizes(*entry, *file);
+  }
   for (const PMFT_RECORD name : FFurtherNames) {
     if (!name->DoNotCountFlag) continue;  // it names the entry counted
     const PMFT_RECORD file = LookupBaseRecord(name->RecNo);
     if (file == nullptr || file == name || file->DoNotCountFlag || IsFolder(*file)) continue;
-    name->FileSize = file->FileSize;
-    name->AllocSize = file->AllocSize;
-    name->TotDataRunClusters = file->TotDataRunClusters;
+    takeSizes(*name, *file);
   }
   TRecordList().swap(FFurtherNames);
 }

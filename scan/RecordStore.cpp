@@ -102,6 +102,11 @@ std::int32_t TNTFS_FILES::FindFileListIndex(std::uint64_t recNo) const {
   return recNo < FFileListIndex.size() ? FFileListIndex[recNo] - 1 : -1;
 }
 
+PMFT_RECORD TNTFS_FILES::IndexedFileEntry(std::uint64_t recNo) const {
+  const std::int32_t position = FindFileListIndex(recNo);
+  return position >= 0 && static_cast<std::size_t>(position) < FFileList.size() ? FFileList[position] : nullptr;
+}
+
 std::int32_t TNTFS_FILES::SearchDirRec(std::uint64_t recno) const {
   return recno < FDirListIndex.size() ? FDirListIndex[recno] - 1 : -1;
 }

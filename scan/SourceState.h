@@ -47,6 +47,9 @@ struct TDumpState {
   // The records the dump's table should hold: a pass that reads fewer tells that the
   // dump ends early.
   std::uint64_t TableRecords = 0;
+  // The records the dump holds before its trailer beyond those: no table holds them, and
+  // the pass tells that it left them out.
+  std::uint64_t RecordsBeyondTable = 0;
 };
 
 // A portable device named "device\path": the devices looked up, the one the scan reads.

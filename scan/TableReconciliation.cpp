@@ -77,6 +77,16 @@ void TNTFS_FILES::ReadTableBitmap(std::uint64_t records, bool again) {
   FRecordsInUseCount = std::min<std::uint64_t>(records, bytes->size() * 8);
   FRecordsInUse = BitmapWords(*bytes, FRecordsInUseCount);
   FRecordsMarkedFree = FreeWords(FRecordsInUse, FRecordsInUseCount);
+  // A bitmap that ends before the table's records do is damaged: it says nothing of the
+  // records past its end, which are taken as in use where their headers say so, as
+  // where no bitmap is at hand.
+  if (FRecordsInUseCount < FRecNoLimit)
+    AddWarning(platform::Counted("the table's bitmap of records in use covers %2 of %1 record; past it, records "
+                                 "are taken as in use where their headers say so",
+                                 "the table's bitmap of records in use covers %2 of %1 records; past it, records "
+                                 "are taken as in use where their headers say so",
+                                 FRecNoLimit)
+                   .Count(FRecordsInUseCount));
 }
 
 std::vector<const TMFT_RECORD*> TNTFS_FILES::DetachRecordsMarkedFree() {

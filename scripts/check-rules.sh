@@ -143,6 +143,52 @@ rule followers mainwindow/window/MainWindowFollowers.cpp \
   'make it follow in TfrmVeltrumMain::FollowEachOther (mainwindow/window/MainWindowFollowers.cpp)'
 also followers 'window_.Announcements().Kept.Follow(std::bind(&TFolderMonitors::FollowAgain, this));'
 
+# A thread is started in one place, where a start that fails (a limit on threads, no
+# memory or address space for its stack) always raises the same error for its caller to
+# tell or absorb, never an abort.
+rule thread-start platform/Threads.h \
+  'std::j?thread[[:space:]]*[({]|std::j?thread[[:space:]]+[[:alnum:]_]+[[:space:]]*[({][^)}]|emplace_back[[:space:]]*\([[:space:]]*\[|QThread::create|QtConcurrent::|std::async[[:space:]]*\([[:space:]]*(std::)?launch::async|(^|[^[:alnum:]_])pthread_create[[:space:]]*\(' \
+  'worker_ = std::thread([this] { Run(); });' \
+  'start it with platform::StartThread, StartStoppableThread or StartTask (platform/Threads.h)'
+also thread-start 'threads_.emplace_back([this] { WorkerLoop(); });'
+also thread-start 'thread_.reset(QThread::create([this] { Execute(); }));'
+also thread-start 'return std::async(std::launch::async, count);'
+
+# A value of each thread's own with a destructor: the C library registers the destructor
+# with memory of its own on the thread's first use and aborts the process when there is
+# none. Only a thread_local with no destructor (constinit) stands outside the home.
+rule thread-local platform/PerThread.h \
+  '(^|[^[:alnum:]_])thread_local[[:space:]]+([^c[:space:]]|c[^o]|co[^n]|con[^s]|cons[^t]|const[^i])' \
+  'thread_local std::u16string buffer;' \
+  'keep it with platform::ThisThreads, or make it constinit and trivially destructible (platform/PerThread.h)'
+also thread-local 'static thread_local std::vector<int> chain;'
+
+# A lock file's lock is taken in one place, where every wait on it has the bound of
+# waits on lock files: a lock another run holds, stopped or hung, never stalls a run.
+rule lock-wait platform/BoundedWait.cpp \
+  '(^|[^[:alnum:]_])flock[[:space:]]*\([^)]*(LOCK_(SH|EX)|,[[:space:]]*[a-z_][[:alnum:]_]*[[:space:]]*\))|F_(OFD_)?SETLKW|(^|[^[:alnum:]_])lockf[[:space:]]*\(' \
+  'while (::flock(fd, LOCK_EX) != 0) {}' \
+  'take it with platform::TryLock or platform::LockBy (platform/BoundedWait.h)'
+also lock-wait 'return ::flock(fd, operation) == 0;'
+also lock-wait 'fcntl(fd, F_SETLKW, &region);'
+
+# A condition is waited for with a deadline, or without one only where the process's
+# own threads make it true (a thread's or a condition variable's wait with no time).
+rule condition-wait platform/BoundedWait.h \
+  '(\.|->)[[:space:]]*wait[[:space:]]*\([[:space:]]*(\)|&?[[:alnum:]_]+[[:space:]]*(\)|,[[:space:]]*([^s[:space:]]|s[^t]|st[^d]|std[^:]|std::[^m])))' \
+  'done_.wait(lock, [&] { return finished_; });' \
+  'wait with a deadline (wait_for, wait_until), or with platform::AwaitOwnThreads for the process'"'"'s own work (platform/BoundedWait.h)'
+also condition-wait 'thread_->wait();'
+also condition-wait 'ready.wait(guard);'
+
+# The window's event loop run to wait for something keeps a timer, so a wake-up that
+# never comes costs a moment, not the rest of the run.
+rule event-loop-wait platform/toolkit/EventWait.cpp \
+  'WaitForMoreEvents|QEventLoop[[:space:]]+[[:alnum:]_]+[[:space:]]*[;({]' \
+  'while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);' \
+  'wait with toolkit::ProcessEventsUntil (platform/toolkit/EventWait.h)'
+also event-loop-wait 'QEventLoop loop;'
+
 # Sets `folders` to the library folders of ROOT: each top folder where a CMakeLists.txt
 # builds a library (build trees, recognised by their CMakeCache.txt, are skipped).
 library_folders() {

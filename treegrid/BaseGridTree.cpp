@@ -74,6 +74,7 @@ TBaseGridTree::~TBaseGridTree() {
   ReleaseAccessibleObjects();
   UnregisterLiveTree(this);
   FDestroying = true;
+  StopWheelPanning();
   CancelEditing();
   FEditLink.reset();
   for (auto& timer : FTimers) timer.stop();

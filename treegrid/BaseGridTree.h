@@ -21,6 +21,7 @@
 #include "treegrid/FormatEtc.h"
 #include "treegrid/GridTypes.h"
 #include "treegrid/ImageListLink.h"
+#include "treegrid/ShiftState.h"
 #include "treegrid/detail/NodePool.h"
 #include "treegrid/ViewEvents.h"
 #include "platform/toolkit/Canvas.h"
@@ -36,9 +37,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPoint>
+#include <QRegion>
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <span>
@@ -47,6 +50,7 @@
 #include <vector>
 
 class QDrag;
+class QDropEvent;
 class QPainter;
 class QPagedPaintDevice;
 class QAccessibleInterface;
@@ -166,6 +170,10 @@ using TGTColumnWidthDblClickResizeEvent = std::function<void(TGTHeader* Sender, 
                                                              Qt::KeyboardModifiers Shift, QPoint P, bool& Allowed)>;
 using TGTCanSplitterResizeHeaderEvent = std::function<void(TGTHeader* Sender, QPoint P, bool& Allowed)>;
 using TGTGetCursorEvent = std::function<void(TBaseGridTree* Sender, QCursor& Cursor)>;
+// A wheel notch (WheelDelta in eighths of a degree, 120 a notch; MousePos on the screen);
+// Handled true keeps the tree from scrolling.
+using TGTMouseWheelEvent = std::function<void(TBaseGridTree* Sender, Qt::KeyboardModifiers Shift, int WheelDelta,
+                                              QPoint MousePos, bool& Handled)>;
 using TGTNotifyEvent = std::function<void(TBaseGridTree* Sender)>;
 using TGTGetNodeProc = std::function<void(TBaseGridTree* Sender, PGridNode Node, void* Data, bool& Abort)>;
 
@@ -205,12 +213,14 @@ std::span<const std::byte> TreeDataPayload(std::span<const std::byte> Block);
 
 using TFormatArray = std::vector<std::uint16_t>;
 enum TDragState : std::uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
-using TGTDragOverEvent = std::function<void(TBaseGridTree* Sender, QObject* Source, Qt::KeyboardModifiers Shift,
+// Shift: the keys held and, over the tree, every button pressed on it that is still
+// down; a drop names exactly one button.
+using TGTDragOverEvent = std::function<void(TBaseGridTree* Sender, QObject* Source, TShiftState Shift,
                                             TDragState State, QPoint Pt, TDropMode Mode, std::uint32_t& Effect,
                                             bool& Accept)>;
 using TGTDragDropEvent = std::function<void(TBaseGridTree* Sender, QObject* Source,
                                             const std::shared_ptr<dragdrop::IDataObject>& DataObject,
-                                            const TFormatArray& Formats, Qt::KeyboardModifiers Shift, QPoint Pt,
+                                            const TFormatArray& Formats, TShiftState Shift, QPoint Pt,
                                             std::uint32_t& Effect, TDropMode Mode)>;
 
 enum TGTHintMode : std::uint8_t { hmDefault, hmHint, hmHintAndDefault, hmTooltip };
@@ -613,6 +623,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTCanSplitterResizeHeaderEvent OnCanSplitterResizeHeader;
   TGTGetHelpContextEvent OnGetHelpContext;
   // The pointer came onto the control or left it (the rows, the header and the bars).
+  TGTMouseWheelEvent OnMouseWheel;
   TGTNotifyEvent OnMouseEnter;
   TGTNotifyEvent OnMouseLeave;
   // Tab and Shift+Tab stay in the tree instead of moving to the next control.
@@ -675,6 +686,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   // Whether a double click on a row splitter resets the node's height (true unless refused).
   virtual bool DoNodeHeightDblClickResize(PGridNode Node, TColumnIndex Column, Qt::KeyboardModifiers Shift, QPoint P);
   virtual void DoGetCursor(QCursor& Cursor);
+  // Whether the owner took the wheel notch.
+  virtual bool DoMouseWheel(Qt::KeyboardModifiers Shift, int WheelDelta, QPoint MousePos);
   virtual void DoMouseEnter();
   virtual void DoMouseLeave();
   // The drag manager of the owner's own, or null (the tree then makes its own).
@@ -712,6 +725,21 @@ class TBaseGridTree : public QAbstractScrollArea {
   void SetBiDiMode(TBiDiMode Value);
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
+  // Inside the border: the bevels (a kind, an inner and an outer cut, each BevelWidth wide
+  // on the edges BevelEdges names), then BorderWidth pixels in Colors.BorderColor, then
+  // the scroll bars and the rows (TreeBorder.cpp).
+  TBevelEdges BevelEdges() const { return FBevelEdges; }
+  void SetBevelEdges(TBevelEdges Value);
+  TBevelCut BevelInner() const { return FBevelInner; }
+  void SetBevelInner(TBevelCut Value);
+  TBevelCut BevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(TBevelCut Value);
+  TBevelKind BevelKind() const { return FBevelKind; }
+  void SetBevelKind(TBevelKind Value);
+  int BevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(int Value);
+  int BorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(int Value);
   TGTButtonFillMode ButtonFillMode() const { return FButtonFillMode; }
   void SetButtonFillMode(TGTButtonFillMode Value);
   TGTButtonStyle ButtonStyle() const { return FButtonStyle; }
@@ -788,6 +816,12 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool ToolkitStyleEnabled() const { return FToolkitStyleEnabled; }
   virtual void UpdateStyleState();
   bool IsMouseSelecting() const { return (FStates & (tsDrawSelPending | tsDrawSelecting)) != 0; }
+  // An animation is moving the pixels of Widget on screen (the widget then paints
+  // nothing of its own).
+  bool MovingPixels(const QWidget* Widget) const;
+  // Slides the header and the rows right of Edge (client x) by Change pixels in 32 steps
+  // on screen, as a column's width change; setting the width is the caller's.
+  void AnimateColumnEdge(int Edge, int Change);
   bool Dragging() const { return (FStates & (tsOLEDragPending | tsOLEDragging)) != 0; }
   int ClientWidth() const;
   int ClientHeight() const;
@@ -840,6 +874,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   const QRect& HeaderRect() const { return FHeaderRect; }
   virtual bool ApplyOffsets(QPoint Value, TOffsetUpdateOptions Options = AllOffsetUpdateOptions,
                             const QRect* ClipRect = nullptr);
+  // Moves the controls on the rows (an in-place editor) where the rows are not scrolled
+  // but painted afresh.
+  void MoveViewportChildren(int DX, int DY);
   virtual void UpdateScrollBars(bool DoRepaint);
   void UpdateHorizontalScrollBar(bool DoRepaint);
   void UpdateVerticalScrollBar(bool DoRepaint);
@@ -1046,13 +1083,49 @@ class TBaseGridTree : public QAbstractScrollArea {
     int Amount2 = 0;
   };
   using TAnimationStepEvent = std::function<bool(int Step, int StepSize, TToggleAnimationData& Data)>;
-  // Paces Callback over Duration ms: at most one step per millisecond, sleeping (never
+  // Paces Callback over Duration ms: at most one step per millisecond, pausing (never
   // spinning) between steps.
   virtual void RunAnimation(std::uint32_t Steps, std::uint32_t Duration, const TAnimationStepEvent& Callback,
                             TToggleAnimationData& Data);
   bool ToggleAnimationStep(int Step, int StepSize, TToggleAnimationData& Data);
   void MoveAnimationArea(const QRect& Area, TToggleScrollMode Mode, int N, bool FirstStep);
+  // The strip a toggle's first step uncovers, erased in the background colour, column by
+  // column in each column's own colour.
+  void EraseAnimationStrip(QRect Strip);
   void AnimateToggle(TToggleAnimationData& Data);
+  // Animations that move the pixels on screen (PixelAnimation.cpp). While one runs, the
+  // parts a step uncovers keep what the screen showed there and only the queued fills
+  // are painted; every step reaches the screen before the next begins.
+  class TMovingPixels {
+   public:
+    // Paints the areas (and whatever else waits to be painted) before they move.
+    TMovingPixels(TBaseGridTree& Tree, std::vector<std::pair<QWidget*, QRegion>> Areas);
+    // The areas moved are repainted afterwards: the pixels a step kept are not the final ones.
+    ~TMovingPixels();
+    TMovingPixels(const TMovingPixels&) = delete;
+    TMovingPixels& operator=(const TMovingPixels&) = delete;
+    // Whether this animation, or one it runs inside, moves Widget's pixels.
+    bool Moves(const QWidget* Widget) const;
+
+   private:
+    TBaseGridTree& FTree;
+    std::vector<std::pair<QWidget*, QRegion>> FAreas;
+    const TMovingPixels* FOuter;
+  };
+  struct TPixelFill {
+    QRect Rect;
+    QColor Color;
+  };
+  // The wait between two steps of such an animation; a test replaces it to look at each
+  // frame the screen shows.
+  virtual void PauseAnimation(std::chrono::steady_clock::time_point Until);
+  // Moves Area of Widget by (DX, DY), paints what is queued and shows the result now.
+  void MovePixelsNow(QWidget& Widget, int DX, int DY, const QRect& Area);
+  void QueuePixelFill(const QRect& Rect, const QColor& Color);
+  // Paints the queued fills (the viewport's paint event while pixels move).
+  void PaintPixelFills(QPainter& Canvas);
+  const TMovingPixels* FMovingPixels = nullptr;  // the animation under way
+  std::vector<TPixelFill> FPixelFills;
   // ToggleNode's steps (Toggling.cpp): collapse or expand the node as its events allow,
   // then bring ranges, scroll position and painting up to date.
   struct TToggleOutcome;
@@ -1065,21 +1138,32 @@ class TBaseGridTree : public QAbstractScrollArea {
   void PrepareExpandAnimation(TToggleAnimationData& Data, const QRect& R, int H, int D, bool A, bool B, bool C,
                               bool Fits);
   // The drop target (TreeDropTarget.cpp); the drag manager calls it.
-  virtual std::uint32_t ChooseDropEffect(TBaseGridTree* Source, Qt::KeyboardModifiers Shift, QPoint Pt,
+  virtual std::uint32_t ChooseDropEffect(TBaseGridTree* Source, TShiftState Shift, QPoint Pt,
                                          std::uint32_t AllowedEffects);
   virtual TDropMode ChooseDropMode(QPoint P, THitInfo& HitInfo, const QRect& NodeRect);
-  virtual bool DoDragOver(QObject* Source, Qt::KeyboardModifiers Shift, TDragState State, QPoint Pt, TDropMode Mode,
+  virtual bool DoDragOver(QObject* Source, TShiftState Shift, TDragState State, QPoint Pt, TDropMode Mode,
                           std::uint32_t& Effect);
   virtual void DoDragDrop(QObject* Source, const std::shared_ptr<dragdrop::IDataObject>& DataObject,
-                          const TFormatArray& Formats, Qt::KeyboardModifiers Shift, QPoint Pt, std::uint32_t& Effect,
+                          const TFormatArray& Formats, TShiftState Shift, QPoint Pt, std::uint32_t& Effect,
                           TDropMode Mode);
-  bool OleDragEnter(Qt::KeyboardModifiers Shift, QPoint Pt, std::uint32_t& Effect);
-  bool OleDragOver(QObject* Source, Qt::KeyboardModifiers Shift, TDragState State, QPoint Pt,
-                   std::uint32_t& Effect);
+  // KeyState: the keys and buttons the platform reports with the drag.
+  bool OleDragEnter(TShiftState KeyState, QPoint Pt, std::uint32_t& Effect);
+  bool OleDragOver(QObject* Source, TShiftState KeyState, TDragState State, QPoint Pt, std::uint32_t& Effect);
   void OleDragLeave();
-  bool OleDrop(const std::shared_ptr<dragdrop::IDataObject>& DataObject, Qt::KeyboardModifiers Shift, QPoint Pt,
+  bool OleDrop(const std::shared_ptr<dragdrop::IDataObject>& DataObject, TShiftState KeyState, QPoint Pt,
                std::uint32_t& Effect);
-  Qt::KeyboardModifiers DragShiftState(Qt::KeyboardModifiers Keys) const;
+  // A drag over the tree: the reported keys and buttons, with every button pressed on
+  // the tree that is still down.
+  TShiftState DragShiftState(TShiftState KeyState) const;
+  // A drop: the reported keys and exactly one button, the one pressed on the tree (right
+  // before middle), else the left.
+  TShiftState DropShiftState(TShiftState KeyState) const;
+  // Hands the drop to OnDragDrop with the formats the data offers; false when the data
+  // lists none or the owner's handler raised (the application is handed that).
+  bool DeliverDrop(const std::shared_ptr<dragdrop::IDataObject>& DataObject, TShiftState Shift, QPoint Pt,
+                   std::uint32_t& Effect);
+  // The drag is over the tree no longer: its drop target is repainted and forgotten.
+  void ForgetDrag();
   TBaseGridTree* FDragSource = nullptr;
   std::shared_ptr<dragdrop::IDataObject> FDragDataObject;
  public:
@@ -1125,8 +1209,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   const TCache& PositionCache() const { return FPositionCache; }
   // Builds a cache for VisibleCount visible nodes without changing the tree; stops (false)
   // when Stop becomes true. Runs on the worker thread while the UI thread leaves the tree
-  // alone.
-  bool BuildPositionCache(TCache& Cache, std::uint32_t VisibleCount, const std::atomic<bool>& Stop) const;
+  // alone; what it raises is raised again on the UI thread.
+  virtual bool BuildPositionCache(TCache& Cache, std::uint32_t VisibleCount, const std::atomic<bool>& Stop) const;
   PGridNode FindCacheEntryForPosition(std::uint32_t Position, std::uint32_t& Top) const;
   PGridNode FindCacheEntryForNode(PGridNode Node, std::uint32_t& Top) const;
   PGridNode WalkRowsTo(PGridNode Node, std::int64_t Y, std::int64_t& Top) const;
@@ -1187,6 +1271,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   void InternalDeleteNode(PGridNode Node, bool ReIndex);
   void FreeSubtreeBelow(PGridNode Node);
   void FreeNodeBlock(PGridNode Node);
+  // InitNode's steps after the owner's event: what the initial states ask for.
+  void ApplyInitialStates(PGridNode Node, TGridNodeInitStates InitStates, bool AlreadyFiltered);
   void InitIfNeeded(PGridNode Node) {
     if (Node && Node != FRoot && !Node->Has(vsInitialized)) InitNode(Node);
   }
@@ -1257,6 +1343,16 @@ class TBaseGridTree : public QAbstractScrollArea {
   // widget is first shown and again when a setting needs them.
   virtual void CreateWnd();
   void ApplyWindowStyle();
+  // The border's frame (TreeBorder.cpp): the window's own border, then the bevels and
+  // BorderWidth. Qt lays the scroll bars out against a frame of one width on all four
+  // edges: the widest edge's room is kept on each.
+  void ApplyBorderFrame();
+  int BevelExtent(TBevelEdges Edge) const;
+  bool event(QEvent* event) override;
+  // The window's own border: minus its width and height on each side.
+  QSize GetBorderDimensions() const;
+  // Paints the bevels and the BorderWidth ring inside the window's border.
+  virtual void PaintBorder(QPainter& Canvas);
   void PlaceHeader();
   void CreateViewObjects();
   void DestroyViewObjects();
@@ -1360,7 +1456,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   std::int64_t FDragScrollStart = 0;
   int FDragThreshold = 0;
   QPointer<QWidget> FPanningWindow;
-  QCursor FPanningCursor;
+  // The panning cursor shown (a TPanningPicture), when one is.
+  std::uint8_t FPanningCursorPicture = 0;
   bool FPanningCursorSet = false;
   bool FDropTargetActive = false;
   int FLastSelectionLevel = -1;
@@ -1412,6 +1509,12 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool FBackgroundImageTransparent = false;
   TBiDiMode FBiDiMode = bdLeftToRight;
   TBorderStyle FBorderStyle = bsSingle;
+  TBevelEdges FBevelEdges = AllBevelEdges;
+  TBevelCut FBevelInner = bvRaised;
+  TBevelCut FBevelOuter = bvLowered;
+  TBevelKind FBevelKind = bkNone;
+  int FBevelWidth = 1;
+  int FBorderWidth = 0;
   TGTButtonFillMode FButtonFillMode = fmTreeColor;
   TGTButtonStyle FButtonStyle = bsRectangle;
   TColor FColor = toolkit::clWindow;
@@ -1673,6 +1776,25 @@ class TBaseGridTree : public QAbstractScrollArea {
   QPointer<QWidget> FHintWindow;
   std::shared_ptr<TGTDragManager> FDragManager;  // shared: complete only where it is made
   std::unique_ptr<QObject> FDropControl;  // goes before the manager it is registered with
+  // The toolkit's own drag over the tree (ToolkitDrop.cpp): a drag of a control of this
+  // process that carries no data, taken before the drag manager sees it and run through
+  // the same drag-over decisions; its drop reaches OnDragDrop without a data object.
+  friend class TToolkitDropFilter;
+  void InstallToolkitDropFilter();
+  bool HandleToolkitDrag(QEvent& Event);
+  // One enter, move or leave: OleDragOver with copy or move allowed; returns the effect.
+  std::uint32_t ToolkitDragOver(TDragState State, QPoint Pt, Qt::KeyboardModifiers Keys);
+  void ToolkitDrop(QDropEvent& Drop);
+  // Leaves the drag: the drop target is repainted and forgotten.
+  void EndToolkitDragOver();
+  struct TToolkitDragOver {
+    bool Active = false;
+    QPointer<QObject> Source;  // what the handlers get as the drag's source
+    std::uint32_t Effect = 0;  // the effect the last drag message left
+  } FToolkitDragOver;
+  std::unique_ptr<QObject> FToolkitDropFilter;
+  // The drag object the owner gave for this tree's own toolkit drag (OnStartDrag).
+  QPointer<QObject> FUserDragObject;
 
   // ==== Clipboard, drag source and data object (TreeClipboard.cpp, DragSource.cpp,
   // ==== TreeDataRendering.cpp, TreeDataObject.cpp; inserting dropped nodes: ProcessDrop.cpp) ===

@@ -10,11 +10,15 @@ namespace {
 
 constexpr std::uint32_t DropEffectScroll = 0x80000000u;
 
-Qt::KeyboardModifiers Modifiers(dragdrop::TShiftState Shift) {
-  Qt::KeyboardModifiers result;
-  if (Shift & dragdrop::ssShift) result |= Qt::ShiftModifier;
-  if (Shift & dragdrop::ssCtrl) result |= Qt::ControlModifier;
-  if (Shift & dragdrop::ssAlt) result |= Qt::AltModifier;
+// The keys and buttons the platform reports with a drag.
+TShiftState PlatformKeyState(dragdrop::TShiftState Shift) {
+  TShiftState result;
+  if (Shift & dragdrop::ssShift) result.Keys |= Qt::ShiftModifier;
+  if (Shift & dragdrop::ssCtrl) result.Keys |= Qt::ControlModifier;
+  if (Shift & dragdrop::ssAlt) result.Keys |= Qt::AltModifier;
+  if (Shift & dragdrop::ssLeft) result.Buttons |= Qt::LeftButton;
+  if (Shift & dragdrop::ssMiddle) result.Buttons |= Qt::MiddleButton;
+  if (Shift & dragdrop::ssRight) result.Buttons |= Qt::RightButton;
   return result;
 }
 
@@ -37,7 +41,7 @@ void TGTDragManager::DoEnter(dragdrop::TShiftState Shift, dragdrop::TPoint Point
   FOwner.FDragDataObject = DataObject();
   FOwner.FDragSource = TBaseGridTree::TreeOfDataObject(DataObject().get());
   const std::uint32_t allowed = Effect;
-  FOwner.OleDragEnter(Modifiers(Shift), ToQPoint(Point), Effect);
+  FOwner.OleDragEnter(PlatformKeyState(Shift), ToQPoint(Point), Effect);
   // The toolkit sends no moves to a window that turned the enter away, and every move
   // decides anew: the enter answers with what is allowed.
   FLastTreeEffect = Effect;
@@ -45,13 +49,13 @@ void TGTDragManager::DoEnter(dragdrop::TShiftState Shift, dragdrop::TPoint Point
 }
 
 void TGTDragManager::DoDragOver(dragdrop::TShiftState Shift, dragdrop::TPoint Point, std::uint32_t& Effect) {
-  FOwner.OleDragOver(FOwner.FDragSource, Modifiers(Shift), dsDragMove, ToQPoint(Point), Effect);
+  FOwner.OleDragOver(FOwner.FDragSource, PlatformKeyState(Shift), dsDragMove, ToQPoint(Point), Effect);
   FLastTreeEffect = Effect;
   Effect &= ~DropEffectScroll;
 }
 
 void TGTDragManager::DoDrop(dragdrop::TShiftState Shift, dragdrop::TPoint Point, std::uint32_t& Effect) {
-  const bool dropped = FOwner.OleDrop(DataObject(), Modifiers(Shift), ToQPoint(Point), Effect);
+  const bool dropped = FOwner.OleDrop(DataObject(), PlatformKeyState(Shift), ToQPoint(Point), Effect);
   FLastTreeEffect = Effect;
   Effect = dropped ? Effect & ~DropEffectScroll : 0;
 }
@@ -84,6 +88,7 @@ void TBaseGridTree::RegisterDropTarget(bool Register) {
   }
   if (!FDropControl) FDropControl = std::make_unique<dragdrop::TQtDropControl>(viewport(), DragManager());
   DragManager().Register(static_cast<dragdrop::TQtDropControl*>(FDropControl.get()));
+  InstallToolkitDropFilter();
 }
 
 }  // namespace veltrum::grid

@@ -113,6 +113,7 @@ std::uint32_t TBaseGridTree::StartOleDragLoop(std::uint32_t AllowedEffects,
 void TBaseGridTree::StartToolkitDrag() {
   QObject* dragObject = nullptr;
   if (OnStartDrag) OnStartDrag(this, dragObject);
+  FUserDragObject = dragObject;
   if (dragObject) DoStateChange(tsUserDragObject);
 }
 

@@ -534,8 +534,8 @@ void TGridTreeColumns::AnimatedResize(TColumnIndex Column, int NewWidth) {
   TGridTreeColumn& column = Items(Column);
   NewWidth = std::min(std::max(NewWidth, column.FMinWidth), column.FMaxWidth);
   if (NewWidth == column.FWidth) return;
-  // Qt repaints the strip right of the column in one pass; the 32-step slide of the
-  // painted pixels adds nothing on a composited desktop, so the width is set at once.
+  if (!FHeader->Has(hoDisableAnimatedResize) && !column.Has(coDisableAnimatedResize))
+    Tree()->AnimateColumnEdge(column.Left() + column.FWidth, NewWidth - column.FWidth);
   column.SetWidth(NewWidth);
 }
 

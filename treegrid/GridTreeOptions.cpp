@@ -116,19 +116,22 @@ void TBaseGridTree::PaintOptionsChanged(TGTPaintOptions ToBeSet, TGTPaintOptions
     if (HadHandle) EndUpdate();
   }
   if (!HadHandle) return;
-  if ((ToBeSet | ToBeCleared) & (toThemeAware | toUseExplorerTheme)) {
+  // The explorer theme is a look of the themed tree; a control style has a look of its own.
+  const bool themed = (FStates & tsUseThemes) || (ToBeSet & toThemeAware);
+  if (TreeGlobals().PlatformIsV6 && themed && ((ToBeSet | ToBeCleared) & toUseExplorerTheme) &&
+      !FToolkitStyleEnabled) {
+    if (ToBeSet & toUseExplorerTheme)
+      DoStateChange(tsUseExplorerTheme);
+    else
+      DoStateChange(0, tsUseExplorerTheme);
+  }
+  if (FLoading) return;
+  if (((ToBeSet | ToBeCleared) & (toThemeAware | toUseExplorerTheme)) || FToolkitStyleEnabled) {
     if (ToBeSet & toThemeAware)
       DoStateChange(tsUseThemes);
     else if (ToBeCleared & toThemeAware)
       DoStateChange(0, tsUseThemes);
-    if (ToBeSet & toUseExplorerTheme)
-      DoStateChange(tsUseExplorerTheme);
-    else if (ToBeCleared & toUseExplorerTheme)
-      DoStateChange(0, tsUseExplorerTheme);
-  }
-  if (FLoading) return;
-  if ((ToBeSet | ToBeCleared) & (toThemeAware | toUseExplorerTheme)) {
-    // The buttons are drawn from the theme or classically: build them again.
+    // The buttons are drawn from the theme, the style or classically: build them again.
     BuildButtonsAndLineBrush(true, false);
     InvalidateTree();
     if (FHeaderWidget) FHeaderWidget->update();

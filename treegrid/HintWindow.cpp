@@ -3,6 +3,8 @@
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
 
+#include "platform/toolkit/ApplicationException.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -42,6 +44,17 @@ QFont TGridTreeHintWindow::HintFont() const {
 }
 
 QRect TGridTreeHintWindow::CalcHintRect(int MaxWidth, const QString& Hint, const TGTHintData* Data) {
+  try {
+    return MeasureHint(MaxWidth, Hint, Data);
+  } catch (...) {
+    // Only the owner's events raise here, and they run before any part of the rectangle
+    // is known: the hint is empty, and the application shows what went wrong.
+    toolkit::HandleApplicationException(std::current_exception());
+    return {};
+  }
+}
+
+QRect TGridTreeHintWindow::MeasureHint(int MaxWidth, const QString& Hint, const TGTHintData* Data) {
   if (!Data) return {};
   setLayoutDirection(Qt::LeftToRight);
   FHintData = *Data;

@@ -15,7 +15,8 @@ class TGridTreeHintWindow : public QWidget {
   explicit TGridTreeHintWindow(TBaseGridTree* Tree);
 
   // The window rectangle for Hint, (0, 0)-based (a tooltip starts at (-1, -1) so that its
-  // text lands on the cell's); empty when nothing is to be shown. Copies Data.
+  // text lands on the cell's); empty when nothing is to be shown. Copies Data. What the
+  // owner's events raise meanwhile goes to the application's exception handler.
   virtual QRect CalcHintRect(int MaxWidth, const QString& Hint, const TGTHintData* Data);
   // Sizes the window for Data and shows it at ScreenPos; hides it for an empty rectangle.
   void ActivateHint(QPoint ScreenPos, const TGTHintData& Data);
@@ -26,6 +27,8 @@ class TGridTreeHintWindow : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // CalcHintRect's measuring, which the owner's events may interrupt.
+  QRect MeasureHint(int MaxWidth, const QString& Hint, const TGTHintData* Data);
   // The reading order and alignment of the hint's column, or of the tree without one.
   void TakeCellReading();
   bool IsTooltip() const;

@@ -162,7 +162,7 @@ bool TBaseGridTree::ShowHintAt(QPoint CursorPos) {
   const int result = HandleHintShow(CursorPos, request);
   if (result == 0 && request.Show) {
     UpdateHintWindow(request);
-    return true;
+    return FHintWindow && FHintWindow->isVisible();  // nothing to show once measured
   }
   HideHintWindow();
   if (result != 0 || HintMode != hmDefault || request.Text.isEmpty()) return false;

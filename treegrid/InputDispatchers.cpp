@@ -43,6 +43,12 @@ void TBaseGridTree::DoGetCursor(QCursor& Cursor) {
   if (OnGetCursor) OnGetCursor(this, Cursor);
 }
 
+bool TBaseGridTree::DoMouseWheel(Qt::KeyboardModifiers Shift, int WheelDelta, QPoint MousePos) {
+  bool handled = false;
+  if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+  return handled;
+}
+
 void TBaseGridTree::DoMouseEnter() {
   if (OnMouseEnter) OnMouseEnter(this);
 }

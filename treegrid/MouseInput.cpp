@@ -261,6 +261,8 @@ void TBaseGridTree::wheelEvent(QWheelEvent* event) {
   StopWheelPanning();
   event->accept();
   const QPoint angle = event->angleDelta();
+  if (DoMouseWheel(event->modifiers(), angle.y() != 0 ? angle.y() : angle.x(), event->globalPosition().toPoint()))
+    return;
   const bool shift = event->modifiers() & Qt::ShiftModifier;
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   const int lines = WheelScrollLines();

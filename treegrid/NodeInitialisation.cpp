@@ -7,39 +7,45 @@ namespace veltrum::grid {
 
 void TBaseGridTree::InitNode(PGridNode Node) {
   TGridNodeInitStates initStates = Node->Has(vsInitialized) ? ivsReInit : 0;
-  bool alreadyFiltered = Node->Has(vsFiltered);
+  const bool alreadyFiltered = Node->Has(vsFiltered);
   Node->States |= vsInitializing | vsInitialized;
+  // Whatever raises (the owner's event, or what its initial states set off: check-state
+  // changes, expanding, asking for children), the node is no longer initialising.
   try {
     DoInitNode(Node->Parent == FRoot ? nullptr : Node->Parent, Node, initStates);
+    ApplyInitialStates(Node, initStates, alreadyFiltered);
   } catch (...) {
     Node->States &= ~vsInitializing;
     throw;
   }
+  Node->States &= ~vsInitializing;
+}
+
+void TBaseGridTree::ApplyInitialStates(PGridNode Node, TGridNodeInitStates InitStates, bool AlreadyFiltered) {
   InitCheckState(Node);
-  if (initStates & ivsDisabled) Node->States |= vsDisabled;
-  if (initStates & ivsHasChildren) Node->States |= vsHasChildren;
-  if (initStates & ivsSelected) {
+  if (InitStates & ivsDisabled) Node->States |= vsDisabled;
+  if (InitStates & ivsHasChildren) Node->States |= vsHasChildren;
+  if (InitStates & ivsSelected) {
     if (!Node->Has(vsSelected)) InternalAddToSelection(Node, true);
   }
-  if (initStates & ivsMultiline) Node->States |= vsMultiline;
-  if (initStates & ivsFiltered) {
-    bool wasUnfiltered = !((initStates & ivsReInit) && alreadyFiltered);
+  if (InitStates & ivsMultiline) Node->States |= vsMultiline;
+  if (InitStates & ivsFiltered) {
+    bool wasUnfiltered = !((InitStates & ivsReInit) && AlreadyFiltered);
     bool visibleRow = FullyVisible(Node) && IsEffectivelyVisible(Node);
     Node->States |= vsFiltered;
-    if (!Has(toShowFilteredNodes) && wasUnfiltered && !alreadyFiltered) {
+    if (!Has(toShowFilteredNodes) && wasUnfiltered && !AlreadyFiltered) {
       ChangeTotalHeight(Node, -static_cast<std::int64_t>(Node->NodeHeight), true);
       if (visibleRow) --FVisibleCount;
       if (FUpdateCount == 0) UpdateScrollBars(true);
     }
   }
-  bool wantExpanded = initStates & ivsExpanded;
+  bool wantExpanded = InitStates & ivsExpanded;
   if (Node->Has(vsExpanded) != wantExpanded) {
     if (wantExpanded)
       ToggleNode(Node);
     else if (Node->Has(vsHasChildren))
       InitChildren(Node);
   }
-  Node->States &= ~vsInitializing;
 }
 
 void TBaseGridTree::InitChildren(PGridNode Node) {

@@ -9,15 +9,23 @@
 // drops the posted result with its other posted events.
 #include "treegrid/BaseGridTree.h"
 
+#include "platform/toolkit/ApplicationException.h"
+
 #include <QMetaObject>
-#include <QThread>
 
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/BoundedWait.h"
+#include "platform/DebugLog.h"
+#include "platform/Threads.h"
 
 namespace veltrum::grid {
 
@@ -25,18 +33,15 @@ namespace {
 
 class TWorker {
  public:
-  TWorker() {
-    thread_.reset(QThread::create([this] { Execute(); }));
-    thread_->setObjectName(QStringLiteral("GridTrees.Worker"));
-    thread_->start();
-  }
+  // Raises std::system_error when the thread cannot start (platform/Threads.h).
+  TWorker() : thread_(platform::StartThread([this] { Execute(); })) {}
   ~TWorker() {
     {
       std::lock_guard guard(lock_);
       terminate_ = true;
     }
     work_.notify_all();
-    thread_->wait();
+    thread_.join();
   }
   TWorker(const TWorker&) = delete;
   TWorker& operator=(const TWorker&) = delete;
@@ -69,7 +74,7 @@ class TWorker {
         break;
       }
     found = found || current_ == tree;
-    if (wait) released_.wait(guard, [&] { return current_ != tree; });
+    if (wait) platform::AwaitOwnThreads(released_, guard, [&] { return current_ != tree; });
     return found;
   }
 
@@ -93,7 +98,7 @@ class TWorker {
       Job job{};
       {
         std::unique_lock guard(lock_);
-        work_.wait(guard, [&] { return terminate_ || !waiters_.empty(); });
+        platform::AwaitOwnThreads(work_, guard, [&] { return terminate_ || !waiters_.empty(); });
         if (terminate_) return;
         job = waiters_.front();
         waiters_.pop_front();
@@ -101,18 +106,12 @@ class TWorker {
         // tree could be destroyed unnoticed.
         current_ = job.tree;
       }
-      auto cache = std::make_shared<TBaseGridTree::TCache>();
-      bool complete = false;
       try {
-        complete = job.tree->BuildPositionCache(*cache, job.visibleCount, *job.stop);
+        Validate(job);
       } catch (...) {
-        complete = false;  // the UI thread keeps walking without the cache
+        // Not even the failure could be handed over (no memory left): the tree keeps
+        // walking without the cache, and nothing may leave the worker's body.
       }
-      TBaseGridTree* tree = job.tree;
-      const std::uint64_t generation = job.generation;
-      QMetaObject::invokeMethod(
-          tree, [tree, cache, complete, generation] { tree->ApplyCacheValidation(std::move(*cache), complete, generation); },
-          Qt::QueuedConnection);
       {
         std::lock_guard guard(lock_);
         current_ = nullptr;
@@ -121,13 +120,32 @@ class TWorker {
     }
   }
 
+  // Builds the tree's cache aside and hands it to the UI thread.
+  static void Validate(const Job& job) {
+    auto cache = std::make_shared<TBaseGridTree::TCache>();
+    bool complete = false;
+    try {
+      complete = job.tree->BuildPositionCache(*cache, job.visibleCount, *job.stop);
+    } catch (...) {
+      // The tree keeps walking without the cache, and the failure is raised on the UI
+      // thread, where the application handles what its events raise.
+      complete = false;
+      toolkit::HandleApplicationException(std::current_exception());
+    }
+    TBaseGridTree* tree = job.tree;
+    const std::uint64_t generation = job.generation;
+    QMetaObject::invokeMethod(
+        tree, [tree, cache, complete, generation] { tree->ApplyCacheValidation(std::move(*cache), complete, generation); },
+        Qt::QueuedConnection);
+  }
+
   std::mutex lock_;
   std::condition_variable work_;
   std::condition_variable released_;
   std::deque<Job> waiters_;
   TBaseGridTree* current_ = nullptr;
   bool terminate_ = false;
-  std::unique_ptr<QThread> thread_;
+  std::thread thread_;  // last: starts once every field above is ready
 };
 
 // The worker lives while trees hold it; only the UI thread creates and ends it.
@@ -145,8 +163,15 @@ TWorkerHolder& Holder() {
 
 void AddWorkerReference() {
   TWorkerHolder& holder = Holder();
-  if (!holder.worker) holder.worker = std::make_unique<TWorker>();
   ++holder.references;
+  if (holder.worker) return;
+  try {
+    holder.worker = std::make_unique<TWorker>();
+  } catch (const std::exception& error) {
+    // No thread or no memory for it: the trees walk their rows without the cache, and
+    // the next tree tries again.
+    platform::DebugLog(std::string("GridTrees - no position worker: ") + error.what());
+  }
 }
 
 void ReleaseWorkerReference() {
@@ -193,6 +218,9 @@ bool TBaseGridTree::BuildPositionCache(TCache& Cache, std::uint32_t VisibleCount
 }
 
 void TBaseGridTree::ApplyCacheValidation(TCache Cache, bool Complete, std::uint64_t Generation) {
+  // Heights that vary may have been measured since the ranges were taken; the scroll
+  // bars follow them here, never from the worker.
+  if (Complete && HasMisc(toVariableNodeHeight)) UpdateScrollBars(true);
   if (Generation != FCacheGeneration) return;  // stopped or changed since the request
   FPositionCache = std::move(Cache);
   const bool use = Complete && !(FStates & tsValidationNeeded);

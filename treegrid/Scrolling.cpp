@@ -35,12 +35,22 @@ bool TBaseGridTree::ApplyOffsets(QPoint Value, TOffsetUpdateOptions Options, con
       const int fixedWidth = FHeader->Columns().GetVisibleFixedWidth();
       const QRect client = viewport()->rect();
       if (Has(toShowBackground) && !FBackground.isNull()) {
+        // The picture is painted afresh, never moved; the controls on the rows move.
+        MoveViewportChildren(deltaX, deltaY);
         viewport()->update();
       } else if (deltaX != 0 && fixedWidth > 0) {
+        // The rows' part right of the fixed columns moves sideways; then everything moves
+        // up or down, with the controls on the rows unless a clip rectangle holds them.
         viewport()->scroll(deltaX, 0, RectFromEdges(fixedWidth, 0, RightEdge(client), BottomEdge(client)));
-        if (deltaY != 0) viewport()->scroll(0, deltaY, ClipRect ? *ClipRect : client);
-      } else if (std::abs(deltaX) >= client.width() || std::abs(deltaY) >= client.height()) {
-        viewport()->update();  // nothing of the old content stays in view
+        if (deltaY != 0 && ClipRect)
+          viewport()->scroll(0, deltaY, *ClipRect);
+        else if (deltaY != 0)
+          viewport()->scroll(0, deltaY);
+      } else if (!ClipRect && (std::abs(deltaX) >= client.width() || std::abs(deltaY) >= client.height())) {
+        // Nothing of the old content stays in view: the rows are painted afresh, and the
+        // controls on them move as a scroll of the whole area would move them.
+        MoveViewportChildren(deltaX, deltaY);
+        viewport()->update();
       } else if (ClipRect) {
         viewport()->scroll(deltaX, deltaY, *ClipRect);
       } else {
@@ -68,6 +78,13 @@ bool TBaseGridTree::ApplyOffsets(QPoint Value, TOffsetUpdateOptions Options, con
   }
   NotifyScroll(deltaX, deltaY);
   return true;
+}
+
+void TBaseGridTree::MoveViewportChildren(int DX, int DY) {
+  for (QObject* child : viewport()->children()) {
+    auto* control = qobject_cast<QWidget*>(child);
+    if (control && !control->isWindow()) control->move(control->pos() + QPoint(DX, DY));
+  }
 }
 
 void TBaseGridTree::SetOffsetX(int Value) { ApplyOffsets(QPoint(Value, FOffsetY)); }

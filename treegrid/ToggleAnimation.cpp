@@ -1,12 +1,15 @@
 // The optional toggle animation: the parts of the window that move are scrolled step
-// by step, paced over AnimationDuration; the final repaint draws the exact result.
+// by step on screen, paced over AnimationDuration; the final repaint draws the exact
+// result.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridColors.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 
 #include <QApplication>
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace veltrum::grid {
 
@@ -124,6 +127,10 @@ void TBaseGridTree::AnimateToggle(TToggleAnimationData& Data) {
   }
   const int steps = Data.Mode1 == tsmNone ? Data.Amount2 : Data.Amount1;
   if (steps <= 0) return;
+  QRegion moving;
+  if (Data.Mode1 != tsmNone) moving += Data.R1;
+  if (Data.Mode2 != tsmNone) moving += Data.R2;
+  TMovingPixels moved(*this, {{viewport(), moving}});
   RunAnimation(static_cast<std::uint32_t>(steps), FAnimationDuration,
                [this](int Step, int StepSize, TToggleAnimationData& D) { return ToggleAnimationStep(Step, StepSize, D); },
                Data);
@@ -143,7 +150,7 @@ void TBaseGridTree::RunAnimation(std::uint32_t Steps, std::uint32_t Duration, co
       const auto start = Clock::now();
       const auto deadline = start + std::chrono::milliseconds(remainingTime / remainingSteps);
       if (!Callback(nextStep, stepSize, Data)) break;
-      std::this_thread::sleep_until(deadline);
+      PauseAnimation(deadline);
       const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
       if (elapsed <= remainingTime) {
         remainingTime -= elapsed;
@@ -183,13 +190,38 @@ bool TBaseGridTree::ToggleAnimationStep(int Step, int StepSize, TToggleAnimation
 
 void TBaseGridTree::MoveAnimationArea(const QRect& Area, TToggleScrollMode Mode, int N, bool FirstStep) {
   if (N <= 0 || Area.isEmpty()) return;
-  // Scrolling the viewport moves the pixels already painted; the uncovered strip is
-  // repainted by the tree (its background) on the first step only.
-  viewport()->scroll(0, Mode == tsmUp ? -N : N, Area);
-  if (!FirstStep) return;
-  const QRect strip = Mode == tsmUp ? FromEdges(Area.left(), Area.bottom() + 1 - N - 1, Area.right() + 1, Area.bottom() + 1)
-                                    : FromEdges(Area.left(), Area.top(), Area.right() + 1, Area.top() + N + 1);
-  viewport()->update(strip);
+  // Only the first step erases the strip it uncovers; later steps leave what the screen
+  // showed there.
+  if (FirstStep) {
+    const int right = Area.right() + 1;
+    EraseAnimationStrip(Mode == tsmUp ? FromEdges(Area.left(), Area.bottom() + 1 - N - 1, right, Area.bottom() + 1)
+                                      : FromEdges(Area.left(), Area.top(), right, Area.top() + N + 1));
+  }
+  MovePixelsNow(*viewport(), 0, Mode == tsmUp ? -N : N, Area);
+}
+
+void TBaseGridTree::EraseAnimationStrip(QRect Strip) {
+  // A background picture shows through: the strip keeps its pixels.
+  const bool hollow = Has(toShowBackground) && !FBackground.isNull();
+  const QColor background = ToColor(FColors->BackGroundColor());
+  if (!FHeader->UseColumns()) {
+    if (!hollow) QueuePixelFill(Strip, background);
+    return;
+  }
+  const TGridTreeColumns& columns = FHeader->Columns();
+  for (TColumnIndex column = columns.GetFirstVisibleColumn(false);
+       column > InvalidColumn && Strip.left() < ClientWidth(); column = columns.GetNextVisibleColumn(column, false)) {
+    int left = 0, right = 0;
+    columns.GetColumnBounds(column, left, right);
+    Strip.setLeft(left);
+    Strip.setRight(right - 1);
+    const TGridTreeColumn& item = columns.Items(column);
+    if (item.Has(coParentColor)) {
+      if (!hollow) QueuePixelFill(Strip, background);
+    } else {
+      QueuePixelFill(Strip, ToColor(FToolkitStyleEnabled ? FColors->BackGroundColor() : item.Color()));
+    }
+  }
 }
 
 }  // namespace veltrum::grid

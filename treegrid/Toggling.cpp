@@ -32,17 +32,18 @@ void TBaseGridTree::ToggleNode(PGridNode Node) {
   DoStateChange(tsToggling);
   Node->States |= vsToggling;
   const bool animate = FUpdateCount == 0 && (FOptions->AnimationOptions() & toAnimatedToggle) && HandleAllocated();
-  TToggleOutcome outcome;
+  // The ranges, the scroll and the repaint belong to the toggle too: an offset changed
+  // meanwhile moves no pixels, the toggle's repaint draws the result.
   try {
     const int clientH = ClientHeight();
-    outcome = Node->Has(vsExpanded) ? CollapseForToggle(Node, animate, clientH)
-                                    : ExpandForToggle(Node, animate, clientH);
+    TToggleOutcome outcome = Node->Has(vsExpanded) ? CollapseForToggle(Node, animate, clientH)
+                                                   : ExpandForToggle(Node, animate, clientH);
+    if (outcome.Allowed) UpdateAfterToggle(Node, outcome);
   } catch (...) {
     EndToggling(Node, wasToggling);
     throw;
   }
   EndToggling(Node, wasToggling);
-  if (outcome.Allowed) UpdateAfterToggle(Node, outcome);
 }
 
 void TBaseGridTree::EndToggling(PGridNode Node, bool WasToggling) {

@@ -5,6 +5,9 @@
 #include "treegrid/BaseGridTree.h"
 #include "treegrid/GridColors.h"
 #include "treegrid/GridHeader.h"
+#include "treegrid/detail/KeyModifiers.h"
+
+#include "platform/toolkit/ApplicationException.h"
 
 #include "dragdrop/QtDropAdapter.h"
 
@@ -78,7 +81,7 @@ TBaseGridTree* TBaseGridTree::TreeOfDataObject(dragdrop::IDataObject* DataObject
   return static_cast<TBaseGridTree*>(const_cast<void*>(candidate));
 }
 
-std::uint32_t TBaseGridTree::ChooseDropEffect(TBaseGridTree* Source, Qt::KeyboardModifiers Shift, QPoint,
+std::uint32_t TBaseGridTree::ChooseDropEffect(TBaseGridTree* Source, TShiftState Shift, QPoint,
                                               std::uint32_t AllowedEffects) {
   std::uint32_t result = AllowedEffects;
   if (Source == this) {
@@ -86,9 +89,9 @@ std::uint32_t TBaseGridTree::ChooseDropEffect(TBaseGridTree* Source, Qt::Keyboar
   } else if (AllowedEffects & DropEffectCopy) {
     result = DropEffectCopy;
   }
-  const bool ctrl = Shift & Qt::ControlModifier;
-  const bool shift = Shift & Qt::ShiftModifier;
-  const bool alt = Shift & Qt::AltModifier;
+  const bool ctrl = Shift.Keys & Qt::ControlModifier;
+  const bool shift = Shift.Keys & Qt::ShiftModifier;
+  const bool alt = Shift.Keys & Qt::AltModifier;
   std::uint32_t asked = 0;
   if (ctrl && shift) asked = DropEffectLink;
   else if (ctrl) asked = DropEffectCopy;
@@ -112,28 +115,49 @@ TDropMode TBaseGridTree::ChooseDropMode(QPoint P, THitInfo& HitInfo, const QRect
   return P.y() < middle ? dmAbove : dmBelow;
 }
 
-bool TBaseGridTree::DoDragOver(QObject* Source, Qt::KeyboardModifiers Shift, TDragState State, QPoint Pt,
-                               TDropMode Mode, std::uint32_t& Effect) {
+bool TBaseGridTree::DoDragOver(QObject* Source, TShiftState Shift, TDragState State, QPoint Pt, TDropMode Mode,
+                               std::uint32_t& Effect) {
   bool accept = false;
   if (OnDragOver) OnDragOver(this, Source, Shift, State, Pt, Mode, Effect, accept);
   return accept;
 }
 
 void TBaseGridTree::DoDragDrop(QObject* Source, const std::shared_ptr<dragdrop::IDataObject>& DataObject,
-                               const TFormatArray& Formats, Qt::KeyboardModifiers Shift, QPoint Pt,
-                               std::uint32_t& Effect, TDropMode Mode) {
+                               const TFormatArray& Formats, TShiftState Shift, QPoint Pt, std::uint32_t& Effect,
+                               TDropMode Mode) {
   if (OnDragDrop) OnDragDrop(this, Source, DataObject, Formats, Shift, Pt, Effect, Mode);
 }
 
-Qt::KeyboardModifiers TBaseGridTree::DragShiftState(Qt::KeyboardModifiers Keys) const {
-  return Keys & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+TShiftState TBaseGridTree::DragShiftState(TShiftState KeyState) const {
+  TShiftState shift{ShiftAltCtrl(KeyState.Keys),
+                    KeyState.Buttons & (Qt::LeftButton | Qt::MiddleButton | Qt::RightButton)};
+  if (FStates & tsLeftButtonDown) shift.Buttons |= Qt::LeftButton;
+  if (FStates & tsMiddleButtonDown) shift.Buttons |= Qt::MiddleButton;
+  if (FStates & tsRightButtonDown) shift.Buttons |= Qt::RightButton;
+  return shift;
 }
 
-bool TBaseGridTree::OleDragEnter(Qt::KeyboardModifiers Shift, QPoint Pt, std::uint32_t& Effect) {
+TShiftState TBaseGridTree::DropShiftState(TShiftState KeyState) const {
+  const Qt::MouseButton button = (FStates & tsRightButtonDown)    ? Qt::RightButton
+                                 : (FStates & tsMiddleButtonDown) ? Qt::MiddleButton
+                                                                  : Qt::LeftButton;
+  return {ShiftAltCtrl(KeyState.Keys), button};
+}
+
+bool TBaseGridTree::OleDragEnter(TShiftState KeyState, QPoint Pt, std::uint32_t& Effect) {
   FDragScrollStart = 0;
   FDropTargetActive = true;
-  Effect = ChooseDropEffect(FDragSource, Shift, Pt, Effect);
-  if (!DoDragOver(FDragSource, Shift, dsDragEnter, Pt, FLastDropMode, Effect)) {
+  const TShiftState shift = DragShiftState(KeyState);
+  Effect = ChooseDropEffect(FDragSource, shift, Pt, Effect);
+  bool accepted = false;
+  try {
+    accepted = DoDragOver(FDragSource, shift, dsDragEnter, Pt, FLastDropMode, Effect);
+  } catch (...) {
+    // The platform refuses the drag and sends no leave: the tree is no drop target.
+    ForgetDrag();
+    throw;
+  }
+  if (!accepted) {
     Effect = 0;
     return true;
   }
@@ -157,7 +181,7 @@ bool TBaseGridTree::OleDragEnter(Qt::KeyboardModifiers Shift, QPoint Pt, std::ui
   return true;
 }
 
-bool TBaseGridTree::OleDragOver(QObject* Source, Qt::KeyboardModifiers Shift, TDragState State, QPoint Pt,
+bool TBaseGridTree::OleDragOver(QObject* Source, TShiftState KeyState, TDragState State, QPoint Pt,
                                 std::uint32_t& Effect) {
   FScrollDirections = DetermineScrollDirections(Pt.x(), Pt.y());
   int deltaX = 0, deltaY = 0;
@@ -184,6 +208,7 @@ bool TBaseGridTree::OleDragOver(QObject* Source, Qt::KeyboardModifiers Shift, TD
   THitInfo hitInfo;
   GetHitTestInfoAt(Pt.x(), Pt.y(), true, hitInfo);
   const QRect R = hitInfo.HitNode ? GetDisplayRect(hitInfo.HitNode, NoColumn, false) : QRect();
+  const TShiftState shift = DragShiftState(KeyState);
   const TDropMode newMode = ChooseDropMode(Pt, hitInfo, R);
   if (hitInfo.HitNode != FDropTargetNode || newMode != FLastDropMode) {
     FLastDropMode = newMode;
@@ -200,8 +225,8 @@ bool TBaseGridTree::OleDragOver(QObject* Source, Qt::KeyboardModifiers Shift, TD
         StartTimer(ExpandTimer, static_cast<int>(AutoExpandDelay));
     }
   }
-  Effect = ChooseDropEffect(FDragSource, Shift, Pt, Effect);
-  if (!DoDragOver(Source, Shift, State, Pt, FLastDropMode, Effect)) Effect = 0;
+  Effect = ChooseDropEffect(dynamic_cast<TBaseGridTree*>(Source), shift, Pt, Effect);
+  if (!DoDragOver(Source, shift, State, Pt, FLastDropMode, Effect)) Effect = 0;
   if (scrolled) Effect |= DropEffectScroll;
   return true;
 }
@@ -213,27 +238,51 @@ void TBaseGridTree::OleDragLeave() {
     FDropTargetNode = nullptr;
   }
   std::uint32_t effect = 0;
-  DoDragOver(nullptr, {}, dsDragLeave, QPoint(0, 0), FLastDropMode, effect);
-  FDropTargetActive = false;
-  FDragSource = nullptr;
-  FDragDataObject.reset();
+  try {
+    DoDragOver(nullptr, {}, dsDragLeave, QPoint(0, 0), FLastDropMode, effect);
+  } catch (...) {
+    ForgetDrag();
+    throw;
+  }
+  ForgetDrag();
 }
 
-bool TBaseGridTree::OleDrop(const std::shared_ptr<dragdrop::IDataObject>& DataObject, Qt::KeyboardModifiers Shift,
+bool TBaseGridTree::OleDrop(const std::shared_ptr<dragdrop::IDataObject>& DataObject, TShiftState KeyState,
                             QPoint Pt, std::uint32_t& Effect) {
   StopTimer(ExpandTimer);
   StopTimer(ScrollTimer);
   DoStateChange(0, tsScrollPending | tsScrolling);
   bool dropped = false;
-  if (OleDragOver(FDragSource, Shift, dsDragMove, Pt, Effect) && (Effect & ~DropEffectScroll) != 0) {
-    std::vector<dragdrop::TFormatEtc> offered;
-    if (DataObject && DataObject->EnumFormatEtc(dragdrop::TDataDirectionFlag::Get, offered) == dragdrop::S_OK) {
-      TFormatArray formats;
-      for (const auto& format : offered) formats.push_back(format.cfFormat);
-      DoDragDrop(FDragSource, DataObject, formats, Shift, Pt, Effect, FLastDropMode);
-      dropped = true;
-    }
+  try {
+    // The last position decides the drop target, the mode and the effect.
+    if (OleDragOver(FDragSource, KeyState, dsDragMove, Pt, Effect) && (Effect & ~DropEffectScroll) != 0)
+      dropped = DeliverDrop(DataObject, DropShiftState(KeyState), Pt, Effect);
+  } catch (...) {
+    ForgetDrag();
+    throw;
   }
+  ForgetDrag();
+  return dropped;
+}
+
+bool TBaseGridTree::DeliverDrop(const std::shared_ptr<dragdrop::IDataObject>& DataObject, TShiftState Shift, QPoint Pt,
+                                std::uint32_t& Effect) {
+  try {
+    std::vector<dragdrop::TFormatEtc> offered;
+    if (!DataObject || DataObject->EnumFormatEtc(dragdrop::TDataDirectionFlag::Get, offered) != dragdrop::S_OK)
+      return false;
+    TFormatArray formats;
+    for (const auto& format : offered) formats.push_back(format.cfFormat);
+    DoDragDrop(FDragSource, DataObject, formats, Shift, Pt, Effect, FLastDropMode);
+    return true;
+  } catch (...) {
+    // What the owner's drop raised is the application's to show; the drop failed.
+    toolkit::HandleApplicationException(std::current_exception());
+    return false;
+  }
+}
+
+void TBaseGridTree::ForgetDrag() {
   if (FDropTargetNode) {
     InvalidateNode(FDropTargetNode);
     FDropTargetNode = nullptr;
@@ -241,7 +290,6 @@ bool TBaseGridTree::OleDrop(const std::shared_ptr<dragdrop::IDataObject>& DataOb
   FDropTargetActive = false;
   FDragSource = nullptr;
   FDragDataObject.reset();
-  return dropped;
 }
 
 }  // namespace veltrum::grid

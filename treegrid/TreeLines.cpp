@@ -44,12 +44,14 @@ void DrawFramedBox(QImage& image, bool expanded, const QColor* fill, const QColo
   if (!expanded) painter.drawLine(W / 2, 2, W / 2, W - 3);
 }
 
-void DrawBranchGlyph(QImage& image, bool expanded, const QWidget* widget) {
+// The style's branch glyph, as the pointer over it shows it when Hot.
+void DrawBranchGlyph(QImage& image, bool expanded, bool hot, const QWidget* widget) {
   QPainter painter(&image);
   QStyleOption option;
   option.initFrom(widget);
   option.rect = image.rect();
   option.state = QStyle::State_Children | QStyle::State_Item | (expanded ? QStyle::State_Open : QStyle::State_None);
+  option.state.setFlag(QStyle::State_MouseOver, hot);
   widget->style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &painter, widget);
 }
 
@@ -73,11 +75,19 @@ void TBaseGridTree::BuildButtonsAndLineBrush(bool NeedButtons, bool NeedLines) {
     } else {
       for (bool expanded : {true, false}) {
         QImage& image = FButtonImages[expanded ? MinusBM : PlusBM];
+        const int base = expanded ? MinusBM : PlusBM;
+        QImage hot;  // the button under the pointer, when it looks different
         if (themed) {
           // The style's branch glyph has no box of its own: it gets an opaque one in
           // the tree colour, so tree lines stop at the button as they do at a box.
           image.fill(ToColor(FColors->BackGroundColor()));
-          DrawBranchGlyph(image, expanded, this);
+          DrawBranchGlyph(image, expanded, false, this);
+          if (FStates & tsUseExplorerTheme) {
+            // The explorer look lights a button up under the pointer.
+            hot = image;
+            hot.fill(ToColor(FColors->BackGroundColor()));
+            DrawBranchGlyph(hot, expanded, true, this);
+          }
         } else if (FButtonStyle == bsTriangle) {
           DrawTriangle(image, expanded);
         } else if (FButtonFillMode == fmShaded) {
@@ -91,9 +101,8 @@ void TBaseGridTree::BuildButtonsAndLineBrush(bool NeedButtons, bool NeedLines) {
           DrawFramedBox(image, expanded, FButtonFillMode == fmTransparent ? nullptr : &fill,
                         ToColor(FColors->TreeLineColor()), ToColor(FColors->NodeFontColor()));
         }
-        const int base = expanded ? MinusBM : PlusBM;
-        FButtonImages[static_cast<std::size_t>(base + 1)] = image;
-        FButtonImages[static_cast<std::size_t>(base + 2)] = image;
+        FButtonImages[static_cast<std::size_t>(base + 1)] = hot.isNull() ? image : hot;
+        FButtonImages[static_cast<std::size_t>(base + 2)] = hot.isNull() ? image : hot;
       }
     }
   }
@@ -164,6 +173,9 @@ int TBaseGridTree::BuildLineImage(PGridNode Node, std::vector<TGTLineType>& Line
       }
     }
   }
+  // The explorer theme's button stands where the node's own line would go.
+  const bool buttonShown = Node->Has(vsHasChildren) && (!Node->Has(vsAllChildrenHidden) || !HasAuto(toAutoHideButtons));
+  if ((FStates & tsUseExplorerTheme) && buttonShown) put(pos, ltNone);
   return selected;
 }
 

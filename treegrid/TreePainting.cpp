@@ -57,7 +57,10 @@ bool TBaseGridTree::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::Paint) {
     auto* paint = static_cast<QPaintEvent*>(event);
     QPainter painter(viewport());
-    Paint(painter, paint->rect());
+    if (MovingPixels(viewport()))
+      PaintPixelFills(painter);  // an animation moves what is on screen
+    else
+      Paint(painter, paint->rect());
     return true;
   }
   return QAbstractScrollArea::viewportEvent(event);

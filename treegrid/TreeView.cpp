@@ -239,12 +239,21 @@ void TBaseGridTree::Assign(const TBaseGridTree& Source) {
   AutoScrollDelay = Source.AutoScrollDelay;
   AutoScrollInterval = Source.AutoScrollInterval;
   SetBackground(Source.FBackground);
+  SetBevelEdges(Source.FBevelEdges);
+  SetBevelInner(Source.FBevelInner);
+  SetBevelKind(Source.FBevelKind);
+  SetBevelOuter(Source.FBevelOuter);
+  SetBevelWidth(Source.FBevelWidth);
   SetBiDiMode(Source.FBiDiMode);
   SetBorderStyle(Source.FBorderStyle);
+  SetBorderWidth(Source.FBorderWidth);
   SetChangeDelay(Source.FChangeDelay);
   SetCheckImageKind(Source.FCheckImageKind);
   SetColor(Source.FColor);
   FColors->Assign(*Source.FColors);
+  // The size constraints.
+  setMinimumSize(Source.minimumSize());
+  setMaximumSize(Source.maximumSize());
   SetDefaultNodeHeight(Source.FDefaultNodeHeight);
   DefaultPasteMode = Source.DefaultPasteMode;
   DragImageKind = Source.DragImageKind;
@@ -259,7 +268,7 @@ void TBaseGridTree::Assign(const TBaseGridTree& Source) {
   SetIndent(Source.FIndent);
   SetMargin(Source.FMargin);
   SetNodeAlignment(Source.FNodeAlignment);
-  if (FRoot->ChildCount == 0 && FNodeDataSize < 0) SetNodeDataSize(Source.FNodeDataSize);
+  SetNodeDataSize(Source.FNodeDataSize);
   Source.FOptions->AssignTo(*FOptions);
   setContextMenuPolicy(Source.contextMenuPolicy());
   PopupMenu = Source.PopupMenu;
@@ -343,7 +352,7 @@ void TBaseGridTree::EndLoading() {
 
 // Frame, scroll-bar policies and the header's place in the top margin.
 void TBaseGridTree::ApplyWindowStyle() {
-  setFrameShape(FBorderStyle == bsSingle ? QFrame::StyledPanel : QFrame::NoFrame);
+  ApplyBorderFrame();
   // Without a full repaint on resize only the newly exposed strips are painted.
   viewport()->setAttribute(Qt::WA_StaticContents, !HasMisc(toFullRepaintOnResize));
   const TScrollBarOptions& bars = *FScrollBarOptions;
@@ -518,6 +527,7 @@ void THeaderFiller::paintEvent(QPaintEvent*) {
 }
 
 void THeaderWidget::paintEvent(QPaintEvent* event) {
+  if (FTree->MovingPixels(this)) return;  // what a slide uncovers keeps the pixels it had
   QPainter painter(this);
   painter.setClipRect(event->rect());
   FTree->Header().Columns().PaintHeader(painter, rect(), -FTree->EffectiveOffsetX());

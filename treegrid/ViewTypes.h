@@ -32,6 +32,15 @@ constexpr Qt::AlignmentFlag HorizontalAlignment(TAlignment a) {
   return a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
 }
 enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
+// The bevels inside a control's border: each a cut, drawn in a kind, on some edges.
+enum TBevelCut : std::uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBevelKind : std::uint8_t { bkNone, bkTile, bkSoft, bkFlat };
+using TBevelEdges = std::uint8_t;
+inline constexpr TBevelEdges beLeft = 1u << 0;
+inline constexpr TBevelEdges beTop = 1u << 1;
+inline constexpr TBevelEdges beRight = 1u << 2;
+inline constexpr TBevelEdges beBottom = 1u << 3;
+inline constexpr TBevelEdges AllBevelEdges = beLeft | beTop | beRight | beBottom;
 
 enum TGTLineStyle : std::uint8_t { lsCustomStyle, lsDotted, lsSolid };
 enum TGTLineMode : std::uint8_t { lmNormal, lmBands };

@@ -2,45 +2,14 @@
 // at the click and scrolls the view towards the pointer until the next click, key,
 // wheel or focus loss.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/detail/PanningPictures.h"
 
 #include <QBitmap>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace veltrum::grid {
 
 namespace {
-
-constexpr QRgb KeyColor = 0xFFFF00FF;  // magenta marks the transparent pixels
-
-// The marker: a disc with arrows in the directions the view can move.
-QImage PanningImage(bool Horizontal, bool Vertical) {
-  QImage image(32, 32, QImage::Format_RGB32);
-  image.fill(KeyColor);
-  QPainter painter(&image);
-  painter.setPen(Qt::black);
-  painter.setBrush(Qt::white);
-  painter.drawEllipse(QRect(4, 4, 23, 23));
-  painter.setBrush(Qt::black);
-  auto arrow = [&painter](QPoint tip, QPoint left, QPoint right) {
-    QPainterPath path;
-    path.moveTo(tip);
-    path.lineTo(left);
-    path.lineTo(right);
-    path.closeSubpath();
-    painter.drawPath(path);
-  };
-  if (Vertical) {
-    arrow({16, 7}, {12, 12}, {20, 12});
-    arrow({16, 25}, {12, 20}, {20, 20});
-  }
-  if (Horizontal) {
-    arrow({7, 16}, {12, 12}, {12, 20});
-    arrow({25, 16}, {20, 12}, {20, 20});
-  }
-  painter.drawEllipse(QRect(14, 14, 4, 4));
-  return image;
-}
 
 class TPanningWindow : public QWidget {
  public:
@@ -49,7 +18,7 @@ class TPanningWindow : public QWidget {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(image.size());
-    setMask(QBitmap::fromImage(image.createMaskFromColor(KeyColor, Qt::MaskOutColor)));
+    setMask(QBitmap::fromImage(image.createMaskFromColor(PanningKeyColor, Qt::MaskOutColor)));
   }
 
  protected:
@@ -69,7 +38,10 @@ void TBaseGridTree::StartWheelPanning(QPoint Position) {
   DoStateChange(tsWheelPanning | tsWheelScrolling);
   const bool horizontal = ClientWidth() < static_cast<int>(FRangeX);
   const bool vertical = ClientHeight() < static_cast<int>(FRangeY);
-  auto* window = new TPanningWindow(this, PanningImage(horizontal, vertical || !horizontal));
+  const TPanningPicture picture = horizontal && vertical ? TPanningPicture::MoveAll
+                                 : horizontal              ? TPanningPicture::MoveEastWest
+                                                           : TPanningPicture::MoveNorthSouth;
+  auto* window = new TPanningWindow(this, PanningMarkerImage(picture));
   window->move(viewport()->mapToGlobal(Position) - QPoint(16, 16));
   window->show();
   FPanningWindow = window;
@@ -89,30 +61,34 @@ void TBaseGridTree::StopWheelPanning() {
   viewport()->setCursor(cursor());
 }
 
+namespace {
+
+// Where the view moves: the pointer's offset from the click (Moved: beyond 7 pixels
+// either way) and the directions the view can scroll in.
+TPanningPicture PanningDirection(int DX, int DY, bool Moved, bool Horizontal, bool Vertical) {
+  using enum TPanningPicture;
+  if (!Moved) return !Horizontal ? MoveNorthSouth : Vertical ? MoveAll : MoveEastWest;
+  if (Horizontal && Vertical) {
+    if (DX < -8) return DY < -8 ? MoveNorthWest : DY < 9 ? MoveWest : MoveSouthWest;
+    if (DX < 9) return DY < 0 ? MoveNorth : MoveSouth;
+    return DY < -8 ? MoveNorthEast : DY < 9 ? MoveEast : MoveSouthEast;
+  }
+  if (Horizontal) return DX < 0 ? MoveWest : MoveEast;
+  return DY < 0 ? MoveNorth : MoveSouth;
+}
+
+}  // namespace
+
 void TBaseGridTree::AdjustPanningCursor(int X, int Y) {
-  const bool horizontal = ClientWidth() < static_cast<int>(FRangeX);
-  const bool vertical = ClientHeight() < static_cast<int>(FRangeY);
   const int dx = X - FLastClickPos.x();
   const int dy = Y - FLastClickPos.y();
-  const bool moved = std::abs(dx) > 7 || std::abs(dy) > 7;
-  Qt::CursorShape shape;
-  if (!moved) {
-    shape = !horizontal ? Qt::SizeVerCursor : vertical ? Qt::SizeAllCursor : Qt::SizeHorCursor;
-  } else if (horizontal && vertical) {
-    if (dx < -8)
-      shape = dy < -8 ? Qt::SizeFDiagCursor : dy < 9 ? Qt::SizeHorCursor : Qt::SizeBDiagCursor;
-    else if (dx < 9)
-      shape = Qt::SizeVerCursor;
-    else
-      shape = dy < -8 ? Qt::SizeBDiagCursor : dy < 9 ? Qt::SizeHorCursor : Qt::SizeFDiagCursor;
-  } else {
-    shape = horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor;
-  }
-  if (!FPanningCursorSet || FPanningCursor.shape() != shape) {
-    FPanningCursor = QCursor(shape);
-    FPanningCursorSet = true;
-    viewport()->setCursor(FPanningCursor);
-  }
+  const TPanningPicture picture =
+      PanningDirection(dx, dy, std::abs(dx) > 7 || std::abs(dy) > 7, ClientWidth() < static_cast<int>(FRangeX),
+                       ClientHeight() < static_cast<int>(FRangeY));
+  if (FPanningCursorSet && FPanningCursorPicture == static_cast<std::uint8_t>(picture)) return;
+  FPanningCursorPicture = static_cast<std::uint8_t>(picture);
+  FPanningCursorSet = true;
+  viewport()->setCursor(PanningCursor(picture));
 }
 
 }  // namespace veltrum::grid

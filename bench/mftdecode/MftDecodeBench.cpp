@@ -14,13 +14,19 @@
 // every extension record asks an account a record read just before has put out of order;
 // "grouped-lists" holds the same records, the first third first.
 //
-// mftdecode_bench [RECORDS [sound|alternating-lists|grouped-lists]]
+// Two tables of one file spread over all their records (tests/scan/support/
+// SpreadFileTable.h) must cost as much as each other: "spread-names-first" holds half of
+// the file's names, one per extension record, before the records holding its one-cluster
+// data segments, "spread-segments-first" the same records with the segments first.
+//
+// mftdecode_bench [RECORDS [sound|alternating-lists|grouped-lists|spread-names-first|spread-segments-first]]
 // Prints: mftdecode: <records> records, decode <s> s cold, <s> s warm, <records/s> records/s cold,
 // <records/s> records/s warm, copy <s> s, vs-copy <x> (warm decode over copy); a damaged
 // table's line names its shape after the records.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,6 +34,7 @@
 #include "scan/NtfsFiles.h"
 #include "tests/scan/support/RecordBuilder.h"
 #include "tests/scan/support/EngineInternals.h"
+#include "tests/scan/support/SpreadFileTable.h"
 
 using namespace veltrum::scan;
 using namespace veltrum::scan::testing;
@@ -43,7 +50,7 @@ std::vector<std::uint8_t> BuildTable(std::size_t records) {
   const std::uint64_t time = FileTime(2024, 2, 3, 4, 5, 6);
   for (std::size_t n = 0; n < records; ++n) {
     RecordBuilder builder(kRecordSize);
-    builder.InUse().StandardInformation(time, time + n, time, 0x20);
+    builder.InUse().RecordNumber(std::uint32_t(n)).StandardInformation(time, time + n, time, 0x20);
     if (n == 5) {
       builder.Folder().FileName(FileReference(5), u".");
     } else if (n < 24) {
@@ -80,7 +87,7 @@ std::vector<std::uint8_t> BuildTable(std::size_t records) {
 }
 
 void PutRecord(std::vector<std::uint8_t>& table, std::size_t n, const RecordBuilder& builder) {
-  const std::vector<std::uint8_t> record = builder.Build();
+  const std::vector<std::uint8_t> record = NumberedAt(builder.Build(), n);
   std::memcpy(table.data() + n * kRecordSize, record.data(), kRecordSize);
 }
 
@@ -136,17 +143,43 @@ double Seconds(std::chrono::steady_clock::duration duration) {
   return std::chrono::duration<double>(duration).count();
 }
 
+// The table of a shape, and the volume that holds it.
+struct Shape {
+  std::vector<std::uint8_t> table;
+  TNTFS_VOLUME_DATA_BUFFER volume{};
+};
+
+std::optional<Shape> BuildShape(const std::string& shape, std::size_t records) {
+  Shape built;
+  built.volume.BytesPerFileRecordSegment = kRecordSize;
+  built.volume.BytesPerCluster = 4096;
+  if (shape == "sound") {
+    built.table = BuildTable(records);
+  } else if (shape == "alternating-lists" || shape == "grouped-lists") {
+    built.table = BuildListsTable(records, shape == "alternating-lists");
+  } else if (shape == "spread-names-first" || shape == "spread-segments-first") {
+    TSpreadFileTable spread =
+        SpreadFileTable(records, shape == "spread-names-first" ? TSpreadOrder::NamesFirst : TSpreadOrder::SegmentsFirst);
+    built.table = std::move(spread.bytes);
+    built.volume = spread.volume;
+  } else {
+    return std::nullopt;
+  }
+  return built;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::size_t records = argc > 1 ? std::stoul(argv[1]) : 500'000;
   const std::string shape = argc > 2 ? argv[2] : "sound";
-  if (shape != "sound" && shape != "alternating-lists" && shape != "grouped-lists") {
-    std::fprintf(stderr, "usage: mftdecode_bench [RECORDS [sound|alternating-lists|grouped-lists]]\n");
+  const std::optional<Shape> built = BuildShape(shape, records);
+  if (!built) {
+    std::fprintf(stderr, "usage: mftdecode_bench [RECORDS [sound|alternating-lists|grouped-lists|"
+                         "spread-names-first|spread-segments-first]]\n");
     return 2;
   }
-  const std::vector<std::uint8_t> pristine =
-      shape == "sound" ? BuildTable(records) : BuildListsTable(records, shape == "alternating-lists");
+  const std::vector<std::uint8_t>& pristine = built->table;
 
   std::vector<std::uint8_t> table(pristine.size());
   const auto copyStart = std::chrono::steady_clock::now();
@@ -161,8 +194,7 @@ int main(int argc, char** argv) {
   for (double* seconds : {&coldSeconds, &warmSeconds}) {
     std::memcpy(table.data(), pristine.data(), pristine.size());
     TNTFS_FILES engine;
-    Internals(engine).FVolData.BytesPerFileRecordSegment = kRecordSize;
-    Internals(engine).FVolData.BytesPerCluster = 4096;
+    Internals(engine).FVolData = built->volume;
     Internals(engine).FRecNoLimit = records;
     engine.NumMFTRecords = static_cast<std::int32_t>(records);
     THardLinkList links;
@@ -180,6 +212,7 @@ int main(int argc, char** argv) {
       }
     }
     engine.ProcessOutOfSequenceRecords();
+    engine.ShareSizesWithFurtherNames();
     engine.RemoveOrphans();
     engine.FreeRecordsToDispose();
     engine.CalculateDirSizes(true);

@@ -178,6 +178,7 @@ bool TcpColorList::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = indexAt(QPoint(mx, my));
+    // Its re-show delay (2000 ms) outlasts the hint (1000 ms): nothing is up to re-show.
     if (ShowHint() && viewport()->rect().contains(mx, my) && index.isValid())
       QToolTip::showText(help->globalPos(), HintLines(HintText(index.row())), viewport(), visualRect(index), 1000);
     else

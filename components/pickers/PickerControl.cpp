@@ -116,10 +116,12 @@ bool TcpCustomPicker::event(QEvent* event) {
     mx = help->pos().x();
     my = help->pos().y();
     const QString text = HintText();
-    if (!text.isEmpty() && ShowHint())
+    if (!text.isEmpty() && ShowHint()) {
       QToolTip::showText(help->globalPos(), HintLines(text), this, {}, 5000);
-    else
+      FHintReshow.Start(1);  // the hint follows the colour under the pointer
+    } else {
       event->ignore();
+    }
     return true;
   }
   return QWidget::event(event);

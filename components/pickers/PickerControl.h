@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "components/Events.h"
+#include "components/VlExHints.h"
 #include "components/pickers/ColorConversions.h"
 #include "platform/toolkit/ParentFlags.h"
 
@@ -68,6 +69,7 @@ class TcpCustomPicker : public QWidget {
   int my = 0;
   int mdx = 0;
   int mdy = 0;
+  THintReshow FHintReshow{*this};
 };
 
 // The square picker the forms place: the base as it is, its window colour and its

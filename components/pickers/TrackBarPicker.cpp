@@ -227,6 +227,7 @@ bool TcpTrackBarPicker::event(QEvent* event) {
     const QPoint at = FLayout == TTrackBarLayout::lyVertical ? QPoint(width() + 2, help->pos().y() - 8)
                                                              : QPoint(help->pos().x() - 8, height() + 2);
     QToolTip::showText(mapToGlobal(at), HintText(), this, {}, 5000);
+    FHintReshow.Start(1);  // the hint follows the pointer and the bar's value
     return true;
   }
   return QWidget::event(event);

@@ -9,6 +9,7 @@
 
 #include "components/ControlBackground.h"
 #include "components/Events.h"
+#include "components/VlExHints.h"
 #include "components/pickers/ColorConversions.h"
 #include "platform/toolkit/ParentFlags.h"
 #include "platform/toolkit/PointerConfinement.h"
@@ -127,6 +128,7 @@ class TcpTrackBarPicker : public QWidget {
   QRect FPickRect;
   int FLimit = 7;
   toolkit::TPointerConfinement FConfinement;
+  THintReshow FHintReshow{*this};
 
  private:
   void DrawIndicator(QPainter& painter) const;

@@ -62,10 +62,10 @@ void TDesktopCommands::ConnectDropTargets() {
 
   for (TTreeGridView* tree : {treePage_.vst, treePage_.vstExt, filePage_.vstFiles}) {
     ApplyWindowDropPolicy(tree->DragManager());
-    tree->OnDragOver = [](grid::TBaseGridTree*, QObject*, Qt::KeyboardModifiers, grid::TDragState, QPoint,
+    tree->OnDragOver = [](grid::TBaseGridTree*, QObject*, grid::TShiftState, grid::TDragState, QPoint,
                           grid::TDropMode, std::uint32_t&, bool& accept) { accept = true; };
     tree->OnDragDrop = [this](grid::TBaseGridTree*, QObject*, const std::shared_ptr<dragdrop::IDataObject>& data,
-                              const grid::TFormatArray& formats, Qt::KeyboardModifiers, QPoint, std::uint32_t&,
+                              const grid::TFormatArray& formats, grid::TShiftState, QPoint, std::uint32_t&,
                               grid::TDropMode) {
       if (!data) return;
       for (const std::uint16_t format : formats) {

@@ -40,6 +40,7 @@
 #include "platform/ProcessEnd.h"
 #include "platform/Process.h"
 #include "platform/ShownInput.h"
+#include "platform/BoundedWait.h"
 #include "platform/FileLock.h"
 #include "platform/DebugLog.h"
 #include "scan/Filters.h"

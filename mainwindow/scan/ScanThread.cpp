@@ -1,8 +1,6 @@
 #include "mainwindow/scan/ScanThread.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -13,6 +11,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/Threads.h"
+#include "platform/toolkit/EventWait.h"
 #include "scan/NtfsFiles.h"
 #include "scan/ScanError.h"
 
@@ -45,7 +45,7 @@ void TMFTThread::Start() {
     if (afterProgress_) afterProgress_(engine_);
   };
   try {
-    thread_ = std::thread([this] { Execute(); });
+    thread_ = platform::StartThread([this] { Execute(); });
   } catch (const std::system_error& e) {
     // A limit on threads or memory: this target ends with the reason, the others go on.
     engine_.SetErrorMessage(std::string("Cannot start the scan's thread: ") + e.what());
@@ -104,12 +104,12 @@ bool TScanThreads::AllTerminated() const {
 }
 
 void TScanThreads::WaitUntilAllTerminated() {
-  // Woken by each ending thread: no polling, the UI stays live meanwhile. A wake-up
-  // that comes before the wait is kept by the dispatcher, so none is lost.
+  // Woken by each ending thread, the UI live meanwhile. A wake-up that comes before the
+  // wait is kept by the dispatcher, so none is lost.
   QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
   if (dispatcher == nullptr) return;  // no event loop to keep alive: the threads' destructors join
   for (auto& thread : threads_) thread->WakeOnEnd(dispatcher);
-  while (!AllTerminated()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  toolkit::ProcessEventsUntil([this] { return AllTerminated(); });
 }
 
 TCombinedProgress TScanThreads::Combined() const {

@@ -89,8 +89,10 @@ int ShowMessageDialog(QWidget* owner, const QString& message, TMsgDlgType type, 
   return ShowMessageDialog(owner, message, QString(), type, buttons);
 }
 
-int ShowMessageDialog(QWidget* owner, const QString& message, const QString& details, TMsgDlgType type,
-                      TMsgDlgButtons buttons) {
+namespace {
+
+TMessageRequest RequestFor(QWidget* owner, const QString& message, const QString& details, TMsgDlgType type,
+                           TMsgDlgButtons buttons) {
   TMessageRequest request;
   request.Owner = owner;
   request.Caption = ApplicationTitle();
@@ -101,7 +103,18 @@ int ShowMessageDialog(QWidget* owner, const QString& message, const QString& det
   request.Icon = IconFor(type);
   request.CommonButtons = CommonButtonsFor(buttons);
   if ((buttons & mbNoIsDefault) != 0 && (request.CommonButtons & cbNo) != 0) request.DefaultButton = cbNo;
-  return MessageDialogBackend().MessageBoxOrDialog(request);
+  return request;
+}
+
+}  // namespace
+
+int ShowMessageDialog(QWidget* owner, const QString& message, const QString& details, TMsgDlgType type,
+                      TMsgDlgButtons buttons) {
+  return MessageDialogBackend().MessageBoxOrDialog(RequestFor(owner, message, details, type, buttons));
+}
+
+void TellWithoutWindow(const QString& message, TMsgDlgType type) {
+  CommandLineMessageBackend().MessageBoxOrDialog(RequestFor(nullptr, message, QString(), type, mbOK));
 }
 
 bool ConfirmOverwrite(QWidget* owner, const std::string& fileName) {

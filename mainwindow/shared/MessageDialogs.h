@@ -81,6 +81,10 @@ int ShowMessageDialog(QWidget* owner, const QString& message, TMsgDlgType type, 
 int ShowMessageDialog(QWidget* owner, const QString& message, const QString& details, TMsgDlgType type,
                       TMsgDlgButtons buttons);
 
+// What a message box would say, where no window is left to show one (as the window goes):
+// standard error and the debug log.
+void TellWithoutWindow(const QString& message, TMsgDlgType type);
+
 // The question before a save replaces a file that exists, the file named: true only for
 // Yes.
 bool ConfirmOverwrite(QWidget* owner, const std::string& fileName);

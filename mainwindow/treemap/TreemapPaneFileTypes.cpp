@@ -40,6 +40,7 @@
 #include "mainwindow/views/ViewRows.h"
 #include "platform/FileNames.h"
 #include "platform/PathParts.h"
+#include "platform/Threads.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
 #include "treegrid/GridTreeOptions.h"
@@ -148,7 +149,7 @@ std::future<exports::TFileTypeTable> TTreemapPane::CountFileTypes() const {
     return table;
   };
   try {
-    return std::async(std::launch::async, count);
+    return platform::StartTask(count);
   } catch (const std::system_error&) {
     // No thread to be had (a limit on threads or memory): counted when asked for, here.
     return std::async(std::launch::deferred, std::move(count));
@@ -260,7 +261,7 @@ void TTreemapPane::paintFileTypeRow(const grid::TGTPaintInfo& info) {
     default: break;
   }
   DrawCellText(canvas, treePage_.vstExt->ShownPart(r), FileTypeCellText(*row, info.Column, FileTypeFormat()),
-               info.Alignment == grid::taRightJustify);
+               ColumnTextLook(*treePage_.vstExt, info.Column, false));
 }
 
 int TTreemapPane::compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column) {

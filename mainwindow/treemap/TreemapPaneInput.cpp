@@ -174,8 +174,11 @@ void TTreemapPane::onTreemapDoubleClick() {
   view_->DisableMouseDown = true;
 }
 
-// Key repeats of the zoom keys are not flushed here: Qt has no queue of native keys to
-// empty, and each command is idempotent for the same selection and zoom.
+// The keys queued while a drawing held the event loop are not flushed here: Qt offers no
+// way to drop what the window system queued, nor to tell it from what was typed after (the
+// event loop announces each pass as about to block, whether events wait or not). Zooming
+// in again on the same selection changes nothing; a held Unzoom key goes on a level per
+// repeat.
 void TTreemapPane::zoomIn() {
   const grid::PGridNode node = host_.Views.FirstSelectedFolder();
   if (node && ZoomRootFor(node) != view_->Root) {

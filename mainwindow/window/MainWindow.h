@@ -235,7 +235,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   std::unique_ptr<TWindowSettings> settings_;
   std::unique_ptr<scan::TComponentUSB> usbdev_;
   std::unique_ptr<platform::MountTableWatch> mountWatch_;
-  bool settingsMessageShown_ = false;
+  std::vector<QString> settingsMessagesShown_;  // each said once in a session
   bool closePending_ = false;
   std::unique_ptr<TWindowFit> fit_;  // the window's frame, top panel and side pane
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry

@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "localisation/MessageTranslation.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/desktop/DesktopCommands.h"
 #include "components/ComponentArt.h"
 #include "components/PngIconList.h"
@@ -129,6 +130,11 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     mountWatch_ = std::make_unique<platform::MountTableWatch>(std::make_shared<toolkit::QtMainThread>(), [this] {
       if (!timNewDrive->isActive()) timNewDrive->start();
     });
+    if (!mountWatch_->Failure().empty()) {
+      MessageDlg(T("The drive list does not follow file systems as they are mounted and unmounted: %1")
+                     .arg(QString::fromStdString(mountWatch_->Failure())),
+                 TMsgDlgType::mtWarning, mbOK);
+    }
     if (toolkit::ColorToRGB(toolkit::clWindow) == 0) {
       // A black window colour (a high-contrast theme): no gradients, and the window shows
       // that colour behind everything.
@@ -173,6 +179,14 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
 }
 
 TfrmVeltrumMain::~TfrmVeltrumMain() {
+  // The settings store saves what changed as it goes, after the window: what it has to say
+  // then finds no window to show it in.
+  appStoreINI_->SetOnError([](storage::TVlCustomAppStorage&, const platform::TMessageText& message) {
+    TellWithoutWindow(l10n::TranslateMessage(message), TMsgDlgType::mtError);
+  });
+  appStoreINI_->SetOnNotice([](const platform::TMessageText& message) {
+    TellWithoutWindow(l10n::TranslateMessage(message), TMsgDlgType::mtWarning);
+  });
   scanRun_->TakeStartupScan().reset();  // a scan never taken over stops before anything it reports to goes
   qApp->removeEventFilter(this);
   // The form storage saves here when nothing saved since its restore; the settings
@@ -205,9 +219,13 @@ int TfrmVeltrumMain::MessageDlg(const QString& message, TMsgDlgType type, TMsgDl
   return ShowMessageDialog(this, message, type, buttons, helpContext);
 }
 
+// Each message once: a store that cannot write says so at every save, but a message the
+// session told before (a lock held at the start) must not keep a later one (the file is
+// read-only, told at the close) from being said.
 void TfrmVeltrumMain::ReportSettingsMessage(const QString& message, TMsgDlgType type) {
-  if (settingsMessageShown_) return;
-  settingsMessageShown_ = true;
+  if (std::find(settingsMessagesShown_.begin(), settingsMessagesShown_.end(), message) != settingsMessagesShown_.end())
+    return;
+  settingsMessagesShown_.push_back(message);
   MessageDlg(message, type, mbOK);
 }
 

@@ -6,7 +6,9 @@
 // only as far as the records grew) once for each listing of a folder, at its first such
 // name. A delete records a private folder before it makes it, so whatever a listing
 // shows is in the records by then. This run's own record is never read: it knows its
-// own folders.
+// own folders. A folder on a drive back under another device number is looked up under
+// the numbers its file system had in the records too (platform/WorkRecords.h's
+// RecordedFileSystems), asked once for each listing that needs it.
 #pragma once
 
 #include <cstddef>
@@ -62,11 +64,14 @@ class LeftoverAsides {
     }
   };
 
-  // The record of another run that tells of a private folder at `place`, found in the
-  // listing `listing`, not removed since; the records are read on first when the index
-  // has none and was not read on since that listing.
-  std::optional<std::string> RecordOf(const Place& place, std::uint64_t listing, std::string_view ownRecord,
+  // The record of another run that tells of a private folder at `place` in the open
+  // folder `folder`, found in the listing `listing`, not removed since, and where it
+  // names it (`place` itself, or on the device its drive had then); the records are read
+  // on first when the index has none and was not read on since that listing.
+  std::optional<std::string> RecordOf(int folder, Place& place, std::uint64_t listing, std::string_view ownRecord,
                                       int& error);
+  // Where the records may name `place`, its file system under another device number.
+  std::optional<Place> RecordedElsewhere(int folder, const Place& place, std::uint64_t listing);
   // Takes in what the records gained since the last look.
   int CatchUp(std::string_view ownRecord);
 
@@ -76,8 +81,12 @@ class LeftoverAsides {
   std::unordered_map<std::string, RecordedAsides> records_;  // by record name
   std::unordered_map<Place, std::string, PlaceHash> recorded_;  // the record telling of each
   std::unordered_set<std::string> settled_;  // records this run finished, as far as it could
+  // The device numbers each file system had in the records, by its identity.
+  std::unordered_map<std::string, std::unordered_set<std::uint64_t>> recordedDevices_;
   std::uint64_t listings_ = 0;
   std::uint64_t caughtUpAt_ = 0;  // the last listing before the records were last read on
+  std::uint64_t identityListing_ = 0;  // the listing whose folder's identity is known
+  std::string listedIdentity_;
 };
 
 }  // namespace veltrum::platform::detail

@@ -1,15 +1,20 @@
 // Where a folder that a record of interrupted work names by its path and identity is
 // now (platform/InterruptedWork.h). What cannot be reached may come back (a drive that
-// was unplugged, a file system not mounted yet): its record is kept for a later run. What
-// is gone where its file system still is (moved or removed by whoever may change the
-// folder above it) will not come back to its place: that is told once, and the record is
-// done with.
+// was unplugged, a file system not mounted yet, another drive under the device number
+// the recorded one had): its record is kept for a later run. A drive that comes back is
+// known by its file system (WorkRecords.h's RecordedFileSystems), whatever its device
+// number now; the recorded identities then name its files under that number. What is
+// gone where its file system still is (moved or removed by whoever may change the folder
+// above it) will not come back to its place: that is told once, and the record is done
+// with.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/SeenPath.h"
 #include "platform/UniqueFd.h"
+#include "platform/WorkRecords.h"
 
 namespace veltrum::platform::detail {
 
@@ -24,10 +29,14 @@ struct RecordedPlace {
   PlaceNow now = PlaceNow::Unreachable;
   UniqueFd folder;  // Reached
   int error = 0;    // why not Reached
+  RecordedDevice device;  // Reached: the number its file system has now
+
+  // What the record names `recorded` is this now.
+  FileId Now(const FileId& recorded) const { return {device.Now(recorded.device), recorded.inode}; }
 };
 
 // The folder at `path` (walked as a write walks it, platform/WriteTarget.h) judged
-// against the recorded identity `id`.
-RecordedPlace ReachRecordedFolder(const std::string& path, const FileId& id);
+// against the recorded identity `id`, its file system against `fileSystems`.
+RecordedPlace ReachRecordedFolder(const std::string& path, const FileId& id, const RecordedFileSystems& fileSystems);
 
 }  // namespace veltrum::platform::detail

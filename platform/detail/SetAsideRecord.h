@@ -1,7 +1,8 @@
 // A delete's record of the folders it set entries aside in (platform/PrivateFolder.h)
 // and of what it moved there, and the finishing of what a run that ended left in them.
 //
-// The lines, in the order a delete writes them:
+// The lines, in the order a delete writes them (with a file system's identity before
+// the first line naming its device, platform/WorkRecords.h):
 //   making ASIDE PARENT-DEVICE PARENT-INODE MARK MADE-AFTER PARENT-PATH
 //                          before the folder ASIDE is made in its parent
 //   made ASIDE DEVICE INODE MARK-INODE
@@ -25,7 +26,9 @@
 // What the folder may hold is what was left in it, and the entry of its last line when
 // that is an item line (the run ended as it moved it). A folder no longer where it was
 // made, its parent's file system still there, is told with that count; one whose place
-// cannot be reached (its drive gone) keeps the record for a later run.
+// cannot be reached (its drive gone) keeps the record for a later run. Its drive back
+// under another device number, the recorded devices name that number
+// (platform/detail/RecordedPlace.h).
 #pragma once
 
 #include <cstdint>
@@ -79,13 +82,9 @@ class RecordedAsides {
   std::unordered_map<std::string, std::size_t> byName_;  // index in asides_
 };
 
-// The folders a delete's record tells of, in the order it made them.
-std::vector<RecordedAside> AsidesOf(const std::vector<RecordLine>& lines);
-
 // Finishes what a run that ended left in the folders its record tells of, telling what
 // went back and what could not, and removes each folder it emptied; `record`, held,
 // learns how far that came. True when none of them is left to finish: the record may go.
-bool FinishLeftAsides(const std::vector<RecordedAside>& asides, std::vector<DeletionFailure>& told,
-                      ReadRecord& record);
+bool FinishLeftAsides(ReadRecord& record, std::vector<DeletionFailure>& told);
 
 }  // namespace veltrum::platform::detail

@@ -23,9 +23,11 @@ double TNTFS_FILES::NTFSTimeToDate(std::uint64_t filetime) {
 namespace veltrum::scan::detail {
 namespace {
 
-// Attribute flags: a compressed stream (any compression method) or a sparse one.
+// Attribute flags: a compressed stream (any compression method) or a sparse one; the
+// header of such a stream, which holds the clusters it places after the others' fields.
 constexpr std::uint16_t kCompressedStream = 0x00FF;
 constexpr std::uint16_t kSparseStream = 0x8000;
+constexpr std::uint64_t kCompressedHeaderLength = 0x48;
 // $BadClus, whose $Bad stream spans the volume and places only the clusters found bad,
 // without a sparse flag.
 constexpr std::uint64_t kBadClusterFileRecNo = 8;
@@ -172,6 +174,21 @@ std::uint64_t AllocatedClusters(const RecordBytes& bytes, const AttributeView& a
   return decoded.clusters;
 }
 
+// A compressed stream is compressed in units its header states, and a sparse or
+// compressed stream's header holds one field more, the clusters it places: where a
+// header flagged so lacks them, why (nil when it does not).
+const char* StreamFormDamage(const RecordBytes& bytes, const AttributeView& attribute) {
+  const std::uint64_t at = attribute.start;
+  const std::uint16_t flags = bytes.U16(at + 0x0C);
+  if ((flags & (kSparseStream | kCompressedStream)) == 0) return nullptr;
+  if ((flags & kCompressedStream) != 0 && bytes.U8(at + 0x22) == 0)
+    return "its data is marked compressed but has no compression unit";
+  if (attribute.length < kCompressedHeaderLength || bytes.U16(at + 0x20) < kCompressedHeaderLength ||
+      (attribute.nameLength > 0 && bytes.U16(at + 0x0A) < kCompressedHeaderLength))
+    return "its data is marked sparse or compressed but its header has no room for the clusters it places";
+  return nullptr;
+}
+
 void SetDates(TMFT_RECORD& target, const RecordTimes& times) {
   target.CreatedDate = TNTFS_FILES::NTFSTimeToDate(times.created);
   target.ModifiedDate = TNTFS_FILES::NTFSTimeToDate(times.modified);
@@ -224,6 +241,12 @@ DataResult TakeData(const RecordBytes& bytes, const AttributeView& attribute, co
     result.damage = NonResidentDamage(bytes, attribute, decoded, settings);
     result.unnamedStart = attribute.nameLength == 0 && bytes.U64(attribute.start + 0x10) == 0;
     const std::uint64_t allocatedClusters = AllocatedClusters(bytes, attribute, decoded, settings, owner, result);
+    if (result.damage == nullptr) {
+      // A header that says more of its stream than its form holds: its figures are the
+      // ones it states.
+      result.damage = StreamFormDamage(bytes, attribute);
+      result.usedAllTheSame = result.damage != nullptr;
+    }
     if (result.damage == nullptr || result.usedAllTheSame) {
       const std::uint64_t firstVcn = bytes.U64(attribute.start + 0x10);
       result.segment = detail::TStreamSegment{0, StreamNameHash(bytes, attribute), firstVcn,

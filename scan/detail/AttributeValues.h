@@ -57,7 +57,8 @@ struct DataResult {
 // clusters are used. Only a sparse or compressed stream leaves clusters without a place:
 // in any other such a run is damage too, but the segment's figures are used, allocating
 // every cluster it maps, as its attribute states; so they are for a run placed among the
-// table's own clusters.
+// table's own clusters, and for a header marked compressed without a compression unit or
+// marked sparse or compressed without room for the clusters it places.
 DataResult TakeData(const RecordBytes& bytes, const AttributeView& attribute, const RunSettings& settings,
                     TMFT_RECORD& target, const THardLinkList& links);
 

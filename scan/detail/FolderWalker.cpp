@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/BoundedWait.h"
 #include "platform/DebugLog.h"
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
 #include "platform/Process.h"
 #include "platform/ProcessLimits.h"
+#include "platform/Threads.h"
 #include "scan/detail/FolderSums.h"
 #include "scan/detail/RecordPool.h"
 
@@ -131,7 +133,7 @@ FolderWalker::FolderWalker(platform::UniqueFd rootFd, std::uint64_t rootDevice, 
 void FolderWalker::StartWorkers() {
   try {
     threads_.reserve(options_.workers);
-    for (unsigned i = 0; i < options_.workers; ++i) threads_.emplace_back([this] { WorkerLoop(); });
+    for (unsigned i = 0; i < options_.workers; ++i) threads_.push_back(platform::StartThread([this] { WorkerLoop(); }));
   } catch (const std::exception& e) {
     // A limit on threads, or no memory for their stacks: the consumer lists what the
     // missing workers would have. Nothing may leave the constructor now that threads run.
@@ -210,7 +212,7 @@ void FolderWalker::Work(FolderJob*& held) {
   for (;;) {
     if (!stopping_ && !workWaits()) {
       ++idleWorkers_;
-      workAvailable_.wait(lock, [&] { return stopping_ || workWaits(); });
+      platform::AwaitOwnThreads(workAvailable_, lock, [&] { return stopping_ || workWaits(); });
       --idleWorkers_;
     }
     if (stopping_) return;
@@ -253,7 +255,7 @@ FolderListing& FolderWalker::Await(FolderJob* job) {
     }
     if (!next) {
       awaited_ = job;
-      listingDone_.wait(lock, [job] { return job->state == kDone; });
+      platform::AwaitOwnThreads(listingDone_, lock, [job] { return job->state == kDone; });
       awaited_ = nullptr;
       if (failure_) std::rethrow_exception(failure_);
       break;
@@ -336,7 +338,7 @@ void FolderWalker::SettleAll() noexcept {
     lock.lock();
     FinishSettling();
   }
-  allSettled_.wait(lock, [this] { return settling_ == 0; });
+  platform::AwaitOwnThreads(allSettled_, lock, [this] { return settling_ == 0; });
 }
 
 void FolderWalker::Forget(FolderJob* job) {
@@ -402,7 +404,8 @@ void FolderWalker::WakeDescriptorWaiters() {
 bool FolderWalker::AwaitFreeDescriptor(std::uint64_t seen) {
   std::unique_lock lock(mutex_);
   descriptorWaiters_.fetch_add(1);
-  descriptorFreed_.wait(lock, [&] { return descriptorsClosed_.load() != seen || listers_.load() == 0; });
+  platform::AwaitOwnThreads(descriptorFreed_, lock,
+                            [&] { return descriptorsClosed_.load() != seen || listers_.load() == 0; });
   descriptorWaiters_.fetch_sub(1);
   return descriptorsClosed_.load() != seen;
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "platform/DayCount.h"
 #include "platform/LocalTime.h"
@@ -31,7 +32,8 @@ struct OffsetCache {
   std::array<Slot, 4096> slots{};
 };
 
-thread_local OffsetCache cache;
+thread_local constinit OffsetCache cache;
+static_assert(std::is_trivially_destructible_v<OffsetCache>, "nothing registered for a thread's end");
 
 std::int64_t CachedOffset(std::int64_t utcMilliseconds) {
   const std::uint32_t generation = zoneGeneration.load(std::memory_order_acquire);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/PerThread.h"
 #include "scan/detail/AttributeValues.h"
 #include "scan/detail/FileNameRules.h"
 
@@ -90,7 +91,7 @@ TNameTaken TakeFileName(const RecordBytes& bytes, const AttributeView& attribute
   if (parent == 0) return refused("it holds a name whose folder is record 0, the table's own");
   // A legal name whose lone surrogates would be written as another name's bytes is
   // shown in a form of its own: no damage.
-  thread_local std::u16string escaped;
+  std::u16string& escaped = platform::ThisThreads<std::u16string, struct EscapedNameTag>();
   if (EscapeLoneSurrogateBytes(nameView, escaped)) nameView = escaped;
   // A file holds each name once: the same name again in one folder is no name of its own.
   if (HoldsName(target, links, parent, nameView)) return refused("it holds one name twice");

@@ -31,8 +31,10 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "platform/PerThread.h"
 #include "scan/MftRecord.h"
 #include "scan/detail/PageChunks.h"
 
@@ -338,6 +340,7 @@ SharedPool& Shared() {
 }
 
 thread_local constinit ThreadCache tCache;
+static_assert(std::is_trivially_destructible_v<ThreadCache>, "nothing registered for a thread's end");
 
 // Chains every slot of the list to the shared pool's. Under the pool's mutex.
 void ReturnListLocked(SharedPool& pool, std::size_t slotClass, FreeList& list) noexcept {
@@ -423,19 +426,17 @@ bool SharedPool::ReturnMemory(std::int64_t held) noexcept {
   return trim;
 }
 
-// Hands an ending thread's cache over to the shared pool.
-struct CacheReturner {
-  CacheReturner() = default;
-  CacheReturner(const CacheReturner&) = delete;
-  CacheReturner& operator=(const CacheReturner&) = delete;
-  ~CacheReturner() { Shared().Retire(tCache); }
-};
-
 void EnterPool() noexcept {
   ThreadCache& cache = tCache;
   if (cache.uses++ > 0 || cache.returned) return;
   if (!cache.registered) {
-    thread_local CacheReturner returner;
+    // An ending thread's cache goes back to the shared pool. Where that cannot be
+    // arranged the thread keeps no cache and uses the shared pool as a retired one does.
+    static platform::ThreadExitKey returner([](void* ending) { Shared().Retire(*static_cast<ThreadCache*>(ending)); });
+    if (!returner.Arm(&cache)) {
+      cache.returned = true;
+      return;
+    }
     Shared().Register(cache);
   }
   for (;;) {

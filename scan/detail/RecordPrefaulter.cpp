@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/Threads.h"
 #include "scan/detail/RecordPool.h"
 
 namespace veltrum::scan::detail {
@@ -19,7 +20,7 @@ RecordPrefaulter::RecordPrefaulter(std::size_t aheadBytes, unsigned threads, std
   if (kRecordPoolUsesHeap || ahead_ == 0) return;
   try {
     threads_.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this](std::stop_token stop) { Run(stop); });
+    for (unsigned i = 0; i < threads; ++i) threads_.push_back(platform::StartStoppableThread([this](std::stop_token stop) { Run(stop); }));
   } catch (const std::exception&) {
     // No thread to spare (a limit on threads or memory): the pass faults its memory in itself.
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Process.h"
+#include "platform/Threads.h"
 
 namespace veltrum::scan::detail {
 
@@ -41,7 +42,7 @@ void RunInShares(std::size_t count, unsigned threads, Work work) {
     std::vector<std::jthread> helpers;
     try {
       helpers.reserve(threads - 1);
-      for (; started < threads; ++started) helpers.emplace_back(run, started);
+      for (; started < threads; ++started) helpers.push_back(platform::StartStoppableThread(run, started));
     } catch (const std::exception&) {
       // Fewer helpers: the caller takes the rest.
     }

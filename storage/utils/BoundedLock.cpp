@@ -1,13 +1,26 @@
 #include "storage/utils/BoundedLock.h"
 
+#include <chrono>
+
 #include "platform/DebugLog.h"
 #include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {
 
+namespace {
+
+// What is left of the bound `start` began, in milliseconds; none once it passed.
+std::uint32_t LeftOfBound(platform::WaitClock::time_point start) {
+  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(platform::WaitClock::now() - start);
+  return spent >= platform::kLockWaitBound ? 0 : std::uint32_t((platform::kLockWaitBound - spent).count());
+}
+
+}  // namespace
+
 TBoundedLock::TBoundedLock(std::u16string_view mutexName, std::u16string_view shownLock, bool& pastBound)
-    : FMutex(false, mutexName), FShownLock(shownLock) {
-  FResult = FMutex.WaitFor(pastBound ? 0 : kBoundMs);
+    : FStart(platform::WaitClock::now()), FMutex(false, mutexName, pastBound ? 0 : kBoundMs), FShownLock(shownLock) {
+  // A users file held past the bound is a holder that does not let go, as the lock's own is.
+  FResult = FMutex.UsersPastBound() ? wrTimeout : FMutex.WaitFor(pastBound ? 0 : LeftOfBound(FStart));
   FHeld = FResult == wrSignaled || FResult == wrAbandoned;
   FNewlyWithout = !FHeld && !pastBound;
   pastBound = !FHeld;

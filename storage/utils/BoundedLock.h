@@ -1,9 +1,10 @@
 // A named mutex of this user's processes (VcSynch.h) held while the object lives, around
 // a read or a write of a file they share. The file is replaced whole by a rename, so no
 // wait on the lock needs to be without a bound: a holder that does not let go (a stopped
-// process, one hung on a dead mount) keeps the waiter kBoundMs at most; then the caller
-// goes on without the lock, at worst losing a value another process writes at that
-// moment, and tells it. From then on the lock is only tried until it is had again, so the
+// process, one hung on a dead mount) keeps the waiter kBoundMs at most, counted from the
+// start over both of the mutex's files (joining its users, then taking it); then the
+// caller goes on without the lock, at worst losing a value another process writes at
+// that moment, and tells it. From then on the lock is only tried until it is had again, so the
 // user is not kept waiting at every step for the same holder. A lock its holder left by
 // ending (a kill, a power cut) is free again, only marked as left: it is taken over, as
 // the designed mutex is when abandoned, and said once in the debug log.
@@ -13,14 +14,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/BoundedWait.h"
 #include "storage/utils/VcSynch.h"
 
 namespace veltrum::storage {
 
 class TBoundedLock {
  public:
-  // How long a wait for the lock lasts at most, in milliseconds.
-  static constexpr std::uint32_t kBoundMs = 5000;
+  // How long a wait for the lock lasts at most, in milliseconds: as every wait on a lock file.
+  static constexpr std::uint32_t kBoundMs = std::uint32_t(platform::kLockWaitBound.count());
 
   // Waits for the mutex `mutexName`. `pastBound` is the caller's memory that its last
   // wait ended without the lock (the wait then only tries); it is brought up to date.
@@ -42,6 +44,7 @@ class TBoundedLock {
   void LogWhenNewlyWithout() const;
 
  private:
+  platform::WaitClock::time_point FStart;  // before the mutex: the bound counts from here
   TVcMutex FMutex;
   std::u16string FShownLock;
   TVcWaitResult FResult = wrError;

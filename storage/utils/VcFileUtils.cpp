@@ -9,6 +9,7 @@
 #include "platform/DirectoryReader.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/KeptCopy.h"
 #include "platform/LocalTime.h"
 #include "platform/PathParts.h"
 #include "platform/Process.h"

@@ -1,13 +1,15 @@
 #include "storage/utils/VcSynch.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <thread>
+#include <string>
 
+#include "platform/BoundedWait.h"
 #include "platform/DebugLog.h"
 #include "platform/ErrorText.h"
 #include "platform/FileLock.h"
@@ -24,20 +26,18 @@ constexpr char kFree = '0';
 
 constexpr char kLockFolderName[] = "Veltrum3-mutexes";
 
-bool TakeLock(int fd, std::uint32_t timeOut, std::chrono::steady_clock::time_point start) {
-  if (timeOut == INFINITE) return platform::Lock(fd, platform::LockKind::Exclusive);
-  // flock has no timeout: poll, sleeping a little longer each round up to 10 ms.
-  auto pause = std::chrono::microseconds(200);
-  for (;;) {
-    if (platform::TryLock(fd, platform::LockKind::Exclusive)) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeOut)) {
-      errno = ETIMEDOUT;
-      return false;
-    }
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::microseconds(10000));
-  }
+// When a wait of `timeOut` milliseconds begun at `start` ends: never later than the bound
+// of every wait on a lock file, INFINITE included, since the holder may be another
+// process stopped for good.
+platform::WaitClock::time_point WaitDeadline(std::uint32_t timeOut, platform::WaitClock::time_point start) {
+  return start + std::min<std::chrono::milliseconds>(std::chrono::milliseconds(timeOut), platform::kLockWaitBound);
+}
+
+// Joins the users of the mutex (a shared hold of its users file) by the bound: a wrapper
+// made in the same moment elsewhere holds the file exclusively for an instant, a process
+// stopped in that instant holds it for good. False with errno ETIMEDOUT past the bound.
+bool JoinUsers(int usersFile, std::uint32_t timeOut) {
+  return platform::LockBy(usersFile, platform::LockKind::Shared, WaitDeadline(timeOut, platform::WaitClock::now()));
 }
 
 }  // namespace
@@ -65,17 +65,13 @@ TVcDispatcherObject::~TVcDispatcherObject() {
 
 TVcWaitResult TVcDispatcherObject::WaitFor(std::uint32_t TimeOut) {
   if (!FHandle) return wrError;
-  const auto start = std::chrono::steady_clock::now();
-  if (TimeOut == INFINITE) {
-    FThreads.lock();
-  } else if (!FThreads.try_lock_for(std::chrono::milliseconds(TimeOut))) {
-    return wrTimeout;
-  }
+  const auto deadline = WaitDeadline(TimeOut, platform::WaitClock::now());
+  if (!FThreads.try_lock_until(deadline)) return wrTimeout;
   if (FOwnedLevels > 0) {  // this thread owns it already
     ++FOwnedLevels;
     return wrSignaled;
   }
-  if (!TakeLock(FHandle.Get(), TimeOut, start)) {
+  if (!platform::LockBy(FHandle.Get(), platform::LockKind::Exclusive, deadline)) {
     const bool timedOut = errno == ETIMEDOUT;
     FThreads.unlock();
     return timedOut ? wrTimeout : wrError;
@@ -115,7 +111,7 @@ bool TVcDispatcherObject::ReleaseOwnership() {
   return true;
 }
 
-TVcMutex::TVcMutex(bool InitialOwner, std::u16string_view Name) {
+TVcMutex::TVcMutex(bool InitialOwner, std::u16string_view Name, std::uint32_t UsersTimeOut) {
   FName = Name;
   OpenLockFiles(true);
   if (!FHandle) {
@@ -125,7 +121,13 @@ TVcMutex::TVcMutex(bool InitialOwner, std::u16string_view Name) {
   }
   // No other user holds the users file: the mutex is new. Then every wrapper shares it.
   FExisted = !platform::TryLock(FUsersHandle.Get(), platform::LockKind::Exclusive);
-  if (!platform::Lock(FUsersHandle.Get(), platform::LockKind::Shared)) throw EVcMutexError(u"Failed to create mutex");
+  if (!JoinUsers(FUsersHandle.Get(), UsersTimeOut)) {
+    if (errno != ETIMEDOUT) throw EVcMutexError(u"Failed to create mutex");
+    // Another wrapper's process holds the file past the bound: the mutex exists, and
+    // this wrapper goes on without being counted among its users.
+    FUsersPastBound = true;
+    FExisted = true;
+  }
   // A wrapper made in the same moment by another process may have taken the lock first
   // (flock turns a lock from exclusive to shared in two steps): then the mutex was not
   // new after all, and no wait is made for it.
@@ -141,7 +143,12 @@ TVcMutex TVcMutex::Open(std::u16string_view Name) {
     // Only a file left behind: nobody holds the mutex open.
     throw EVcMutexError(ENOENT, u"Failed to open mutex");
   }
-  if (!platform::Lock(mutex.FUsersHandle.Get(), platform::LockKind::Shared)) throw EVcMutexError(u"Failed to open mutex");
+  if (!JoinUsers(mutex.FUsersHandle.Get(), INFINITE)) {
+    if (errno != ETIMEDOUT) throw EVcMutexError(u"Failed to open mutex");
+    mutex.FUsersPastBound = true;
+    platform::DebugLog("Lock " + ToUtf8(mutex.FName) + ": its users file was held by another process for " +
+                       std::to_string(platform::kLockWaitBound.count() / 1000) + " s: opened without joining it");
+  }
   return mutex;
 }
 

@@ -6,6 +6,8 @@
 // recursive within the owning wrapper, as with the designed mutex. The lock ends with
 // the process that held it; an owner that ended (or freed its wrapper) without
 // releasing leaves a mark that the next owner's wait reports as wrAbandoned.
+// Every wait on either file, and on the threads of this process sharing a wrapper, ends at
+// the bound of waits on lock files (platform/BoundedWait.h).
 // A wrapper may be shared by threads of its process; it is created and freed by one.
 #pragma once
 
@@ -32,7 +34,9 @@ class TVcDispatcherObject {
   TVcDispatcherObject& operator=(TVcDispatcherObject&&) = delete;
   virtual ~TVcDispatcherObject();
 
-  // Acquires the object within TimeOut milliseconds (INFINITE waits for ever).
+  // Acquires the object within TimeOut milliseconds, and within the bound of every wait
+  // on a lock file (platform::kLockWaitBound) whatever TimeOut says: INFINITE too, since
+  // the holder may be another process stopped for good. wrTimeout past it.
   TVcWaitResult WaitFor(std::uint32_t TimeOut);
   TVcWaitResult WaitForever() { return WaitFor(INFINITE); }
   TVcWaitResult WaitAlertable(std::uint32_t TimeOut) { return WaitFor(TimeOut); }
@@ -63,18 +67,25 @@ class TVcDispatcherObject {
 class TVcMutex : public TVcDispatcherObject {
  public:
   // Creates (or joins) the named mutex; InitialOwner takes ownership when the mutex is
-  // new. Raises EVcMutexError "Failed to create mutex".
-  TVcMutex(bool InitialOwner, std::u16string_view Name);
+  // new. Raises EVcMutexError "Failed to create mutex". Joining waits UsersTimeOut
+  // milliseconds at most (and never past the bound of WaitFor) for a wrapper being made
+  // elsewhere; past it, the wrapper goes on without joining (UsersPastBound).
+  TVcMutex(bool InitialOwner, std::u16string_view Name, std::uint32_t UsersTimeOut = INFINITE);
   // Opens an existing named mutex; EVcMutexError "Failed to open mutex" when no wrapper
   // of the name exists.
   static TVcMutex Open(std::u16string_view Name);
 
   bool Acquire(std::uint32_t TimeOut) { return WaitFor(TimeOut) == wrSignaled; }
   bool Release() { return ReleaseOwnership(); }
+  // Another process held the users file past the wait's bound: the wrapper went on
+  // without joining, and whoever waits for the mutex is to be told as for the lock.
+  bool UsersPastBound() const { return FUsersPastBound; }
 
  private:
   TVcMutex() = default;
   bool OpenLockFiles(bool create);
+
+  bool FUsersPastBound = false;
 };
 
 // A recursive lock for the threads of one process.

@@ -10,6 +10,7 @@
 #include "platform/FileReplace.h"
 #include "platform/Folders.h"
 #include "platform/KeptCopy.h"
+#include "platform/Files.h"
 #include "platform/ReplacementTemporaries.h"
 #include "platform/WriteTarget.h"
 #include "tests/support/FileContents.h"
@@ -17,6 +18,8 @@
 #include "tests/support/SecondUser.h"
 #include "tests/support/StoppedChild.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestLoopDevice.h"
+#include "tests/support/TestMount.h"
 
 #include <grp.h>
 #include <sys/ptrace.h>
@@ -30,6 +33,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -246,14 +250,15 @@ TEST_F(FileReplaceOwnership, AnotherUsersLinkIsNotFollowed) {
   EXPECT_TRUE(fs::is_empty(Path("root-dir")));
   EXPECT_EQ(EntriesLeft(), 5u) << "nothing written beside them";
 
-  // The user's link is followed by the user's own writes, and so are root's links.
+  // The user's link is followed by the user's own writes, and so are root's links: in
+  // root's sticky folder, where only they can have put them.
   fs::create_symlink(rootFile, Path("roots-link.conf"));
   EXPECT_FALSE(ReplaceFileContents(Path("roots-link.conf"), "root's new content"));
   EXPECT_EQ(ReadFile(rootFile), "root's new content");
   const std::string usersFile = UsersFile("users.csv", 0644);
   ::unlink(toFile.c_str());
   usersLink(usersFile, "report.csv");
-  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 01777), 0);
   const pid_t child = ::fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
@@ -265,6 +270,82 @@ TEST_F(FileReplaceOwnership, AnotherUsersLinkIsNotFollowed) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(ReadFile(usersFile), "the user's export");
+}
+
+// Root's own old link, where another user can have renamed it into the name root
+// writes (a rename needs rights on the folders alone): not followed by a write, a copy,
+// a read of settings or a folder made on the way, and refused as another user's link is. Where
+// no one else can have put it (root's folder closed to others' writes, or root's sticky
+// folder) it is followed. Nobody moves the link into its place in the first case.
+TEST_F(FileReplaceOwnership, RootsLinkWhereAnotherUserCanHaveMovedItIsNotFollowed) {
+  if (!testing::CanActAsSecondUser()) GTEST_SKIP() << "needs the user nobody and setpriv";
+  folder_.OpenToOthers();
+  const uid_t nobody = testing::SecondUser().pw_uid;
+  fs::create_directories(Path("private"));
+  const std::string secret = Path("private/secret");
+  const std::string secrets = Path("private/secrets");
+  struct Case {
+    const char* folder;
+    uid_t owner;
+    mode_t mode;
+    const char* refusal;  // nullptr: followed
+  };
+  const Case cases[] = {
+      {"nobodys", nobody, 0755, "belongs to another user (nobody)"},
+      {"nobodys-sticky", nobody, 01777, "belongs to another user (nobody)"},
+      {"open", 0, 0777, "lies in a folder other users may write"},
+      {"group-writable", 0, 0775, "lies in a folder other users may write"},
+      {"roots-sticky", 0, 01777, nullptr},
+      {"roots", 0, 0755, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    WriteFile(secret, "root's secret");
+    fs::create_directories(secrets);
+    const std::string folder = Path(c.folder);
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), c.owner, 0), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+    const std::string report = folder + "/report.csv";
+    const std::string logs = folder + "/logs";
+    if (c.owner == nobody) {
+      fs::create_directories(folder + "/old");
+      ASSERT_EQ(::chown((folder + "/old").c_str(), nobody, 0), 0);
+      fs::create_symlink(secret, folder + "/old/rootlink");
+      fs::create_symlink(secrets, folder + "/old/rootfolder");
+      ASSERT_EQ(testing::RunAsSecondUser("mv \"" + folder + "/old/rootlink\" \"" + report + "\" && mv \"" + folder +
+                                         "/old/rootfolder\" \"" + logs + "\""),
+                0);
+    } else {
+      fs::create_symlink(secret, report);
+      fs::create_symlink(secrets, logs);
+    }
+    ASSERT_EQ(LinkStatusOf(report).owner, 0u) << "root's link";
+
+    WriteFile(Path("backup-source"), "a backup");
+    const bool copied = CopyFileContents(Path("backup-source"), report, true);
+    EXPECT_EQ(ReadFile(secret), c.refusal == nullptr ? "a backup" : "root's secret");
+    EXPECT_EQ(copied, c.refusal == nullptr);
+    const ReplaceFailure written = ReplaceFileContents(report, "the listing");
+    std::string bytes;
+    const DataFileFailure read = ReadDataFile(report, bytes, UINT64_MAX, LinksFollowed::Trusted);
+    const WriteTarget made = OpenWriteTarget(logs + "/DebugLogs/x.log", MissingFolders::Made);
+    if (c.refusal == nullptr) {
+      EXPECT_FALSE(written) << written.Text();
+      EXPECT_EQ(ReadFile(secret), "the listing");
+      EXPECT_EQ(read, DataFileFailure::None);
+      EXPECT_TRUE(made.Found()) << made.Refusal();
+    } else {
+      ASSERT_TRUE(written);
+      EXPECT_NE(written.reason.find("symbolic link " + report + " " + c.refusal), std::string::npos) << written.reason;
+      EXPECT_EQ(ReadFile(secret), "root's secret");
+      EXPECT_EQ(read, DataFileFailure::ForeignLink);
+      EXPECT_FALSE(made.Found());
+      EXPECT_NE(made.Refusal().find("symbolic link " + logs + " " + c.refusal), std::string::npos) << made.Refusal();
+      EXPECT_TRUE(fs::is_empty(secrets));
+    }
+    fs::remove_all(secrets);
+  }
 }
 
 // Where a write lands is walked name by name: "..", relative links, links to links and
@@ -327,6 +408,36 @@ TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeft) {
   const std::string kept = KeptTemporaryName(".veltrum-77-AbCdEf.report.csv", "report.csv");
   EXPECT_EQ(kept, ".report.csv.AbCdEf");
   EXPECT_FALSE(WriterOfTemporary(kept));
+}
+
+// A drive plugged in again often comes back under another device: what a writer killed
+// on it left is still the next write's there to remove.
+TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeftOnADriveBackUnderAnotherDevice) {
+  const testing::TestLoopDevice first;
+  const testing::TestLoopDevice second;
+  if (!first.Error().empty() || !second.Error().empty()) GTEST_SKIP() << first.Error() << second.Error();
+  const std::string drive = Path("drive.img");
+  if (const std::string error = testing::MakeExt4Image(drive); !error.empty()) GTEST_SKIP() << error;
+  const std::string media = Path("media");
+  fs::create_directory(media);
+  const auto namesOnTheDrive = [&media] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(media)) names.insert(entry.path().filename().string());
+    return names;
+  };
+  auto plugged = std::make_unique<testing::TestMount>(media, testing::TestMount::Loop{drive, first.Path()});
+  ASSERT_EQ(plugged->Error(), "");
+  WriteFile(media + "/report.csv", "last good export");
+  veltrum::testing::StoppedChild killed = WriterInTheMiddle(media + "/report.csv");
+  killed.Kill();
+  ASSERT_EQ(namesOnTheDrive().size(), 3u) << "the drive's lost+found, the export and a temporary beside it";
+
+  plugged.reset();
+  plugged = std::make_unique<testing::TestMount>(media, testing::TestMount::Loop{drive, second.Path()});
+  ASSERT_EQ(plugged->Error(), "");
+  ASSERT_FALSE(ReplaceFileContents(media + "/other.csv", "another export"));
+  EXPECT_EQ(namesOnTheDrive(), (std::set<std::string>{"lost+found", "other.csv", "report.csv"}));
+  EXPECT_EQ(ReadFile(media + "/report.csv"), "last good export");
 }
 
 // A name alone never makes a file the program's own: the owner of a folder may rename

@@ -1,12 +1,17 @@
 #include "tests/support/TestMount.h"
 
+#include <fcntl.h>
+#include <linux/loop.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace veltrum::testing {
 namespace {
@@ -46,6 +51,39 @@ std::string RunNtfs3g(const std::string& image, const std::string& folder) {
   return "ntfs-3g cannot mount " + image + " at " + folder + " (status " + std::to_string(status) + ")";
 }
 
+// Attaches the image to the device, detached again once nothing holds the device open,
+// and mounts it; the mount alone holds the device then.
+std::string AttachAndMount(const std::string& image, const std::string& device, const std::string& folder) {
+  const int file = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
+  if (file < 0) return "cannot open " + image + ": " + std::strerror(errno);
+  const int loop = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+  if (loop < 0) {
+    const std::string why = "cannot open " + device + ": " + std::strerror(errno);
+    ::close(file);
+    return why;
+  }
+  loop_config config{};
+  config.fd = std::uint32_t(file);
+  config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+  // The file system last mounted from it lets go of it a moment after its unmount.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int attached = 0;
+  while ((attached = ::ioctl(loop, LOOP_CONFIGURE, &config)) != 0 && errno == EBUSY &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::string why;
+  if (attached != 0) {
+    why = "cannot attach " + image + " to " + device + ": " + std::strerror(errno);
+  } else {
+    const int mounted = ::mount(device.c_str(), folder.c_str(), "ext4", MS_NOSUID | MS_NODEV, nullptr);
+    why = SystemMount(folder, device.c_str(), mounted);
+  }
+  ::close(loop);
+  ::close(file);
+  return why;
+}
+
 }  // namespace
 
 TestMount::TestMount(const std::string& folder) : TestMount(folder, Tmpfs{}) {}
@@ -66,6 +104,10 @@ TestMount::TestMount(const std::string& folder, const Bind& bind) : folder_(fold
 
 TestMount::TestMount(const std::string& folder, const Ntfs3g& ntfs) : folder_(folder) {
   error_ = MountedOrWhy([&] { return RunNtfs3g(ntfs.Image, folder); });
+}
+
+TestMount::TestMount(const std::string& folder, const Loop& loop) : folder_(folder) {
+  error_ = MountedOrWhy([&] { return AttachAndMount(loop.Image, loop.Device, folder); });
 }
 
 TestMount::~TestMount() {

@@ -203,7 +203,7 @@ QString TCustomGridStringTree::HtmlHead(const QString& Caption, const QString& P
   const QLatin1String newLine("\r\n");
   QString attributes = QStringLiteral(" ");
   if (!Caption.isEmpty()) attributes += QStringLiteral("caption=\"") + HtmlEscaped(Caption) + QLatin1Char('"');
-  if (FBorderStyle != bsNone) attributes += QStringLiteral(" border=\"%1\" frame=box").arg(1);
+  if (FBorderStyle != bsNone) attributes += QStringLiteral(" border=\"%1\" frame=box").arg(FBorderWidth + 1);
   const QString line = FLineStyle == lsSolid ? QStringLiteral("solid;") : QStringLiteral("dotted;");
   const QColor textColor = palette().color(QPalette::WindowText);
 

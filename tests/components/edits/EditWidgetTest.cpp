@@ -185,10 +185,12 @@ class ChildListEdit : public TVlExCustomEdit {
   }
 };
 
-// Each change of the child controls is announced before and after; a control that is
-// being destroyed is announced while it is still a child.
+// Each change of the child controls is announced by two calls, paired as the toolkit's
+// messages pair them; a control that leaves, for another parent or destroyed, is
+// announced while it is still a child, and again once it is gone.
 TEST(ExtendedEditTest, ChildControlsAreAnnouncedAroundEachChange) {
   ChildListEdit edit;
+  edit.show();  // a child with a window of its own is told before it gets another parent
   QWidget elsewhere;
   QPointer<QWidget> child;
   const struct {
@@ -196,10 +198,15 @@ TEST(ExtendedEditTest, ChildControlsAreAnnouncedAroundEachChange) {
     std::function<void()> change;
     std::string calls;
   } cases[] = {
-      {"made inside", [&] { child = new QWidget(&edit); }, "changing+(in) changed+(in) "},
-      {"moved away", [&] { child->setParent(&elsewhere); }, "changing-(out) changed-(out) "},
+      {"made inside",
+       [&] {
+         child = new QWidget(&edit);
+         child->show();
+       },
+       "changing+(in) changed+(in) "},
+      {"moved away", [&] { child->setParent(&elsewhere); }, "changed-(in) changing-(out) "},
       {"moved back", [&] { child->setParent(&edit); }, "changing+(in) changed+(in) "},
-      {"destroyed", [&] { delete child; }, "changing-(in) changed-(out) "},
+      {"destroyed", [&] { delete child; }, "changed-(in) changing-(out) "},
       {"no control", [&] { delete new QObject(&edit); }, ""},
   };
   for (const auto& c : cases) {

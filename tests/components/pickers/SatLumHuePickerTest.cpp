@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <QToolTip>
+
+#include <functional>
 
 #include <algorithm>
 
@@ -40,6 +44,37 @@ TEST_F(CombinedFixture, ANewHueTakesTwoAssignmentsToSettle) {
   EXPECT_EQ(changes, 2);
   EXPECT_EQ(picker.SelectedColor(), RGB(0, 128, 0));
   EXPECT_EQ(picker.SquarePicker()->SelectedColor(), RGB(0, 128, 0));
+}
+
+// A hint that is up is asked for again at once, also with the pointer still: on either
+// half it follows the value the keys give the picker.
+TEST_F(CombinedFixture, TheHintsFollowTheValueWhileTheyAreUp) {
+  picker.SetHPickerHintFormat("Hue: %h");
+  picker.SetSLPickerHintFormat("Hex: %hex");
+  picker.SetShowHint(true);
+  picker.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+  const struct {
+    const char* half;
+    QWidget* control;
+    std::function<QString()> hint;
+  } halves[] = {
+      {"bar", picker.HuePicker(), [&] { return picker.HuePicker()->HintText(); }},
+      {"square", picker.SquarePicker(), [&] { return HintLines(picker.SquarePicker()->HintText()); }},
+  };
+  for (const auto& half : halves) {
+    SCOPED_TRACE(half.half);
+    picker.SetSelectedColor(RGB(0, 128, 0));  // green: the keys below go to red
+    picker.SetSelectedColor(RGB(0, 128, 0));
+    // Qt asks for the hint once the pointer rests; after that only the re-show asks again.
+    QCursor::setPos(half.control->mapToGlobal(QPoint(half.control->width() / 2, half.control->height() / 2)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible() && QToolTip::text() == half.hint(); }, 5000));
+    const QString before = QToolTip::text();
+    QTest::keyClick(picker.HuePicker(), Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_NE(half.hint(), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::text() == half.hint(); }, 5000));
+    QToolTip::hideText();
+  }
 }
 
 TEST_F(CombinedFixture, UserInputOnEitherHalfReports) {

@@ -9,8 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QBuffer>
 #include <QMimeData>
 
+#include <algorithm>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -307,6 +309,46 @@ TEST(Pictures, AnEnhancedMetafileIsKeptAsItsBytes) {
     EXPECT_EQ(metaFile.GetData(*source), c.Kept != 0) << c.What;
     ASSERT_EQ(static_cast<std::size_t>(metaFile.MetaFile().size()), c.Kept) << c.What;
     EXPECT_EQ(std::memcmp(metaFile.MetaFile().constData(), c.Block.data(), c.Kept), 0) << c.What;
+  }
+}
+
+// A picture dragged as an image file (PNG, BMP, ...) reaches the bitmap data format as a
+// device-independent bitmap, decoded only when it is asked for; bytes that are no image
+// give no picture.
+TEST(Pictures, AnImageFileTravelsAsADeviceIndependentBitmap) {
+  RegisterAllFormats();
+  QImage image(5, 3, QImage::Format_RGB32);
+  image.fill(qRgb(10, 200, 30));
+  image.setPixel(4, 2, qRgb(250, 0, 5));
+  const auto file = [&](const char* type) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, type));
+    return bytes;
+  };
+  const struct {
+    const char* mime;
+    QByteArray bytes;
+    bool picture;
+  } cases[] = {
+      {"image/png", file("PNG"), true},
+      {"image/bmp", file("BMP"), true},
+      {"image/png", QByteArray("not an image"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mime);
+    QMimeData mime;
+    mime.setData(QString::fromLatin1(c.mime), c.bytes);
+    auto source = TMimeDataObject::Snapshot(mime);
+    std::vector<TFormatEtc> offered;
+    ASSERT_EQ(source->EnumFormatEtc(TDataDirectionFlag::Get, offered), S_OK);
+    EXPECT_TRUE(std::any_of(offered.begin(), offered.end(), [](const TFormatEtc& f) { return f.cfFormat == CF_DIB; }));
+    TBitmapDataFormat bitmap(TDataFormatDirection::dfdProvider);
+    EXPECT_EQ(bitmap.GetData(*source), c.picture);
+    if (!c.picture) continue;
+    EXPECT_EQ(bitmap.Bitmap().size(), image.size());
+    EXPECT_EQ(bitmap.Bitmap().pixel(4, 2), qRgb(250, 0, 5));
+    EXPECT_EQ(bitmap.Bitmap().pixel(0, 0), qRgb(10, 200, 30));
   }
 }
 

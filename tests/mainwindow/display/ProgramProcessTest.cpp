@@ -21,9 +21,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "XSession.h"
+#include "tests/support/XSession.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "storage/MemIniFile.h"
 #include "tests/support/ProgramRun.h"
@@ -153,8 +154,8 @@ TEST_F(ProgramProcess, SetLanguageNeverWritesThroughAnotherUsersLink) {
 // Root's copy runs from a folder of nobody's, who made its settings file a link to a
 // file of root's in a folder nobody may not enter. Root's -setlanguage neither reads
 // through that link nor copies anything into nobody's folder. Through root's own link
-// the file is read, and the copy of what holds no settings is kept beside the file
-// itself, in root's folder, never in nobody's.
+// in root's folder the file is read, and the copy of what holds no settings is kept
+// beside the file itself, in root's folder, never in the program's.
 TEST_F(ProgramProcess, SettingsReadsFollowOnlyTrustedLinksAndKeepNothingOutOfTheirFolder) {
   if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
   MakeHeldAndPrivateFolders();
@@ -173,14 +174,60 @@ TEST_F(ProgramProcess, SettingsReadsFollowOnlyTrustedLinksAndKeepNothingOutOfThe
   EXPECT_EQ(Entries("held"), "Veltrum3.ini veltrum");
   EXPECT_EQ(Entries("private"), "notes");
 
-  ASSERT_TRUE(QFile::remove(ini));
-  ASSERT_TRUE(QFile::link(notes, ini));  // root's own link
+  QDir(FolderPath()).mkdir(QStringLiteral("mine"));
+  executable_ = InFolder("mine/veltrum");
+  ASSERT_TRUE(QFile::copy(program, executable_));
+  ASSERT_TRUE(QFile::link(notes, InFolder("mine/Veltrum3.ini")));  // root's own link, in root's folder
   const Run followed = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, Environment());
   EXPECT_EQ(followed.exitCode, 0) << followed.standardError.toStdString();
   EXPECT_TRUE(followed.standardError.contains(notes + QStringLiteral(".unreadable")))
       << followed.standardError.toStdString();
-  EXPECT_EQ(Entries("held"), "Veltrum3.ini veltrum");
+  EXPECT_EQ(Entries("mine"), "Veltrum3.ini veltrum");
   EXPECT_EQ(Entries("private"), "notes notes.unreadable");
+}
+
+// Root once made links in a folder of nobody's, to its notes and to its private folder;
+// nobody renames them into the names root's runs write: an export, the settings file of
+// a copy of the program in nobody's folder, the debug-log folder. Root's export,
+// -setlanguage and debug log refuse each link as another user's, and nothing of root's
+// changes; the export and the language name the link and end with 1.
+TEST_F(ProgramProcess, RootsOldLinksMovedIntoItsWayByAnotherUserAreNotFollowed) {
+  if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  MakeHeldAndPrivateFolders();
+  ASSERT_TRUE(AsNobody({QStringLiteral("mkdir"), QStringLiteral("-p"), InFolder("held/old"),
+                        InFolder("held/config/Veltrum3")}));
+  const QString notes = InFolder("private/notes");
+  for (const auto& [name, to] : {std::pair{"export", notes}, std::pair{"settings", notes},
+                                 std::pair{"logs", InFolder("private")}}) {
+    ASSERT_TRUE(QFile::link(to, InFolder("held/old/") + QLatin1String(name)));  // root's, made long ago
+  }
+  const QString report = InFolder("held/report.csv");
+  const QString ini = InFolder("held/Veltrum3.ini");
+  ASSERT_TRUE(AsNobody({QStringLiteral("mv"), InFolder("held/old/export"), report}));
+  ASSERT_TRUE(AsNobody({QStringLiteral("mv"), InFolder("held/old/settings"), ini}));
+  ASSERT_TRUE(AsNobody({QStringLiteral("mv"), InFolder("held/old/logs"), InFolder("held/config/Veltrum3/DebugLogs")}));
+  const QString program = InFolder("held/veltrum");
+  ASSERT_TRUE(QFile::copy(executable_, program));
+  QProcessEnvironment environment = Environment();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), InFolder("held/config"));
+
+  const Run exported = RunProgram({QStringLiteral("--export=") + report, QStringLiteral("--debug"), InFolder("home")},
+                                  environment);
+  EXPECT_EQ(exported.exitCode, 1);
+  EXPECT_TRUE(exported.standardError.contains(QStringLiteral("symbolic link ") + report +
+                                              QStringLiteral(" belongs to another user (nobody)")))
+      << exported.standardError.toStdString();
+  executable_ = program;
+  const Run stored = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, environment);
+  EXPECT_EQ(stored.exitCode, 1);
+  EXPECT_TRUE(stored.standardError.contains(QStringLiteral("symbolic link ") + ini +
+                                            QStringLiteral(" belongs to another user (nobody)")))
+      << stored.standardError.toStdString();
+  EXPECT_EQ(stored.standardError.count(QLatin1Char('\n')), 1) << stored.standardError.toStdString();
+  EXPECT_EQ(Entries("private"), "notes");
+  QFile kept(notes);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "root's notes, no settings\n");
 }
 
 // Another user holds the settings folder and made its instance lock and its debug-log
@@ -276,6 +323,9 @@ TEST_F(ProgramProcess, AnotherUsersLockOrLinkNeverStallsOrStopsRootsSettings) {
     ASSERT_TRUE(holder.waitForReadyRead(kDeadlineMs)) << holder.readAllStandardError().toStdString();
     for (const char* threat : {"nobody holds the locks", "nobody's links at the locks' names"}) {
       SCOPED_TRACE(threat);
+      // A log is named after the second its run started: one of an earlier case must not
+      // be read for this one's.
+      QDir(InFolder("config/Veltrum3/DebugLogs")).removeRecursively();
       if (std::string_view(threat).starts_with("nobody's links")) {
         holder.kill();
         holder.waitForFinished(kDeadlineMs);
@@ -323,32 +373,47 @@ TEST_F(ProgramProcess, AnotherUsersLockOrLinkNeverStallsOrStopsRootsSettings) {
   }
 }
 
-// Another process of root's own holds the settings lock and does not let go (stopped,
-// or hung on a dead mount): -setlanguage and the unattended export wait for it a few
-// seconds at most, then store and export all the same and say why on standard error.
+// Another process of root's own holds the settings lock and does not let go (hung on a
+// dead mount), or was stopped (Ctrl+Z, SIGSTOP) right after it took the lock's users
+// file exclusively, as a run does for an instant when it joins the lock: -setlanguage
+// and the unattended export wait for it a few seconds at most, then store and export
+// all the same and say why on standard error.
 TEST_F(ProgramProcess, ALockHeldPastItsBoundIsToldAndTheRunGoesOn) {
   ASSERT_EQ(RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, Environment()).exitCode, 0);
   const QDir locks(InFolder("Veltrum3-mutexes"));
-  const QStringList lockFiles = locks.entryList({QStringLiteral("*.lock")}, QDir::Files);
-  ASSERT_EQ(lockFiles.size(), 1) << "the settings lock lies in the runtime folder";
-  QProcess holder;
-  holder.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("exec {fd}<>\"$0\"; flock -x $fd; echo held; "
-                                                                            "exec sleep 600"),
-                                        locks.filePath(lockFiles.front())});
-  ASSERT_TRUE(holder.waitForReadyRead(kDeadlineMs));
+  ASSERT_EQ(locks.entryList({QStringLiteral("*.lock")}, QDir::Files).size(), 1)
+      << "the settings lock lies in the runtime folder";
+  struct Holder {
+    const char* name;
+    const char* file;
+    const char* script;  // holds the file's lock, says so, then waits or stops itself
+  };
+  const Holder holders[] = {
+      {"the lock held", "*.lock", "exec {fd}<>\"$0\"; flock -x $fd; echo held; exec sleep 600"},
+      {"the users file held by a stopped run", "*.users", "exec {fd}<>\"$0\"; flock -x $fd; echo held; kill -STOP $$"},
+  };
+  int stored = 0;
+  for (const Holder& holder : holders) {
+    SCOPED_TRACE(holder.name);
+    QProcess held;
+    held.start(QStringLiteral("bash"), {QStringLiteral("-c"), QLatin1String(holder.script),
+                                        locks.filePath(locks.entryList({QLatin1String(holder.file)}, QDir::Files)[0])});
+    ASSERT_TRUE(held.waitForReadyRead(kDeadlineMs));
 
-  const Run stored = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("fr")}, Environment());
-  EXPECT_EQ(stored.exitCode, 0) << stored.standardError.toStdString();
-  EXPECT_EQ(IniValue(u"language"), u"fr");
-  const Run exported = RunProgram({QStringLiteral("--export=") + InFolder("out.csv"), InFolder("home")}, Environment());
-  EXPECT_EQ(exported.exitCode, 0) << exported.standardError.toStdString();
-  EXPECT_TRUE(QFile::exists(InFolder("out.csv")));
-  for (const QString& told : {stored.standardError, exported.standardError}) {
-    EXPECT_TRUE(told.contains(QStringLiteral("Another process has held the lock of the settings \"") + IniFileName()))
-        << told.toStdString();
+    const QString code = QStringLiteral("l%1").arg(++stored);
+    const Run language = RunProgram({QStringLiteral("-setlanguage"), code}, Environment());
+    EXPECT_EQ(language.exitCode, 0) << language.standardError.toStdString();
+    EXPECT_EQ(IniValue(u"language"), code.toStdU16String());
+    const Run exported = RunProgram({QStringLiteral("--export=") + InFolder("out.csv"), InFolder("home")}, Environment());
+    EXPECT_EQ(exported.exitCode, 0) << exported.standardError.toStdString();
+    EXPECT_TRUE(QFile::remove(InFolder("out.csv")));
+    for (const QString& told : {language.standardError, exported.standardError}) {
+      EXPECT_TRUE(told.contains(QStringLiteral("Another process has held the lock of the settings \"") + IniFileName()))
+          << told.toStdString();
+    }
+    held.kill();
+    held.waitForFinished(kDeadlineMs);
   }
-  holder.kill();
-  holder.waitForFinished(kDeadlineMs);
 }
 
 // The window under a limit the machine sets, in a child run as a user of its own (the

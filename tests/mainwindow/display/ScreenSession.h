@@ -25,7 +25,7 @@
 #include <functional>
 #include <memory>
 
-#include "XSession.h"
+#include "tests/support/XSession.h"
 
 namespace veltrum::testing {
 

@@ -21,6 +21,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -74,6 +75,9 @@ class UnattendedProcess : public ::testing::Test {
         {QString::fromStdString(folder_ / "home"), QString::fromStdString(folder_ / "config"),
          QString::fromStdString(folder_ / "data"), QString::fromStdString(folder_ / "runtime")});
     environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    for (const auto& [name, value] : extraEnvironment_) {
+      environment.insert(QString::fromStdString(name), QString::fromStdString(value));
+    }
     QProcess process;
     process.setProcessEnvironment(environment);
     if (!workingFolder.empty()) process.setWorkingDirectory(QString::fromStdString(workingFolder));
@@ -132,6 +136,7 @@ class UnattendedProcess : public ::testing::Test {
 
   TempFolder folder_;
   std::string executable_;
+  std::map<std::string, std::string> extraEnvironment_;  // for the runs to come
 };
 
 int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
@@ -623,6 +628,43 @@ TEST_F(UnattendedProcess, ALimitOfOpenFilesSlowsTheScanOrIsNamed) {
     }
   }
 }
+
+#ifdef VELTRUM_FAILED_STARTS
+// Under a limit the machine sets a thread may not start, and the C library may find no
+// memory to register what a thread's own values need at its end (which it answers by
+// ending the process). Each thread start a run makes fails in turn, the toolkit's too,
+// and in another run no such registration can be made: every run writes the whole
+// listing, or says why in one line and ends with 1; none ends by a signal.
+TEST_F(UnattendedProcess, AThreadThatCannotStartOrRegisterItsValuesNeverAbortsTheRun) {
+  const std::string root = SmallTree();
+  const std::string out = folder_ / "out.csv";
+  extraEnvironment_ = {{"LD_PRELOAD", VELTRUM_FAILED_STARTS}, {"VELTRUM_THREAD_STARTS_FILE", folder_ / "starts"}};
+  ASSERT_EQ(RunVeltrum({"--export=" + out, root}).ExitCode, 0);
+  const std::string whole = ReadFile(out);
+  const int starts = LineCount(ReadFile(folder_ / "starts"));
+  ASSERT_GT(starts, 0) << "the run starts threads of its own";
+  const auto expectWholeOrTold = [&](const Outcome& run) {
+    ASSERT_NE(run.ExitCode, -1) << "ended by a signal: " << run.Errors.substr(0, 300);
+    if (run.ExitCode == 0) {
+      EXPECT_EQ(ReadFile(out), whole);
+      EXPECT_EQ(LineCount(run.Errors), 0) << run.Errors.substr(0, 300);
+    } else {
+      EXPECT_EQ(run.ExitCode, 1);
+      EXPECT_EQ(LineCount(run.Errors), 1) << run.Errors.substr(0, 300);
+    }
+  };
+  for (int failing = 1; failing <= starts; ++failing) {
+    SCOPED_TRACE("thread start " + std::to_string(failing));
+    std::filesystem::remove(out);
+    extraEnvironment_ = {{"LD_PRELOAD", VELTRUM_FAILED_STARTS}, {"VELTRUM_FAIL_THREAD_START", std::to_string(failing)}};
+    expectWholeOrTold(RunVeltrum({"--export=" + out, root}));
+  }
+  SCOPED_TRACE("no thread_local destructor registered");
+  std::filesystem::remove(out);
+  extraEnvironment_ = {{"LD_PRELOAD", VELTRUM_FAILED_STARTS}, {"VELTRUM_FAIL_TLS_DESTRUCTORS", "1"}};
+  expectWholeOrTold(RunVeltrum({"--export=" + out, root}));
+}
+#endif
 
 TEST_F(UnattendedProcess, DumpOfAnNtfsImageScansBackToTheSameTree) {
   const std::string image = veltrum::testing::SmallImage("unattended-process", {});

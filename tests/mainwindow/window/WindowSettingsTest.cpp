@@ -9,17 +9,28 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "WindowFixture.h"
-#include "mainwindow/formatting/RecordText.h"
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/gridview/ViewHeader.h"
 #include "mainwindow/shared/StartupValues.h"
@@ -245,20 +256,17 @@ TEST_F(WindowSettings, ViewColumnsStartAsDesigned) {
       EXPECT_EQ(view.ColumnText(i), QString::fromUtf8(expected.title));
       EXPECT_EQ(view.ColumnPosition(i), expected.position);
       // The designed width, grown where the views' font needs more for the title (in the
-      // header, beside the sort glyph) or, in a date column, for a whole date and time,
-      // seconds included. The file types' name takes the width the others leave.
+      // header, beside the sort glyph); the dates widen to those the rows show. The file
+      // types' name takes the width the others leave.
       const QFont font = window->lblFontSize->font();
-      const QString date = formatting::FormatRecordDate(46384.999);
-      const bool dates = view.ColumnText(i) == QStringLiteral("Modified");
       if (&view == window->vstExt && i == ext_column::TypeName) {
         EXPECT_EQ(view.Header().Columns().TotalWidth(), view.viewport()->width());
       } else {
         EXPECT_EQ(view.ColumnWidth(i),
                   std::max({expected.width, *expected.title ? ColumnWidthFor(view, font, view.ColumnText(i)) : 0,
-                            *expected.title ? TitleWidthFor(view, i) : 0, dates ? ColumnWidthFor(view, font, date) : 0}));
+                            *expected.title ? TitleWidthFor(view, i) : 0}));
       }
-      EXPECT_GT(view.ColumnWidth(i), QFontMetrics(font).horizontalAdvance(dates ? date : view.ColumnText(i)) +
-                                         2 * view.TextMargin());
+      EXPECT_GT(view.ColumnWidth(i), QFontMetrics(font).horizontalAdvance(view.ColumnText(i)) + 2 * view.TextMargin());
       EXPECT_EQ(column.Alignment(), expected.alignment);
       EXPECT_EQ(column.MinWidth(), expected.minWidth);
     }
@@ -388,6 +396,24 @@ TEST_F(WindowSettings, AnUnwritableFileIsReportedOnceThroughTheSeam) {
   EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Error);
 }
 
+// A save the window can no longer show (the store's last one, as the window goes without
+// a close of its own, as when the application ends under it) says what failed on
+// standard error, not in a box over a window that is being taken down.
+TEST_F(WindowSettings, WhatTheLastSaveSaysAfterTheWindowGoesReachesStandardError) {
+  auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  std::remove(IniFileName().c_str());
+  ASSERT_EQ(::mkdir(IniFileName().c_str(), 0700), 0);  // no write can replace it
+  messages_.Requests.clear();
+  ::testing::internal::CaptureStderr();
+  window.reset();
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(messages_.Requests.empty()) << messages_.Requests[0].Content.toStdString();
+  EXPECT_NE(told.find("Veltrum: Error: "), std::string::npos) << told;
+  EXPECT_NE(told.find(IniFileName()), std::string::npos) << told;
+}
+
 // A settings file that holds no settings (a binary file saved under its name): the
 // window says once that the settings were reset and where the old file is kept, and
 // its save writes settings in its place without touching the kept copy.
@@ -457,6 +483,131 @@ TEST_F(WindowSettings, SettingsThatCannotBeSavedAreToldOnce) {
     EXPECT_TRUE(told.contains(QString::fromStdString(IniFileName()))) << told.toStdString();
     EXPECT_EQ(ReadIni(), before);
   }
+}
+
+// The settings lock's folder made in the test's own runtime folder while the object
+// lives, so that a lock the test holds stops no other suite.
+class LockFolderOfTheTest {
+ public:
+  explicit LockFolderOfTheTest(const std::string& folder) : runtime_(folder + "/run") {
+    const char* const before = std::getenv("XDG_RUNTIME_DIR");
+    if (before != nullptr) before_ = before;
+    hadOne_ = before != nullptr;
+    EXPECT_EQ(::mkdir(runtime_.c_str(), 0700), 0);
+    ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+  }
+  ~LockFolderOfTheTest() {
+    if (hadOne_) {
+      ::setenv("XDG_RUNTIME_DIR", before_.c_str(), 1);
+    } else {
+      ::unsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+  // The lock files made so far whose names end in `suffix` (".lock", ".users").
+  std::vector<std::string> Files(const std::string& suffix) const {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(runtime_ + "/Veltrum3-mutexes")) {
+      if (entry.path().extension() == suffix) files.push_back(entry.path());
+    }
+    return files;
+  }
+
+ private:
+  std::string runtime_;
+  std::string before_;
+  bool hadOne_ = false;
+};
+
+// Holds a lock file's lock through a descriptor of its own, until that is closed or the
+// process ends; -1 when it cannot.
+int HoldLock(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+// A read-only settings file is told at the close also when the session told another
+// settings message before: here that the lock was held past its bound at the start.
+TEST_F(WindowSettings, AReadOnlyFileIsToldAtTheCloseAfterAnotherSettingsMessage) {
+  const LockFolderOfTheTest locks(Folder());
+  WriteIni("[frmVeltrumMain]\nlanguage=en\n");
+  MakeWindow().reset();  // the lock's files are made
+  ASSERT_EQ(::chmod(IniFileName().c_str(), 0444), 0);
+  const std::string before = ReadIni();
+  const int held = HoldLock(locks.Files(".lock").at(0));
+  ASSERT_GE(held, 0);
+  messages_.Requests.clear();
+  {
+    const auto window = MakeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->actDisplayKB->trigger();
+    window->close();
+  }
+  ::close(held);
+  ASSERT_EQ(messages_.Requests.size(), 2u);
+  EXPECT_TRUE(messages_.Requests[0].Content.contains(QStringLiteral("Another process has held the lock")))
+      << messages_.Requests[0].Content.toStdString();
+  EXPECT_EQ(messages_.Requests[1].Icon, TMessageIcon::Error);
+  EXPECT_TRUE(messages_.Requests[1].Content.contains(QStringLiteral("cannot be saved")))
+      << messages_.Requests[1].Content.toStdString();
+  EXPECT_EQ(ReadIni(), before);
+}
+
+// A run of the user's stopped (Ctrl+Z, SIGSTOP) right after it took the users file of the
+// settings lock exclusively, as a run does for an instant when it joins the lock: the
+// window still comes up, goes on without the lock and says so once. (Were it to wait for
+// the stopped run, it would come up only when a watchdog ends that run, and say nothing.)
+TEST_F(WindowSettings, ARunStoppedInTheSettingsLockNeitherStallsNorSilencesTheWindow) {
+  const LockFolderOfTheTest locks(Folder());
+  WriteIni("[frmVeltrumMain]\nlanguage=en\n");
+  MakeWindow().reset();  // the lock's files are made
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t run = ::fork();
+  ASSERT_NE(run, -1);
+  if (run == 0) {
+    for (const std::string& users : locks.Files(".users")) {
+      if (HoldLock(users) < 0) ::_exit(1);
+    }
+    (void)!::write(ready[1], "s", 1);
+    ::raise(SIGSTOP);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the run never took the users files";
+  ::close(ready[0]);
+  std::mutex watch;
+  std::condition_variable over;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock hold(watch);
+    if (!over.wait_for(hold, std::chrono::seconds(60), [&] { return done; })) ::kill(run, SIGKILL);
+  });
+  messages_.Requests.clear();
+  {
+    const auto window = MakeWindow();
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(::waitpid(run, nullptr, WNOHANG), 0) << "the stopped run was ended first";
+    window->actDisplayKB->trigger();
+    window->close();
+  }
+  {
+    std::lock_guard hold(watch);
+    done = true;
+  }
+  over.notify_all();
+  watchdog.join();
+  ::kill(run, SIGKILL);
+  ::waitpid(run, nullptr, 0);
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Warning);
+  EXPECT_TRUE(messages_.Requests[0].Content.contains(QStringLiteral("Another process has held the lock of the settings")))
+      << messages_.Requests[0].Content.toStdString();
+  EXPECT_EQ(ValueOf(ReadIni(), u"actDisplayKB_Checked"), "TRUE") << "saved without the lock";
 }
 
 // The settings file is a link another user made to root's file, settings or not: root's

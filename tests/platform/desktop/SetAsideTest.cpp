@@ -33,6 +33,7 @@
 #include "tests/support/FileContents.h"
 #include "tests/support/KilledAtStep.h"
 #include "tests/support/SecondUser.h"
+#include "tests/support/TestLoopDevice.h"
 #include "tests/support/TestMount.h"
 #include "tests/support/TempFolder.h"
 
@@ -77,6 +78,23 @@ class SetAside : public ::testing::Test {
     std::string text;
     for (const DeletionFailure& failure : failures) text += failure.path + ": " + failure.reason.English() + "\n";
     return text;
+  }
+  // Kills a delete of `chosen` as it removes it from the private folder it set it aside
+  // in, and a move of the file trashed.txt of the drive's root `drive` to the Trash as it
+  // moves it: the information file that move made (none where a kill missed its step).
+  std::string KillADeleteAndAMoveToTheTrash(const SeenPath& chosen, const std::string& drive) const {
+    const auto firstRemoval = [](const testing::SystemCall& call) { return call.number == SYS_unlinkat; };
+    const auto theMove = [](const testing::SystemCall& call) { return call.number == SYS_renameat2; };
+    const SeenPath trashed = SeenNow(drive, "trashed.txt");
+    const std::string data = temp_ / "data";
+    const auto killed = [](const std::function<void()>& work, const auto& step) {
+      return testing::RunKilledAtStep(work, step, 1) == testing::StepOutcome::Killed;
+    };
+    if (!killed([&chosen] { DeleteAsSeen(chosen); }, firstRemoval) ||
+        !killed([&] { MoveToTrashAsSeen(trashed, data); }, theMove)) {
+      return {};
+    }
+    return drive + "/.Trash-" + std::to_string(::getuid()) + "/info/trashed.txt.trashinfo";
   }
   // Each file below `folder` lies where it lay in `tree`, whole.
   static void ExpectWhereItLay(const std::string& folder, const std::map<std::string, std::string>& tree) {
@@ -453,15 +471,7 @@ TEST_F(SetAside, WorkInterruptedOnADriveThatIsGoneWaitsForItsReturn) {
   ASSERT_EQ(plugged->Error(), "");
   WriteFile(media + "/chosen.txt", "chosen");
   WriteFile(media + "/trashed.txt", "to the Trash");
-  const SeenPath chosen = SeenNow(media, "chosen.txt");
-  const SeenPath trashed = SeenNow(media, "trashed.txt");
-  const auto firstRemoval = [](const testing::SystemCall& call) { return call.number == SYS_unlinkat; };
-  const auto theMove = [](const testing::SystemCall& call) { return call.number == SYS_renameat2; };
-  ASSERT_EQ(testing::RunKilledAtStep([&chosen] { DeleteAsSeen(chosen); }, firstRemoval, 1),
-            testing::StepOutcome::Killed);
-  ASSERT_EQ(testing::RunKilledAtStep([&] { MoveToTrashAsSeen(trashed, temp_ / "data"); }, theMove, 1),
-            testing::StepOutcome::Killed);
-  const std::string info = media + "/.Trash-" + std::to_string(::getuid()) + "/info/trashed.txt.trashinfo";
+  const std::string info = KillADeleteAndAMoveToTheTrash(SeenNow(media, "chosen.txt"), media);
   ASSERT_TRUE(fs::exists(info));
   ASSERT_EQ(AsidesBelow(media).size(), 1u);
 
@@ -476,6 +486,90 @@ TEST_F(SetAside, WorkInterruptedOnADriveThatIsGoneWaitsForItsReturn) {
   EXPECT_FALSE(fs::exists(info));
   EXPECT_EQ(AsidesBelow(media), std::vector<std::string>{});
   EXPECT_EQ(FilesBelow(media), (std::map<std::string, std::string>{{"trashed.txt", "to the Trash"}}));
+}
+
+// A drive plugged in again often comes back under another device, and the device it had
+// is soon another drive's. Work interrupted on it is finished once it is back, whatever
+// its device, by the next run or by a delete of the folder that holds it, and waits
+// meanwhile, whatever other drive holds the device it had, which is left alone; a
+// folder another user made under the private folder's name meanwhile is not taken for
+// it.
+TEST_F(SetAside, WorkInterruptedOnADriveIsFinishedWhateverDeviceItComesBackUnder) {
+  if (!testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  temp_.OpenToOthers();
+  const testing::TestLoopDevice first;
+  const testing::TestLoopDevice second;
+  if (!first.Error().empty() || !second.Error().empty()) GTEST_SKIP() << first.Error() << second.Error();
+  struct Case {
+    const char* what;
+    const char* asNobodyMeanwhile;  // in the folder the delete worked in, ASIDE its private folder
+    bool deleteItsFolder;           // as a scan saw it once the drive was back, before the next run
+    const char* told;               // after the folder's path, ASIDE its private folder
+  };
+  const Case cases[] = {
+      {"nothing done to it meanwhile", "true", false, ""},
+      {"its folder deleted once it is back", "true", true, ""},
+      {"its private folder renamed meanwhile by its folder's owner, who made one under its name",
+       "mv ASIDE hidden && mkdir ASIDE && echo theirs > ASIDE/theirs.txt", false,
+       ": an interrupted delete had set 1 entry aside in ASIDE; it was not found\n"},
+  };
+  const auto withAside = [](std::string text, const std::string& aside) {
+    for (std::size_t at; (at = text.find("ASIDE")) != std::string::npos;) text.replace(at, 5, aside);
+    return text;
+  };
+  const std::string media = temp_ / "media";
+  const std::string shared = media + "/shared";
+  const std::string drive = temp_ / "drive.img";
+  const std::string another = temp_ / "another.img";
+  fs::create_directories(media);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (const std::string error = testing::MakeExt4Image(drive) + testing::MakeExt4Image(another); !error.empty()) {
+      GTEST_SKIP() << error;
+    }
+    auto plugged = std::make_unique<testing::TestMount>(media, testing::TestMount::Loop{drive, first.Path()});
+    ASSERT_EQ(plugged->Error(), "");
+    fs::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), testing::SecondUser().pw_uid, testing::SecondUser().pw_gid), 0);
+    WriteFile(shared + "/chosen.txt", "root's");
+    ASSERT_EQ(::chmod((shared + "/chosen.txt").c_str(), 0600), 0);
+    WriteFile(media + "/trashed.txt", "to the Trash");
+    const std::string info = KillADeleteAndAMoveToTheTrash(SeenNow(shared, "chosen.txt"), media);
+    ASSERT_TRUE(fs::exists(info));
+    const std::vector<std::string> asides = AsidesBelow(shared);
+    ASSERT_EQ(asides.size(), 1u);
+    const std::string aside = fs::path(asides[0]).filename();
+    const std::map<std::string, std::string> setAside = FilesBelow(asides[0]);  // with its mark
+
+    plugged.reset();
+    EXPECT_EQ(Text(FinishInterruptedWork()), "");
+    EXPECT_EQ(RecordsLeft(), 2u);
+
+    plugged = std::make_unique<testing::TestMount>(media, testing::TestMount::Loop{another, first.Path()});
+    ASSERT_EQ(plugged->Error(), "");
+    WriteFile(shared + "/its own.txt", "another drive's");
+    EXPECT_EQ(Text(FinishInterruptedWork()), "") << "another drive under the device it had";
+    EXPECT_EQ(RecordsLeft(), 2u);
+    EXPECT_EQ(FilesBelow(media), (std::map<std::string, std::string>{{"shared/its own.txt", "another drive's"}}));
+
+    plugged.reset();
+    plugged = std::make_unique<testing::TestMount>(media, testing::TestMount::Loop{drive, second.Path()});
+    ASSERT_EQ(plugged->Error(), "");
+    ASSERT_EQ(testing::RunAsSecondUser("cd \"" + shared + "\" && " + withAside(c.asNobodyMeanwhile, aside)), 0);
+    std::string told = c.deleteItsFolder ? Text(DeleteAsSeen(SeenNow(media, "shared"))) : "";
+    told += Text(FinishInterruptedWork());
+    EXPECT_EQ(told, withAside(c.told[0] ? shared + c.told : "", aside));
+    EXPECT_EQ(RecordsLeft(), 0u);
+    EXPECT_FALSE(fs::exists(info));
+    std::map<std::string, std::string> left = {{"trashed.txt", "to the Trash"}};
+    if (c.told[0]) {
+      left["shared/" + aside + "/theirs.txt"] = "theirs\n";
+      for (const auto& [name, content] : setAside) left["shared/hidden/" + name] = content;
+    }
+    EXPECT_EQ(FilesBelow(media), left) << "nothing found elsewhere is touched";
+    plugged.reset();
+    if (HasFailure()) return;
+  }
 }
 
 // Under a limit of open files a delete may not get far: it says so, naming the limit,

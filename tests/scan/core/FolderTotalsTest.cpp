@@ -99,6 +99,7 @@ TEST(FolderTotals, ClusterSizeCorrectionThroughUpCase) {
   // 512-byte clusters: 256 clusters read 1,048,576 allocated, b = 8.
   for (const Case& c : {Case{8192, 40960 * 16}, Case{1048576, 40960 / 8}, Case{131072, 40960}}) {
     Store s;
+    Internals(s.engine).FSourceRead = TSourceKind::Dump;
     for (int i = 1; i < 10; ++i) s.File(u"$Reserved", s.root, 0, 0);
     PMFT_RECORD upcase = s.File(u"$UpCase", s.root, 131072, c.upcaseAllocated);
     PMFT_RECORD file = s.File(u"data", s.root, 40000, 40960);
@@ -107,6 +108,26 @@ TEST(FolderTotals, ClusterSizeCorrectionThroughUpCase) {
     EXPECT_EQ(FieldValue(file->AllocSize), c.expectedFileAlloc) << c.upcaseAllocated;
     EXPECT_EQ(FieldValue(upcase->AllocSize), 131072u);
     // The refresh finds $UpCase corrected and changes nothing.
+    s.engine.CalculateDirSizes(true);
+    EXPECT_EQ(FieldValue(file->AllocSize), c.expectedFileAlloc);
+  }
+}
+
+// Only a table's entry 10 is its upper-case file: a folder, a device or a listing whose
+// eleventh entry is a file of that name corrects no allocated size by it.
+TEST(FolderTotals, OnlyATableReadIsCorrectedThroughUpCase) {
+  const struct {
+    TSourceKind kind;
+    std::uint64_t expectedFileAlloc;
+  } cases[] = {{TSourceKind::Volume, 40960 / 8}, {TSourceKind::Dump, 40960 / 8}, {TSourceKind::Folder, 40960},
+               {TSourceKind::Device, 40960}, {TSourceKind::CsvListing, 40960}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    Store s;
+    Internals(s.engine).FSourceRead = c.kind;
+    for (int i = 1; i < 10; ++i) s.File(u"$Reserved", s.root, 0, 0);
+    s.File(u"$UpCase", s.root, 131072, 1048576);
+    PMFT_RECORD file = s.File(u"data", s.root, 40000, 40960);
     s.engine.CalculateDirSizes(true);
     EXPECT_EQ(FieldValue(file->AllocSize), c.expectedFileAlloc);
   }

@@ -25,8 +25,9 @@ class Decoder : public ::testing::Test {
     links.FreeAll();
     FreeMFTRecordData(&target);
   }
+  // The record read at recNo (NumberedAt).
   bool Decode(std::vector<std::uint8_t> raw, std::uint64_t recNo = 40, TRecordDecodeOptions options = {}) {
-    bytes = std::move(raw);
+    bytes = NumberedAt(std::move(raw), recNo);
     links.FreeAll();  // copies of the previous record (the decoder only forgets them)
     FreeMFTRecordData(&target);  // likewise its name
     return engine->DecodeMFTRecord(bytes, target, recNo, links, options);
@@ -55,7 +56,8 @@ TEST_F(Decoder, FixupsRestoreEveryStrideTail) {
   for (const std::size_t size : {std::size_t{1024}, std::size_t{4096}}) {
     // Resident data long enough to cover stride ends, so their real bytes matter.
     RecordBuilder builder(size);
-    builder.InUse().FileName(FileReference(5), u"data.bin").ResidentData(static_cast<std::uint32_t>(size - 300));
+    builder.InUse().RecordNumber(40).FileName(FileReference(5), u"data.bin")
+        .ResidentData(static_cast<std::uint32_t>(size - 300));
     const std::vector<std::uint8_t> onDisk = builder.Build();
     EXPECT_EQ(Get16(onDisk, 6), size / 512 + 1);
     ASSERT_TRUE(Decode(onDisk)) << size;
@@ -180,6 +182,47 @@ TEST_F(Decoder, SizesOfStreams) {
   EXPECT_EQ(FieldValue(target.AllocSize), 0x10000000ull * 4096);
 }
 
+// A stream marked compressed states its compression unit, and one marked sparse or
+// compressed holds the clusters it places in one header field more: a header marked so
+// without them is damaged; the stream's figures are the ones it states.
+TEST_F(Decoder, StreamsMarkedSparseOrCompressedHaveTheirForm) {
+  const auto withHole = [] {  // built as its writer lays a sparse stream out
+    return RecordBuilder().InUse().StandardInformation(1, 1, 1, 0x20).FileName(FileReference(5), u"s")
+        .NonResidentData(5 * 4096, {{2, 100}, {3, std::nullopt}}).BuildFixedUp();
+  };
+  const auto plain = [] {
+    return RecordBuilder().InUse().StandardInformation(1, 1, 1, 0x20).FileName(FileReference(5), u"s")
+        .NonResidentData(5 * 4096, {{5, 100}}).BuildFixedUp();
+  };
+  const auto marked = [](std::vector<std::uint8_t> record, std::uint16_t flags, std::uint8_t unit) {
+    const std::size_t data = FindAttribute(record, kDataType).value();
+    Put16(record, data + 0x0C, flags);
+    record[data + 0x22] = unit;
+    return record;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> record;
+    std::uint64_t allocated;
+    bool damaged;
+  } cases[] = {
+      {"sparse", withHole(), 2 * 4096, false},
+      {"compressed in units of 16 clusters", marked(withHole(), 0x0001, 4), 2 * 4096, false},
+      {"sparse and compressed", marked(withHole(), 0x8001, 4), 2 * 4096, false},
+      {"compressed without a compression unit", marked(withHole(), 0x0001, 0), 2 * 4096, true},
+      {"sparse without room for the clusters it places", marked(plain(), 0x8000, 0), 5 * 4096, true},
+      {"compressed without room for the clusters it places", marked(plain(), 0x0001, 4), 5 * 4096, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine = MakeTableEngine();
+    ASSERT_TRUE(Decode(c.record, 40, {.AlreadyFixedUp = true}));
+    EXPECT_EQ(FieldValue(target.FileSize), 5u * 4096);
+    EXPECT_EQ(FieldValue(target.AllocSize), c.allocated);
+    EXPECT_EQ(engine->DamagedRecords(), c.damaged ? std::vector<std::uint64_t>{40} : std::vector<std::uint64_t>{});
+  }
+}
+
 TEST_F(Decoder, DatesAndAttributes) {
   const std::uint64_t created = FileTime(2020, 1, 2, 12, 0, 0);
   const std::uint64_t modified = FileTime(2021, 6, 30, 6, 0, 0, 500) + 9999;  // sub-millisecond part dropped
@@ -263,6 +306,43 @@ TEST_F(Decoder, AttributeLists) {
   // A list whose data lies in the record itself does not mark it.
   ASSERT_TRUE(Decode(RecordBuilder().InUse().AttributeList({{0x80, FileReference(40)}}).Build()));
   EXPECT_FALSE(FieldValue(target.IndexMe));
+}
+
+// A record's header accounts for the record: the size it has, the bytes of it in use
+// (all its attributes take), and, where the header has room for it, its own number.
+// One that disagrees is damaged, and read as far as it can be.
+TEST_F(Decoder, HeadersThatDisagreeWithTheirRecordAreDamage) {
+  const std::vector<std::uint8_t> sound =
+      RecordBuilder().InUse().RecordNumber(40).StandardInformation(1, 1, 1, 0x20).FileName(FileReference(5), u"file.txt")
+          .ResidentData(10).BuildFixedUp();
+  const std::uint32_t inUse = Get32(sound, 0x18);
+  const struct {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> edit;
+    bool damaged;
+  } cases[] = {
+      {"a sound header", [](auto&) {}, false},
+      {"another size than the table's records", [](auto& r) { Put32(r, 0x1C, 4096); }, true},
+      {"more bytes in use than the record holds", [](auto& r) { Put32(r, 0x18, 0x1000); }, true},
+      {"fewer bytes in use than its attributes take", [&](auto& r) { Put32(r, 0x18, inUse - 8); }, true},
+      {"another record's number", [](auto& r) { Put32(r, 0x2C, 41); }, true},
+      // An older header's update-sequence array begins where the number would lie.
+      {"an older header without room for its number",
+       [](auto& r) {
+         Put16(r, 0x04, 0x2A);
+         Put32(r, 0x2C, 0xABCD);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine = MakeTableEngine();
+    std::vector<std::uint8_t> record = sound;
+    c.edit(record);
+    ASSERT_TRUE(Decode(record, 40, {.AlreadyFixedUp = true}));
+    EXPECT_EQ(RecordName(target), u"file.txt");
+    EXPECT_EQ(engine->DamagedRecords(), c.damaged ? std::vector<std::uint64_t>{40} : std::vector<std::uint64_t>{});
+  }
 }
 
 TEST_F(Decoder, DamagedAttributesEndTheWalkSafely) {
@@ -482,6 +562,8 @@ TEST_F(Decoder, ExtensionRecordBringsTheSizeToWaitingEntries) {
   EXPECT_TRUE(DecodeAndPlace(*engine,
                              RecordBuilder().InUse().BaseRecord(FileReference(80)).NonResidentData(123456, {{31, 400}}).Build(),
                              90));
+  // The waiting names take the file's sizes once the table is read, as the pass does.
+  engine->ShareSizesWithFurtherNames();
   std::size_t withSize = 0;
   for (const PMFT_RECORD entry : EntriesOf(*engine, 80)) {
     if (entry->Filename == nullptr) continue;

@@ -9,6 +9,7 @@
 
 #include "scan/NtfsFiles.h"
 #include "tests/scan/support/EngineInternals.h"
+#include "tests/scan/support/RecordBuilder.h"
 
 namespace veltrum::scan::testing {
 
@@ -81,9 +82,10 @@ inline std::unique_ptr<TNTFS_FILES> MakeTableEngine(std::uint64_t tableRecords =
   return engine;
 }
 
-// What the decoder thread does with one raw record: decode it and place it and its
-// further names. Returns whether it decoded.
+// What the decoder thread does with one raw record, read at recNo (NumberedAt): decode
+// it and place it and its further names. Returns whether it decoded.
 inline bool DecodeAndPlace(TNTFS_FILES& engine, std::vector<std::uint8_t> raw, std::uint64_t recNo) {
+  raw = NumberedAt(std::move(raw), recNo);
   THardLinkList links;
   TMFT_RECORD target{};
   const bool decoded = engine.DecodeMFTRecord(raw, target, recNo, links, {});

@@ -2,9 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include <time.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +16,7 @@
 #include "scan/ScanError.h"
 #include "tests/scan/dirscan/TestTree.h"
 #include "tests/scan/monitors/ManualMainThread.h"
+#include "tests/support/CpuTime.h"
 
 namespace veltrum::scan {
 namespace {
@@ -26,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Report = std::pair<std::string, TFolderAction>;
+using veltrum::testing::ProcessCpuSeconds;
 
 std::string Message(const std::function<void()>& action) {
   try {
@@ -37,12 +36,6 @@ std::string Message(const std::function<void()>& action) {
 }
 
 void Touch(const fs::path& path) { testing::WriteFile(path, "x"); }
-
-double ProcessCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 class FolderMonitor : public ::testing::Test {
  protected:

@@ -159,9 +159,10 @@ TEST(NtfsDamage, EveryEntryIsKeptOrCounted) {
   }
 }
 
-// Writes value over the field of record 0's table data ($MFT's unnamed $DATA) at offset.
-RecordEdit TableDataField(std::size_t offset, std::uint64_t value) {
-  return [=](std::span<std::uint8_t> b) { PutAt(b, FindAttribute(b, 0x80).value() + offset, value, 8); };
+// Writes value (width bytes) over the header field at offset of a record's first $DATA
+// (record 0's: the table's data).
+RecordEdit TableDataField(std::size_t offset, std::uint64_t value, std::size_t width = 8) {
+  return [=](std::span<std::uint8_t> b) { PutAt(b, FindAttribute(b, 0x80).value() + offset, value, width); };
 }
 
 // The first run of a record's first non-resident $DATA: its header's place.
@@ -351,6 +352,45 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
        {claimedTwice}, {claimedTwice}},
       // 16,000 of the volume's 16,384 clusters: alone it fits, with the others it does
       // not; the largest claim is left out, so no total is larger than the volume.
+      // The table's bitmap is its account of the records in use: one that ends before the
+      // table says nothing of the records past its end, which are read by their headers,
+      // and tells so. A dump holds no bitmap.
+      {"a bitmap of records in use shorter than the table",
+       [](const Records&) {
+         return NumberedEdits{{0, FixedUp([](std::span<std::uint8_t> b) {
+                                 const std::size_t bitmap = FindAttribute(b, 0xB0).value();
+                                 PutAt(b, bitmap + 0x30, 4, 8);
+                                 PutAt(b, bitmap + 0x38, 4, 8);
+                               })}};
+       },
+       {"the table's bitmap of records in use covers 32 of " + std::to_string(tableRecords) +
+        " records; past it, records are taken as in use where their headers say so"},
+       {}},
+      // A header is its record's own account: of the bytes the record holds and uses,
+      // and of its place in the table.
+      {"a record whose header says it uses more bytes than it holds",
+       [](const Records& r) {
+         return NumberedEdits{{r.at("three"), [](std::span<std::uint8_t> b) { PutAt(b, 0x18, 0x1000, 4); }}};
+       },
+       {oneDamaged}, {oneDamaged},
+       [](const std::map<std::string, EngineEntry>& e) { EXPECT_EQ(EntryAt(e, "three").Size, 1u << 20); }},
+      {"a record whose header names another record",
+       [](const Records& r) {
+         const std::uint64_t other = r.at("alpha/one.txt");
+         return NumberedEdits{{r.at("three"), [=](std::span<std::uint8_t> b) { PutAt(b, 0x2C, other, 4); }}};
+       },
+       {oneDamaged}, {oneDamaged}},
+      // A stream marked compressed holds its compression unit, and one marked sparse or
+      // compressed the clusters it places: a header without them says more of its stream
+      // than it holds; the figures are the ones it states.
+      {"a stream marked compressed without a compression unit, its runs plain",
+       [](const Records& r) { return NumberedEdits{{r.at("three"), TableDataField(0x0C, 0x0001, 2)}}; },
+       {oneDamaged}, {oneDamaged},
+       [](const std::map<std::string, EngineEntry>& e) { EXPECT_EQ(EntryAt(e, "three").Alloc, 1u << 20); }},
+      {"a stream marked sparse whose header has no room for the clusters it places",
+       [](const Records& r) { return NumberedEdits{{r.at("three"), TableDataField(0x0C, 0x8000, 2)}}; },
+       {oneDamaged}, {oneDamaged},
+       [](const std::map<std::string, EngineEntry>& e) { EXPECT_EQ(EntryAt(e, "three").Size, 1u << 20); }},
       {"files claiming more clusters than the volume has",
        [](const Records& r) { return NumberedEdits{{r.at("three"), ClaimClusters(16000, 100)}}; },
        {oneDamaged}, {oneDamaged},

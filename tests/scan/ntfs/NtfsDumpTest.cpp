@@ -285,11 +285,13 @@ TEST(MftDump, TableCutShortKeepsTheRecordsBeforeTheCut) {
 }
 
 // A dump that ends before its table does, by its trailer or by its record 0, tells
-// where it ends; a whole dump, with or without its trailer, tells nothing.
-TEST(MftDump, ADumpCutShortTellsWhereItEnds) {
+// where it ends; one that holds records beyond its table before its trailer tells how
+// many it left out; a whole dump, with or without its trailer, tells nothing.
+TEST(MftDump, ADumpThatEndsBeforeOrAfterItsTableTellsSo) {
   const Dumped& d = DumpOf(RichNtfsImage().Path);
   const std::string bytes = ReadFile(d.Path);
   const std::string table = bytes.substr(0, d.TableBytes);
+  const std::string trailer = bytes.substr(d.TableBytes);
   const std::uint64_t records = d.TableBytes / 1024;
   ASSERT_EQ(std::uint64_t(d.VolData.MftValidDataLength), d.TableBytes) << "record 0 and the trailer agree";
   const auto withValidLength = [&](std::int64_t valid) {
@@ -300,6 +302,11 @@ TEST(MftDump, ADumpCutShortTellsWhereItEnds) {
   const auto endsAfter = [&](std::uint64_t read) {
     return std::vector<std::string>{"the dump ends after " + std::to_string(read) + " of " + std::to_string(records) +
                                     " records; the rest was left out"};
+  };
+  const auto beyond = [](std::uint64_t extra, const char* records, const char* were) {
+    return std::vector<std::string>{"the dump holds " + std::to_string(extra) + " " + records +
+                                    " more than its table states; " + (extra == 1 ? "it" : "they") + " " + were +
+                                    " left out"};
   };
   struct Case {
     const char* name;
@@ -314,6 +321,8 @@ TEST(MftDump, ADumpCutShortTellsWhereItEnds) {
       {"valid length not a whole number of records", withValidLength(std::int64_t(d.TableBytes) - 512),
        endsAfter(records - 1)},
       {"valid length short of record 0's", withValidLength(1000 * 1024), endsAfter(1000)},
+      {"records written twice before the trailer", table + table + trailer, beyond(records, "records", "were")},
+      {"a part of a record after the table", table + table.substr(0, 300) + trailer, beyond(1, "record", "was")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -322,6 +331,10 @@ TEST(MftDump, ADumpCutShortTellsWhereItEnds) {
     const auto engine = ScanDump(path);
     EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
     EXPECT_EQ(EnglishTexts(engine->Warnings), c.warnings);
+    // What lies beyond the table is left out: the table's records are shown as they are.
+    if (c.warnings.empty() || c.content.size() > bytes.size()) {
+      EXPECT_EQ(EngineEntries(*engine), d.Live);
+    }
   }
 }
 

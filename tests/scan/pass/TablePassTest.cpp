@@ -1,7 +1,7 @@
 // The table pass over a volume held in memory that records every read: how the table is
 // cut into chunks, record-by-record reading, the end of the valid data, torn records,
-// failures of the decoder thread, cancellation, and the beep when Shift forces
-// record-by-record reading.
+// failures of the decoder thread, cancellation, the beep when Shift forces
+// record-by-record reading, and the cost of a file spread over many records.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <new>
 #include <set>
@@ -22,7 +23,11 @@
 #include "tests/scan/pass/FailingAllocator.h"
 #include "tests/scan/support/RecordBuilder.h"
 #include "tests/scan/support/EngineInternals.h"
+#include "tests/scan/support/SpreadFileTable.h"
+#include "tests/support/CpuTime.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/MessageTexts.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::scan {
 namespace {
@@ -57,7 +62,7 @@ class FakeVolume final : public TTableReader {
 
   // Record n as a file below the root (n > 23), or the root itself (n = 5).
   void PutRecord(std::uint64_t n, const RecordBuilder& record) {
-    const std::vector<std::uint8_t> raw = record.Build();
+    const std::vector<std::uint8_t> raw = NumberedAt(record.Build(), n);
     const std::uint64_t vcn = n / kRecordsPerCluster;
     for (const TMFT_EXTENTS& e : extents_) {
       if (vcn >= e.VCNStart && vcn < e.VCNStart + e.VCNLength) {
@@ -65,7 +70,7 @@ class FakeVolume final : public TTableReader {
         std::memcpy(disk_.data() + at, raw.data(), raw.size());
       }
     }
-    fixedUp_[n] = record.BuildFixedUp();
+    fixedUp_[n] = NumberedAt(record.BuildFixedUp(), n);
     if (raw[0x16] & 1) inUse_.insert(n);
   }
 
@@ -368,6 +373,46 @@ TEST_F(TablePass, DecoderFailureEndsThePassWithItsMessage) {
     EXPECT_TRUE(RecordNumbers(*engine).count(29));
     EXPECT_FALSE(RecordNumbers(*engine).count(31));
   }
+}
+
+// A file whose names and data segments lie in thousands of extension records (a crafted
+// dump): the pass costs as much whether the records holding the names come before those
+// holding the segments or after them, and every name shows the file's size and whole
+// allocation either way. Work is measured as processor time against the other order.
+TEST_F(TablePass, AFileSpreadOverExtensionRecordsCostsAsMuchInEitherOrder) {
+  constexpr std::uint64_t kRecords = 20000;
+  const veltrum::testing::TempFolder folder;
+  std::map<TSpreadOrder, double> seconds;
+  for (const TSpreadOrder order : {TSpreadOrder::SegmentsFirst, TSpreadOrder::NamesFirst}) {
+    SCOPED_TRACE(order == TSpreadOrder::NamesFirst ? "names first" : "segments first");
+    const TSpreadFileTable table = SpreadFileTable(kRecords, order);
+    const std::vector<std::uint8_t> dump = AsDump(table);
+    const std::string path = folder.Path() + "/spread.mft";
+    veltrum::testing::WriteFile(path, std::string_view(reinterpret_cast<const char*>(dump.data()), dump.size()));
+    const std::uint64_t bytes = table.clusters * TSpreadFileTable::kClusterSize;
+    double fastest = std::numeric_limits<double>::infinity();
+    for (int round = 0; round < 3; ++round) {
+      TNTFS_FILES engine(TDumpSource{path}, false);
+      const double start = veltrum::testing::ProcessCpuSeconds();
+      engine.ProcessMFTRecords(true);
+      fastest = std::min(fastest, veltrum::testing::ProcessCpuSeconds() - start);
+      ASSERT_FALSE(engine.WasError) << engine.ErrorMEssage.English();
+      std::uint64_t names = 0, counted = 0;
+      for (const PMFT_RECORD r : engine.FFileList) {
+        if (r == nullptr || std::uint64_t(r->RecNo) != TSpreadFileTable::kBase) continue;
+        ++names;
+        counted += r->DoNotCountFlag ? 0 : 1;
+        ASSERT_EQ(std::uint64_t(r->FileSize), bytes);
+        ASSERT_EQ(std::uint64_t(r->AllocSize), bytes);
+      }
+      EXPECT_EQ(names, table.names);
+      EXPECT_EQ(counted, 1u);
+    }
+    seconds[order] = fastest;
+  }
+  EXPECT_LT(seconds[TSpreadOrder::NamesFirst], 3 * seconds[TSpreadOrder::SegmentsFirst])
+      << "names first " << seconds[TSpreadOrder::NamesFirst] << " s, segments first "
+      << seconds[TSpreadOrder::SegmentsFirst] << " s";
 }
 
 TEST_F(TablePass, ShiftHeldAtCreationForcesRecordReadsAndBeepsOnce) {

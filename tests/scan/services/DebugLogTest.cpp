@@ -48,6 +48,26 @@ TEST_F(DebugLogTest, FirstLineCreatesTheFolderChainAndLinesHaveTheirForm) {
       << log;
 }
 
+// Runs started within one second share their start time: each writes a file of its
+// own, the first under the time's name, the next under the first free name after it.
+TEST_F(DebugLogTest, RunsStartedInOneSecondEachWriteAFileOfTheirOwn) {
+  DebugLogEnabled = true;
+  const std::string started = DebugLogFileName();
+  ASSERT_TRUE(started.ends_with(".log"));
+  const std::string stem = started.substr(0, started.size() - 4);
+  fs::create_directories(DebugLogFolder());
+  const std::vector<std::string> others = {started, stem + "-2.log"};
+  for (const std::string& other : others) testing::WriteFile(other, "another run's line\r\n");
+
+  DebugLog("this run's line");
+  DebugLog("and its next");
+  EXPECT_EQ(DebugLogFileName(), stem + "-3.log");
+  EXPECT_TRUE(std::regex_match(ReadLog(), std::regex(R"(\d{8} \d{6} L0 this run's line\r\n)"
+                                                     R"(\d{8} \d{6} L0 and its next\r\n)")))
+      << ReadLog();
+  for (const std::string& other : others) EXPECT_EQ(testing::ReadFile(other), "another run's line\r\n") << other;
+}
+
 TEST_F(DebugLogTest, LinesFromManyThreadsNeverInterleave) {
   DebugLogEnabled = true;
   std::vector<std::jthread> threads;

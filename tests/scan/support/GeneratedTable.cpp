@@ -11,11 +11,12 @@ namespace veltrum::scan::testing {
 namespace {
 
 constexpr std::size_t kNumberUnits = 10;
+constexpr std::size_t kNumberField = 0x2C;  // a record's own number in its header
 
 }  // namespace
 
 GeneratedTable::GeneratedTable(std::uint64_t records) : records_(records) {
-  root_ = RecordBuilder().InUse().Folder().FileName(FileReference(5), u".").Build();
+  root_ = RecordBuilder().InUse().Folder().RecordNumber(5).FileName(FileReference(5), u".").Build();
   for (std::size_t i = 0; i < files_.size(); ++i) {
     const std::u16string name = u"file_" + std::u16string(1, char16_t(u'a' + i)) + std::u16string(kNumberUnits, u'0');
     files_[i] = RecordBuilder().InUse().FileName(FileReference(5), name).ResidentData(100 + i).Build();
@@ -35,6 +36,8 @@ std::size_t GeneratedTable::ReadAt(std::uint64_t position, std::span<std::uint8_
     }
     std::memcpy(out, record->data(), kRecordSize);
     if (record == &root_) continue;
+    // Each record carries its own number, in the first sector like the name's digits.
+    for (unsigned byte = 0; byte < 4; ++byte) out[kNumberField + byte] = std::uint8_t(n >> (8 * byte));
     // The name's digits lie inside the first sector, away from its update-sequence tail.
     std::uint64_t digits = n;
     for (std::size_t unit = kNumberUnits; unit-- > 0; digits /= 10) {

@@ -39,9 +39,9 @@ std::vector<std::uint8_t> Resident(std::uint32_t type, std::u16string_view name,
   return bytes;
 }
 
-// The clusters mapping pairs map, sparse runs included: their lengths added up (the list
-// ends at a 0 byte or where a pair does not fit).
-std::uint64_t MappedClusters(std::span<const std::uint8_t> pairs) {
+// The clusters mapping pairs map, sparse runs included (or only those with a place):
+// their lengths added up (the list ends at a 0 byte or where a pair does not fit).
+std::uint64_t ClustersOf(std::span<const std::uint8_t> pairs, bool placedOnly) {
   std::uint64_t clusters = 0;
   for (std::size_t at = 0; at < pairs.size() && pairs[at] != 0;) {
     const unsigned lengthBytes = pairs[at] & 0x0F;
@@ -49,19 +49,17 @@ std::uint64_t MappedClusters(std::span<const std::uint8_t> pairs) {
     if (lengthBytes > 8 || offsetBytes > 8 || at + 1 + lengthBytes + offsetBytes > pairs.size()) break;
     std::uint64_t length = 0;
     for (unsigned i = 0; i < lengthBytes; ++i) length |= std::uint64_t(pairs[at + 1 + i]) << (8 * i);
-    clusters += length;
+    if (offsetBytes > 0 || !placedOnly) clusters += length;
     at += 1 + lengthBytes + offsetBytes;
   }
   return clusters;
 }
+std::uint64_t MappedClusters(std::span<const std::uint8_t> pairs) { return ClustersOf(pairs, false); }
+std::uint64_t PlacedClusters(std::span<const std::uint8_t> pairs) { return ClustersOf(pairs, true); }
 
 // Whether the pairs hold a run without a place (no offset bytes): a hole, which only a
 // sparse stream has.
-bool HoldsAHole(std::span<const std::uint8_t> pairs) {
-  for (std::size_t at = 0; at < pairs.size() && pairs[at] != 0; at += 1 + (pairs[at] & 0x0F) + (pairs[at] >> 4))
-    if ((pairs[at] >> 4) == 0) return true;
-  return false;
-}
+bool HoldsAHole(std::span<const std::uint8_t> pairs) { return PlacedClusters(pairs) != MappedClusters(pairs); }
 
 }  // namespace
 
@@ -203,26 +201,35 @@ RecordBuilder& RecordBuilder::NonResidentDataRaw(std::uint64_t dataSize, std::sp
   // A stream in one segment: the runs map its clusters from the first VCN to the last
   // (an empty stream's last is -1), all of them allocated.
   const std::uint64_t clusters = MappedClusters(mappingPairs);
-  return Segment(0, mappingPairs, clusters * 4096, dataSize, streamName);
+  return Segment(kDataType, 0, mappingPairs, clusters * 4096, dataSize, streamName);
 }
 
 RecordBuilder& RecordBuilder::NonResidentSegment(std::uint64_t firstVcn, std::initializer_list<DataRun> runs,
                                                  std::uint64_t allocated, std::uint64_t dataSize) {
   const std::vector<std::uint8_t> pairs = EncodeMappingPairs(std::span<const DataRun>(runs.begin(), runs.size()));
-  return Segment(firstVcn, pairs, allocated, dataSize, {});
+  return Segment(kDataType, firstVcn, pairs, allocated, dataSize, {});
 }
 
-RecordBuilder& RecordBuilder::Segment(std::uint64_t firstVcn, std::span<const std::uint8_t> mappingPairs,
-                                      std::uint64_t allocated, std::uint64_t dataSize, std::u16string_view streamName) {
-  const std::size_t nameOffset = 0x40;
+RecordBuilder& RecordBuilder::NonResidentAttributeList(std::uint64_t size, std::initializer_list<DataRun> runs) {
+  const std::vector<std::uint8_t> pairs = EncodeMappingPairs(std::span<const DataRun>(runs.begin(), runs.size()));
+  return Segment(kAttributeListType, 0, pairs, MappedClusters(pairs) * 4096, size, {});
+}
+
+RecordBuilder& RecordBuilder::Segment(std::uint32_t type, std::uint64_t firstVcn,
+                                      std::span<const std::uint8_t> mappingPairs, std::uint64_t allocated,
+                                      std::uint64_t dataSize, std::u16string_view streamName) {
+  // A sparse stream's header holds one field more, the clusters it places (its
+  // "compressed" size), as its writer lays it out.
+  const bool sparse = HoldsAHole(mappingPairs);
+  const std::size_t nameOffset = sparse ? 0x48 : 0x40;
   const std::size_t pairsOffset = Align8(nameOffset + 2 * streamName.size());
   std::vector<std::uint8_t> bytes(Align8(pairsOffset + mappingPairs.size()), 0);
-  PutBytes(bytes, 0, kDataType, 4);
+  PutBytes(bytes, 0, type, 4);
   PutBytes(bytes, 4, bytes.size(), 4);
   bytes[8] = 1;
   bytes[9] = static_cast<std::uint8_t>(streamName.size());
   PutBytes(bytes, 0x0A, nameOffset, 2);
-  if (HoldsAHole(mappingPairs)) PutBytes(bytes, 0x0C, 0x8000, 2);  // sparse, as its writer marks it
+  if (sparse) PutBytes(bytes, 0x0C, 0x8000, 2);
   PutBytes(bytes, 0x0E, nextId_++, 2);
   PutBytes(bytes, 0x10, firstVcn, 8);                                        // first VCN
   PutBytes(bytes, 0x18, firstVcn + MappedClusters(mappingPairs) - 1, 8);     // last VCN
@@ -230,9 +237,10 @@ RecordBuilder& RecordBuilder::Segment(std::uint64_t firstVcn, std::span<const st
   PutBytes(bytes, 0x28, allocated, 8);                                       // allocated size
   PutBytes(bytes, 0x30, dataSize, 8);                                        // data size
   PutBytes(bytes, 0x38, dataSize, 8);                                        // initialised size
+  if (sparse && firstVcn == 0) PutBytes(bytes, 0x40, PlacedClusters(mappingPairs) * 4096, 8);
   PutName(bytes, nameOffset, streamName);
   std::copy(mappingPairs.begin(), mappingPairs.end(), bytes.begin() + static_cast<std::ptrdiff_t>(pairsOffset));
-  return Add(kDataType, std::move(bytes));
+  return Add(type, std::move(bytes));
 }
 
 RecordBuilder& RecordBuilder::AttributeList(std::span<const ListEntry> entries) {
@@ -322,6 +330,13 @@ std::vector<std::uint8_t> RecordBuilder::Build() const {
     PutBytes(record, tail, usn_, 2);
   }
   return record;
+}
+
+std::vector<std::uint8_t> NumberedAt(std::vector<std::uint8_t> raw, std::uint64_t n) {
+  // The field lies in the first stride, away from its update-sequence tail.
+  constexpr std::size_t kNumberField = 0x2C;
+  if (raw.size() >= kStride && Get32(raw, kNumberField) == 0) PutBytes(raw, kNumberField, std::uint32_t(n), 4);
+  return raw;
 }
 
 void Put16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) { PutBytes(bytes, at, value, 2); }

@@ -34,6 +34,7 @@ inline constexpr std::uint32_t kStandardInformationType = 0x10;
 inline constexpr std::uint32_t kAttributeListType = 0x20;
 inline constexpr std::uint32_t kFileNameType = 0x30;
 inline constexpr std::uint32_t kDataType = 0x80;
+inline constexpr std::uint32_t kIndexRootType = 0x90;
 
 // A file reference: record number in the low 48 bits, sequence number in the top 16.
 constexpr std::uint64_t FileReference(std::uint64_t record, std::uint16_t sequence = 1) {
@@ -98,6 +99,8 @@ class RecordBuilder {
   // stream's allocated and data sizes; later ones hold 0.
   RecordBuilder& NonResidentSegment(std::uint64_t firstVcn, std::initializer_list<DataRun> runs,
                                     std::uint64_t allocated = 0, std::uint64_t dataSize = 0);
+  // An attribute list that lies in clusters of its own: its size in bytes and its runs.
+  RecordBuilder& NonResidentAttributeList(std::uint64_t size, std::initializer_list<DataRun> runs);
   RecordBuilder& AttributeList(std::span<const ListEntry> entries);
   RecordBuilder& AttributeList(std::initializer_list<ListEntry> entries);
   // A resident attribute of any type with the given value bytes.
@@ -117,8 +120,8 @@ class RecordBuilder {
     std::vector<std::uint8_t> Bytes;  // complete attribute, length field filled in
   };
   RecordBuilder& Add(std::uint32_t type, std::vector<std::uint8_t> bytes);
-  RecordBuilder& Segment(std::uint64_t firstVcn, std::span<const std::uint8_t> mappingPairs, std::uint64_t allocated,
-                         std::uint64_t dataSize, std::u16string_view streamName);
+  RecordBuilder& Segment(std::uint32_t type, std::uint64_t firstVcn, std::span<const std::uint8_t> mappingPairs,
+                         std::uint64_t allocated, std::uint64_t dataSize, std::u16string_view streamName);
   std::vector<std::uint8_t> Layout() const;
 
   std::size_t recordSize_;
@@ -131,6 +134,11 @@ class RecordBuilder {
   std::uint16_t nextId_ = 0;
   std::vector<Attribute> attributes_;
 };
+
+// A record as the table holds it at record n: one built without its own number
+// (RecordNumber) gets n in its header, as every record of a table carries its own; one
+// built with a number keeps it.
+std::vector<std::uint8_t> NumberedAt(std::vector<std::uint8_t> raw, std::uint64_t n);
 
 // Little-endian patch helpers for damaging records in tests.
 void Put16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value);

@@ -2,12 +2,17 @@
 // and without it on random trees, and that trees may go while their cache is built.
 #include "treegrid/TreeGrid.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <random>
+#include <stdexcept>
+#include <string>
 
 namespace veltrum::grid {
 namespace {
@@ -44,6 +49,66 @@ TEST(PositionCache, NeedsMoreThanTwoThousandVisibleNodes) {
   EXPECT_EQ(large.PositionCache()[0].AbsoluteTop, 0u);
   EXPECT_EQ(large.PositionCache()[1].Node, large.GetLast());
   EXPECT_EQ(large.PositionCache()[1].AbsoluteTop, 2000u * large.DefaultNodeHeight());
+}
+
+// With variable node heights a cache built brings the scroll bars up to date, on the UI
+// thread; with fixed heights nothing the walk read can have moved them.
+TEST(PositionCache, VariableHeightsUpdateTheScrollBarsOnceTheCacheIsBuilt) {
+  class CountingTree : public CacheTree {
+   public:
+    void UpdateScrollBars(bool DoRepaint) override {
+      if (DoRepaint) ++updates;
+      CacheTree::UpdateScrollBars(DoRepaint);
+    }
+    int updates = 0;
+  };
+  for (bool variable : {true, false}) {
+    SCOPED_TRACE(variable ? "variable heights" : "fixed heights");
+    CountingTree tree;
+    auto& options = tree.TreeOptions();
+    options.SetMiscOptions(variable ? options.MiscOptions() | toVariableNodeHeight
+                                    : options.MiscOptions() & ~toVariableNodeHeight);
+    QCoreApplication::processEvents();
+    tree.hide();  // no painting to initialise rows meanwhile
+    AddFlat(tree, 2001);
+    tree.updates = 0;
+    if (variable) {
+      // Rows measured while painting leave the cache stale, unused: the update comes all the same.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return tree.updates > 0; }, 20000));
+    } else {
+      ASSERT_TRUE(tree.WaitForCache());
+      QCoreApplication::processEvents();
+      EXPECT_EQ(tree.updates, 0);
+    }
+  }
+}
+
+// A failure while the worker builds a tree's cache is raised on the UI thread, where the
+// application handles what its events raise; the tree goes on without the cache.
+class FailingCacheTree : public CacheTree {
+ public:
+  bool BuildPositionCache(TCache&, std::uint32_t, const std::atomic<bool>&) const override {
+    throw std::runtime_error("the cache could not be built");
+  }
+};
+
+TEST(PositionCache, AFailureOfTheWorkerIsRaisedOnTheUiThread) {
+  FailingCacheTree tree;
+  AddFlat(tree, 2001);
+  std::string raised;
+  const QDeadlineTimer deadline(20000);
+  while (raised.empty() && !deadline.hasExpired()) {
+    try {
+      QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    } catch (const std::runtime_error& error) {
+      raised = error.what();
+    }
+    QThread::yieldCurrentThread();
+  }
+  EXPECT_EQ(raised, "the cache could not be built");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !(tree.TreeStates() & tsValidating); }, 20000));
+  EXPECT_FALSE(tree.UsingCache());
+  EXPECT_EQ(tree.GetNodeAt(0, 2000 * static_cast<int>(tree.DefaultNodeHeight())), tree.GetLast());
 }
 
 // A random tree: nested, partly expanded, hidden and higher rows.

@@ -217,5 +217,47 @@ TEST(InPlaceEdit, AnEditBoxNeedsALink) {
   }
 }
 
+// Scrolling carries the open box with its row however the rows reach the screen: moved
+// pixels (also beside fixed columns, which only the rows' part moves under), a background
+// picture painted afresh, or a jump of a page or more.
+TEST(InPlaceEdit, TheBoxMovesWithItsRowWhenTheTreeScrolls) {
+  struct Case {
+    const char* name;
+    bool picture;
+    bool fixedColumn;  // three columns, the first fixed, scrolled sideways too
+    int rows;          // how far the rows move up
+  };
+  for (const Case& c : {Case{"moved pixels", false, false, 2}, Case{"beside a fixed column", false, true, 2},
+                        Case{"background picture", true, false, 2}, Case{"a page or more", false, false, 30}}) {
+    SCOPED_TRACE(c.name);
+    TextTree t;
+    std::string layout;
+    for (int row = 0; row < 60; ++row) layout += "Row" + std::to_string(row) + ",";
+    t.Build(layout, c.fixedColumn ? 3 : 0);
+    auto& options = t.tree.TreeOptions();
+    options.SetMiscOptions(options.MiscOptions() | toEditable);
+    if (c.picture) {
+      QImage picture(32, 32, QImage::Format_RGB32);
+      picture.fill(Qt::yellow);
+      t.tree.SetBackground(picture);
+      options.SetPaintOptions(options.PaintOptions() | toShowBackground);
+    }
+    if (c.fixedColumn) {
+      for (int column = 0; column < 3; ++column) t.tree.Header().Columns().Add()->SetWidth(150);
+      t.tree.Header().Columns().Items(0).SetOptions(t.tree.Header().Columns().Items(0).Options() | coFixed);
+      t.tree.Header().SetOptions(t.tree.Header().Options() | hoVisible);
+    }
+    t.tree.resize(300, 200);
+    t.tree.show();
+    ASSERT_TRUE(t.tree.EditNode(t.nodes["Row5"], c.fixedColumn ? 0 : NoColumn));
+    QWidget* box = t.tree.findChild<TGTEdit*>();
+    ASSERT_NE(box, nullptr);
+    const int top = box->y();
+    const int delta = c.rows * static_cast<int>(t.tree.NodeHeight(t.nodes["Row5"]));
+    t.tree.SetOffsetXY(QPoint(t.tree.OffsetX() - (c.fixedColumn ? 40 : 0), t.tree.OffsetY() - delta));
+    EXPECT_EQ(box->y(), top - delta);
+  }
+}
+
 }  // namespace
 }  // namespace veltrum::grid

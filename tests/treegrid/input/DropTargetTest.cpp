@@ -3,6 +3,7 @@
 #include "../view/ProgramTrees.h"
 
 #include "dragdrop/QtDropAdapter.h"
+#include "treegrid/DragManager.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -13,8 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace veltrum::grid {
+
+void PrintTo(const TShiftState& shift, std::ostream* out) {
+  *out << "keys 0x" << std::hex << shift.Keys.toInt() << ", buttons 0x" << shift.Buttons.toInt() << std::dec;
+}
+
 namespace {
 
 using testing::ProgramLayout;
@@ -33,10 +41,11 @@ class DropTarget : public ::testing::Test {
     tree.AddRows(5, 2);
     ShowAt(tree, 500, 300);
     mime.setUrls({QUrl::fromLocalFile("/tmp/dropped file.txt")});
-    tree.OnDragOver = [this](TBaseGridTree*, QObject*, Qt::KeyboardModifiers, TDragState state, QPoint,
-                             TDropMode mode, std::uint32_t&, bool& accept) {
+    tree.OnDragOver = [this](TBaseGridTree*, QObject*, TShiftState shift, TDragState state, QPoint, TDropMode mode,
+                             std::uint32_t&, bool& accept) {
       states.push_back(state);
       modes.push_back(mode);
+      shifts.push_back(shift);
       accept = acceptDrags;
     };
   }
@@ -55,8 +64,8 @@ class DropTarget : public ::testing::Test {
     QCoreApplication::sendEvent(tree.viewport(), &event);
     return event.isAccepted();
   }
-  bool Drop(QPoint p) {
-    QDropEvent event(p, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  bool Drop(QPoint p, Qt::KeyboardModifiers mods = {}) {
+    QDropEvent event(p, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, mods);
     QCoreApplication::sendEvent(tree.viewport(), &event);
     return event.isAccepted();
   }
@@ -66,6 +75,7 @@ class DropTarget : public ::testing::Test {
   bool acceptDrags = true;
   std::vector<TDragState> states;
   std::vector<TDropMode> modes;
+  std::vector<TShiftState> shifts;
 };
 
 TEST_F(DropTarget, EffectFromSourceAndKeys) {
@@ -73,6 +83,9 @@ TEST_F(DropTarget, EffectFromSourceAndKeys) {
     bool sameTree;
     Qt::KeyboardModifiers keys;
     std::uint32_t expected;
+  };
+  auto effect = [&](bool sameTree, Qt::KeyboardModifiers keys, std::uint32_t allowed) {
+    return tree.ChooseDropEffect(sameTree ? &tree : nullptr, {keys, Qt::LeftButton}, {}, allowed);
   };
   const Case cases[] = {
       {false, Qt::NoModifier, 1},                             // from elsewhere: copy
@@ -82,9 +95,44 @@ TEST_F(DropTarget, EffectFromSourceAndKeys) {
       {false, Qt::ControlModifier | Qt::ShiftModifier, 4},   // link
       {false, Qt::AltModifier, 4},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(tree.ChooseDropEffect(c.sameTree ? &tree : nullptr, c.keys, {}, 7), c.expected);
-  EXPECT_EQ(tree.ChooseDropEffect(nullptr, Qt::AltModifier, {}, 3), 1u) << "link not allowed keeps the default";
+  for (const Case& c : cases) EXPECT_EQ(effect(c.sameTree, c.keys, 7), c.expected);
+  EXPECT_EQ(effect(false, Qt::AltModifier, 3), 1u) << "link not allowed keeps the default";
+}
+
+// A drag over the tree tells the keys with every button pressed on the tree that is
+// still down, besides the one the drag reports; its drop tells exactly one button.
+TEST_F(DropTarget, TheShiftStateCarriesTheButtonsPressedOnTheTree) {
+  struct Case {
+    const char* name;
+    TGridTreeStates pressed;
+    Qt::KeyboardModifiers keys;
+    Qt::MouseButtons over;
+    Qt::MouseButton dropped;
+  };
+  const Case cases[] = {
+      {"nothing pressed on the tree", 0, Qt::NoModifier, Qt::LeftButton, Qt::LeftButton},
+      {"the middle button", tsMiddleButtonDown, Qt::ControlModifier, Qt::LeftButton | Qt::MiddleButton,
+       Qt::MiddleButton},
+      {"the right button", tsRightButtonDown, Qt::ShiftModifier, Qt::LeftButton | Qt::RightButton, Qt::RightButton},
+      {"all three", tsLeftButtonDown | tsMiddleButtonDown | tsRightButtonDown, Qt::NoModifier,
+       Qt::LeftButton | Qt::MiddleButton | Qt::RightButton, Qt::RightButton},
+  };
+  std::vector<TShiftState> drops;
+  tree.OnDragDrop = [&](TBaseGridTree*, QObject*, const std::shared_ptr<dragdrop::IDataObject>&, const TFormatArray&,
+                        TShiftState shift, QPoint, std::uint32_t&, TDropMode) { drops.push_back(shift); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shifts.clear();
+    drops.clear();
+    tree.DoStateChange(c.pressed, (tsLeftButtonDown | tsMiddleButtonDown | tsRightButtonDown) & ~c.pressed);
+    Enter(RowPoint(0, 0));
+    ASSERT_TRUE(Move(RowPoint(1, 0), c.keys));
+    ASSERT_TRUE(Drop(RowPoint(1, 0), c.keys));
+    ASSERT_FALSE(shifts.empty());
+    EXPECT_EQ(shifts.back(), (TShiftState{c.keys, c.over}));
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0], (TShiftState{c.keys, c.dropped}));
+  }
 }
 
 TEST_F(DropTarget, ModesAboveBelowAndDropWithTheFileFormat) {
@@ -93,7 +141,7 @@ TEST_F(DropTarget, ModesAboveBelowAndDropWithTheFileFormat) {
   std::vector<std::uint16_t> formats;
   QString path;
   tree.OnDragDrop = [&](TBaseGridTree*, QObject*, const std::shared_ptr<dragdrop::IDataObject>& data,
-                        const TFormatArray& offered, Qt::KeyboardModifiers, QPoint, std::uint32_t&, TDropMode) {
+                        const TFormatArray& offered, TShiftState, QPoint, std::uint32_t&, TDropMode) {
     formats = offered;
     dragdrop::TFormatEtc format;
     format.cfFormat = 15;
@@ -123,6 +171,54 @@ TEST_F(DropTarget, RefusedDragGetsNoDrop) {
   EXPECT_FALSE(Move(RowPoint(0, 0)));
   EXPECT_FALSE(Drop(RowPoint(0, 0)));
   EXPECT_FALSE(dropped);
+}
+
+// A handler that raises leaves the tree no drop target and no drop target node, whatever
+// step it raised in; what the owner's drop raised goes on to the application.
+TEST_F(DropTarget, AHandlerThatRaisesLeavesNoDropTargetBehind) {
+  struct Case {
+    const char* name;
+    TDragState raisingOver;  // the OnDragOver call that raises, or dsDragLeave for none
+    bool dropRaises;
+    bool enterTaken;
+  };
+  const Case cases[] = {
+      {"the enter", dsDragEnter, false, false},
+      {"the last move, at the drop", dsDragMove, false, true},
+      {"the drop", dsDragLeave, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool raising = false, dropped = false;
+    tree.OnDragOver = [&](TBaseGridTree*, QObject*, TShiftState, TDragState state, QPoint, TDropMode, std::uint32_t&,
+                          bool& accept) {
+      if (raising && state == c.raisingOver) throw std::runtime_error("over failed");
+      accept = true;
+    };
+    tree.OnDragDrop = [&](auto&&...) {
+      dropped = true;
+      if (c.dropRaises) throw std::runtime_error("drop failed");
+    };
+    raising = c.raisingOver == dsDragEnter;
+    QDragEnterEvent enter(RowPoint(0, 0), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &enter);
+    EXPECT_EQ(enter.isAccepted(), c.enterTaken) << "a refused enter is followed by no leave";
+    if (c.enterTaken) {
+      ASSERT_TRUE(Move(RowPoint(1, 0)));
+      raising = true;
+      EXPECT_FALSE(Drop(RowPoint(1, 0)));
+    }
+    EXPECT_EQ(dropped, c.dropRaises) << "the owner hears of no drop whose last move failed";
+    EXPECT_EQ(tree.DropTargetNode(), nullptr);
+    EXPECT_FALSE(tree.DragManager().IsDropTarget());
+    std::string handed;
+    try {
+      QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    } catch (const std::runtime_error& error) {
+      handed = error.what();
+    }
+    EXPECT_EQ(handed, c.dropRaises ? "drop failed" : "");
+  }
 }
 
 TEST_F(DropTarget, RestingOnACollapsedNodeExpandsItAfterTheDelay) {

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 namespace veltrum::grid {
 namespace {
@@ -45,6 +47,7 @@ class HintTree : public TGridDrawTree {
   }
   QString DoGetNodeTooltip(PGridNode, TColumnIndex, TGTTooltipLineBreakStyle&) override { return "node text"; }
   QPoint Inside(PGridNode node) { return GetDisplayRect(node, 0, true, true, true).topLeft() + QPoint(10, 3); }
+  using TBaseGridTree::HandleMouseMove;
   using TBaseGridTree::StartTimer;
   QWidget* HeaderWindow() { return FHeaderWidget; }
   QPoint InHeader(QPoint P) { return QPoint(P.x(), P.y() + Header().Height()); }
@@ -101,7 +104,8 @@ TEST(Hints, TheDefaultModeShowsTheShortHint) {
 }
 
 // Pressing or releasing in the header, a right click in the rows, the auto-scroll
-// starting and an edit starting each take a hint that is up down.
+// starting, node-height tracking starting and an edit starting each take a hint that is
+// up down.
 TEST(Hints, PressesReleasesScrollingAndEditingCancelTheHint) {
   const QPoint caption(20, -5);  // over the first column's cut-off caption
   const std::pair<const char*, std::function<void(HintTree&)>> cancellers[] = {
@@ -118,6 +122,12 @@ TEST(Hints, PressesReleasesScrollingAndEditingCancelTheHint) {
          t.DoStateChange(tsScrollPending);
          t.StartTimer(ScrollTimer, 0);
          ASSERT_TRUE(QTest::qWaitFor([&] { return !(t.TreeStates() & tsScrollPending); }, 5000));
+       }},
+      {"node-height tracking starting",
+       [](HintTree& t) {
+         t.DoStateChange(tsNodeHeightTrackPending);
+         t.HandleMouseMove({}, 5, 5);  // the first move after the press on a row's edge
+         t.DoStateChange(0, tsNodeHeightTracking);
        }},
       {"edit starting",
        [](HintTree& t) {
@@ -190,6 +200,30 @@ TEST(HintWindow, ShowsACutOffTextAtOnceOverTheCellAndGoesWhenItFits) {
   EXPECT_TRUE(tree.Window()->isVisible()) << "moving inside the text keeps the hint";
   QTest::mouseMove(tree.viewport(), tree.TextRect(tree.GetLast()).topLeft() + QPoint(5, 4));
   EXPECT_FALSE(tree.Window()->isVisible()) << "the second row's text fits";
+}
+
+// An owner's event that raises while the hint window measures its text leaves no hint
+// up and goes on to the application; the hint request that asked returns.
+TEST(HintWindow, AnEventRaisingWhileTheHintIsMeasuredShowsNoHint) {
+  TextTree tree;
+  bool measuring = false;
+  tree.OnPaintText = [&](TCustomGridStringTree*, QPainter&, PGridNode, TColumnIndex, TGSTTextType) {
+    if (measuring) throw std::runtime_error("font failed");
+  };
+  const QPoint inside = tree.TextRect(tree.GetFirst()).topLeft() + QPoint(20, 4);
+  measuring = true;
+  bool shown = true;
+  EXPECT_NO_THROW(shown = tree.ShowHintAt(inside));
+  measuring = false;
+  EXPECT_FALSE(shown);
+  EXPECT_FALSE(tree.Window() && tree.Window()->isVisible());
+  std::string handed;
+  try {
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+  } catch (const std::runtime_error& error) {
+    handed = error.what();
+  }
+  EXPECT_EQ(handed, "font failed");
 }
 
 TEST(HintWindow, HintTextEventAndNodeHintsBelowTheCell) {

@@ -366,11 +366,11 @@ TEST(DroppedTreeData, ADropOnTheWindowReachesOnDragDropThroughTheDragManager) {
   TreeData data;
   RoutingDropTree tree;
   Show(tree, 300, 200);
-  tree.OnDragOver = [](TBaseGridTree*, QObject*, Qt::KeyboardModifiers, TDragState, QPoint, TDropMode,
+  tree.OnDragOver = [](TBaseGridTree*, QObject*, TShiftState, TDragState, QPoint, TDropMode,
                        std::uint32_t&, bool& accept) { accept = true; };
   bool delivered = false;
   tree.OnDragDrop = [&](TBaseGridTree* sender, QObject*, const std::shared_ptr<dragdrop::IDataObject>& object,
-                        const TFormatArray& formats, Qt::KeyboardModifiers, QPoint, std::uint32_t& effect,
+                        const TFormatArray& formats, TShiftState, QPoint, std::uint32_t& effect,
                         TDropMode) {
     delivered = std::find(formats.begin(), formats.end(), TreeGlobals().TreeDataFormat) != formats.end();
     sender->ProcessDrop(object.get(), nullptr, effect, amAddChildLast);

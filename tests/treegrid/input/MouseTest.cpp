@@ -1,5 +1,6 @@
 // Mouse input on the program's trees, driven by QTest on offscreen widgets.
 #include "../view/ProgramTrees.h"
+#include "treegrid/detail/PanningPictures.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -151,6 +152,28 @@ TEST_F(Mouse, WheelScrollsLinesOrPages) {
   EXPECT_EQ(tree.OffsetY(), -tree.View()->height());
 }
 
+// The owner sees each wheel notch first and may take it; what it leaves scrolls.
+TEST_F(Mouse, TheOwnerMayTakeTheWheel) {
+  tree.AddRows(40);
+  for (const bool taken : {true, false}) {
+    SCOPED_TRACE(taken ? "taken" : "left");
+    tree.SetOffsetY(0);
+    std::vector<std::pair<int, QPoint>> notches;
+    tree.OnMouseWheel = [&](TBaseGridTree*, Qt::KeyboardModifiers shift, int delta, QPoint at, bool& handled) {
+      EXPECT_EQ(shift, Qt::ShiftModifier);
+      notches.push_back({delta, at});
+      handled = taken;
+    };
+    const QPointF at(50, 50);
+    QWheelEvent event(at, tree.View()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ShiftModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tree.View(), &event);
+    EXPECT_EQ(notches, (std::vector<std::pair<int, QPoint>>{{-120, tree.View()->mapToGlobal(QPoint(50, 50))}}));
+    // Shift turns the notch sideways.
+    EXPECT_EQ(tree.OffsetX() != 0, !taken);
+  }
+}
+
 TEST_F(Mouse, HotTrackingReportsNodeColumnAndLeave) {
   std::vector<std::pair<PGridNode, PGridNode>> changes;
   tree.OnHotChange = [&](TBaseGridTree*, PGridNode a, PGridNode b) { changes.push_back({a, b}); };
@@ -194,6 +217,40 @@ TEST_F(Mouse, MiddleClickPansOnlyWhenTheTreeIsLarger) {
   EXPECT_TRUE(tree.TreeStates() & tsWheelScrolling);  // released without moving: free scrolling
   Click(Row(0));
   EXPECT_FALSE(tree.TreeStates() & (tsWheelPanning | tsWheelScrolling));
+}
+
+// While panning the cursor points where the view moves: eight ways once the pointer has
+// left the click by more than 7 pixels, both ways of what can scroll before.
+TEST_F(Mouse, ThePanningCursorPointsWhereTheViewMoves) {
+  using enum TPanningPicture;
+  struct Case {
+    const char* name;
+    int rows;   // top-level rows, each with two children, all expanded
+    int width;  // of the window: the columns need 900 pixels
+    QPoint offset;
+    TPanningPicture cursor;
+  };
+  for (const Case& c : {Case{"both, still", 60, 500, {3, -3}, MoveAll}, Case{"both, up left", 60, 500, {-20, -20}, MoveNorthWest},
+                        Case{"both, left", 60, 500, {-20, 5}, MoveWest}, Case{"both, down left", 60, 500, {-20, 20}, MoveSouthWest},
+                        Case{"both, up", 60, 500, {5, -20}, MoveNorth}, Case{"both, down", 60, 500, {-5, 20}, MoveSouth},
+                        Case{"both, up right", 60, 500, {20, -20}, MoveNorthEast}, Case{"both, right", 60, 500, {20, 0}, MoveEast},
+                        Case{"both, down right", 60, 500, {20, 20}, MoveSouthEast},
+                        Case{"rows, still", 60, 1600, {0, 0}, MoveNorthSouth}, Case{"rows, up", 60, 1600, {-20, -9}, MoveNorth},
+                        Case{"rows, down", 60, 1600, {20, 9}, MoveSouth},
+                        Case{"columns, still", 2, 500, {0, 0}, MoveEastWest}, Case{"columns, left", 2, 500, {-9, 20}, MoveWest},
+                        Case{"columns, right", 2, 500, {9, -20}, MoveEast}}) {
+    SCOPED_TRACE(c.name);
+    MenuTree panned(ProgramLayout::FolderTree);
+    panned.AddRows(c.rows, 2);
+    panned.FullExpand();
+    ShowAt(panned, c.width, 400);
+    const QPoint click(100, 100);
+    QTest::mousePress(panned.View(), Qt::MiddleButton, {}, click);
+    ASSERT_TRUE(panned.TreeStates() & tsWheelPanning);
+    QTest::mouseMove(panned.View(), click + c.offset);
+    EXPECT_EQ(panned.View()->cursor().pixmap().toImage(), PanningCursor(c.cursor).pixmap().toImage());
+    QTest::mouseRelease(panned.View(), Qt::MiddleButton, {}, click + c.offset);
+  }
 }
 
 }  // namespace

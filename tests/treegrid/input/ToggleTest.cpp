@@ -83,6 +83,22 @@ TEST_F(Toggle, AutoScrollShowsTheNewRowsOrPutsTheNodeOnTop) {
   EXPECT_EQ(tree.TopNode(), big);
 }
 
+// The scroll that shows an expanded node's new rows belongs to the toggle: it happens
+// while the tree is toggling (so it moves no pixels the toggle's repaint redraws anyway).
+TEST_F(Toggle, TheScrollAfterAnExpansionHappensWhileToggling) {
+  tree.AddRows(40, 3);
+  ShowAt(tree, 400, 300);
+  const int rows = tree.viewport()->height() / static_cast<int>(tree.DefaultNodeHeight());
+  PGridNode node = tree.GetFirst();
+  for (int i = 1; i < rows; ++i) node = tree.GetNextVisible(node);
+  std::vector<bool> toggling;
+  tree.OnScroll = [&](TBaseGridTree*, int, int) { toggling.push_back(tree.TreeStates() & tsToggling); };
+  tree.ToggleNode(node);
+  ASSERT_FALSE(toggling.empty());
+  EXPECT_EQ(toggling, std::vector<bool>(toggling.size(), true));
+  EXPECT_FALSE(tree.TreeStates() & tsToggling);
+}
+
 TEST_F(Toggle, AutoSortSortsChildrenOnExpand) {
   auto& o = tree.TreeOptions();
   o.SetAutoOptions(o.AutoOptions() | toAutoSort);

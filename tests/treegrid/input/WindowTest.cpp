@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace veltrum::grid {
 namespace {
 
@@ -29,6 +31,23 @@ TEST(Window, FocusLossEndsPanningAndClearsTheStates) {
   EXPECT_EQ(tree.TreeStates() & (tsWheelPanning | tsWheelScrolling | tsMiddleButtonDown | tsScrolling |
                                  tsScrollPending | tsLeftButtonDown),
             0u);
+}
+
+// A tree destroyed while it pans ends the panning first, telling its owner so.
+TEST(Window, DestroyingAPanningTreeEndsThePanning) {
+  auto tree = std::make_unique<ProgramTree>(ProgramLayout::FolderTree);
+  tree->AddRows(60, 2);
+  tree->FullExpand();
+  ShowAt(*tree, 1600, 300);
+  TGridTreeStates left = 0;
+  tree->OnStateChange = [&](TBaseGridTree*, TGridTreeStates, TGridTreeStates leave) { left |= leave; };
+  QTest::mousePress(tree->viewport(), Qt::MiddleButton, {}, QPoint(100, 100));
+  ASSERT_TRUE(tree->TreeStates() & tsWheelPanning);
+  tree.reset();
+  QWidget elsewhere;  // the button goes up over another window
+  QTest::mouseRelease(&elsewhere, Qt::MiddleButton);
+  EXPECT_EQ(left & (tsWheelPanning | tsWheelScrolling), tsWheelPanning | tsWheelScrolling);
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 // A window that is deactivated has lost the mouse: a rubber band armed by a press on

@@ -70,6 +70,51 @@ TEST(TreeOptions, WithoutExtendedFocusTheMainColumnHasTheFocus) {
   EXPECT_EQ(tree.FocusedColumn(), 1);
 }
 
+// A tree whose control style is active or not, as the test says.
+class StyledTree : public TGridDrawTree {
+ public:
+  explicit StyledTree(bool styled) : styled_(styled) {}
+  void UpdateStyleState() override {
+    TGridDrawTree::UpdateStyleState();
+    FToolkitStyleEnabled = styled_;
+  }
+
+ private:
+  bool styled_;
+};
+
+// The expand buttons follow the theme and the control style: a change of the theme
+// options, or of any paint option while a style is active, builds them again. The
+// explorer theme is taken only by a themed tree without a control style.
+TEST(TreeOptions, ThemeOptionsAndAControlStyleRebuildTheButtons) {
+  const TGTPaintOptions themed = TGridDrawTree().TreeOptions().PaintOptions();
+  const TGTPaintOptions plain = themed & ~toThemeAware;
+  struct Case {
+    const char* name;
+    bool styled;
+    TGTPaintOptions before, after;
+    bool rebuilt, explorer;
+  };
+  for (const Case& c : {Case{"grid lines", false, themed, themed | toShowHorzGridLines, false, false},
+                        Case{"grid lines with a style", true, themed, themed | toShowHorzGridLines, true, false},
+                        Case{"explorer theme", false, themed, themed | toUseExplorerTheme, true, true},
+                        Case{"explorer theme, not themed", false, plain, plain | toUseExplorerTheme, true, false},
+                        Case{"explorer theme with a style", true, themed, themed | toUseExplorerTheme, true, false}}) {
+    SCOPED_TRACE(c.name);
+    StyledTree tree(c.styled);
+    tree.TreeOptions().SetPaintOptions(c.before);
+    tree.show();
+    int rebuilt = 0;
+    tree.SetOnPrepareButtonBitmaps([&](TBaseGridTree*, QImage&, QImage&, QImage&, QImage&, QImage&, QImage&, QSize&) {
+      ++rebuilt;
+    });
+    rebuilt = 0;
+    tree.TreeOptions().SetPaintOptions(c.after);
+    EXPECT_EQ(rebuilt, c.rebuilt ? 1 : 0);
+    EXPECT_EQ((tree.TreeStates() & tsUseExplorerTheme) != 0, c.explorer);
+  }
+}
+
 TEST(TreeOptions, ShowFilteredNodesRecountsTheTree) {
   TGridDrawTree tree;
   tree.TreeOptions().SetAutoOptions(0);

@@ -431,6 +431,31 @@ TEST(NodeInitialisation, ExceptionInOnInitNodeLeavesNodeInitialised) {
   EXPECT_EQ(calls, 1);
 }
 
+// What the initial states set off may raise too (expanding asks OnExpanding, an expanded
+// node initialised again asks for its children): the node is not left initialising.
+TEST(NodeInitialisation, ExceptionAfterOnInitNodeEndsTheInitialisingToo) {
+  for (const bool firstTime : {true, false}) {
+    SCOPED_TRACE(firstTime ? "expanding on the first access" : "children asked again");
+    UnsortedDrawTree tree;
+    PGridNode node = tree.AddChild(nullptr);
+    if (!firstTime) {
+      tree.AddChild(node);
+      tree.SetExpanded(node, true);
+    }
+    tree.OnInitNode = [](TBaseGridTree*, PGridNode, PGridNode, TGridNodeInitStates& states) {
+      if (!(states & ivsReInit)) states |= ivsExpanded | ivsHasChildren;
+    };
+    tree.OnExpanding = [](TBaseGridTree*, PGridNode, bool&) { throw std::runtime_error("expanding"); };
+    tree.OnInitChildren = [](TBaseGridTree*, PGridNode, std::uint32_t&) { throw std::runtime_error("children"); };
+    if (firstTime)
+      EXPECT_THROW(tree.GetFirst(), std::runtime_error);
+    else
+      EXPECT_THROW(tree.ReinitNode(node, false), std::runtime_error);
+    EXPECT_TRUE(node->Has(vsInitialized));
+    EXPECT_FALSE(node->Has(vsInitializing));
+  }
+}
+
 TEST(NodeInitialisation, TotalCountAsksForChildren) {
   TGridDrawTree tree;
   PGridNode node = tree.AddChild(nullptr);

@@ -244,10 +244,10 @@ class QtDroppingTree : public DraggingTree {
 TEST(DragSource, AQtDropOnAnotherTreeMovesTheNodes) {
   testing::TransferTree target;
   target.Build("X");
-  target.tree.OnDragOver = [](TBaseGridTree*, QObject*, Qt::KeyboardModifiers, TDragState, QPoint, TDropMode,
+  target.tree.OnDragOver = [](TBaseGridTree*, QObject*, TShiftState, TDragState, QPoint, TDropMode,
                               std::uint32_t&, bool& accept) { accept = true; };
   target.tree.OnDragDrop = [](TBaseGridTree* sender, QObject*, const std::shared_ptr<dragdrop::IDataObject>& data,
-                              const TFormatArray&, Qt::KeyboardModifiers, QPoint, std::uint32_t& effect, TDropMode) {
+                              const TFormatArray&, TShiftState, QPoint, std::uint32_t& effect, TDropMode) {
     sender->ProcessDrop(data.get(), nullptr, effect, amAddChildLast);
   };
   QtDroppingTree source;

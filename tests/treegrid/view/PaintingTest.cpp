@@ -9,13 +9,16 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace veltrum::grid::testing {
 namespace {
@@ -355,6 +358,52 @@ TEST(Painting, ZeroSizeBackgroundPicturesAreSkipped) {
   EXPECT_EQ(tiled.pixel(6, 3), qRgb(0, 0, 0));
 }
 
+// Inside the window's border come the bevels, one line each on the edges they name, then
+// BorderWidth pixels in the border colour, then the rows.
+TEST(Painting, TheBorderShowsItsBevelsAndItsWidth) {
+  using namespace toolkit;
+  struct Case {
+    const char* name;
+    TBevelKind kind;
+    TBevelCut inner, outer;
+    int borderWidth;
+    std::vector<TColor> fromTheLeft, fromTheRight;  // the first pixels of a row on each side
+  };
+  const TColor border = RGB(200, 0, 0);
+  const Case cases[] = {
+      {"nothing", bkNone, bvRaised, bvLowered, 0, {}, {}},
+      {"a width alone", bkNone, bvRaised, bvLowered, 2, {border, border}, {border, border}},
+      {"tiled bevels", bkTile, bvRaised, bvLowered, 2, {clBtnShadow, clBtnHighlight, border, border},
+       {clBtnHighlight, clBtnShadow, border, border}},
+      {"flat, the inner a space", bkFlat, bvSpace, bvRaised, 1, {clBtnShadow, clWindow, border},
+       {clBtnShadow, clWindow, border}},
+      {"one raised bevel, soft", bkSoft, bvNone, bvRaised, 0, {clBtnHighlight}, {cl3DDkShadow}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestTree tree;
+    tree.SetBorderStyle(bsNone);
+    tree.SetColor(clWindow);
+    tree.Colors().SetColor(BorderColorIndex, border);
+    tree.SetBevelKind(c.kind);
+    tree.SetBevelInner(c.inner);
+    tree.SetBevelOuter(c.outer);
+    tree.SetBorderWidth(c.borderWidth);
+    tree.resize(200, 120);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    const int inside = static_cast<int>(c.fromTheLeft.size());
+    EXPECT_EQ(tree.viewport()->geometry().topLeft(), QPoint(inside, inside));
+    const QImage shot = tree.grab().toImage();
+    const int y = shot.height() / 2;
+    for (int x = 0; x < inside; ++x) {
+      EXPECT_EQ(shot.pixelColor(x, y), ToQColor(c.fromTheLeft[x], &tree.palette())) << "left " << x;
+      EXPECT_EQ(shot.pixelColor(shot.width() - 1 - x, y), ToQColor(c.fromTheRight[x], &tree.palette()))
+          << "right " << x;
+    }
+  }
+}
+
 TEST(LineImage, Tables) {
   TestTree tree;
   tree.TreeOptions().SetPaintOptions(toShowButtons | toShowRoot | toShowTreeLines);
@@ -380,6 +429,71 @@ TEST(LineImage, Tables) {
   EXPECT_TRUE(image.empty());
   tree.BuildLineImage(child, image);
   EXPECT_EQ(image, std::vector<TGTLineType>{ltBottomRight});
+}
+
+// With the explorer theme a node that shows a button draws no line of its own: the
+// button stands in its place.
+TEST(LineImage, TheExplorerThemeLeavesTheButtonsPlaceEmpty) {
+  TestTree tree;
+  const TGTPaintOptions paint = toShowButtons | toShowRoot | toShowTreeLines | toThemeAware | toUseExplorerTheme;
+  tree.TreeOptions().SetPaintOptions(paint);
+  tree.AddRows(nullptr, 3);
+  tree.AddRows(tree.Row(0), 1);
+  tree.AddRows(tree.Row(1), 1);
+  tree.SetVisible(tree.GetFirstChild(tree.Row(1)), false);
+  tree.show();
+  ASSERT_TRUE(tree.TreeStates() & tsUseExplorerTheme);
+  struct Case {
+    const char* name;
+    int row;
+    bool autoHideButtons;
+    TGTLineType entry;
+  };
+  for (const Case& c : {Case{"children, button shown", 0, false, ltNone},
+                        Case{"hidden children, button shown", 1, false, ltNone},
+                        Case{"hidden children, button hidden", 1, true, ltTopDownRight},
+                        Case{"no children", 2, false, ltTopRight}}) {
+    SCOPED_TRACE(c.name);
+    auto& options = tree.TreeOptions();
+    options.SetAutoOptions(c.autoHideButtons ? options.AutoOptions() | toAutoHideButtons
+                                             : options.AutoOptions() & ~toAutoHideButtons);
+    std::vector<TGTLineType> image;
+    tree.BuildLineImage(tree.Row(c.row), image);
+    EXPECT_EQ(image, std::vector<TGTLineType>{c.entry});
+  }
+}
+
+// A style whose branch glyph is blue, red under the pointer.
+class HotBranchStyle : public QProxyStyle {
+ public:
+  HotBranchStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element != PE_IndicatorBranch) return QProxyStyle::drawPrimitive(element, option, painter, widget);
+    painter->fillRect(option->rect, option->state & State_MouseOver ? Qt::red : Qt::blue);
+  }
+};
+
+// A themed tree draws its buttons from the style; with the explorer theme the buttons
+// under the pointer are the style's glyphs as the pointer lights them up.
+TEST(Painting, TheExplorerThemeLightsUpTheButtonUnderThePointer) {
+  for (const bool explorer : {true, false}) {
+    SCOPED_TRACE(explorer ? "explorer theme" : "theme");
+    TestTree tree;
+    HotBranchStyle style;
+    tree.setStyle(&style);
+    const TGTPaintOptions paint = toShowButtons | toShowRoot | toThemeAware;
+    tree.TreeOptions().SetPaintOptions(explorer ? paint | toUseExplorerTheme : paint);
+    tree.show();
+    for (const bool expanded : {false, true}) {
+      const QImage& normal = tree.ButtonImage(expanded);
+      const QImage& hot = tree.ButtonImage(expanded, true);
+      const QPoint middle = normal.rect().center();
+      EXPECT_EQ(QColor(normal.pixel(middle)), QColor(Qt::blue));
+      EXPECT_EQ(QColor(hot.pixel(middle)), QColor(explorer ? Qt::red : Qt::blue));
+      EXPECT_EQ(tree.ButtonImage(expanded, true, true), hot) << "selected or not";
+    }
+  }
 }
 
 TEST(Painting, AutoHiddenButtonsAndTheProgramFolderTree) {

@@ -64,8 +64,16 @@ TEST(TreeProperties, AssignCopiesSettingsAndTheRootCount) {
   source.HintMode = hmTooltip;
   source.HotCursor = QCursor(Qt::PointingHandCursor);
   source.ShowHint = false;
+  source.setMinimumSize(50, 40);
+  source.SetBevelKind(bkSoft);
+  source.SetBevelEdges(beLeft | beTop);
+  source.SetBorderWidth(3);
   TestTree target;
   target.Assign(source);
+  EXPECT_EQ(target.BevelKind(), bkSoft);
+  EXPECT_EQ(target.BevelEdges(), beLeft | beTop);
+  EXPECT_EQ(target.BorderWidth(), 3);
+  EXPECT_EQ(target.minimumSize(), QSize(50, 40));
   EXPECT_EQ(target.PopupMenu, &menu);
   EXPECT_EQ(target.CheckImageKind(), TBaseGridTree::ckCustom);
   EXPECT_EQ(target.DragImageKind, TBaseGridTree::diNoImage);
@@ -80,6 +88,19 @@ TEST(TreeProperties, AssignCopiesSettingsAndTheRootCount) {
   TestTree readOnly;
   readOnly.TreeOptions().SetMiscOptions(readOnly.TreeOptions().MiscOptions() | toReadOnly);
   EXPECT_THROW(readOnly.Assign(source), EGridTreeError);
+}
+
+// The data size is copied whatever the tree holds: its nodes are made anew with it.
+TEST(TreeProperties, AssignTakesTheDataSizeAlsoIntoATreeWithNodes) {
+  TestTree source;
+  source.SetNodeDataSize(40);
+  source.AddRows(nullptr, 5);
+  TestTree target;
+  target.AddRows(nullptr, 3);
+  target.Assign(source);
+  EXPECT_EQ(target.NodeDataSize(), 40);
+  EXPECT_EQ(target.RootNodeCount(), 5u);
+  EXPECT_EQ(target.CheckInvariants(), "");
 }
 
 // A font whose line height is `height` pixels, when one exists.
