@@ -1,31 +1,25 @@
-// Saves a picture for a person to look at: into the suite's build folder ("shots"), and
-// also into VELTRUM_SHOTS_DIR when that is set. Never anywhere else: tests write below
-// the build folder only. A picture that cannot be saved fails the test, and what a
-// picture shows is held by the test that takes it (IsDrawn, IsDarkTheme): a test whose
-// only product is a file nobody looks at cannot fail.
+// A picture for a person to look at, saved as ShotFile.h says; one that cannot be saved
+// fails the test. What a picture shows is held by the test that takes it (IsDrawn,
+// IsDarkTheme): a test whose only product is a file nobody looks at cannot fail.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QDir>
 #include <QImage>
 #include <QSize>
 #include <QString>
+
+#include "tests/support/ShotFile.h"
 
 namespace veltrum::testing {
 
 // The path saved to under the build folder.
 inline QString SaveTestShot(const QImage& image, const QString& fileName) {
-  const QString folder = QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots");
-  const QString path = folder + u'/' + fileName;
-  EXPECT_TRUE(QDir().mkpath(folder) && image.save(path)) << "cannot save " << path.toStdString();
-  const QString extra = qEnvironmentVariable("VELTRUM_SHOTS_DIR");
-  if (!extra.isEmpty()) {
-    EXPECT_TRUE(QDir().mkpath(extra) && image.save(extra + u'/' + fileName))
-        << "cannot save " << fileName.toStdString() << " into VELTRUM_SHOTS_DIR " << extra.toStdString();
-  }
-  return path;
+  const TSavedShot shot = SaveShotFile(image, fileName);
+  EXPECT_TRUE(shot.Failed.isEmpty()) << "cannot save " << fileName.toStdString() << " into "
+                                     << shot.Failed.toStdString();
+  return shot.Path;
 }
 
 // Whether the picture has the size asked and shows more than one colour: a grab of a
