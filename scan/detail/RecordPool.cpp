@@ -54,6 +54,10 @@ constexpr std::size_t kClasses = 1 + kNameClasses;
 constexpr std::size_t kBatch = 64;
 constexpr std::size_t kCacheLimit = 2 * kBatch;
 constexpr std::size_t kRegionBytes = std::size_t(256) << 10;
+// A thread carves its slot from whatever region it is handed, without looking again:
+// every region handed out holds the largest slot.
+constexpr std::size_t kLargestSlotBytes = std::max(kRecordBytes, kMaxNameSlotUnits * kNameGranule);
+static_assert(kRegionBytes >= kLargestSlotBytes);
 constexpr std::size_t kChunkBytes = std::size_t(64) << 20;
 constexpr std::size_t kPageBytes = 4096;
 // What one prefaulting thread claims at a time.
@@ -166,8 +170,10 @@ class SharedPool {
   }
 
   // Keeps the uncarved rest of a region for the next thread that needs one, aligned for
-  // names. The rest is noted here, not in its own bytes: they may never have been
-  // touched, and a write would fault in a page (a whole huge page) for nothing.
+  // names, when the largest slot fits in it: a smaller rest would hand out a slot that
+  // reaches into the region after it. The rest is noted here, not in its own bytes: they
+  // may never have been touched, and a write would fault in a page (a whole huge page)
+  // for nothing.
   void PutRegion(Region region) noexcept {
     std::lock_guard lock(mutex_);
     PutRegionLocked(region);
@@ -176,7 +182,7 @@ class SharedPool {
     if (region.next == nullptr || spareCount_ == kMostSpareRegions) return;
     const auto start = reinterpret_cast<std::uintptr_t>(region.next);
     region.next += (kNameGranule - start % kNameGranule) % kNameGranule;
-    if (region.end - region.next < std::ptrdiff_t(kBatch * kNameGranule)) return;
+    if (region.end - region.next < std::ptrdiff_t(kLargestSlotBytes)) return;
     spares_[spareCount_++] = region;
   }
 
@@ -497,11 +503,13 @@ inline std::byte* AllocateInside(std::size_t slotClass, RegionKind kind) {
   return slot;
 }
 
+// A thread whose cache is retired, or finds on entering that it cannot be handed back
+// at its end, uses the shared pool directly.
 inline std::byte* Allocate(std::size_t slotClass, RegionKind kind) {
   ThreadCache& cache = tCache;
   if (cache.inPool.load(std::memory_order_relaxed)) return AllocateInside(slotClass, kind);
-  if (cache.returned) return Shared().AllocateRetired(slotClass, kind);
   OperationGuard inside;
+  if (cache.returned) return Shared().AllocateRetired(slotClass, kind);
   return AllocateInside(slotClass, kind);
 }
 
@@ -529,8 +537,8 @@ inline void ReleaseInside(std::size_t slotClass, std::byte* slot) noexcept {
   auto* const bytes = static_cast<std::byte*>(slot);
   ThreadCache& cache = tCache;
   if (cache.inPool.load(std::memory_order_relaxed)) return ReleaseInside(slotClass, bytes);
-  if (cache.returned) return Shared().ReleaseRetired(slotClass, bytes);
   OperationGuard inside;
+  if (cache.returned) return Shared().ReleaseRetired(slotClass, bytes);
   ReleaseInside(slotClass, bytes);
 }
 

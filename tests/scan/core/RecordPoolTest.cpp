@@ -2,8 +2,13 @@
 // give them back, names of every length keep their units, and freed slots (also those
 // of a thread that has ended) are used again before new memory is carved.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -86,6 +91,72 @@ TEST(RecordPool, SlotsOfManyThreadsKeepTheirContents) {
   for (const std::vector<Stamped>& items : kept) {
     for (const Stamped& item : items) CheckAndFree(item);
   }
+}
+
+// The record slots a thread carves from the first room of a fresh pool: they lie one
+// after another until the room runs out.
+std::size_t RecordSlotsInFreshRoom() {
+  constexpr std::size_t kMostSlots = std::size_t(1) << 20;
+  std::vector<std::byte*> slots;
+  std::jthread([&slots] {
+    do {
+      slots.push_back(static_cast<std::byte*>(detail::AllocateRecordSlot()));
+    } while (slots.size() < 2 || (slots.back() == slots[slots.size() - 2] + sizeof(TMFT_RECORD) && slots.size() < kMostSlots));
+  }).join();
+  for (std::byte* slot : slots) detail::ReleaseRecordSlot(slot);
+  return slots.size() - 1;
+}
+
+// A thread that ends leaves the rest of its room to the next thread that needs room. A
+// rest too small for the slot asked for must not be carved: the slot would reach into
+// the room after it, where other slots lie. The rests left here run from nothing to
+// more than the largest slot, a record at a time.
+TEST(RecordPool, TheRestOfAnEndedThreadsRoomHoldsOnlyWholeSlots) {
+  if (detail::kRecordPoolUsesHeap) GTEST_SKIP() << "built with a sanitizer: records are heap blocks";
+  constexpr std::size_t kLargest = detail::kMaxNameSlotUnits;
+  ASSERT_TRUE(detail::ReturnRecordPoolMemory() || detail::RecordPoolMappedBytes() == 0);
+  const std::size_t perRoom = RecordSlotsInFreshRoom();
+  for (std::size_t fewer = 0; fewer * sizeof(TMFT_RECORD) <= kLargest * sizeof(char16_t); ++fewer) {
+    ASSERT_TRUE(detail::ReturnRecordPoolMemory() || detail::RecordPoolMappedBytes() == 0);
+    std::vector<void*> records;
+    std::jthread([&] {
+      for (std::size_t i = fewer; i < perRoom; ++i) records.push_back(detail::AllocateRecordSlot());
+    }).join();
+    std::array<char16_t*, 2> names{};
+    std::jthread([&names] {
+      for (std::size_t n = 0; n < names.size(); ++n) {
+        names[n] = detail::AllocateNameSlot(kLargest);
+        std::fill_n(names[n], kLargest, static_cast<char16_t>(u'a' + n));
+      }
+    }).join();
+    for (std::size_t n = 0; n < names.size(); ++n) {
+      EXPECT_EQ(std::u16string_view(names[n], kLargest), std::u16string(kLargest, static_cast<char16_t>(u'a' + n)))
+          << "name " << n << " after a room " << fewer << " records short of full";
+      detail::ReleaseNameSlot(names[n], kLargest);
+    }
+    for (void* record : records) detail::ReleaseRecordSlot(record);
+  }
+}
+
+// A thread whose cache cannot be handed back when it ends (no thread-exit key is left,
+// or no memory to arm one) keeps no cache from its first operation on: a slot kept in
+// a cache nobody sees would not count as taken, and the pool's memory would be given
+// back under it. Run in a child process, which may take every key.
+TEST(RecordPoolDeathTest, AThreadThatCannotHandItsCacheBackKeepsNone) {
+  if (detail::kRecordPoolUsesHeap) GTEST_SKIP() << "built with a sanitizer: records are heap blocks";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        pthread_key_t key{};
+        while (::pthread_key_create(&key, nullptr) == 0) {
+        }
+        PMFT_RECORD record = nullptr;
+        std::jthread([&record] { record = NewMFTRecord(); }).join();
+        const bool kept = !detail::ReturnRecordPoolMemory();
+        DisposeMFTRecord(record);
+        std::exit(kept && detail::ReturnRecordPoolMemory() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(RecordPool, NamesAreCutAt255UnitsAndTerminated) {
