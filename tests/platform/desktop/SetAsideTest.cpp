@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
@@ -21,7 +20,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/FileDeletion.h"
@@ -286,25 +284,21 @@ TEST_F(SetAside, FinishingAKilledDeleteTakesTimeInProportionToItsRecord) {
       WriteFile(work + "/folder" + std::to_string(folder) + "/file", "f");
     }
     const SeenPath seen = SeenNow(temp_.Path(), fs::path(work).filename());
+    // Killed as its record grows past the size: the kernel stops the write at the limit
+    // on the size of the files the delete writes, and the signal it raises ends it. A
+    // check from outside could come round too late under load, after the delete had
+    // ended, or list the record under the name it is made with and measure it after
+    // the delete had renamed it.
     const pid_t child = ::fork();
     if (child == 0) {
-      DeleteAsSeen(seen);
+      const rlimit limit{recordBytes, recordBytes};
+      std::signal(SIGXFSZ, [](int) { ::raise(SIGKILL); });
+      if (::setrlimit(RLIMIT_FSIZE, &limit) == 0) DeleteAsSeen(seen);
       ::_exit(0);
     }
-    // Killed once its record has grown so far.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    std::uint64_t grown = 0;
-    while (grown < recordBytes && std::chrono::steady_clock::now() < deadline) {
-      grown = 0;
-      if (fs::exists(records)) {
-        for (const auto& entry : fs::directory_iterator(records)) grown += entry.file_size();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "killed before it ended";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed before it ended";
     std::size_t lines = 0;
     for (const auto& entry : fs::directory_iterator(records)) {
       const std::string text = ReadFile(entry.path());
