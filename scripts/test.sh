@@ -66,7 +66,7 @@ end_beside
 
 phase "test tree: suites, the ThreadSanitizer tree built beside"
 start_beside build/suites.log bash -c "cd build && ctest -LE source --output-on-failure -j$test_jobs"
-nice -n 19 tsan_build build-tsan
+nice -n 19 bash -c 'source scripts/trees.sh && source scripts/tsan-suites.sh && tsan_build build-tsan'
 end_beside
 
 phase "ThreadSanitizer suites"
