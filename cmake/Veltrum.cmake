@@ -77,10 +77,23 @@ set(VELTRUM_PCH_MIN_SOURCES 6)
 
 # The product libraries' sources compiled in merged batches: most of a source's compile
 # time goes to the same standard, Qt and project headers, parsed once a batch instead of
-# once a file. On in every tree and in the user's build, so the tests run the objects users
-# get; off, a change to one source rebuilds that source alone.
+# once a file. On by default, as the user's build compiles them, and in the sanitizer and
+# ThreadSanitizer trees, whose suites run those objects; the test tree turns it off
+# (scripts/trees.sh), so that a source missing an include fails there; off, a change to
+# one source rebuilds that source alone.
 option(VELTRUM_UNITY "Compile each library's sources in merged batches" ON)
 set(VELTRUM_UNITY_BATCH_SIZE 12 CACHE STRING "Sources of a library merged into one batch")
+
+# Two sources that define the same file-local name cannot share a batch. A tree that
+# compiles only some libraries in batches (the sanitizer tree: those its suites and fuzz
+# targets link) still holds the others to their batches with VELTRUM_BATCH_CHECK: each
+# library gets <library>_batches, its batches as the user's build merges them, compiled
+# for the compiler's checks alone (-fsyntax-only: no code, two fifths of the time), and
+# veltrum_batch_check gathers those of the libraries the tree builds no other way into
+# the target `batch_check`. So two sources that cannot share a batch fail in CI, not on
+# the user's first build.
+option(VELTRUM_BATCH_CHECK "Check the merged batches of the libraries this tree compiles no other way" OFF)
+set_property(GLOBAL PROPERTY VELTRUM_LIBRARIES "")
 
 # veltrum_library(<target> [DEPS <libs...>] [PRIVATE_DEPS <libs...>] [SOURCES <files...>]
 #                 [EXPOSED <headers...>])
@@ -113,6 +126,55 @@ function(veltrum_library target)
   if(VELTRUM_PCH AND source_count GREATER_EQUAL VELTRUM_PCH_MIN_SOURCES)
     target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/Precompiled.h)
   endif()
+  set_property(GLOBAL APPEND PROPERTY VELTRUM_LIBRARIES ${target})
+  if(VELTRUM_BATCH_CHECK)
+    # Made here, in the library's folder, so its sources' own properties hold as they do
+    # for the library, and the library's options, include paths and macros (with those
+    # its links lend) by reference, without building what it links.
+    add_library(${target}_batches OBJECT EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    set_target_properties(${target}_batches PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELTRUM_UNITY_BATCH_SIZE} AUTOMOC OFF)
+    target_compile_options(${target}_batches PRIVATE -fsyntax-only $<TARGET_PROPERTY:${target},COMPILE_OPTIONS>)
+    target_compile_definitions(${target}_batches PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    target_include_directories(${target}_batches PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+  endif()
+endfunction()
+
+# veltrum_reached_targets(<out> <targets...>)
+# The targets and every target they reach through their links (public or private) and
+# their dependencies, Qt's imported ones included.
+function(veltrum_reached_targets out)
+  set(reached "")
+  set(pending ${ARGN})
+  while(pending)
+    list(POP_FRONT pending current)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" current "${current}")
+    if(current IN_LIST reached OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND reached ${current})
+    foreach(property MANUALLY_ADDED_DEPENDENCIES LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(linked ${current} ${property})
+      if(linked)
+        list(APPEND pending ${linked})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${reached} PARENT_SCOPE)
+endfunction()
+
+# veltrum_batch_check(<targets...>)
+# Adds to the target `batch_check` the batches (<library>_batches, VELTRUM_BATCH_CHECK) of
+# every library that none of the targets reaches through its links or dependencies.
+function(veltrum_batch_check)
+  veltrum_reached_targets(reached ${ARGN})
+  add_custom_target(batch_check)
+  get_property(libraries GLOBAL PROPERTY VELTRUM_LIBRARIES)
+  foreach(library IN LISTS libraries)
+    if(NOT library IN_LIST reached)
+      add_dependencies(batch_check ${library}_batches)
+    endif()
+  endforeach()
 endfunction()
 
 # The suites' sources compiled in batches of one object each: the headers and the test
@@ -120,6 +182,30 @@ endfunction()
 # halves the time the suites take to build. The checks' trees turn it on
 # (scripts/trees.sh); off, a change to one test file rebuilds that file alone.
 option(VELTRUM_UNITY_TESTS "Compile each suite's sources in merged batches" OFF)
+
+# The headers the suites include (tests/support/SuitePrecompiled.h: the test framework's,
+# the standard library's and, for the suites with widgets, Qt's), precompiled once for all
+# suites in veltrum_suite_headers and veltrum_suite_headers_qt (tests/support/): each suite
+# then parses only its own. The test and sanitizer trees turn it on (scripts/trees.sh).
+# The product's sources never take it, so a source that forgets an include still fails in
+# the test tree.
+option(VELTRUM_PCH_TESTS "Precompile the test framework's, the standard and Qt's headers once for all suites" OFF)
+
+# veltrum_suite_options(<target>)
+# The options every suite is compiled with (and the suites' precompiled headers, which
+# the compiler takes only where they were compiled alike).
+function(veltrum_suite_options target)
+  target_compile_options(${target} PRIVATE ${VELTRUM_WARNINGS})
+  # The test code itself is compiled unoptimised: the time of the suites goes to the
+  # libraries they test, which keep the build's optimisation, and optimising the test
+  # code took a third of its compile time more.
+  target_compile_options(${target} PRIVATE -O0)
+  # GCC 12 at -O3 takes string concatenations, which test code is full of, for copies
+  # that overlap (a known false report); the product's code keeps the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
+endfunction()
 
 if(VELTRUM_TESTS AND NOT TARGET sanitized_tests)
   add_custom_target(sanitized_tests)
@@ -148,15 +234,15 @@ function(veltrum_test_suite target)
   if(VELTRUM_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
-  target_compile_options(${target} PRIVATE ${VELTRUM_WARNINGS})
-  # The test code itself is compiled unoptimised: the time of the suites goes to the
-  # libraries they test, which keep the build's optimisation, and optimising the test
-  # code took a third of its compile time more.
-  target_compile_options(${target} PRIVATE -O0)
-  # GCC 12 at -O3 takes string concatenations, which test code is full of, for copies
-  # that overlap (a known false report); the product's code keeps the warning.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+  veltrum_suite_options(${target})
+  if(VELTRUM_PCH_TESTS)
+    # Only a suite that reaches Qt Widgets takes Qt's headers (SuitePrecompiledQt.h).
+    veltrum_reached_targets(reached ${ARG_LIBS})
+    if(Qt6::Widgets IN_LIST reached)
+      target_precompile_headers(${target} REUSE_FROM veltrum_suite_headers_qt)
+    else()
+      target_precompile_headers(${target} REUSE_FROM veltrum_suite_headers)
+    endif()
   endif()
   # Tests may reach a library's detail/ headers: they test the parts, not only the whole.
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})

@@ -26,7 +26,8 @@
 #            reaches, where Qt's file, folder, process, loader and environment classes,
 #            and any Qt member handed a file, a folder or a URL (found in Qt's headers),
 #            are refused outside platform/ but for the reviewed exceptions the list
-#            names, each for the sources its line names. Inside platform/, calls that
+#            names, each for the sources its line names (a line naming a source its
+#            library does not hold is refused). Inside platform/, calls that
 #            resolve a path afresh (realpath, Qt's canonical paths) are allowed only in
 #            the objects the list names;
 #   code     no object outside platform/ holds an instruction that enters the kernel
@@ -136,8 +137,8 @@ write_facts() {
 # KIND one of libc, qt, os and resolve, LIBRARY a table name or * for every library, a
 # SOURCE a file of the library's folder (a word ending in .cpp) whose object the line is
 # for. An exception to the operating-system rule (an os line, a libc line of one library)
-# names its sources: it holds for them alone. qt lines and "libc *" hold for every object;
-# a resolve line names its sources only.
+# names its sources: it holds for them alone, and each must be the library's. qt lines and
+# "libc *" hold for every object; a resolve line names its sources only.
 declare -A allowed_qt=()
 allowed_entries=
 read_allow_list() {
@@ -172,6 +173,14 @@ read_allow_list() {
       status=1
       continue
     fi
+    for source in "${sources[@]}"; do
+      if ! is_source_of "$root" "${target_named[$name]}" "$source"; then
+        echo "symbols: $symbols_doc:$number: '$line': $source is no source of $name (a file of its folder that no" \
+             "library below it holds): an exception names the objects it holds for by their sources"
+        status=1
+        continue 2
+      fi
+    done
     if [[ $kind == qt ]]; then allowed_qt[$name]="${allowed_qt[$name]:- }${names[*]} "; fi
     if [[ $kind == resolve ]]; then names=("${sources[@]}") sources=(); fi
     ((${#sources[@]} > 0)) || sources=('*')
@@ -180,6 +189,19 @@ read_allow_list() {
     done
   done <"$root/$symbols_doc"
   return $status
+}
+
+# Whether SOURCE (a path below the folder of TARGET, as an allow-list line names it) is a
+# file of that library: in its folder and in no sub-folder that builds a library of its own.
+is_source_of() {
+  local root=$1 target=$2 source=$3 folder
+  [[ $source != /* && /$source/ != */../* && /$source/ != */./* && -f $root/${library_folder[$target]}/$source ]] || return 1
+  folder=${library_folder[$target]}/$source
+  folder=${folder%/*}
+  while [[ $folder != "${library_folder[$target]}" ]]; do
+    [[ -z ${folder_library[$folder]:-} ]] || return 1
+    folder=${folder%/*}
+  done
 }
 
 # Sets `value` to the value of NAME in BUILD's CMakeCache.txt.
@@ -1220,6 +1242,15 @@ long Sum(const std::vector<long>& values) {
 }
 }
 EOT
+  # The standard library's inline atomic wait makes a system call through syscall: the
+  # list allows it in this object alone.
+  put scan/Wait.cpp <<'EOT'
+#include <atomic>
+namespace veltrum::scan {
+void WaitWhile(std::atomic<int>& flag, int value) { flag.wait(value); }
+void Wake(std::atomic<int>& flag) { flag.notify_all(); }
+}
+EOT
   put rows/Rows.cpp <<'EOT'
 #include "scan/Sum.h"
 namespace veltrum::rows {
@@ -1283,7 +1314,7 @@ EOT
   {
     grep '^libc \* ' "$check_build_dir/../$symbols_doc"
     printf '%s\n' 'qt platform/ none' 'qt scan/ none' 'qt rows/ none' 'qt storage/' 'resolve platform/ Mounts.cpp' \
-      'libc mainwindow/ Display.cpp getenv' 'os storage/ Reader.cpp QFile::open'
+      'libc mainwindow/ Display.cpp getenv' 'os storage/ Reader.cpp QFile::open' 'libc scan/ Wait.cpp syscall'
   } | put "$symbols_doc"
 }
 
@@ -1336,6 +1367,9 @@ readonly planted_cases=(
   'qt-document-resource|^symbols: mainwindow/: .*Picture\.cpp\.o calls QTextDocument::resource\(int, QUrl const&\).*Qt.s files \(a member handed a file'
   '~qt-document-resource-names|^symbols: mainwindow/: .*Picture\.cpp\.o uses Qt.s Q[A-Za-z]+ .*not among the Qt names reviewed for mainwindow/'
   'system-call-instruction|^code: rows/: .*Raw\.cpp\.o holds a syscall instruction'
+  'system-call-of-another-source|^symbols: rows/: .*Waiter\.cpp\.o calls syscall from the C library'
+  'allowed-source-missing|^symbols: docs/library-symbols\.txt:[0-9]+: .libc scan/ Gone\.cpp syscall.*: Gone\.cpp is no source of scan/'
+  'allowed-source-outside|^symbols: docs/library-symbols\.txt:[0-9]+: .os storage/ \.\./mainwindow/Display\.cpp QFile::open.*: \.\./mainwindow/Display\.cpp is no source of storage/'
   'library-not-linked|^symbols: rows/: .*Peek\.cpp\.o uses veltrum::storage::StoreVersion\(\), defined in storage/, which rows/ does not link'
 )
 
@@ -1403,6 +1437,10 @@ EOT
   # A system call the processor makes, with no symbol for the symbols check.
   put rows/Raw.cpp <<<$'long Pid() { long result; asm volatile("syscall" : "=a"(result) : "a"(39L) : "rcx", "r11", "memory"); return result; }'
   put rows/Peek.cpp <<<$'namespace veltrum::storage { int StoreVersion(); }\nint Peek() { return veltrum::storage::StoreVersion(); }'
+  # The C library's syscall (a system call of any number) where no line allows it, and
+  # exceptions for sources the library does not hold: gone, or another library's.
+  put rows/Waiter.cpp <<<$'#include <atomic>\nvoid Await(std::atomic<int>& flag) { flag.wait(0); }'
+  add "$symbols_doc" <<<$'libc scan/ Gone.cpp syscall\nos storage/ ../mainwindow/Display.cpp QFile::open'
 }
 
 # Builds the sound project, writes its Qt names and checks it, then plants every break and

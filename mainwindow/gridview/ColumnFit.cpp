@@ -45,18 +45,22 @@ int NarrowWidest(std::vector<int>& widths, const std::vector<int>& floors, int a
   return taken;
 }
 
-// What the names give in a view that scrolls: as much as brings the column the pane's
-// edge cuts whole into the pane, where that is enough; columns further right are
-// scrolled out of view whole, and a column left of the names moves with none of it.
-int NamesGiveWay(const std::vector<int>& widths, std::size_t names, int namesRoom, int pane) {
+// What the names give in a view that scrolls (negative: what they take): as much as
+// brings the column the pane's edge cuts whole into the pane, where that is enough;
+// columns further right are scrolled to whole. Where it is not, and that column would
+// show its figures cut or as marks (its part in view narrower than they are), the names
+// take that part instead: the column then begins at the edge, to be scrolled to whole.
+// A column left of the names moves with none of it.
+int NamesGiveWay(std::span<const TColumnRoom> columns, const std::vector<int>& widths, std::size_t names,
+                 int namesRoom, int pane) {
   int left = 0;
-  for (std::size_t i = 0; i < widths.size(); ++i) {
+  for (std::size_t i = 0; i < widths.size(); left += widths[i], ++i) {
     const int right = left + widths[i];
-    if (i >= names && widths[i] > 0 && right > pane) {
-      const bool cut = left < pane, comesIn = right - namesRoom <= pane;
-      return cut && comesIn ? right - pane : 0;
-    }
-    left = right;
+    if (i < names || widths[i] == 0 || right <= pane) continue;
+    if (left >= pane) return 0;
+    if (right - pane <= namesRoom) return right - pane;
+    const int inView = pane - left;
+    return i > names && columns[i].Figure && inView < columns[i].Content ? -inView : 0;
   }
   return 0;
 }
@@ -74,7 +78,7 @@ bool HasNames(std::span<const TColumnRoom> columns, int names) {
 // A column other than the names at the width it starts from, and at the width it needs
 // to show its texts (or its title).
 int StartWidth(const TColumnRoom& column) {
-  return column.Number ? std::max(column.Width, column.Content) : column.Width;
+  return column.Figure ? std::max(column.Width, column.Content) : column.Width;
 }
 int NeededWidth(const TColumnRoom& column) { return std::max(column.Content, column.Least); }
 
@@ -105,7 +109,8 @@ std::vector<int> FitColumnWidths(std::span<const TColumnRoom> columns, const TPa
   over -= NarrowWidest(widths, needs, over);
   if (hasNames && over > 0) {
     const int namesRoom = std::max(0, widths[names] - leasts[names]);
-    const int given = pane.KeepInPane ? std::min(over, namesRoom) : NamesGiveWay(widths, names, namesRoom, pane.Width);
+    const int given =
+        pane.KeepInPane ? std::min(over, namesRoom) : NamesGiveWay(columns, widths, names, namesRoom, pane.Width);
     widths[names] -= given;
     over -= given;
     leasts[names] = widths[names];

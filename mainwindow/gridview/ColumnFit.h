@@ -3,15 +3,16 @@
 // them, so it is the same for the folder tree, the file list and the file-type table, and
 // tests call it without a window.
 //
-// A number is shown whole or as marks (ElidedCellText), never cut to other digits, so a
-// number column widens to its widest number; the room comes from the pane, then from
-// columns wider than their texts need, then from the column of names, down to what it
-// keeps: a fixed share of the pane, and as much more as its deepest row shown is indented
-// further than its shallowest, so names stay readable however deep the tree is opened. What the
-// pane still cannot hold either runs past its edge (a view that scrolls sideways; its
-// names give way only as far as that brings the column the edge cuts whole into the
-// pane) or, in a view that keeps every column in its pane, narrows the widest numbers
-// first, so marks appear only where the pane itself is too narrow for a number.
+// A figure (a number, a date) is shown whole or as marks (ElidedCellText), never cut to
+// another, so a column of figures widens to its widest; the room comes from the pane,
+// then from columns wider than their texts need, then from the column of names, down to
+// what it keeps: a fixed share of the pane, and as much more as its deepest row shown is
+// indented further than its shallowest, so names stay readable however deep the tree is
+// opened. What the pane still cannot hold either runs past its edge (a view that scrolls
+// sideways; its names give way only as far as that brings the column the edge cuts
+// whole into the pane, or else take the part of it in view where it would show its
+// figures cut) or, in a view that keeps every column in its pane, narrows the widest
+// figures first, so marks appear only where the pane itself is too narrow for a figure.
 #pragma once
 
 #include <span>
@@ -25,7 +26,7 @@ struct TColumnRoom {
   // names: how much further its deepest row shown is indented than its shallowest.
   int Content = 0;
   int Least = 0;    // never narrower when it gives room: its title
-  bool Number = false;  // widened to its content, since a number is whole or marks
+  bool Figure = false;  // widened to its content, since a figure is whole or marks
 };
 
 struct TPaneRoom {
@@ -44,9 +45,9 @@ inline constexpr int kNamesShareDivisor = 5;
 // with no width of its own (0).
 std::vector<int> FitColumnWidths(std::span<const TColumnRoom> columns, const TPaneRoom& pane);
 
-// The narrowest pane in which every number shows whole and the names keep their share
-// (names: the column of names, -1 for none): what a view that keeps its columns in its
-// pane needs to show no marks.
+// The narrowest pane in which every figure shows whole and the names keep their share
+// (names: the column of names, -1 for none): what a view needs to show every column
+// with no marks.
 int PaneWidthNeeded(std::span<const TColumnRoom> columns, int names);
 
 }  // namespace veltrum::mainwindow

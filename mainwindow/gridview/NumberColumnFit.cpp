@@ -152,7 +152,7 @@ void TNumberColumnFit::Fit() {
       columns.push_back({user, user, user, false});
     } else {
       columns.push_back({user, contents_[static_cast<std::size_t>(id)], TitleWidthFor(view_, id),
-                         column.Alignment == grid::taRightJustify});
+                         column.Holds == TColumnContent::Figures});
     }
   }
   const std::vector<int> widths = FitColumnWidths(columns, {pane, namesPlace, namesFillPane});

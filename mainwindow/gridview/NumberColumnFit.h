@@ -1,7 +1,8 @@
 // Keeps a view's columns fitted to the texts its rows show and to its pane (ColumnFit.h
-// decides the widths): each number column widens to its widest number, taking the room
-// columns wider than their texts leave, then the names', which keep a share of the pane
-// and widen by as much as the deepest row shown is indented further than the shallowest.
+// decides the widths): each column of figures (numbers, dates) widens to its widest
+// figure, taking the room columns wider than their texts leave, then the names', which
+// keep a share of the pane and widen by as much as the deepest row shown is indented
+// further than the shallowest.
 //
 // A fit starts from the user's widths (the view keeps them for the settings). When the
 // rows' texts change (fresh results, another unit or language) the rows open are measured

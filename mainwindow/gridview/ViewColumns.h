@@ -20,6 +20,12 @@
 
 namespace veltrum::mainwindow {
 
+// What a column's cells show. A figure (a number, a size, a share, a date) cut short
+// would read as another one: the column widens to the widest its rows show, and one that
+// still does not fit shows as marks (ElidedCellText). Words lose their end behind an
+// ellipsis.
+enum class TColumnContent { Words, Figures };
+
 enum class TColumnSizing {
   Normal,       // resizable and movable, down to the grid's minimum width
   Collapsible,  // may be narrowed to nothing (attributes)
@@ -32,6 +38,7 @@ struct TViewColumn {
   int Position;       // designed place from the left
   int Width;          // designed width at 96 pixels per inch
   grid::TAlignment Alignment;
+  TColumnContent Holds;
   TColumnSizing Sizing;
   bool AscendingFirst;  // a first click on the header sorts ascending (names), else descending
 };

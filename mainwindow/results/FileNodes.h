@@ -4,9 +4,9 @@
 #pragma once
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "mainwindow/removals/RemovedRecords.h"
 #include "scan/MftRecord.h"
 #include "treegrid/GridNode.h"
 
@@ -17,7 +17,7 @@ namespace veltrum::mainwindow {
 struct TFileNodes {
   std::vector<std::unique_ptr<scan::TMFT_RECORD>> Records;
   std::vector<grid::PGridNode> Nodes;
-  std::unordered_map<const scan::TMFT_RECORD*, scan::TMFT_RECORD*> ByFolder;
+  TGroupingRecords ByFolder;
   void Add(const scan::TMFT_RECORD& folder, std::unique_ptr<scan::TMFT_RECORD> group, grid::PGridNode node) {
     ByFolder[&folder] = group.get();
     Records.push_back(std::move(group));

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "mainwindow/results/DiskSizeInfo.h"
-#include "mainwindow/results/RecordPathIndex.h"
+#include "mainwindow/removals/RecordPathIndex.h"
 
 // Whoever makes, moves or drops an entry includes these two headers; readers need not.
 namespace veltrum::scan {

@@ -12,6 +12,7 @@ namespace {
 
 using grid::taLeftJustify;
 using grid::taRightJustify;
+using enum TColumnContent;
 using enum TColumnSizing;
 
 int Order(auto a, auto b) { return a > b ? 1 : (a < b ? -1 : 0); }
@@ -26,33 +27,33 @@ QString SortName(const TExtNodeData& row) {
 int BySize(const TExtNodeData& a, const TExtNodeData& b) { return Order(a.Size, b.Size); }
 
 constexpr std::array<TFileTypeColumn, 7> kFileTypeColumns = {{
-    {{ext_column::TypeName, l10n::TranslatedLater("File Type"), 2, 101, taLeftJustify, Normal, true},
+    {{ext_column::TypeName, l10n::TranslatedLater("File Type"), 2, 101, taLeftJustify, Words, Normal, true},
      nullptr,
      [](const TExtNodeData& a, const TExtNodeData& b) {
        return QString::compare(SortName(a).toUpper(), SortName(b).toUpper(), Qt::CaseSensitive);
      }},
-    {{ext_column::Size, l10n::TranslatedLater("Size"), 4, 74, taRightJustify, Normal, false},
+    {{ext_column::Size, l10n::TranslatedLater("Size"), 4, 74, taRightJustify, Figures, Normal, false},
      [](const TExtNodeData& row, const TCellFormat& format) {
        return formatting::FormatTotalSize(row.Size, format.LowerBounds, format.Size, format.Locale);
      },
      BySize},
-    {{ext_column::Files, l10n::TranslatedLater("Files"), 6, 62, taRightJustify, Normal, false},
+    {{ext_column::Files, l10n::TranslatedLater("Files"), 6, 62, taRightJustify, Figures, Normal, false},
      [](const TExtNodeData& row, const TCellFormat& format) {
        return formatting::AsLowerBound(formatting::FormatCount(static_cast<double>(row.Count), format.Locale),
                                        format.LowerBounds);
      },
      [](const TExtNodeData& a, const TExtNodeData& b) { return Order(a.Count, b.Count); }},
-    {{ext_column::Percent, l10n::TranslatedLater("Percent"), 3, 59, taRightJustify, Normal, false},
+    {{ext_column::Percent, l10n::TranslatedLater("Percent"), 3, 59, taRightJustify, Figures, Normal, false},
      // A share of what was read is no lower bound of the whole share: never marked.
      [](const TExtNodeData& row, const TCellFormat& format) {
        return formatting::FormatPercent(row.Percent, format.Locale);
      },
      BySize},
-    {{ext_column::Extension, l10n::TranslatedLater("Extension"), 1, 70, taLeftJustify, Normal, true},
+    {{ext_column::Extension, l10n::TranslatedLater("Extension"), 1, 70, taLeftJustify, Words, Normal, true},
      [](const TExtNodeData& row, const TCellFormat&) { return Utf8(row.Ext.View()); },
      [](const TExtNodeData& a, const TExtNodeData& b) { return a.Ext.View() <= b.Ext.View() ? -1 : 1; }},
-    {{ext_column::Swatch, nullptr, 0, 25, taLeftJustify, Fixed, false}, nullptr, nullptr},
-    {{ext_column::Allocated, l10n::TranslatedLater("Allocated"), 5, 74, taRightJustify, Normal, false},
+    {{ext_column::Swatch, nullptr, 0, 25, taLeftJustify, Words, Fixed, false}, nullptr, nullptr},
+    {{ext_column::Allocated, l10n::TranslatedLater("Allocated"), 5, 74, taRightJustify, Figures, Normal, false},
      [](const TExtNodeData& row, const TCellFormat& format) {
        return formatting::FormatTotalSize(row.Allocated, format.LowerBounds, format.Size, format.Locale);
      },

@@ -261,7 +261,7 @@ void TTreemapPane::paintFileTypeRow(const grid::TGTPaintInfo& info) {
     default: break;
   }
   DrawCellText(canvas, treePage_.vstExt->ShownPart(r), FileTypeCellText(*row, info.Column, FileTypeFormat()),
-               info.Alignment == grid::taRightJustify);
+               ColumnTextLook(*treePage_.vstExt, info.Column, false));
 }
 
 int TTreemapPane::compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column) {

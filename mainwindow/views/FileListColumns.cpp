@@ -17,6 +17,7 @@ using scan::TMFT_RECORD;
 
 using grid::taLeftJustify;
 using grid::taRightJustify;
+using enum TColumnContent;
 using enum TColumnSizing;
 
 const scan::TMFT_RECORD* TopAncestor(const scan::TMFT_RECORD* record) {
@@ -43,33 +44,33 @@ int ByDateThenName(const TMFT_RECORD& a, const TMFT_RECORD& b) {
 }
 
 constexpr std::array<TFileListColumn, 6> kFileListColumns = {{
-    {{list_column::Name, l10n::TranslatedLater("File Name"), 0, 530, taLeftJustify, Normal, true},
+    {{list_column::Name, l10n::TranslatedLater("File Name"), 0, 530, taLeftJustify, Words, Normal, true},
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat&) {
        return QString::fromStdU16String(scan::GetFullPath(&record));
      },
      nullptr, nullptr},
-    {{list_column::Percent, l10n::TranslatedLater("Percent of Drive"), 1, 110, taRightJustify, Normal, false},
+    {{list_column::Percent, l10n::TranslatedLater("Percent of Drive"), 1, 110, taRightJustify, Figures, Normal, false},
      [](const TMFT_RECORD& record, const TMFT_RECORD* root, const TCellFormat& format) {
        if (ShowsNoFigures(record)) return QString();
        return formatting::FormatPercent(PercentOfDrive(record, root, format.AllocatedSort), format.Locale);
      },
      RecordTotal, nullptr},
-    {{list_column::Size, l10n::TranslatedLater("Size"), 2, 100, taRightJustify, Normal, false},
+    {{list_column::Size, l10n::TranslatedLater("Size"), 2, 100, taRightJustify, Figures, Normal, false},
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat& format) {
        return SizeCellText(record, format);
      },
      RecordTotal, nullptr},
-    {{list_column::Modified, l10n::TranslatedLater("Modified"), 4, 140, taLeftJustify, Normal, false},
+    {{list_column::Modified, l10n::TranslatedLater("Modified"), 4, 140, taLeftJustify, Figures, Normal, false},
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat& format) {
        return formatting::FormatRecordDate(FieldValue(record.ModifiedDate), format.Dates);
      },
      nullptr, ByDateThenName},
-    {{list_column::Attributes, l10n::TranslatedLater("Attributes"), 5, 68, taLeftJustify, Collapsible, true},
+    {{list_column::Attributes, l10n::TranslatedLater("Attributes"), 5, 68, taLeftJustify, Words, Collapsible, true},
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat&) {
        return formatting::AttribToStr(FieldValue(record.DOSAttrib));
      },
      [](const TMFT_RECORD& record) -> std::uint64_t { return FieldValue(record.DOSAttrib); }, nullptr},
-    {{list_column::Allocated, l10n::TranslatedLater("Allocated"), 3, 100, taRightJustify, Normal, false},
+    {{list_column::Allocated, l10n::TranslatedLater("Allocated"), 3, 100, taRightJustify, Figures, Normal, false},
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat& format) {
        return AllocatedCellText(record, format);
      },

@@ -15,6 +15,7 @@ using scan::FieldValue;
 using scan::TMFT_RECORD;
 using grid::taLeftJustify;
 using grid::taRightJustify;
+using enum TColumnContent;
 using enum TColumnSizing;
 
 QString Name(const TMFT_RECORD& record) {
@@ -54,7 +55,7 @@ int ByDate(const TTreeNodeData& a, const TTreeNodeData& b) {
 }
 
 constexpr std::array<TFolderTreeColumn, 9> kFolderTreeColumns = {{
-    {{tree_column::Name, l10n::TranslatedLater("Folder"), 0, 227, taLeftJustify, Normal, true},
+    {{tree_column::Name, l10n::TranslatedLater("Folder"), 0, 227, taLeftJustify, Words, Normal, true},
      [](const TFolderCell& cell, const TCellFormat& format) {
        const TMFT_RECORD& record = *cell.Data.MFTRecord;
        if (cell.Data.GroupFlag) return GroupingText(record, format);
@@ -66,43 +67,43 @@ constexpr std::array<TFolderTreeColumn, 9> kFolderTreeColumns = {{
      },
      nullptr, nullptr},
     // xgettext:no-c-format
-    {{tree_column::Percent, l10n::TranslatedLater("% of Parent"), 1, 81, taRightJustify, Normal, false},
+    {{tree_column::Percent, l10n::TranslatedLater("% of Parent"), 1, 81, taRightJustify, Figures, Normal, false},
      [](const TFolderCell& cell, const TCellFormat& format) {
        if (ShowsNoFigures(*cell.Data.MFTRecord)) return QString();
        return formatting::FormatPercent(PercentOfParent(cell.Data, cell.Parent, format.AllocatedSort), format.Locale);
      },
      Total, nullptr},
-    {{tree_column::Size, l10n::TranslatedLater("Size"), 2, 90, taRightJustify, Normal, false},
+    {{tree_column::Size, l10n::TranslatedLater("Size"), 2, 90, taRightJustify, Figures, Normal, false},
      [](const TFolderCell& cell, const TCellFormat& format) { return SizeCellText(*cell.Data.MFTRecord, format); },
      Total, nullptr},
-    {{tree_column::Files, l10n::TranslatedLater("Files"), 5, 70, taRightJustify, Normal, false},
+    {{tree_column::Files, l10n::TranslatedLater("Files"), 5, 70, taRightJustify, Figures, Normal, false},
      [](const TFolderCell& cell, const TCellFormat& format) {
        return FolderCount(cell, Files(*cell.Data.MFTRecord), format);
      },
      Files, nullptr},
-    {{tree_column::Modified, l10n::TranslatedLater("Modified"), 7, 140, taLeftJustify, Normal, false},
+    {{tree_column::Modified, l10n::TranslatedLater("Modified"), 7, 140, taLeftJustify, Figures, Normal, false},
      [](const TFolderCell& cell, const TCellFormat& format) {
        return formatting::FormatRecordDate(ShownDate(cell.Data), format.Dates);
      },
      nullptr, ByDate},
-    {{tree_column::Attributes, l10n::TranslatedLater("Attributes"), 8, 70, taLeftJustify, Collapsible, true},
+    {{tree_column::Attributes, l10n::TranslatedLater("Attributes"), 8, 70, taLeftJustify, Words, Collapsible, true},
      [](const TFolderCell& cell, const TCellFormat&) {
        return cell.Data.GroupFlag || IsScanRoot(cell.Data)
                   ? QString()
                   : formatting::AttribToStr(FieldValue(cell.Data.MFTRecord->DOSAttrib));
      },
      [](const TMFT_RECORD& r) -> std::uint64_t { return FieldValue(r.DOSAttrib); }, nullptr},
-    {{tree_column::Folders, l10n::TranslatedLater("Folders"), 6, 60, taRightJustify, Normal, false},
+    {{tree_column::Folders, l10n::TranslatedLater("Folders"), 6, 60, taRightJustify, Figures, Normal, false},
      [](const TFolderCell& cell, const TCellFormat& format) {
        return FolderCount(cell, Folders(*cell.Data.MFTRecord), format);
      },
      Folders, nullptr},
-    {{tree_column::Items, l10n::TranslatedLater("Items"), 4, 60, taRightJustify, Normal, false},
+    {{tree_column::Items, l10n::TranslatedLater("Items"), 4, 60, taRightJustify, Figures, Normal, false},
      [](const TFolderCell& cell, const TCellFormat& format) {
        return FolderCount(cell, Items(*cell.Data.MFTRecord), format);
      },
      Items, nullptr},
-    {{tree_column::Allocated, l10n::TranslatedLater("Allocated"), 3, 90, taRightJustify, Normal, false},
+    {{tree_column::Allocated, l10n::TranslatedLater("Allocated"), 3, 90, taRightJustify, Figures, Normal, false},
      [](const TFolderCell& cell, const TCellFormat& format) {
        return AllocatedCellText(*cell.Data.MFTRecord, format);
      },

@@ -10,6 +10,7 @@
 #include <array>
 #include <utility>
 
+#include "mainwindow/views/ViewPainting.h"
 #include "platform/toolkit/Color.h"
 
 namespace veltrum::mainwindow {
@@ -245,7 +246,7 @@ void DrawFancyText(QPainter& painter, QStringView text, const QRect& rect, int f
     if (target.left() > target.right()) return;
     // The run that reaches the edge ends in an ellipsis; nothing follows it.
     if (width > target.width()) {
-      painter.drawText(target, flags, metrics.elidedText(run.Text, Qt::ElideRight, target.width()));
+      painter.drawText(target, flags, ElidedToWidth(metrics, run.Text, target.width()));
       return;
     }
     painter.drawText(target, flags, run.Text);

@@ -86,6 +86,9 @@ struct TViewsAnnouncements {
   TAnnouncement<> ExpansionReset;
   // The folder tree's selection changed.
   TAnnouncement<> FolderSelectionChanged;
+  // The folder tree needs another width of its pane to show every column, its figures
+  // whole (TNumberColumnFit::PaneWidthNeeded).
+  TAnnouncement<int> FolderTreeNeedsWidth;
   // The selection's context menu was asked for at a point of a view.
   TAnnouncement<TTreeGridView&, QPoint> ContextMenuAsked;
 };

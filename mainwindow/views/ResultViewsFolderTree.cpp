@@ -124,6 +124,7 @@ void TResultViews::InstallTreeDrawing() {
       return FolderTreeCellText(*treePage_.vst, node, column, format);
     };
   });
+  treeFit_->OnPaneWidthNeeded = [this] { announcements_.FolderTreeNeedsWidth(treeFit_->PaneWidthNeeded()); };
 }
 
 void TResultViews::ShowNewTotals() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mainwindow/gridview/TreeGridView.h"
+#include "mainwindow/removals/RemovedRecords.h"
 #include "mainwindow/results/FileNodes.h"
 #include "mainwindow/results/ShownResults.h"
 #include "mainwindow/shared/MainWindowControls.h"
@@ -18,29 +19,6 @@
 #include "scan/MftRecord.h"
 
 namespace veltrum::mainwindow {
-namespace {
-
-// The record and everything below it, without recursion, with the grouping records made
-// of its folders. A record already marked has everything below it marked: it is passed
-// over, so a removal marks each record once, whatever removals come after it.
-bool MarkRemoved(scan::TMFT_RECORD& removed, const TFileNodes& fileNodes) {
-  if (removed.Deleted) return false;
-  std::vector<scan::PMFT_RECORD> records{&removed};
-  while (!records.empty()) {
-    scan::PMFT_RECORD record = records.back();
-    records.pop_back();
-    if (record->Deleted) continue;
-    record->Deleted = true;
-    if (!record->Children) continue;
-    records.insert(records.end(), record->Children->begin(), record->Children->end());
-    if (const auto group = fileNodes.ByFolder.find(record); group != fileNodes.ByFolder.end())
-      group->second->Deleted = true;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::vector<SelectionEntry> TResultViews::TreeSelection(SelectionOptions options) const {
   return GetSelectedPaths(*treePage_.vst, options);
 }
@@ -115,7 +93,7 @@ void TResultViews::SelectAndOpen(grid::PGridNode node) {
 void TResultViews::OpenNode(grid::PGridNode node) { treePage_.vst->SetExpanded(node, true); }
 
 bool TResultViews::StrikeOut(scan::TMFT_RECORD& record) {
-  if (!MarkRemoved(record, window_.Results.FileNodes)) return false;
+  if (!MarkRemoved(record, window_.Results.FileNodes.ByFolder)) return false;
   treePage_.vst->InvalidateTree();
   return true;
 }

@@ -81,10 +81,10 @@ void TResultViews::paintFolderTreeRow(const grid::TGTPaintInfo& info) {
   } else if (column == tree_column::Allocated && scan::IsUncountedName(record)) {
     painter.setPen(style.Palette.color(QPalette::Disabled, QPalette::Text));
   }
-  const bool right = info.Alignment == grid::taRightJustify;
   // A name keeps its place beside its icon; the figures show where the pane shows them.
   if (column != tree_column::Name) text = treePage_.vst->ShownPart(text);
-  DrawCellText(painter, text, FolderTreeCellText(*treePage_.vst, info.Node, column, format), right, record.Deleted);
+  DrawCellText(painter, text, FolderTreeCellText(*treePage_.vst, info.Node, column, format),
+               ColumnTextLook(*treePage_.vst, column, record.Deleted));
 }
 
 void TResultViews::paintFileListRow(const grid::TGTPaintInfo& info) {
@@ -122,9 +122,8 @@ void TResultViews::paintFileListRow(const grid::TGTPaintInfo& info) {
   } else if (column == list_column::Allocated && scan::IsUncountedName(record)) {
     painter.setPen(style.Palette.color(QPalette::Disabled, QPalette::Text));
   }
-  const bool right = info.Alignment == grid::taRightJustify;
-  DrawCellText(painter, filePage_.vstFiles->ShownPart(text), FileListCellText(record, column, root, format), right,
-               record.Deleted);
+  DrawCellText(painter, filePage_.vstFiles->ShownPart(text), FileListCellText(record, column, root, format),
+               ColumnTextLook(*filePage_.vstFiles, column, record.Deleted));
 }
 
 }  // namespace veltrum::mainwindow

@@ -6,6 +6,7 @@
 
 #include "mainwindow/formatting/HlsColor.h"
 #include "mainwindow/formatting/RecordText.h"
+#include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/shared/Theme.h"
 #include "mainwindow/views/ViewRows.h"
 #include "platform/PathParts.h"
@@ -113,25 +114,42 @@ void DrawPercentBar(QPainter& painter, const QRect& cell, int indent, float perc
   painter.restore();
 }
 
-void DrawCellText(QPainter& painter, const QRect& text, const QString& value, bool rightAligned, bool deleted) {
+TCellTextLook ColumnTextLook(const TTreeGridView& view, int column, bool deleted) {
+  const std::vector<TViewColumn>& columns = view.DesignedColumns();
+  if (column < 0 || column >= static_cast<int>(columns.size())) return {.Deleted = deleted};
+  const TViewColumn& designed = columns[static_cast<std::size_t>(column)];
+  return {designed.Alignment == grid::taRightJustify, designed.Holds == TColumnContent::Figures, deleted};
+}
+
+void DrawCellText(QPainter& painter, const QRect& text, const QString& value, const TCellTextLook& look) {
   if (value.isEmpty() || text.width() <= 0) return;
-  if (deleted) {
+  if (look.Deleted) {
     QFont struck = painter.font();
     struck.setStrikeOut(true);
     painter.setFont(struck);
     painter.setPen(toolkit::ToQColor(kDeletedColor));
   }
-  const int flags = Qt::TextSingleLine | Qt::AlignVCenter | (rightAligned ? Qt::AlignRight : Qt::AlignLeft);
-  painter.drawText(text, flags, ElidedCellText(painter.fontMetrics(), value, text.width(), rightAligned));
+  const int flags = Qt::TextSingleLine | Qt::AlignVCenter | (look.RightAligned ? Qt::AlignRight : Qt::AlignLeft);
+  painter.drawText(text, flags, ElidedCellText(painter.fontMetrics(), value, text.width(), look.Figure));
 }
 
-QString ElidedCellText(const QFontMetrics& metrics, const QString& value, int width, bool rightAligned) {
-  if (!rightAligned) return metrics.elidedText(value, Qt::ElideRight, std::max(0, width));
+QString ElidedCellText(const QFontMetrics& metrics, const QString& value, int width, bool figure) {
+  if (!figure) return ElidedToWidth(metrics, value, width);
   if (metrics.horizontalAdvance(value) <= width) return value;
-  // A number cut short would read as another number: what does not fit shows as marks
-  // that cannot be taken for one, as a spreadsheet shows it.
+  // A figure cut short would read as another one ("15.12.2…" for a date of 2026): what
+  // does not fit shows as marks that cannot be taken for one, as a spreadsheet shows it.
   const int mark = std::max(1, metrics.horizontalAdvance(QLatin1Char('#')));
   return QString(std::clamp(width / mark, 0, 3), u'#');
+}
+
+// Qt measures the part it keeps and the ellipsis apart, and together they may come out a
+// pixel or two wider than asked ("Einfaches T…" for 80 pixels is 81): a narrower width
+// then, until the whole fits.
+QString ElidedToWidth(const QFontMetrics& metrics, const QString& value, int width) {
+  QString shown = metrics.elidedText(value, Qt::ElideRight, std::max(0, width));
+  for (int room = width - 1; room > 0 && metrics.horizontalAdvance(shown) > width; --room)
+    shown = metrics.elidedText(value, Qt::ElideRight, room);
+  return metrics.horizontalAdvance(shown) <= width ? shown : QString();
 }
 
 }  // namespace veltrum::mainwindow

@@ -24,6 +24,7 @@ class TCustomImageList;
 
 namespace veltrum::mainwindow {
 
+class TTreeGridView;
 struct TTreeNodeData;
 
 struct TRowPaintStyle {
@@ -59,15 +60,25 @@ void SetNameColor(QPainter& painter, const scan::TMFT_RECORD& record, const TRow
 // The bar of a percentage from left + indent, framed to the cell's right edge.
 void DrawPercentBar(QPainter& painter, const QRect& cell, int indent, float percent, toolkit::TColor bar, bool dark);
 
-// Single line, vertically centred, no prefix processing; deleted records struck out in
-// red. Text that does not fit is left out with an ellipsis; a right-aligned number that
-// does not fit shows as "###" (ElidedCellText). Plain text by default: left-aligned, not
-// struck out.
-void DrawCellText(QPainter& painter, const QRect& text, const QString& value, bool rightAligned = false,
-                  bool deleted = false);
+// How a cell's text is drawn: on which side, whether it is a figure, struck out.
+struct TCellTextLook {
+  bool RightAligned = false;
+  bool Figure = false;  // whole or marks, never cut (ViewColumns.h)
+  bool Deleted = false;  // a deleted record's, struck out in red
+};
 
-// A cell's text within width: text loses its end behind an ellipsis; a right-aligned
-// number is whole or "###" (up to three marks, as many as fit), never other digits.
-QString ElidedCellText(const QFontMetrics& metrics, const QString& value, int width, bool rightAligned);
+// The look a view's column table gives the column's cells.
+TCellTextLook ColumnTextLook(const TTreeGridView& view, int column, bool deleted);
+
+// Single line, vertically centred, no prefix processing. Text that does not fit is left
+// out with an ellipsis; a figure that does not fit shows as "###" (ElidedCellText).
+// Plain words by default: left-aligned, not struck out.
+void DrawCellText(QPainter& painter, const QRect& text, const QString& value, const TCellTextLook& look = {});
+
+// A cell's text within width: words lose their end behind an ellipsis; a figure is whole
+// or "###" (up to three marks, as many as fit), never other digits or another date.
+QString ElidedCellText(const QFontMetrics& metrics, const QString& value, int width, bool figure);
+// Text that loses its end behind an ellipsis, all of it within width.
+QString ElidedToWidth(const QFontMetrics& metrics, const QString& value, int width);
 
 }  // namespace veltrum::mainwindow

@@ -1,18 +1,14 @@
 #include "mainwindow/window/ColumnLayout.h"
 
 #include <QLabel>
-#include <QLocale>
 
 #include <string>
 #include <vector>
 
-#include "mainwindow/formatting/RecordText.h"
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/gridview/ViewHeader.h"
 #include "mainwindow/shared/MainWindowControls.h"
 #include "mainwindow/shared/WindowSettings.h"
-#include "mainwindow/views/FileListColumns.h"
-#include "mainwindow/views/FolderTreeColumns.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -32,21 +28,17 @@ constexpr GridPrefix kGrids[] = {{&TMainWindowControls::vst, "col"},
 }  // namespace
 
 // The designed widths were made for another font and language: in the views' font a
-// title, or a whole date and time (seconds included), widens a column too narrow for it.
-void FitColumnsToWords(TMainWindowControls& controls, const QLocale& dates) {
-  constexpr double kLateDecemberEvening = 46384.999;  // 2026-12-28 23:58:33, wide digits
+// title widens a column too narrow for it.
+void FitColumnsToWords(TMainWindowControls& controls) {
   const QFont font = controls.lblFontSize->font();
-  const QString widestDate = formatting::FormatRecordDate(kLateDecemberEvening, dates);
-  FitColumnToText(*controls.vst, tree_column::Modified, font, widestDate);
-  FitColumnToText(*controls.vstFiles, list_column::Modified, font, widestDate);
   for (const GridPrefix& entry : kGrids) FitColumnTitles(*(controls.*entry.grid), font);
 }
 
 // Stored widths and places win over the fitted ones; a column without a stored place (or
 // with one out of range) stays where it is. A fixed column (the swatch) always gets its
 // designed width.
-void RestoreColumnLayout(TMainWindowControls& controls, TWindowSettings& settings, const QLocale& dates) {
-  FitColumnsToWords(controls, dates);
+void RestoreColumnLayout(TMainWindowControls& controls, TWindowSettings& settings) {
+  FitColumnsToWords(controls);
   for (const GridPrefix& entry : kGrids) {
     TTreeGridView* grid = controls.*entry.grid;
     std::vector<int> places;

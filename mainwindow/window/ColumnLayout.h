@@ -2,18 +2,17 @@
 // the folder tree, "filescol…" for the file list and "extcol…" for the file types.
 #pragma once
 
-class QLocale;
-
 namespace veltrum::mainwindow {
 
 class TWindowSettings;
 struct TMainWindowControls;
 
-// Widens every column too narrow for its title or, for the dates, the widest date in
-// the interface language's format (`dates`); a wider column stays as it is.
-void FitColumnsToWords(TMainWindowControls& controls, const QLocale& dates);
+// Widens every column too narrow for its title; a wider column stays as it is. (A
+// column of figures, dates included, widens to what its rows show as they are shown:
+// NumberColumnFit.h.)
+void FitColumnsToWords(TMainWindowControls& controls);
 // The fitted widths, then the stored widths and places over them.
-void RestoreColumnLayout(TMainWindowControls& controls, TWindowSettings& settings, const QLocale& dates);
+void RestoreColumnLayout(TMainWindowControls& controls, TWindowSettings& settings);
 void SaveColumnLayout(const TMainWindowControls& controls, TWindowSettings& settings);
 
 }  // namespace veltrum::mainwindow

@@ -59,8 +59,10 @@ void TfrmVeltrumMain::FollowEachOther() {
   // The monitors that waited for the new map start once it is on screen.
   map.PictureShown.Follow([this] { monitors_->PictureShown(); });
   map.ContextMenuAsked.Follow([this](QPoint point) { desktopCommands_->ShowMapContextMenu(point); });
-  // The file-type pane makes room for its figures where the window has it.
-  map.FileTypesNeedWidth.Follow([this](int width) { fit_->FitSidePaneToTypes(width); });
+  // The file-type pane makes room for its figures where the window has it, and the
+  // designed pane for every column of the folder tree.
+  map.FileTypesNeedWidth.Follow([this](int width) { fit_->SidePane().FitToTypes(width); });
+  views.FolderTreeNeedsWidth.Follow([this](int width) { fit_->SidePane().FitToTree(width); });
 }
 
 }  // namespace veltrum::mainwindow

@@ -22,8 +22,8 @@ void TfrmVeltrumMain::chooseLanguage() {
   Startup().InterfaceLanguage = dialog.SelectedLanguageCode;
   l10n::SwitchLanguage(Startup().InterfaceLanguage);
   DoFormLocalisation(true);
-  FitColumnsToWords(*this, datesLocale_);  // the new words and dates, where a column is too narrow for them
-  Views().RefitNumbers();
+  FitColumnsToWords(*this);  // the new titles, where a column is too narrow for them
+  Views().RefitNumbers();  // and the figures in the new language's format, dates included
   Treemap().RefitFileTypeNumbers();
   SaveSettings();
   Treemap().FetchTypeNamesAnew();

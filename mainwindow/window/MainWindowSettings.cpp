@@ -79,7 +79,7 @@ void TfrmVeltrumMain::restoreWindowState() {
   // report (and later store) the sizes of that moment instead.
   const int treemapHeight = static_cast<toolkit::TVlPanel*>(panTreemap)->Height();
   const int sidePaneWidth = static_cast<toolkit::TVlPanel*>(panExt)->Width();
-  RestoreColumnLayout(*this, *settings_, datesLocale_);
+  RestoreColumnLayout(*this, *settings_);
   RestoreViewOptions(*this, *settings_, maxFilesLimits_, *viewOptions_);
   TWindowSettings& store = *settings_;
   store.WriteInteger(u"fontheight4", viewOptions_->TreeFontHeight);
@@ -99,7 +99,7 @@ void TfrmVeltrumMain::restoreWindowState() {
   if (layout() != nullptr) layout()->activate();
   SetSecondPane(spTreemap, treemapHeight);
   SetSecondPane(spExt, sidePaneWidth);
-  fit_->FitSidePaneTo(sidePaneWidth);
+  fit_->SidePane().FitTo(sidePaneWidth);
   spTreemap->setStretchFactor(1, 1);
   if (DisplayUnits->checkedAction() == nullptr) actDisplayDynamic->setChecked(true);
   for (TTreeGridView* grid : {vst, vstFiles, vstExt}) {

@@ -52,7 +52,7 @@ void TfrmVeltrumMain::onShowTreemapToggled() {
 
 void TfrmVeltrumMain::onShowFileTypesToggled() {
   panExt->setVisible(actShowFileTypes->isChecked());
-  fit_->FitSidePane();
+  fit_->SidePane().Fit();
   SaveSettings();
 }
 

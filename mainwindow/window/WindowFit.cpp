@@ -6,31 +6,23 @@
 #include <QPoint>
 #include <QScreen>
 #include <QSplitter>
-#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <array>
 
-#include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/scan/TargetComboBox.h"
 #include "mainwindow/shared/MainWindowControls.h"
 #include "mainwindow/shared/MainWindowRules.h"
 #include "mainwindow/shared/StartupValues.h"
 #include "mainwindow/shared/WindowSettings.h"
-#include "mainwindow/views/FolderTreeColumns.h"
-#include "platform/toolkit/StoredControls.h"
-#include "treegrid/GridColumns.h"
-#include "treegrid/GridHeader.h"
 
 namespace veltrum::mainwindow {
 
 TWindowFit::TWindowFit(QWidget& window, TTopPanelControls& topPanel, TTreePageControls& treePage,
                        TFilePageControls& filePage)
-    : window_(window), topPanel_(topPanel), treePage_(treePage), filePage_(filePage) {
-  QObject::connect(treePage_.spExt, &QSplitter::splitterMoved, &window_, [this] { KeepSidePaneWidth(); });
-}
+    : window_(window), topPanel_(topPanel), treePage_(treePage), filePage_(filePage), sidePane_(window, treePage) {}
 
 void TWindowFit::Resized() {
   if (Startup().CommandLineMode) return;
@@ -44,7 +36,7 @@ void TWindowFit::Resized() {
   // fixed widths adding up to the window's would hold it wider than itself, and each
   // resize would widen it again. The panels elide what does not fit.
   FitTopPanelTo(window_.width());
-  FitSidePane();
+  sidePane_.Fit();
   const std::array<int, 3> widths = FilesStatusWidths(window_.width(), kDesignedPixelsPerInch);
   for (std::size_t i = 0; i < widths.size(); ++i) filePage_.sbFilesPanels[i]->setMaximumWidth(std::max(0, widths[i]));
 }
@@ -55,64 +47,6 @@ void TWindowFit::FitTopPanelTo(int windowWidth) {
   QWidget& brand = *topPanel_.brandPanel;
   brand.setMaximumWidth(std::max(brand.minimumSizeHint().width(), BrandPanelWidth(windowWidth)));
   topPanel_.cbDrive->setMinimumWidth(TargetListMinimumWidth(windowWidth));
-}
-
-// The folder tree keeps its name and its first number columns (% of Parent and Size, as
-// far right as the user placed them): at narrow widths the file-type pane gives way,
-// and it takes back the width it was given, or the wider one its figures need, once
-// there is room again. The names count at the user's width: that the tree's fit
-// narrowed them for a narrow pane is no reason to narrow the pane further.
-void TWindowFit::FitSidePane() {
-  const QList<int> sizes = treePage_.spExt->sizes();
-  if (sizes.size() != 2 || !treePage_.panExt->isVisibleTo(&window_)) return;
-  const int total = sizes[0] + sizes[1];
-  if (total <= 0) return;
-  const TTreeGridView& tree = *treePage_.vst;
-  const int namesGiven = tree.UserColumnWidth(tree_column::Name) - tree.ColumnWidth(tree_column::Name);
-  int numbersRight = 0;
-  for (const int column : {tree_column::Percent, tree_column::Size}) {
-    int left = 0, right = 0;
-    tree.Header().Columns()[column].GetUnscrolledBounds(left, right);
-    if (tree.ColumnPosition(column) > tree.ColumnPosition(tree_column::Name)) right += namesGiven;
-    numbersRight = std::max(numbersRight, right);
-  }
-  // Room for a vertical scroll bar too, which a longer tree shows.
-  const int treeNeeds = numbersRight + 2 * tree.frameWidth() + tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  constexpr int kPaneMinimum = 120;
-  const int needed = SidePaneNeeded();
-  const int wanted = narrowedByUser_ ? sidePaneWidth_ : std::max(sidePaneWidth_, needed);
-  const int pane = SidePaneWidth(total, wanted, treeNeeds, kPaneMinimum);
-  // The width given is the one kept in the settings, not one the figures or the tree made.
-  static_cast<toolkit::TVlPanel*>(treePage_.panExt)->SetKeptWidth(pane != sidePaneWidth_ ? sidePaneWidth_ : 0);
-  if (pane != sizes[1]) treePage_.spExt->setSizes({total - pane, pane});
-}
-
-void TWindowFit::FitSidePaneTo(int width) {
-  sidePaneWidth_ = width;
-  FitSidePane();
-}
-
-void TWindowFit::FitSidePaneToTypes(int rowsWidth) {
-  typeRowsNeeded_ = rowsWidth;
-  FitSidePane();
-}
-
-// The table's rows with its frame and the panel's margins around them, and room for a
-// vertical scroll bar, which a longer table shows.
-int TWindowFit::SidePaneNeeded() const {
-  if (typeRowsNeeded_ <= 0) return 0;
-  const QWidget& table = *treePage_.vstExt;
-  return typeRowsNeeded_ + treePage_.panExt->width() - table.width() + 2 * treePage_.vstExt->frameWidth() +
-         table.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-}
-
-// The user moved the pane's edge: that is the width it keeps, also below its figures.
-void TWindowFit::KeepSidePaneWidth() {
-  const QList<int> sizes = treePage_.spExt->sizes();
-  if (sizes.size() != 2 || sizes[1] <= 0) return;
-  sidePaneWidth_ = sizes[1];
-  narrowedByUser_ = sidePaneWidth_ < SidePaneNeeded();
-  static_cast<toolkit::TVlPanel*>(treePage_.panExt)->SetKeptWidth(0);
 }
 
 void TWindowFit::RestoreSize(TWindowSettings& settings, const std::optional<QRect>& storedNormal) {

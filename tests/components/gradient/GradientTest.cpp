@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 
@@ -113,18 +114,33 @@ TEST(GradientLayoutTest, LoadedRestoresWhatTheAlignmentDoesNotDecide) {
   EXPECT_EQ(gradient.geometry(), QRect(0, 0, 30, 40)) << "size restored, alignment keeps the top";
 }
 
+// Every style drawn from white to blue, shown to a person; each starts with white at its
+// edge, and all but the filled one reach towards blue where their last band lies.
 TEST(GradientScreenshotTest, EveryStyle) {
-  const std::pair<TVlGradientStyle, const char*> styles[] = {
-      {TVlGradientStyle::grFilled, "filled"},         {TVlGradientStyle::grEllipse, "ellipse"},
-      {TVlGradientStyle::grHorizontal, "horizontal"}, {TVlGradientStyle::grVertical, "vertical"},
-      {TVlGradientStyle::grPyramid, "pyramid"},       {TVlGradientStyle::grMount, "mount"}};
-  for (const auto& [style, name] : styles) {
+  const TColor start = RGB(255, 255, 255), end = RGB(40, 90, 200);
+  const struct {
+    TVlGradientStyle style;
+    const char* name;
+    QPoint last;  // where the band nearest the end colour shows
+  } styles[] = {{TVlGradientStyle::grFilled, "filled", {80, 30}},
+                {TVlGradientStyle::grEllipse, "ellipse", {80, 30}},
+                {TVlGradientStyle::grHorizontal, "horizontal", {159, 30}},
+                {TVlGradientStyle::grVertical, "vertical", {80, 59}},
+                {TVlGradientStyle::grPyramid, "pyramid", {80, 30}},
+                {TVlGradientStyle::grMount, "mount", {80, 30}}};
+  for (const auto& c : styles) {
+    SCOPED_TRACE(c.name);
     TVlGradient gradient;
-    gradient.SetStyle(style);
-    gradient.SetStartColor(RGB(255, 255, 255));
-    gradient.SetEndColor(RGB(40, 90, 200));
+    gradient.SetStyle(c.style);
+    gradient.SetStartColor(start);
+    gradient.SetEndColor(end);
     gradient.resize(160, 60);
-    testing::SaveScreenshot(gradient, QStringLiteral("gradient-") + name);
+    const QImage shot = testing::SaveScreenshot(gradient, QStringLiteral("gradient-") + c.name);
+    ASSERT_EQ(shot.size(), QSize(160, 60));
+    EXPECT_EQ(shot.pixel(0, 0), Pixel(start));
+    const QRgb last = shot.pixel(c.last);
+    EXPECT_EQ(testing::ColourDistance(last, Pixel(end)) < testing::ColourDistance(last, Pixel(start)), c.style != TVlGradientStyle::grFilled)
+        << QColor(last).name().toStdString();
   }
 }
 

@@ -106,6 +106,7 @@ TEST_F(ColorListFixture, IntegralHeightShowsWholeItemsOnly) {
   }
 }
 
+// A palette shown to a person: every colour in its swatch, the chosen row highlighted.
 TEST(ColorListScreenshotTest, Palette) {
   TcpColorList list;
   list.addItems({"1", "2", "3", "4"});
@@ -118,12 +119,25 @@ TEST(ColorListScreenshotTest, Palette) {
   list.SetItemHeight(36);
   list.resize(140, 200);
   list.setCurrentRow(1);
-  testing::SaveScreenshot(list, "color-list");
-  // Texts without colours draw nothing at all.
+  const QImage shot = testing::SaveScreenshot(list, "color-list");
+  ASSERT_EQ(shot.size(), list.size());
+  const auto shows = [&shot](QRgb colour) {
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) {
+        if (shot.pixel(x, y) == colour) return true;
+      }
+    }
+    return false;
+  };
+  for (const auto& [name, value] : colours) EXPECT_TRUE(shows(toolkit::ToQColor(value).rgb())) << name;
+  EXPECT_TRUE(shows(list.palette().color(QPalette::Highlight).rgb())) << "the chosen row";
+  // Texts without colours draw nothing at all: the rows are the list's background alone.
   TcpColorList empty;
   empty.addItems({"1", "2"});
   empty.resize(80, 80);
-  testing::SaveScreenshot(empty, "color-list-no-colours");
+  const QImage bare = testing::SaveScreenshot(empty, "color-list-no-colours");
+  const QRect rows = empty.viewport()->geometry();
+  EXPECT_FALSE(veltrum::testing::IsDrawn(bare.copy(rows), rows.size()));
 }
 
 }  // namespace

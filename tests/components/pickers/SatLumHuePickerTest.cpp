@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include <algorithm>
+
 #include "components/VlFixedEditPopUp.h"
 #include "components/pickers/SatLumHuePicker.h"
 #include "tests/components/support/Screenshot.h"
@@ -224,12 +226,28 @@ TEST(ParentBackgroundTest, ThePickersShowWhatTheirParentPaints) {
   }
 }
 
+// The picker as the colour dialog shows it, for a person: the square of the chosen hue
+// holds the chosen colour, and the bar beside it every hue from red down.
 TEST(CombinedScreenshotTest, DialogPicker) {
   TSatLumHuePicker picker;
   picker.resize(291, 472);
   picker.SetSelectedColor(RGB(40, 120, 200));
   picker.SetSelectedColor(RGB(40, 120, 200));
-  testing::SaveScreenshot(picker, "satlum-hue-picker");
+  const QImage shot = testing::SaveScreenshot(picker, "satlum-hue-picker");
+  ASSERT_EQ(shot.size(), QSize(291, 472));
+  const auto nearest = [&shot](const QRect& area, QRgb colour) {
+    int best = 3 * 255;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        best = std::min(best, testing::ColourDistance(shot.pixel(x, y), colour));
+      }
+    }
+    return best;
+  };
+  EXPECT_LE(nearest(picker.SquarePicker()->geometry(), qRgb(40, 120, 200)), 6) << "the chosen colour in the square";
+  const QRect bar = picker.HuePicker()->geometry();
+  for (const QRgb hue : {qRgb(255, 0, 0), qRgb(255, 255, 0), qRgb(0, 255, 0), qRgb(0, 255, 255), qRgb(0, 0, 255)})
+    EXPECT_LE(nearest(bar, hue), 12) << QColor(hue).name().toStdString() << " in the bar";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <vector>
+
 #include "components/pickers/SatLumPicker.h"
 #include "tests/components/support/Screenshot.h"
 
@@ -107,18 +109,26 @@ TEST(SquareSizeTest, TinySquaresNeverDivideByZero) {
   }
 }
 
+// Each marker style over the same square, shown to a person: the square of 255 by 255,
+// and each marker drawn its own way.
 TEST(SquareScreenshotTest, EveryMarker) {
   const std::pair<TMarkerStyle, const char*> styles[] = {{TMarkerStyle::msCircle, "circle"},
                                                          {TMarkerStyle::msSquare, "square"},
                                                          {TMarkerStyle::msCross, "cross"},
                                                          {TMarkerStyle::msCrossCirc, "crossed-circle"}};
+  std::vector<QImage> shots;
   for (const auto& [style, name] : styles) {
     TSatLumPicker square;
     square.SetHue(210);
     square.SetSaturation(170);
     square.SetLuminance(200);
     square.SetMarkerStyle(style);
-    testing::SaveScreenshot(square, QStringLiteral("satlum-") + name);
+    shots.push_back(testing::SaveScreenshot(square, QStringLiteral("satlum-") + name));
+    EXPECT_TRUE(veltrum::testing::IsDrawn(shots.back(), QSize(255, 255))) << name;
+  }
+  for (std::size_t a = 0; a < shots.size(); ++a) {
+    for (std::size_t b = a + 1; b < shots.size(); ++b)
+      EXPECT_NE(shots[a], shots[b]) << styles[a].second << " and " << styles[b].second << " look the same";
   }
 }
 

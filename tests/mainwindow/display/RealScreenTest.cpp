@@ -318,18 +318,25 @@ void ExpectStatusReadWhole(TScreenSession& s) {
 
 // ---- The views' small truths, German, the file-type table ------------------------------
 
-// Every column of the file-type table lies inside the part of its pane that shows rows.
-void ExpectTypeColumnsInView(TScreenSession& s) {
-  const QJsonObject types = s.Ask(QStringLiteral("widget vstExt"));
-  const QJsonArray v = types[QStringLiteral("viewport")].toArray();
+// Every column of a view lies inside the part of its pane that shows rows.
+void ExpectColumnsInView(TScreenSession& s, const QString& view) {
+  const QJsonObject shown = s.Ask(QStringLiteral("widget ") + view);
+  const QJsonArray v = shown[QStringLiteral("viewport")].toArray();
   ASSERT_EQ(v.size(), 4);
   const QRect viewport(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
-  const QJsonArray header = types[QStringLiteral("header")].toArray();
+  const QJsonArray header = shown[QStringLiteral("header")].toArray();
+  const QJsonArray titles = shown[QStringLiteral("titles")].toArray();
   for (qsizetype column = 0; column < header.size(); ++column) {
     const QJsonArray r = header[column].toArray();
-    EXPECT_LE(r[0].toInt() + r[2].toInt(), viewport.right() + 1) << "column " << column << " reaches out of view";
+    if (r[2].toInt() == 0) continue;  // hidden
+    const std::string title = titles[column][QStringLiteral("text")].toString().toStdString();
+    EXPECT_GE(r[0].toInt(), viewport.left()) << view.toStdString() << ": " << title << " starts out of view";
+    EXPECT_LE(r[0].toInt() + r[2].toInt(), viewport.right() + 1)
+        << view.toStdString() << ": " << title << " reaches out of view";
   }
 }
+
+void ExpectTypeColumnsInView(TScreenSession& s) { ExpectColumnsInView(s, QStringLiteral("vstExt")); }
 
 // A status bar's panel as the window shows it.
 QString Panel(TScreenSession& s, const QString& bar, int panel) {
@@ -503,9 +510,10 @@ QString StoredKey(TScreenSession& s, const QString& key) {
   return line.match(QString::fromUtf8(file.readAll())).captured(1).trimmed();
 }
 
-// The panes as stored: the file-type pane 488 pixels wide, the map 224 high.
+// The panes as stored: the map 224 high, the file-type pane at its designed 488 pixels or
+// narrower, where it gives the tree room for its columns.
 void ExpectStoredPaneSizes(TScreenSession& s) {
-  EXPECT_NEAR(s.WidgetRect(QStringLiteral("panExt")).width(), 488, 2);
+  EXPECT_LE(s.WidgetRect(QStringLiteral("panExt")).width(), 490);
   EXPECT_NEAR(s.WidgetRect(QStringLiteral("panTreemap")).height(), 224, 2);
   // The tree keeps its columns beside the pane: Files (column 3) is still in view.
   EXPECT_LE(HeaderCell(s, QStringLiteral("vst"), 3).right(), s.WidgetRect(QStringLiteral("vst")).right());
@@ -772,6 +780,18 @@ void AddMegabyteFolders(TScreenSession& s) {
   }
 }
 
+// Opens mb and mb/f1 below it, in the tree, as a person does: a click on the row, then
+// Right.
+void OpenTwoLevelsDown(TScreenSession& s) {
+  for (const char* folder : {"/mb", "/mb/f1"}) {
+    const QString path = s.Data() + QLatin1String(folder);
+    s.WaitFor([&] { return !RowRect(s, path).isNull(); });
+    ClickRow(s, path);
+    s.Key(QStringLiteral("Right"));
+  }
+  s.WaitFor([&] { return !RowRect(s, s.Data() + QStringLiteral("/mb/f1/part1.bin")).isNull(); });
+}
+
 // Opening a folder and one below it shows rows whose figures are wider than any the tree
 // showed: they are whole, at the designed size and maximized, sorted another way too.
 TCase OpenedFoldersShowWholeFigures(std::string name, QString settings) {
@@ -782,13 +802,7 @@ TCase OpenedFoldersShowWholeFigures(std::string name, QString settings) {
             AddMegabyteFolders(s);
             return ScanData(s);
           },
-          {{"opened two levels down",
-            [](TScreenSession& s) {
-              ClickRow(s, s.Data() + QStringLiteral("/mb"));
-              s.Key(QStringLiteral("Right Down Right"));
-              s.WaitFor([&] { return !RowRect(s, s.Data() + QStringLiteral("/mb/f1/part1.bin")).isNull(); });
-            },
-            ExpectFiguresWholeInView},
+          {{"opened two levels down", OpenTwoLevelsDown, ExpectFiguresWholeInView},
            {"sorted by name", [](TScreenSession& s) { s.Click(HeaderCell(s, QStringLiteral("vst"), 0).center()); },
             ExpectFiguresWholeInView},
            {"maximized", MaximizeWindow, ExpectFiguresWholeInView},
@@ -799,6 +813,42 @@ TCase OpenedFoldersShowWholeFigures(std::string name, QString settings) {
               s.WaitFor([&] { return !RowRect(s, s.Data() + QStringLiteral("/mb/f2/part1.bin")).isNull(); });
             },
             ExpectFiguresWholeInView}}};
+}
+
+// At the size the window is designed for, the folder tree shows every column beside the
+// file-type pane from the first load, its dates whole, and maximized too. Opened two
+// levels down (whose names keep their indentation beside their share) and in kilobytes
+// and bytes, whose figures need more room than the window has, the tree scrolls sideways
+// and still shows every figure in view whole: none cut or marked at the pane's edge, a
+// date included. `settings` picks the language.
+TCase DefaultLayoutShowsEveryColumn(std::string name, QString settings) {
+  const auto everyColumn = [](TScreenSession& s) {
+    ExpectColumnsInView(s, QStringLiteral("vst"));
+    ExpectFiguresWhole(s);
+  };
+  return {std::move(name),
+          [settings](TScreenSession& s) {
+            ShareShippedLanguages(s);
+            WriteSettings(s, settings);
+            AddMegabyteFolders(s);
+            // Written, not sparse: the allocated sizes are figures as wide as the sizes.
+            for (int i = 1; i <= 3; ++i) {
+              QFile file(s.Data() + QStringLiteral("/mb/f1/part%1.bin").arg(i));
+              EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+              file.write(QByteArray(1'024'922, 'x'));
+            }
+            return ScanData(s);
+          },
+          {{"scanned",
+            {},
+            [everyColumn](TScreenSession& s) {
+              EXPECT_EQ(ClientRect(s).size(), QSize(1264, 741));
+              everyColumn(s);
+            }},
+           {"opened two levels down", OpenTwoLevelsDown, ExpectFiguresWhole},
+           {"kilobytes", [](TScreenSession& s) { ChooseUnit(s, "actDisplayKB"); }, ExpectFiguresWhole},
+           {"bytes", [](TScreenSession& s) { ChooseUnit(s, "actDisplayBytes"); }, ExpectFiguresWhole},
+           {"maximized", MaximizeWindow, everyColumn}}};
 }
 
 // A listing as the export writes it, made from its files: a folder's row states the size,
@@ -1228,6 +1278,8 @@ std::vector<TCase> Cases() {
       FiguresFitTheirPanes("FiguresFitTheirPanesInGerman", QStringLiteral("language=de\n")),
       OpenedFoldersShowWholeFigures("OpenedFoldersShowWholeFigures", QString()),
       OpenedFoldersShowWholeFigures("OpenedFoldersShowWholeFiguresInGerman", QStringLiteral("language=de\n")),
+      DefaultLayoutShowsEveryColumn("DefaultLayoutShowsEveryColumn", QString()),
+      DefaultLayoutShowsEveryColumn("DefaultLayoutShowsEveryColumnInGerman", QStringLiteral("language=de\n")),
       UsrListingReadable("UsrListingReadable", kEnglish, false),
       UsrListingReadable("UsrListingReadableInGerman", kGerman, false),
       UsrListingReadable("CancelledUsrListingReadable", kEnglish, true),
@@ -1525,6 +1577,34 @@ std::vector<TCase> Cases() {
          },
          ExpectTypeColumnsInView}}},
 
+      // A file-type pane the user narrowed below its figures keeps that width over a
+      // restart, as the rest of the layout does.
+      {"NarrowedTypePaneKeptOverARestart",
+       [](TScreenSession& s) {
+         AddHugeSparseFile(s);
+         return ScanData(s);
+       },
+       {{"bytes", [](TScreenSession& s) { ChooseUnit(s, "actDisplayBytes"); },
+         [](TScreenSession& s) {
+           EXPECT_GT(s.WidgetRect(QStringLiteral("panExt")).width(), 488) << "the pane did not widen for its figures";
+         }},
+        {"narrowed", [remembered](TScreenSession& s) {
+           const QRect pane = s.WidgetRect(QStringLiteral("panExt"));
+           const QPoint edge(pane.left() - 3, pane.center().y());
+           s.Drag(edge, edge + QPoint(pane.width() - 326, 0));
+           *remembered = s.WidgetRect(QStringLiteral("panExt"));
+         },
+         [remembered](TScreenSession&) { EXPECT_NEAR(remembered->width(), 326, 3) << "the pane's edge did not move"; }},
+        {"restarted", [remembered](TScreenSession& s) {
+           ASSERT_TRUE(s.Quit());
+           EXPECT_EQ(StoredKey(s, QStringLiteral("panExt_Width")), QString::number(remembered->width()));
+           ASSERT_TRUE(s.Start({s.Data()})) << s.Error().toStdString();
+         },
+         [remembered](TScreenSession& s) {
+           EXPECT_TRUE(State(s)[QStringLiteral("loaded")].toBool());
+           EXPECT_EQ(s.WidgetRect(QStringLiteral("panExt")).width(), remembered->width()) << "the pane widened again";
+         }}}},
+
       // The path under the pointer belongs to the results it was read from: a new scan,
       // started from the keyboard with the pointer resting on the tree, takes it away.
       {"PointedPathGoesWithTheResults", ScanData,
@@ -1656,7 +1736,7 @@ std::vector<TCase> Cases() {
          [](TScreenSession& s) { EXPECT_EQ(s.WidgetRect(QStringLiteral("panExt")).width(), 600); }}}},
 
       // The pane sizes a restart restores are the ones stored, and the next close stores
-      // them again as they were.
+      // them again as they were, not the width the tree made the pane give it.
       {"StoredPaneSizesComeBack",
        [](TScreenSession& s) {
          WriteSettings(s, QStringLiteral("panTreemap_Height=224\npanExt_Width=488\n"));

@@ -59,6 +59,7 @@
 #include "mainwindow/views/ViewRows.h"
 #include "storage/VlAppIniStorage.h"
 #include "tests/support/FinishedScanTestAccess.h"
+#include "tests/support/Shots.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -823,16 +824,22 @@ TEST_F(WindowScanTest, DeviceEntryScansTheDeviceAndShowsItsCapacity) {
   SaveShot(window_->grab().toImage(), "device-scan.png");
 }
 
+// A scanned folder in the light and the dark theme, shown to a person: the whole window
+// drawn each time, the dark one darker.
 TEST_F(WindowScanTest, Screenshots) {
   test::MakeFixtureTree(Tree(), 60);
   window_->resize(1100, 700);
   window_->show();
   ScanFolderEntry(Tree());
-  SaveShot(window_->grab().toImage(), "scan-light.png");
+  const QImage light = window_->grab().toImage();
+  SaveShot(light, "scan-light.png");
   window_->SetupVeltrumTheme(2);
   QCoreApplication::processEvents();
-  SaveShot(window_->grab().toImage(), "scan-dark.png");
+  const QImage dark = window_->grab().toImage();
+  SaveShot(dark, "scan-dark.png");
   window_->SetupVeltrumTheme(1);
+  for (const QImage* shot : {&light, &dark}) EXPECT_TRUE(veltrum::testing::IsDrawn(*shot, window_->size()));
+  EXPECT_TRUE(veltrum::testing::IsDarkTheme(dark, light));
 }
 
 }  // namespace

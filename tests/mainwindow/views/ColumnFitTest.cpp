@@ -1,4 +1,4 @@
-// How a view's columns share its pane: numbers widen to their widest text, taking room
+// How a view's columns share its pane: figures widen to their widest text, taking room
 // from the pane, then from columns wider than their texts, then from the names, which
 // keep a fifth of the pane and the indentation of the deepest row shown; a view that
 // keeps every column in its pane narrows its widest numbers last of all.
@@ -54,8 +54,10 @@ TEST(ColumnFit, ColumnsShareThePane) {
       {"a view that scrolls: the names give way only as far as brings in the column the edge cuts",
        {Names(227, 100), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40)}, Scrolls(400),
        {220, 60, 60, 60, 60}},
-      {"a view that scrolls: the names keep their width where giving way brings no column in",
-       {Names(160, 153), Number(90, 65, 40), Text(154, 154, 60)}, Scrolls(200), {160, 65, 154}},
+      {"a view that scrolls: where giving way brings no column in, the names take the part of a number the edge cuts",
+       {Names(160, 153), Number(90, 65, 40), Text(154, 154, 60)}, Scrolls(200), {200, 65, 154}},
+      {"a view that scrolls: the names keep their width beside words the edge cuts, which show elided",
+       {Names(160, 153), Number(90, 65, 40), Text(154, 154, 60)}, Scrolls(260), {160, 65, 154}},
       {"a view that scrolls: columns left of the names do not make them give way",
        {Number(90, 65, 40), Names(227, 153), Text(154, 154, 60)}, Scrolls(60, 1), {65, 227, 154}},
       {"a user's wider column keeps its width while the pane has room, a hidden one stays hidden",
@@ -110,7 +112,7 @@ TEST(ColumnFit, ThePaneNeededShowsEveryFigureWhole) {
       if (widths[static_cast<std::size_t>(c.names)] < std::max(names.Least, names.Content + pane / kNamesShareDivisor))
         return false;
       for (std::size_t i = 0; i < c.columns.size(); ++i) {
-        if (c.columns[i].Number && widths[i] < c.columns[i].Content) return false;
+        if (c.columns[i].Figure && widths[i] < c.columns[i].Content) return false;
       }
       return true;
     };

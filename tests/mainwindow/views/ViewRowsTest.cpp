@@ -246,5 +246,20 @@ TEST_F(ViewRows, ANumberIsWholeOrMarkedNeverCut) {
   EXPECT_TRUE(ElidedCellText(metrics, name, metrics.horizontalAdvance(name) / 2, false).startsWith(QStringLiteral("sh")));
 }
 
+// Words shortened behind an ellipsis fit their cell whole, the ellipsis too, at every
+// width: none is drawn a pixel past it, where the cell would cut it off.
+TEST_F(ViewRows, ElidedWordsFitTheirWidth) {
+  QFont font;
+  font.setPixelSize(12);
+  const QFontMetrics metrics(font);
+  for (const QString& words : {QStringLiteral("Einfaches Textdokument"), QStringLiteral("plain text document"),
+                               QStringLiteral("Markdown-Dokument")}) {
+    for (int width = 0; width <= metrics.horizontalAdvance(words); ++width) {
+      const QString shown = ElidedCellText(metrics, words, width, false);
+      EXPECT_LE(metrics.horizontalAdvance(shown), width) << shown.toStdString();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace veltrum::mainwindow

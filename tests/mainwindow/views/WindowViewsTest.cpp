@@ -16,6 +16,9 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "../scan/ScanFixture.h"
 #include "../window/WindowFixture.h"
@@ -27,6 +30,7 @@
 #include "mainwindow/views/FileListState.h"
 #include "mainwindow/views/ResultViews.h"
 #include "mainwindow/views/TreeLoading.h"
+#include "tests/support/Shots.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -229,6 +233,8 @@ TEST_F(WindowViews, ALetterTypedInTheListMovesToTheSearchBox) {
   EXPECT_EQ(QApplication::focusWidget(), window_->edFileSearch);
 }
 
+// The folder tree, the file list and the search box in the light and the dark theme, and
+// the tree with large icons, shown to a person: each drawn whole, the dark ones darker.
 TEST_F(WindowViews, Screenshots) {
   window_->show();
   const grid::PGridNode docs = TreeNode("docs");
@@ -236,30 +242,39 @@ TEST_F(WindowViews, Screenshots) {
   Tree().SetExpanded(TreeNode("docs")->FirstChild, true);
   Tree().SetSelected(TreeNode("media"), true);
   Tree().SetFocusedNode(TreeNode("media"));
+  // Each view's picture, light then dark.
+  std::map<std::string, std::vector<QImage>> shots;
+  const auto take = [&shots](QWidget& widget, const std::string& view, const std::string& theme) {
+    const QImage shot = widget.grab().toImage();
+    EXPECT_TRUE(veltrum::testing::IsDrawn(shot, widget.size())) << view << ", " << theme;
+    SaveShot(shot, "views-" + view + "-" + theme + ".png");
+    shots[view].push_back(shot);
+  };
   for (const bool dark : {false, true}) {
     window_->SetupVeltrumTheme(dark ? 2 : 1);
     window_->pageTabs->setCurrentWidget(window_->tsTree);
     Tree().setFocus();
     QApplication::processEvents();
     const std::string theme = dark ? "dark" : "light";
-    SaveShot(Tree().grab().toImage(), "views-folder-tree-" + theme + ".png");
+    take(Tree(), "folder-tree", theme);
     ShowFilesPage();
     Search("*.txt|movie");
     Files().SetSelected(Files().GetFirstChildNoInit(Files().RootNode()), true);
     Files().setFocus();
     QApplication::processEvents();
-    SaveShot(window_->tsFiles->grab().toImage(), "views-file-list-" + theme + ".png");
+    take(*window_->tsFiles, "file-list", theme);
     window_->edFileSearch->setText(QStringLiteral("s>10M \"a>b\" s> 1K *.log namelen>8"));
     window_->edFileSearch->setFocus();
     QApplication::processEvents();
-    SaveShot(window_->panSearch->grab().toImage(), "views-search-box-" + theme + ".png");
+    take(*window_->panSearch, "search-box", theme);
   }
+  for (const auto& [view, pair] : shots) EXPECT_TRUE(veltrum::testing::IsDarkTheme(pair[1], pair[0])) << view;
   window_->SetupVeltrumTheme(1);
   // Rows above 21 pixels take the large pictures, stretched to the row.
   window_->pageTabs->setCurrentWidget(window_->tsTree);
   Tree().SetRowHeight(30);
   QApplication::processEvents();
-  SaveShot(Tree().grab().toImage(), "views-folder-tree-large-icons.png");
+  take(Tree(), "folder-tree", "large-icons");
 }
 
 }  // namespace

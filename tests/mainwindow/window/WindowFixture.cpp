@@ -1,6 +1,5 @@
 #include "WindowFixture.h"
 
-#include <QFile>
 #include <QImage>
 #include <QLayout>
 #include <QPushButton>
@@ -138,9 +137,7 @@ std::string WindowTest::ReadIni() const {
 }
 
 std::string WindowTest::SaveShot(const QImage& image, const std::string& name) {
-  const QString path = veltrum::testing::SaveTestShot(image, QString::fromStdString(name));
-  EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
-  return path.toStdString();
+  return veltrum::testing::SaveTestShot(image, QString::fromStdString(name)).toStdString();
 }
 
 }  // namespace veltrum::mainwindow::test

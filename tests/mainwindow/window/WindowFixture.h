@@ -63,7 +63,7 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<TfrmVeltrumMain> MakeWindow();
   void WriteIni(const std::string& text) const;
   std::string ReadIni() const;  // empty while the window wrote no settings file
-  // Saves a PNG into the build folder's shots folder; returns its path.
+  // Saves a PNG into the build folder's shots folder, failing the test when it cannot; returns its path.
   static std::string SaveShot(const QImage& image, const std::string& name);
 
   // Installs seams_ (after a test changed it).

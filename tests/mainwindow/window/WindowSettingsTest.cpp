@@ -31,7 +31,6 @@
 #include <vector>
 
 #include "WindowFixture.h"
-#include "mainwindow/formatting/RecordText.h"
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/gridview/ViewHeader.h"
 #include "mainwindow/shared/StartupValues.h"
@@ -257,20 +256,17 @@ TEST_F(WindowSettings, ViewColumnsStartAsDesigned) {
       EXPECT_EQ(view.ColumnText(i), QString::fromUtf8(expected.title));
       EXPECT_EQ(view.ColumnPosition(i), expected.position);
       // The designed width, grown where the views' font needs more for the title (in the
-      // header, beside the sort glyph) or, in a date column, for a whole date and time,
-      // seconds included. The file types' name takes the width the others leave.
+      // header, beside the sort glyph); the dates widen to those the rows show. The file
+      // types' name takes the width the others leave.
       const QFont font = window->lblFontSize->font();
-      const QString date = formatting::FormatRecordDate(46384.999);
-      const bool dates = view.ColumnText(i) == QStringLiteral("Modified");
       if (&view == window->vstExt && i == ext_column::TypeName) {
         EXPECT_EQ(view.Header().Columns().TotalWidth(), view.viewport()->width());
       } else {
         EXPECT_EQ(view.ColumnWidth(i),
                   std::max({expected.width, *expected.title ? ColumnWidthFor(view, font, view.ColumnText(i)) : 0,
-                            *expected.title ? TitleWidthFor(view, i) : 0, dates ? ColumnWidthFor(view, font, date) : 0}));
+                            *expected.title ? TitleWidthFor(view, i) : 0}));
       }
-      EXPECT_GT(view.ColumnWidth(i), QFontMetrics(font).horizontalAdvance(dates ? date : view.ColumnText(i)) +
-                                         2 * view.TextMargin());
+      EXPECT_GT(view.ColumnWidth(i), QFontMetrics(font).horizontalAdvance(view.ColumnText(i)) + 2 * view.TextMargin());
       EXPECT_EQ(column.Alignment(), expected.alignment);
       EXPECT_EQ(column.MinWidth(), expected.minWidth);
     }

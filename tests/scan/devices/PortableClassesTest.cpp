@@ -1,14 +1,18 @@
 // The device classes over a memory device and a folder device; the libmtp manager
-// without hardware. Real MTP devices cannot be attached here: the wrapper's logic is
+// over an empty bus. Real MTP devices cannot be attached here: the wrapper's logic is
 // tested over the fakes, and the libmtp adapter only for an empty bus.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "platform/FolderPortableDevices.h"
 #include "scan/Portable.h"
 #include "tests/scan/devices/MemoryDevices.h"
 #include "tests/scan/dirscan/TestTree.h"
+#include "tests/support/TestMount.h"
 
 namespace veltrum::scan {
 namespace {
@@ -215,16 +219,19 @@ TEST(FolderDevice, ReadsWritesAndMakesFolders) {
   EXPECT_EQ(backend->OpenSessions(), 0);
 }
 
-// No MTP device is attached to a test machine: the libmtp manager must list none and
-// claim nothing. Where the USB bus cannot be read at all, listing raises the platform's
-// error rather than crashing.
+// The libmtp manager over an empty bus lists no device and claims nothing. The bus is
+// made empty here, whatever the machine has attached: the folders USB devices are found
+// through are hidden behind empty ones in the test's own mount namespace, so libmtp must
+// load, list and find none; a failed listing fails the test.
 TEST(MtpManager, AnEmptyBusListsNoDevice) {
-  TDeviceManager manager;
-  try {
-    EXPECT_EQ(manager.DeviceCount(), 0);
-  } catch (const platform::PortableDeviceError& e) {
-    SUCCEED() << e.what();
+  std::vector<std::unique_ptr<veltrum::testing::TestMount>> hidden;
+  for (const char* folder : {"/sys/bus", "/sys/class", "/dev/bus"}) {
+    if (!std::filesystem::is_directory(folder)) continue;  // a machine without it has nothing there to hide
+    hidden.push_back(std::make_unique<veltrum::testing::TestMount>(folder));
+    if (!hidden.back()->Error().empty()) GTEST_SKIP() << hidden.back()->Error();
   }
+  TDeviceManager manager;
+  EXPECT_EQ(manager.DeviceCount(), 0);
 }
 
 }  // namespace

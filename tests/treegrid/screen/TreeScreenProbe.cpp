@@ -34,7 +34,7 @@
 #include "tests/treegrid/view/ProgramTrees.h"
 
 #include "platform/toolkit/Color.h"
-#include "tests/support/Shots.h"
+#include "tests/support/ShotFile.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -166,11 +166,15 @@ bool StripShowsColumnColours(FrameTree& tree, const QImage& frame) {
 
 void Say(const char* name, int value) { std::printf("%s %d\n", name, value); }
 
-// Keeps the first, the middle and the last frame for a person to look at.
+// Keeps the first, the middle and the last frame for a person to look at; a frame that
+// cannot be kept is said on standard error.
 void SaveFrames(const std::vector<QImage>& frames, const std::string& scenario) {
   if (frames.empty()) return;
-  for (const std::size_t index : {std::size_t{0}, frames.size() / 2, frames.size() - 1})
-    veltrum::testing::SaveTestShot(frames[index], QString::fromStdString(scenario + "-step-" + std::to_string(index) + ".png"));
+  for (const std::size_t index : {std::size_t{0}, frames.size() / 2, frames.size() - 1}) {
+    const std::string name = scenario + "-step-" + std::to_string(index) + ".png";
+    const auto shot = veltrum::testing::SaveShotFile(frames[index], QString::fromStdString(name));
+    if (!shot.Failed.isEmpty()) std::fprintf(stderr, "cannot save %s into %s\n", name.c_str(), qPrintable(shot.Failed));
+  }
 }
 
 // A tree dragged with the toolkit's own drag: while Qt's drag runs, the events of a drag

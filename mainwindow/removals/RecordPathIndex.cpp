@@ -1,4 +1,4 @@
-#include "mainwindow/results/RecordPathIndex.h"
+#include "mainwindow/removals/RecordPathIndex.h"
 
 #include "platform/PathParts.h"
 #include "scan/FinishedScan.h"
