@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -135,6 +136,10 @@ class TCustomDropTarget : public TDragDropComponent {
   TDropTargetEvent OnGetDropEffect, OnEnter, OnDragOver, OnDrop;
   TDropTargetScrollEvent OnScroll;
   std::function<void()> OnLeave, OnStartAsyncTransfer, OnEndAsyncTransfer;
+  // A drop whose transfer thread could not start (a limit on threads or memory) is
+  // refused like one whose data could not be had; this says why, on the UI thread, while
+  // the drop is still under way.
+  std::function<void(const std::string& reason)> OnTransferThreadNotStarted;
 
   // Seams: the millisecond tick count of the speed test and the cursor position.
   std::function<std::uint32_t()> TickCount;

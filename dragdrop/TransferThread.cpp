@@ -9,6 +9,11 @@
 
 #include <QMetaObject>
 
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "platform/DebugLog.h"
 #include "platform/Threads.h"
 
 namespace veltrum::dragdrop {
@@ -25,18 +30,30 @@ bool TCustomDropTarget::FetchDropData(std::uint32_t effect) {
 }
 
 bool TCustomDropTarget::StartAsyncTransfer(std::uint32_t effect, const std::shared_ptr<IAsyncOperation>& async) {
+  std::optional<std::string> notStarted;
   try {
     if (OnStartAsyncTransfer) OnStartAsyncTransfer();
     WaitForTransfer();  // a previous worker has finished its body by now
     isAsync_ = true;
-    transferThread_ = platform::StartThread(&TCustomDropTarget::RunTransfer, this, dataObject_, async, effect);
-    return true;
+    try {
+      transferThread_ = platform::StartThread(&TCustomDropTarget::RunTransfer, this, dataObject_, async, effect);
+      return true;
+    } catch (const std::system_error& error) {
+      notStarted = error.what();
+    }
+  } catch (const std::exception& error) {
+    platform::DebugLog(std::string("Drop target: the transfer did not start: ") + error.what());
   } catch (...) {
-    // Without a worker nothing would ever end the transfer, so the flag goes back too.
-    isAsync_ = false;
-    async->EndOperation(E_UNEXPECTED, DROPEFFECT_NONE);
-    return false;
+    platform::DebugLog("Drop target: the transfer did not start");
   }
+  // Without a worker nothing would ever end the transfer, so the flag goes back too.
+  isAsync_ = false;
+  async->EndOperation(E_UNEXPECTED, DROPEFFECT_NONE);
+  if (notStarted) {
+    platform::DebugLog("Drop target: the transfer's thread could not start: " + *notStarted);
+    if (OnTransferThreadNotStarted) OnTransferThreadNotStarted(*notStarted);
+  }
+  return false;
 }
 
 void TCustomDropTarget::RunTransfer(IDataObjectPtr dataObject, std::shared_ptr<IAsyncOperation> async,

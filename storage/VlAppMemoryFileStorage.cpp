@@ -294,8 +294,7 @@ void TVlCustomAppMemoryFileStorage::Synchronize(const std::function<void()>& pro
   if (!proc) return;
   const std::u16string fullName = u"TVlCustomAppStorage.Synchronize:" + std::u16string(name);
   const std::u16string file = u"\"" + std::u16string(name) + u"\"";
-  const TBoundedLock lock(FromAscii(Base64EncodePlain(ToUtf8(fullName))), u"Settings store: the lock of " + file,
-                          FLockHeldPastBound);
+  const TBoundedLock lock(FromAscii(Base64EncodePlain(ToUtf8(fullName))), u"Settings store: the lock of " + file);
   if (lock.NewlyWithout()) {
     TellNotice(lock.TimedOut()
                    ? platform::Counted("Another process has held the lock of the settings %2 for %1 second: they "

@@ -107,7 +107,6 @@ class TVlCustomAppMemoryFileStorage : public TVlCustomAppStorage {
   TFileLocation FLocation = flExeFile;
   TVlAppStorageGetFileNameEvent FOnGetFileName;
   TVlAppStorageNoticeEvent FOnNotice;
-  bool FLockHeldPastBound = false;  // the last wait for the lock ended at its bound
   bool FPhysicalReadOnly = false;
   bool FFileLoaded = false;
   bool FUnreadable = false;           // the current file could not be read: never written

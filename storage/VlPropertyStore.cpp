@@ -36,10 +36,10 @@ TDateTime Now() { return detail::ToDayCount(QDateTime::currentDateTime()); }
 // Runs an operation under the named lock of this user's processes, or directly without
 // one. Past the lock's bound it runs all the same, and the debug log says so.
 template <class Operation>
-void UnderLock(bool synchronize, const std::u16string& lockName, bool& pastBound, Operation&& operation) {
+void UnderLock(bool synchronize, const std::u16string& lockName, Operation&& operation) {
   if (!synchronize) return operation();
   const TBoundedLock lock(FromAscii(Base64EncodePlain(ToUtf8(lockName))),
-                          u"Property store: the lock of \"" + lockName + u"\"", pastBound);
+                          u"Property store: the lock of \"" + lockName + u"\"");
   lock.LogWhenNewlyWithout();
   operation();
 }
@@ -161,8 +161,7 @@ void TVlCustomPropertyStore::LoadProperties() {
   if (!FEnabled || !FAppStorage) return;
   const char16_t* prefix = FSynchronizeStoreProperties ? u"TVlCustomPropertyStore.LoadStoreProperties:"
                                                        : u"TVlCustomPropertyStore.LoadProperties:";
-  UnderLock(FSynchronizeLoadProperties, prefix + FAppStoragePath, FLockHeldPastBound,
-            [this] { LoadPropertiesUnlocked(); });
+  UnderLock(FSynchronizeLoadProperties, prefix + FAppStoragePath, [this] { LoadPropertiesUnlocked(); });
 }
 
 void TVlCustomPropertyStore::LoadPropertiesUnlocked() {
@@ -181,8 +180,7 @@ void TVlCustomPropertyStore::StoreProperties() {
   if (!FEnabled || FReadOnly || !FAppStorage) return;
   const char16_t* prefix = FSynchronizeLoadProperties ? u"TVlCustomPropertyStore.LoadStoreProperties:"
                                                       : u"TVlCustomPropertyStore.StoreProperties:";
-  UnderLock(FSynchronizeStoreProperties, prefix + FAppStoragePath, FLockHeldPastBound,
-            [this] { StorePropertiesUnlocked(); });
+  UnderLock(FSynchronizeStoreProperties, prefix + FAppStoragePath, [this] { StorePropertiesUnlocked(); });
 }
 
 void TVlCustomPropertyStore::StorePropertiesUnlocked() {

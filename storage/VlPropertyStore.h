@@ -141,7 +141,6 @@ class TVlCustomPropertyStore : public TVlComponent {
   TNotifyEvent FOnAfterStoreProperties;
   bool FSynchronizeStoreProperties = false;
   bool FSynchronizeLoadProperties = false;
-  bool FLockHeldPastBound = false;  // the last wait for the lock ended without it
   bool FStoredOnDestroy = false;
 };
 

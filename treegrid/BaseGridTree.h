@@ -1780,13 +1780,17 @@ class TBaseGridTree : public QAbstractScrollArea {
   // process that carries no data, taken before the drag manager sees it and run through
   // the same drag-over decisions; its drop reaches OnDragDrop without a data object.
   friend class TToolkitDropFilter;
-  void InstallToolkitDropFilter();
+  // The viewport takes Qt's drags whatever toAcceptOLEDrop says, the toolkit's own first.
+  void TakeQtDrags();
   bool HandleToolkitDrag(QEvent& Event);
+  // The step of one drag event; a handler's exception passes on.
+  void TakeToolkitDrag(QEvent& Event);
   // One enter, move or leave: OleDragOver with copy or move allowed; returns the effect.
   std::uint32_t ToolkitDragOver(TDragState State, QPoint Pt, Qt::KeyboardModifiers Keys);
   void ToolkitDrop(QDropEvent& Drop);
-  // Leaves the drag: the drop target is repainted and forgotten.
-  void EndToolkitDragOver();
+  // The drag is over the tree no longer (a leave, a drop, a handler that raised): the
+  // state goes, and the drop target is repainted and forgotten.
+  void EndToolkitDrag() noexcept;
   struct TToolkitDragOver {
     bool Active = false;
     QPointer<QObject> Source;  // what the handlers get as the drag's source

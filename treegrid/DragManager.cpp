@@ -84,11 +84,12 @@ void TBaseGridTree::RegisterDropTarget(bool Register) {
   if (!Register) {
     if (FDragManager && FDropControl)
       FDragManager->Unregister(static_cast<dragdrop::TQtDropControl*>(FDropControl.get()));
-    return;
+  } else {
+    if (!FDropControl) FDropControl = std::make_unique<dragdrop::TQtDropControl>(viewport(), DragManager());
+    DragManager().Register(static_cast<dragdrop::TQtDropControl*>(FDropControl.get()));
   }
-  if (!FDropControl) FDropControl = std::make_unique<dragdrop::TQtDropControl>(viewport(), DragManager());
-  DragManager().Register(static_cast<dragdrop::TQtDropControl*>(FDropControl.get()));
-  InstallToolkitDropFilter();
+  // The toolkit's own drag does not depend on the registration.
+  TakeQtDrags();
 }
 
 }  // namespace veltrum::grid

@@ -1,15 +1,26 @@
 // The receiving side of the toolkit's own drag: a drag of a control of this process that
 // carries no data formats (a tree dragged with DragType dtToolkit). Such a drag is taken
-// before the drag manager sees it; it goes through the same drag-over decisions as a drag
-// with data (drop target node, drop mode, auto-scroll, effect), starting from copy or
-// move, and its drop reaches OnDragDrop with the dragged control as the source, no data
-// object and no formats.
+// before the drag manager sees it, whether or not the tree takes drops with data
+// (toAcceptOLEDrop); it goes through the same drag-over decisions as a drag with data
+// (drop target node, drop mode, auto-scroll, effect), starting from copy or move, and its
+// drop reaches OnDragDrop with the dragged control as the source, no data object and no
+// formats. A handler that raises ends the drag over the tree, which refuses it; what it
+// raised goes to the application's exception handler.
+//
+// Qt hands drags only to a widget that takes drops, so the viewport takes them all. One with
+// data is the drag manager's; while the tree takes none, nothing here takes its enter, and
+// Qt offers it to the widgets above the tree that take drops, as when the viewport took
+// no drags at all.
 #include "dragdrop/FeedbackFormats.h"
+#include "platform/toolkit/ApplicationException.h"
 #include "treegrid/BaseGridTree.h"
 
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+
+#include <exception>
+#include <utility>
 
 namespace veltrum::grid {
 
@@ -46,44 +57,58 @@ class TToolkitDropFilter : public QObject {
   TBaseGridTree& FTree;
 };
 
-void TBaseGridTree::InstallToolkitDropFilter() {
+void TBaseGridTree::TakeQtDrags() {
   // Installed after the drag manager's adapter, the toolkit's drags reach it first.
   if (!FToolkitDropFilter) FToolkitDropFilter = std::make_unique<TToolkitDropFilter>(*this);
   viewport()->installEventFilter(FToolkitDropFilter.get());
+  viewport()->setAcceptDrops(true);
 }
 
 bool TBaseGridTree::HandleToolkitDrag(QEvent& Event) {
+  const QEvent::Type type = Event.type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::DragLeave && type != QEvent::Drop)
+    return false;
+  const bool toolkitDrag =
+      type == QEvent::DragEnter ? IsToolkitDrag(static_cast<QDropEvent&>(Event)) : FToolkitDragOver.Active;
+  if (!toolkitDrag) return false;
+  try {
+    TakeToolkitDrag(Event);
+  } catch (...) {
+    if (type != QEvent::DragLeave) Answer(static_cast<QDropEvent&>(Event), dragdrop::DROPEFFECT_NONE);
+    toolkit::HandleApplicationException(std::current_exception());
+    EndToolkitDrag();
+  }
+  return true;
+}
+
+void TBaseGridTree::TakeToolkitDrag(QEvent& Event) {
   switch (Event.type()) {
     case QEvent::DragEnter: {
       auto& drag = static_cast<QDragEnterEvent&>(Event);
-      if (!IsToolkitDrag(drag)) return false;
       // The owner's drag object of this tree's own drag stands for the tree.
       FToolkitDragOver = {true, (FStates & tsUserDragObject) && FUserDragObject ? FUserDragObject.data() : drag.source(),
                           0};
       DoStateChange(tsToolkitDragging);
       Answer(drag, ToolkitDragOver(dsDragEnter, drag.position().toPoint(), drag.modifiers()));
-      return true;
+      break;
     }
     case QEvent::DragMove: {
-      if (!FToolkitDragOver.Active) return false;
       auto& drag = static_cast<QDragMoveEvent&>(Event);
       const QPoint P = drag.position().toPoint();
       DoAutoScroll(P.x(), P.y());
       Answer(drag, ToolkitDragOver(dsDragMove, P, drag.modifiers()));
-      return true;
+      break;
     }
     case QEvent::DragLeave:
-      if (!FToolkitDragOver.Active) return false;
       DoStateChange(tsToolkitDragFinished, tsToolkitDragging);
       ToolkitDragOver(dsDragLeave, viewport()->mapFromGlobal(QCursor::pos()), QGuiApplication::keyboardModifiers());
-      EndToolkitDragOver();
-      return true;
+      EndToolkitDrag();
+      break;
     case QEvent::Drop:
-      if (!FToolkitDragOver.Active) return false;
       ToolkitDrop(static_cast<QDropEvent&>(Event));
-      return true;
+      break;
     default:
-      return false;
+      break;
   }
 }
 
@@ -99,23 +124,26 @@ void TBaseGridTree::ToolkitDrop(QDropEvent& Drop) {
   if (FDropTargetNode) InvalidateNode(FDropTargetNode);
   FDropTargetNode = FLastToolkitDragTarget;
   std::uint32_t effect = FToolkitDragOver.Effect;
-  try {
-    DoDragDrop(FToolkitDragOver.Source, nullptr, {}, DragKeys(Drop.modifiers()), Drop.position().toPoint(), effect,
-               FLastDropMode);
-  } catch (...) {
-    EndToolkitDragOver();
-    throw;
-  }
+  DoDragDrop(FToolkitDragOver.Source, nullptr, {}, DragKeys(Drop.modifiers()), Drop.position().toPoint(), effect,
+             FLastDropMode);
   // Qt sends no leave after a drop: the drag is over the tree no longer.
-  DoStateChange(tsToolkitDragFinished, tsToolkitDragging);
-  EndToolkitDragOver();
+  EndToolkitDrag();
   Answer(Drop, effect);
 }
 
-void TBaseGridTree::EndToolkitDragOver() {
-  if (FDropTargetNode) InvalidateNode(FDropTargetNode);
-  FDropTargetNode = nullptr;
+void TBaseGridTree::EndToolkitDrag() noexcept {
+  // The state goes first, so that nothing the owner's handlers raise meanwhile leaves
+  // the drag half-ended.
+  const PGridNode target = std::exchange(FDropTargetNode, nullptr);
   FToolkitDragOver = {};
+  try {
+    DoStateChange(tsToolkitDragFinished, tsToolkitDragging);
+    if (target) InvalidateNode(target);
+  } catch (...) {
+    FStates = (FStates | tsToolkitDragFinished) & ~tsToolkitDragging;
+    viewport()->update();
+    toolkit::HandleApplicationException(std::current_exception());
+  }
 }
 
 }  // namespace veltrum::grid

@@ -97,6 +97,8 @@ class TDesktopCommands {
   // The selection of `tree` (none: the active page's) as full paths with their nodes.
   std::vector<SelectionEntry> GetSelectedPaths(SelectionOptions options, TTreeGridView* tree = nullptr);
   void copyPaths();
+  // The window's own drop target (the views have theirs).
+  dragdrop::TDropMixTarget& DropTarget() { return *dtVeltrum_; }
   // The context menu of the selection at `point` (client coordinates of `control`).
   void ShowShellContextMenu(TTreeGridView* tree, QPoint point, bool withTreemapEntries, QWidget* control = nullptr);
   // The same with the map's own entries, at a point of the map.

@@ -2,6 +2,7 @@
 // dtVeltrum) or on one of the three tree-grids (their own drop handlers) becomes the
 // scan target and is scanned 10 ms later, once the drop has returned to its source.
 // Only local files arrive as dropped names; a drop while the window is busy is ignored.
+// A drop whose transfer thread could not start is told in a box.
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
@@ -14,10 +15,12 @@
 #include "dragdrop/QtDropAdapter.h"
 #include "dragdrop/UnicodeStrings.h"
 #include "mainwindow/desktop/DesktopCommands.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/droppedfiles/DroppedFiles.h"
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/results/BusyState.h"
 #include "mainwindow/shared/MainWindowControls.h"
+#include "mainwindow/shared/MessageDialogs.h"
 #include "treegrid/DragManager.h"
 
 namespace veltrum::mainwindow {
@@ -55,6 +58,18 @@ void TDesktopCommands::ConnectDropTargets() {
     QMetaObject::invokeMethod(&receiver_, [this, receiver = QPointer<QObject>(&receiver_), first] {
       if (receiver) DoDragDropFilename(first);
     });
+  };
+  dtVeltrum_->OnTransferThreadNotStarted = [this](const std::string& reason) {
+    // Told once the drop has returned to its source, which waits for it meanwhile.
+    QMetaObject::invokeMethod(
+        &receiver_,
+        [this, reason] {
+          ShowMessageDialog(&window_.Window,
+                            T("The dropped files were not taken: no thread could be started to fetch them (%1).")
+                                .arg(QString::fromStdString(reason)),
+                            TMsgDlgType::mtError, mbOK);
+        },
+        Qt::QueuedConnection);
   };
   ApplyWindowDropPolicy(*dtVeltrum_);
   dtVeltrumControl_ = std::make_unique<dragdrop::TQtDropControl>(&window_.Window, *dtVeltrum_);

@@ -303,10 +303,16 @@ int RunProgram(int argc, char** argv) {
   }
   startup.InterfaceLanguage = early->Language;
   l10n::SwitchLanguage(startup.InterfaceLanguage);
-  for (const platform::TMessageText& note : early->Notes) TellOnStandardError(note);
+  startup.CommandLineMode = startup.Switches.CommandLineMode();
+  // A window tells what reading the settings said in its own boxes, once; a run without
+  // one says it here.
+  if (verb.Verb == TOneShotVerb::SetLanguage || startup.CommandLineMode) {
+    for (const platform::TMessageText& note : early->Notes) TellOnStandardError(note);
+  } else {
+    startup.EarlySettingsNotes = early->Notes;
+  }
   if (verb.Verb == TOneShotVerb::SetLanguage) return 0;
 
-  startup.CommandLineMode = startup.Switches.CommandLineMode();
   const TElevationRequest request{early->RunAsAdmin, startup.CommandLineMode, !startup.Switches.DumpMftFile.empty(),
                                   switches.Admin};
   if (WantsElevation(request) && !IsRunningAsAdmin(true, switches)) {

@@ -34,8 +34,9 @@ struct TEarlySettings {
   bool ShowFolders = false;  // the file list's "Folders" check box, which the filters read
   bool ShowMaxModifiedDate = false;  // what the start-up scan's folder totals carry
   // What reading or storing the settings told though it went on, a line each for
-  // standard error: storing the language found a file that held no settings (kept aside,
-  // the settings reset), or another process held the settings lock past its bound.
+  // standard error or a box each in the window: storing the language found a file that
+  // held no settings (kept aside, the settings reset), or another process held the
+  // settings lock past its bound.
   std::vector<platform::TMessageText> Notes{};
 };
 // Reads the two keys; with a language to store, writes it first, through the same

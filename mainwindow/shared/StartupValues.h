@@ -1,11 +1,13 @@
 // The process-wide values the program entry sets before any window exists and the main
 // window and the commands read: the command-line switch values (read once), command-line
 // mode, the default and the chosen interface language, the folder of the languages,
-// whether another window was open, and the notice of a settings file that moved.
+// whether another window was open, the notice of a settings file that moved and what the
+// settings said before the window existed.
 //
 // Set on the UI thread during start-up; afterwards, on the same thread, the language
 // command changes InterfaceLanguage, the first listing of the portable devices sets
-// PortableDevicesAvailable, and the window clears SettingsNotice once it has told it.
+// PortableDevicesAvailable, and the window clears SettingsNotice and EarlySettingsNotes
+// once it has told them.
 // Tests set them directly.
 #pragma once
 
@@ -13,8 +15,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "mainwindow/export/core/SwitchTable.h"
+#include "platform/MessageText.h"
 
 namespace veltrum::mainwindow {
 
@@ -44,6 +48,9 @@ struct TStartupValues {
     std::string FileName;
   };
   std::optional<TSettingsNotice> SettingsNotice;
+  // What reading the settings before the window said (another process held their lock
+  // past its bound): the window tells each once as it starts, and clears them.
+  std::vector<platform::TMessageText> EarlySettingsNotes;
 };
 
 // The process's values.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "localisation/MessageTranslation.h"
 #include "mainwindow/detail/EnglishText.h"
@@ -91,6 +92,10 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   appStoreINI_->SetOnNotice([this](const platform::TMessageText& message) {
     ReportSettingsMessage(l10n::TranslateMessage(message), TMsgDlgType::mtWarning);
   });
+  // What the settings said before the window existed comes first: the store below goes
+  // on from there (a lock held past its bound is then only tried, and not told again).
+  for (const platform::TMessageText& note : std::exchange(Startup().EarlySettingsNotes, {}))
+    ReportSettingsMessage(l10n::TranslateMessage(note), TMsgDlgType::mtWarning);
   appStoreINI_->SetFileName(platform::DecodeFileName(iniFileName));
   settings_ = std::make_unique<TWindowSettings>(*appStoreINI_, kMainWindowSection);
   fit_ = std::make_unique<TWindowFit>(*this, *this, *this, *this);

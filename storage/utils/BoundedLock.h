@@ -4,8 +4,10 @@
 // process, one hung on a dead mount) keeps the waiter kBoundMs at most, counted from the
 // start over both of the mutex's files (joining its users, then taking it); then the
 // caller goes on without the lock, at worst losing a value another process writes at
-// that moment, and tells it. From then on the lock is only tried until it is had again, so the
-// user is not kept waiting at every step for the same holder. A lock its holder left by
+// that moment, and tells it. From then on this process only tries the lock, whichever of
+// its stores asks for it, until it has it again: the user is not kept waiting at every step
+// for the same holder, nor told of it again (a window that reads its settings at the start
+// and again for itself waits one bound in all). A lock its holder left by
 // ending (a kill, a power cut) is free again, only marked as left: it is taken over, as
 // the designed mutex is when abandoned, and said once in the debug log.
 #pragma once
@@ -24,11 +26,11 @@ class TBoundedLock {
   // How long a wait for the lock lasts at most, in milliseconds: as every wait on a lock file.
   static constexpr std::uint32_t kBoundMs = std::uint32_t(platform::kLockWaitBound.count());
 
-  // Waits for the mutex `mutexName`. `pastBound` is the caller's memory that its last
-  // wait ended without the lock (the wait then only tries); it is brought up to date.
-  // `shownLock` names the lock in the debug log ("Registry store: the lock of \"...\"").
-  // Raises EVcMutexError when no lock at all can be made (no descriptor left).
-  TBoundedLock(std::u16string_view mutexName, std::u16string_view shownLock, bool& pastBound);
+  // Waits for the mutex `mutexName`, or only tries it when this process's last wait for
+  // it ended without it. `shownLock` names the lock in the debug log ("Registry store:
+  // the lock of \"...\""). Raises EVcMutexError when no lock at all can be made (no
+  // descriptor left).
+  TBoundedLock(std::u16string_view mutexName, std::u16string_view shownLock);
   ~TBoundedLock();
   TBoundedLock(const TBoundedLock&) = delete;
   TBoundedLock& operator=(const TBoundedLock&) = delete;
@@ -45,6 +47,7 @@ class TBoundedLock {
 
  private:
   platform::WaitClock::time_point FStart;  // before the mutex: the bound counts from here
+  bool FWentWithoutBefore;                  // the process's last wait for it ended without it
   TVcMutex FMutex;
   std::u16string FShownLock;
   TVcWaitResult FResult = wrError;

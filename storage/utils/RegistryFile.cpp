@@ -75,7 +75,7 @@ constexpr std::uint64_t kMaxRegistryFileBytes = std::uint64_t(16) << 20;
 std::u16string RegistryFile::LockName() { return u"RegistryFile:" + FromUtf8(FileName()); }
 
 RegistryFile::RegistryFile()
-    : FLock(LockName(), u"Registry store: the lock of \"" + FromUtf8(FileName()) + u"\"", FLockHeldPastBound) {
+    : FLock(LockName(), u"Registry store: the lock of \"" + FromUtf8(FileName()) + u"\"") {
   FLock.LogWhenNewlyWithout();
   Load();
 }

@@ -58,8 +58,6 @@ class RegistryFile {
  private:
   void Load();
 
-  // A registry file lives for one operation: each waits for the lock the whole bound.
-  bool FLockHeldPastBound = false;
   TBoundedLock FLock;
   bool FUnreadable = false;
   std::vector<RegistryKey> FKeys;  // in file order

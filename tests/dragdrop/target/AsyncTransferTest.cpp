@@ -3,8 +3,12 @@
 
 #include "Fakes.h"
 
+#include "tests/support/ThreadlessChild.h"
+
 #include <atomic>
 #include <future>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +144,27 @@ TEST_F(AsyncFixture, AFailedStartLeavesTheTargetUsable) {
   std::uint32_t next = DROPEFFECT_MOVE;
   EXPECT_EQ(program.Target.DragEnter(source, 0, ProgramTarget::Inside, next), S_OK);
   EXPECT_EQ(next, DROPEFFECT_MOVE);
+}
+
+// Under a limit on threads the transfer's thread cannot start: the drop is refused as
+// one whose data could not be had, the source told so, the reason handed on once to be
+// told, and the next drag is taken. (A child process of its own holds the limit.)
+TEST_F(AsyncFixture, ATransferThreadThatCannotStartIsToldAndTheTargetStaysUsable) {
+  std::vector<std::string> told;
+  program.Target.OnTransferThreadNotStarted = [&](const std::string& reason) { told.push_back(reason); };
+  const int failed = veltrum::testing::RunWithoutThreads([&] {
+    std::uint32_t effect = 0;
+    const bool refused = DragAndDrop(effect) == S_OK && effect == DROPEFFECT_NONE && filesInDrop.empty();
+    const bool sourceTold = async->Ended && async->EndResult == E_UNEXPECTED && async->EndEffect == DROPEFFECT_NONE;
+    const bool toldOnce = told.size() == 1 && !told[0].empty();
+    std::uint32_t next = DROPEFFECT_MOVE;
+    const bool usable = !program.Target.AsyncTransfer() &&
+                        program.Target.DragEnter(source, 0, ProgramTarget::Inside, next) == S_OK &&
+                        next == DROPEFFECT_MOVE;
+    return (refused ? 0 : 1) | (sourceTold ? 0 : 2) | (toldOnce ? 0 : 4) | (usable ? 0 : 8);
+  });
+  EXPECT_EQ(failed, 0) << "1: not refused, 2: source not told, 4: not told once, 8: target not usable";
+  EXPECT_TRUE(told.empty()) << "told in the child only";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "../scan/ScanFixture.h"
 #include "../update/LocalHttpServer.h"
 #include "../window/WindowFixture.h"
+#include "dragdrop/DropMultiTarget.h"
 #include "mainwindow/desktop/DesktopCommands.h"
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/scan/ScanPickers.h"
@@ -207,6 +208,20 @@ TEST_F(WindowDrop, DropsWhileBusyOrOfOtherItemsAreIgnored) {
   EXPECT_TRUE(window_->DragDropFilename().isEmpty());
   EXPECT_FALSE(window_->timDoDragDrop->isActive());
   window_->BusyState().Scanning = false;
+}
+
+// A drop whose transfer thread could not start (a limit on threads or memory) is told
+// in a box that says why, once the drop has returned to its source.
+TEST_F(WindowDrop, ATransferThreadThatCannotStartIsToldInABoxAfterTheDrop) {
+  const auto& tell = window_->DesktopCommands().DropTarget().OnTransferThreadNotStarted;
+  ASSERT_TRUE(tell);
+  tell("Resource temporarily unavailable");
+  EXPECT_TRUE(messages_.Requests.empty()) << "not while the drop is under way";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !messages_.Requests.empty(); }, 10000));
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Error);
+  EXPECT_TRUE(messages_.Requests[0].Content.contains(QStringLiteral("(Resource temporarily unavailable)")))
+      << messages_.Requests[0].Content.toStdString();
 }
 
 class WindowUpdate : public test::WindowTest {

@@ -416,6 +416,55 @@ TEST_F(ProgramProcess, ALockHeldPastItsBoundIsToldAndTheRunGoesOn) {
   }
 }
 
+// A run of the user's stopped (Ctrl+Z, SIGSTOP) right after it took the settings lock's
+// users file, as a run does for an instant when it joins the lock. A window started
+// meanwhile reads the settings twice before it shows (for the language, then for the
+// window) and waits for the lock one bound in all, which the debug log counts (a wait that
+// reaches the bound says so there once); it tells it once, in the window (the box comes up
+// before the window), and not on standard error as well.
+TEST_F(ProgramProcess, AWindowStartWaitsForAStoppedLockHolderOneBoundAndTellsItOnce) {
+  ASSERT_EQ(RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("en")}, Environment()).exitCode, 0);
+  const QDir locks(InFolder("Veltrum3-mutexes"));
+  const QStringList users = locks.entryList({QStringLiteral("*.users")}, QDir::Files);
+  ASSERT_EQ(users.size(), 1) << "the settings lock's";
+  QProcess held;
+  held.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("exec {fd}<>\"$0\"; flock -x $fd; echo held; kill -STOP $$"),
+                                      locks.filePath(users[0])});
+  ASSERT_TRUE(held.waitForReadyRead(kDeadlineMs));
+  const veltrum::testing::TXSession server(FolderPath(), {});
+  ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
+  QProcessEnvironment environment = Environment();
+  environment.insert(QStringLiteral("DISPLAY"), server.Display());
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  QProcess window;
+  window.setProcessEnvironment(environment);
+  window.start(executable_, {QStringLiteral("--debug")});
+  ASSERT_TRUE(window.waitForStarted(kDeadlineMs));
+  QDir().mkpath(QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots"));
+  for (const auto& [title, shot] : {std::pair{"=Veltrum", "lock-held-box.png"}, std::pair{" - Veltrum", "lock-held-window.png"}}) {
+    QProcess probe;
+    probe.start(QStringLiteral(VELTRUM_SCREEN_PROBE), {server.Display(), QLatin1String(title),
+                                                      QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots/") + QLatin1String(shot),
+                                                      QString::number(kDeadlineMs)});
+    ASSERT_TRUE(probe.waitForFinished(kDeadlineMs + 5000));
+    EXPECT_EQ(probe.exitCode(), 0) << "no window titled \"" << title << "\"";
+  }
+  const bool ended = window.waitForFinished(kDeadlineMs);
+  if (!ended) window.kill();
+  held.kill();
+  held.waitForFinished(kDeadlineMs);
+  ASSERT_TRUE(ended) << "the window did not close";
+  const QString told = QString::fromUtf8(window.readAllStandardError());
+  EXPECT_EQ(window.exitCode(), 0) << told.toStdString();
+  EXPECT_FALSE(told.contains(QStringLiteral("lock of the settings"))) << told.toStdString();
+  const QDir logs(InFolder("config/Veltrum3/DebugLogs"));
+  const QStringList logNames = logs.entryList(QDir::Files, QDir::Time);
+  ASSERT_EQ(logNames.size(), 1);
+  QFile log(logs.filePath(logNames.front()));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(log.readAll().count("Another process has held the lock of the settings"), 1);
+}
+
 // The window under a limit the machine sets, in a child run as a user of its own (the
 // process limit counts every thread of the user's programs, and does not bind root):
 // too few threads or open files for the window is told on standard error and, where a

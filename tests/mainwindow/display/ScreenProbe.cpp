@@ -1,8 +1,8 @@
 // screen_probe DISPLAY TITLE OUT.png TIMEOUT_MS
-// Waits until a mapped top-level window whose name holds TITLE has painted, saves the
-// whole screen as OUT.png and asks that window to close (WM_DELETE_WINDOW), as a user's
-// window manager would, once a second until it is gone. Exit code 0 on success, 1 when
-// the deadline passed first.
+// Waits until a mapped top-level window whose name holds TITLE (is TITLE's rest, when
+// TITLE begins with "=") has painted, saves the whole screen as OUT.png and asks that
+// window to close (WM_DELETE_WINDOW), as a user's window manager would, once a second
+// until it is gone. Exit code 0 on success, 1 when the deadline passed first.
 #include <xcb/xcb.h>
 
 #include <QImage>
@@ -34,9 +34,10 @@ xcb_window_t FindMappedWindow(xcb_connection_t* connection, xcb_window_t root, c
     const auto attributes =
         Own(xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-    const std::string name = PropertyBytes(connection, children[i], netName, utf8) +
-                             PropertyBytes(connection, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
-    if (name.find(title) != std::string::npos) return children[i];
+    for (const std::string& name : {PropertyBytes(connection, children[i], netName, utf8),
+                                    PropertyBytes(connection, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING)}) {
+      if (title.starts_with('=') ? name == title.substr(1) : name.find(title) != std::string::npos) return children[i];
+    }
   }
   return XCB_WINDOW_NONE;
 }

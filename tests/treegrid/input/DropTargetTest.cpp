@@ -234,6 +234,72 @@ TEST_F(DropTarget, RestingOnACollapsedNodeExpandsItAfterTheDelay) {
   EXPECT_EQ(states.back(), dsDragLeave);
 }
 
+// A window that takes drops itself and notes what reached it.
+class DropSite : public QWidget {
+ public:
+  std::vector<QEvent::Type> Heard;
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override { Take(*event); }
+  void dragMoveEvent(QDragMoveEvent* event) override { Take(*event); }
+  void dropEvent(QDropEvent* event) override { Take(*event); }
+  void dragLeaveEvent(QDragLeaveEvent* event) override { Heard.push_back(event->type()); }
+
+ private:
+  void Take(QDropEvent& event) {
+    Heard.push_back(event.type());
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+  }
+};
+
+// A drag with data over a tree in a window that takes drops, delivered as the platform
+// does (to the window, which finds the widget that takes it): the tree takes it while it
+// takes drops with data; otherwise the window gets it, as when the tree took no drags.
+TEST(DragsWithData, OnlyATreeThatTakesThemGetsThemTheOthersGoToTheWindowAround) {
+  for (const bool treeTakes : {true, false}) {
+    SCOPED_TRACE(treeTakes ? "the tree takes drops with data" : "the tree takes none");
+    DropSite window;
+    window.setAcceptDrops(true);
+    DropTree tree;
+    tree.setParent(&window);
+    tree.setGeometry(40, 30, 400, 250);
+    tree.AddRows(3);
+    if (!treeTakes) tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() & ~toAcceptOLEDrop);
+    ShowAt(window, 500, 320);
+    std::vector<TDragState> treeHeard;
+    int treeDrops = 0;
+    tree.OnDragOver = [&](TBaseGridTree*, QObject*, TShiftState, TDragState state, QPoint, TDropMode,
+                          std::uint32_t&, bool& accept) {
+      treeHeard.push_back(state);
+      accept = true;
+    };
+    tree.OnDragDrop = [&](auto&&...) { ++treeDrops; };
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile("/tmp/dropped file.txt")});
+    const QPoint inRows = tree.viewport()->mapTo(&window, QPoint(20, 5));
+    const auto send = [&](QDropEvent&& event) {
+      QCoreApplication::sendEvent(window.windowHandle(), &event);
+      return event.isAccepted() && event.dropAction() == Qt::CopyAction;
+    };
+    const auto leave = [&] {
+      QDragLeaveEvent event;
+      QCoreApplication::sendEvent(window.windowHandle(), &event);
+    };
+    const auto actions = Qt::CopyAction | Qt::MoveAction;
+    EXPECT_TRUE(send(QDragEnterEvent(inRows, actions, &mime, Qt::LeftButton, {})));
+    EXPECT_TRUE(send(QDragMoveEvent(inRows, actions, &mime, Qt::LeftButton, {})));
+    leave();
+    EXPECT_TRUE(send(QDragEnterEvent(inRows, actions, &mime, Qt::LeftButton, {})));
+    EXPECT_TRUE(send(QDropEvent(inRows, actions, &mime, Qt::LeftButton, {})));
+    using E = QEvent;
+    const std::vector<QEvent::Type> around{E::DragEnter, E::DragMove, E::DragLeave, E::DragEnter, E::Drop};
+    EXPECT_EQ(window.Heard, treeTakes ? std::vector<QEvent::Type>{} : around);
+    EXPECT_EQ(treeHeard.empty(), !treeTakes);
+    EXPECT_EQ(treeDrops, treeTakes ? 1 : 0);
+  }
+}
+
 std::vector<std::byte> ReferenceBlock(std::uint32_t pid, const void* tree) {
   std::vector<std::byte> block(16);
   const std::uint64_t pointer = reinterpret_cast<std::uintptr_t>(tree);

@@ -420,7 +420,7 @@ TEST(DragManager, MadeWhenTheWindowIsAndOfferedToTheOwnerFirst) {
   EXPECT_TRUE(tree.viewport()->acceptDrops());
   tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() & ~toAcceptOLEDrop);
   EXPECT_TRUE(tree.DragManager().Targets().empty());
-  EXPECT_FALSE(tree.viewport()->acceptDrops());
+  EXPECT_TRUE(tree.viewport()->acceptDrops()) << "the toolkit's own drag still reaches the tree";
 }
 
 TEST(DroppedTreeData, AMoveInsideTheProcessRelocatesTheSourceNodes) {

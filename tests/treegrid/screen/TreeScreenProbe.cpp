@@ -12,7 +12,9 @@
 //   strip       (collapse) 1 when the first step's uncovered strip shows the columns' colours
 //   widths      (column) 1 when the call returned with every column at its fitted width
 // Drag: toolkit-drop (another tree dragged with the toolkit's own drag, which carries no
-// data, moves over the tree and is dropped on its third row):
+// data, moves over the tree and is dropped on its third row; Qt delivers each event to the
+// window and finds the widget that takes it), and toolkit-drop-without-ole (the same over
+// a tree that takes no drops with data, toAcceptOLEDrop off):
 //   over-source  1 when every drag-over notice named the dragged tree as the source
 //   over-effect  the effect the first notice offered
 //   drop-source  1 when the drop named the dragged tree
@@ -21,6 +23,13 @@
 //   drop-effect  the drop's effect
 //   drop-target  1 when the drop target node was the node under the last move
 //   after        1 when the tree was done with the drag afterwards
+// toolkit-drop-raising: the same drag, in turn with the tree's drag-over handler raising at
+// the enter, the move and the leave, and its drop handler at the drop; for each STEP:
+//   STEP-after    1 when the tree was done with the drag afterwards
+//   STEP-handed   how many exceptions reached the application from its event loop
+//   STEP-escaped  how many came out of the delivery of a drag event instead
+//   STEP-screen   1 when the screen then shows the tree as before the drag (no drop target)
+//   again         1 when a drag afterwards, with no handler raising, was dropped
 // Exit code 0 when the scenario ran, 1 when the window never came on screen.
 #include "tests/treegrid/view/ProgramTrees.h"
 
@@ -34,6 +43,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QThread>
+#include <QWindow>
 #include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -45,9 +55,29 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace {
+
+// An application that handles what its event handlers raise, as the program's does, and
+// counts where each came from.
+class ProbeApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  int Handed = 0;   // from a queued call: handed to the application's handler
+  int Escaped = 0;  // from the delivery of any other event
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception&) {
+      ++(event->type() == QEvent::MetaCall ? Handed : Escaped);
+      return false;
+    }
+  }
+};
+
+ProbeApplication& Probe() { return *static_cast<ProbeApplication*>(QCoreApplication::instance()); }
 
 using veltrum::grid::PGridNode;
 using veltrum::grid::TColumnIndex;
@@ -72,15 +102,20 @@ QImage ScreenImage(const QWidget& window) {
 
 QImage Rendered(QWidget& window) { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-// Waits (with a deadline) until the screen shows what the window renders.
-bool ScreenShowsTheWindow(QWidget& window) {
+// Waits (with a deadline) until the screen shows the window as `expected` gives it.
+bool ScreenShows(QWidget& window, const std::function<QImage()>& expected) {
   const QDeadlineTimer deadline(10000);
   while (!deadline.hasExpired()) {
     QCoreApplication::processEvents();
-    if (ScreenImage(window) == Rendered(window)) return true;
+    if (ScreenImage(window) == expected()) return true;
     QThread::msleep(20);
   }
   return false;
+}
+
+// Waits (with a deadline) until the screen shows what the window renders.
+bool ScreenShowsTheWindow(QWidget& window) {
+  return ScreenShows(window, [&window] { return Rendered(window); });
 }
 
 // Reads the screen at every pause instead of waiting: the frames are what the test
@@ -166,14 +201,31 @@ PGridNode Row(ProgramTree& tree, int row) {
   return node;
 }
 
+// A point of the row in the blank right of its text, inside the rows' window.
 QPoint RowPoint(ProgramTree& tree, int row) {
   const QRect r = tree.GetDisplayRect(Row(tree, row), veltrum::grid::NoColumn, false);
-  return QPoint(r.right() - 10, r.center().y());
+  return QPoint(std::min(r.right(), tree.ClientWidth()) - 10, r.center().y());
 }
 
-int RunToolkitDrop() {
+// Delivers a drag event at a point of the tree's rows as the platform does: to the window,
+// which finds the widget that takes it.
+template <typename Event>
+void SendDrag(ProgramTree& tree, QPoint row, const QMimeData& data) {
+  const QPoint at = tree.viewport()->mapTo(tree.window(), row);
+  Event event(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(tree.window()->windowHandle(), &event);
+}
+
+void SendLeave(ProgramTree& tree) {
+  QDragLeaveEvent leave;
+  QCoreApplication::sendEvent(tree.window()->windowHandle(), &leave);
+}
+
+int RunToolkitDrop(bool takesDropsWithData) {
   using namespace veltrum::grid;
   ProgramTree target(ProgramLayout::FolderTree);
+  if (!takesDropsWithData)
+    target.TreeOptions().SetMiscOptions(target.TreeOptions().MiscOptions() & ~toAcceptOLEDrop);
   target.AddRows(5);
   target.resize(500, 300);
   target.show();
@@ -205,13 +257,9 @@ int RunToolkitDrop() {
   };
   QMimeData nothing;
   source.WhileDragging = [&] {
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(RowPoint(target, 0), actions, &nothing, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(target.viewport(), &enter);
-    QDragMoveEvent move(RowPoint(target, 2), actions, &nothing, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(target.viewport(), &move);
-    QDropEvent drop(RowPoint(target, 2), actions, &nothing, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(target.viewport(), &drop);
+    SendDrag<QDragEnterEvent>(target, RowPoint(target, 0), nothing);
+    SendDrag<QDragMoveEvent>(target, RowPoint(target, 2), nothing);
+    SendDrag<QDropEvent>(target, RowPoint(target, 2), nothing);
   };
   source.BeginDrag(true);
   Say("over-source", !sources.empty() && std::all_of(sources.begin(), sources.end(), [&](QObject* from) {
@@ -227,8 +275,64 @@ int RunToolkitDrop() {
   return 0;
 }
 
+// Each step's handler raising in turn; the drop target of the step before is on screen
+// when the step comes.
+int RunToolkitDropRaising() {
+  using namespace veltrum::grid;
+  ProgramTree target(ProgramLayout::FolderTree);
+  target.AddRows(5);
+  target.resize(500, 300);
+  target.show();
+  if (!ScreenShowsTheWindow(target)) return 1;
+  const QImage untouched = ScreenImage(target);
+  PlainDraggedTree source;
+  source.AddRows(2);
+  std::string raising;
+  bool dropped = false;
+  target.OnDragOver = [&](TBaseGridTree*, QObject*, TShiftState, TDragState state, QPoint, TDropMode, std::uint32_t&,
+                          bool& accept) {
+    const char* step = state == dsDragEnter ? "enter" : state == dsDragMove ? "move" : "leave";
+    if (raising == step) throw std::runtime_error(raising + " failed");
+    accept = true;
+  };
+  target.OnDragDrop = [&](auto&&...) {
+    if (raising == "drop") throw std::runtime_error("drop failed");
+    dropped = true;
+  };
+  QMimeData nothing;
+  for (const char* step : {"enter", "move", "leave", "drop"}) {
+    raising = step;
+    source.WhileDragging = [&] {
+      SendDrag<QDragEnterEvent>(target, RowPoint(target, 0), nothing);
+      ScreenShowsTheWindow(target);
+      SendDrag<QDragMoveEvent>(target, RowPoint(target, 2), nothing);
+      ScreenShowsTheWindow(target);
+      if (raising == "leave") SendLeave(target);
+      else SendDrag<QDropEvent>(target, RowPoint(target, 2), nothing);
+    };
+    Probe().Handed = Probe().Escaped = 0;
+    source.BeginDrag(true);
+    const std::string name(step);
+    Say((name + "-after").c_str(), target.DropTargetNode() == nullptr && !(target.TreeStates() & tsToolkitDragging));
+    Say((name + "-screen").c_str(), ScreenShows(target, [&] { return untouched; }));
+    Say((name + "-handed").c_str(), Probe().Handed);
+    Say((name + "-escaped").c_str(), Probe().Escaped);
+  }
+  raising.clear();
+  source.WhileDragging = [&] {
+    SendDrag<QDragEnterEvent>(target, RowPoint(target, 0), nothing);
+    SendDrag<QDragMoveEvent>(target, RowPoint(target, 2), nothing);
+    SendDrag<QDropEvent>(target, RowPoint(target, 2), nothing);
+  };
+  source.BeginDrag(true);
+  Say("again", dropped);
+  return 0;
+}
+
 int Run(const std::string& scenario) {
-  if (scenario == "toolkit-drop") return RunToolkitDrop();
+  if (scenario == "toolkit-drop") return RunToolkitDrop(true);
+  if (scenario == "toolkit-drop-without-ole") return RunToolkitDrop(false);
+  if (scenario == "toolkit-drop-raising") return RunToolkitDropRaising();
   FrameTree tree;
   tree.AddRows(30, 8);
   tree.Header().Columns().Items(1).SetColor(0x0000FF);  // red, as 0x00BBGGRR
@@ -281,9 +385,10 @@ int Run(const std::string& scenario) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: tree_screen_probe expand|collapse|column|toolkit-drop\n");
+    std::fprintf(stderr, "usage: tree_screen_probe expand|collapse|column|toolkit-drop|toolkit-drop-without-ole|"
+                         "toolkit-drop-raising\n");
     return 2;
   }
-  QApplication app(argc, argv);
+  ProbeApplication app(argc, argv);
   return Run(argv[1]);
 }

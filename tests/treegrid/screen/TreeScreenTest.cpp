@@ -4,7 +4,8 @@
 //   one starts, the first step of a collapse erases the strip it uncovers in the
 //   columns' colours, the call returns with the final layout, and once the event loop has
 //   run the screen shows exactly what the tree renders;
-// - the toolkit's own drag of another control, which Qt runs only on a real platform.
+// - the toolkit's own drag of another control, which Qt runs only on a real platform, and
+//   what a handler raising during it leaves.
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XSession.h"
@@ -82,10 +83,26 @@ TEST_F(TreeOnScreen, EveryAnimationStepReachesTheScreenAndTheEndIsWhole) {
 // data: the handlers get the dragged tree as the source and copy to start from (copy or
 // move allowed, from another control); the drop lands on the node the last move left,
 // with no data object and no formats, and the tree is done with the drag afterwards.
+// It reaches the tree also when the tree takes no drops with data.
 TEST_F(TreeOnScreen, TheToolkitsOwnDragReachesTheHandlersWithTheDraggedTreeAsSource) {
   const Facts expected{{"over-source", 1}, {"over-effect", 1}, {"drop-source", 1}, {"drop-data", 0},
                        {"drop-formats", 0}, {"drop-effect", 1},  {"drop-target", 1}, {"after", 1}};
-  EXPECT_EQ(RunProbe("toolkit-drop"), expected);
+  for (const char* scenario : {"toolkit-drop", "toolkit-drop-without-ole"}) {
+    EXPECT_EQ(RunProbe(scenario), expected) << scenario;
+  }
+}
+
+// A handler that raises during the toolkit's drag, at whichever step, leaves the tree done
+// with the drag and no drop target drawn on screen; what it raised reaches the
+// application's exception handler from the event loop, never through the drag's delivery,
+// and the next drag is taken as ever.
+TEST_F(TreeOnScreen, AHandlerRaisingDuringTheToolkitsDragLeavesNoDragBehind) {
+  Facts expected{{"again", 1}};
+  for (const std::string step : {"enter", "move", "leave", "drop"}) {
+    for (const auto& [fact, value] : Facts{{"-after", 1}, {"-screen", 1}, {"-handed", 1}, {"-escaped", 0}})
+      expected[step + fact] = value;
+  }
+  EXPECT_EQ(RunProbe("toolkit-drop-raising"), expected);
 }
 
 }  // namespace
