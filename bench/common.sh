@@ -12,6 +12,16 @@ bench_cache=${VELTRUM_BENCH_CACHE:-$repo_root/bench/cache}
 bench_rounds=${VELTRUM_BENCH_ROUNDS:-7}
 ((bench_rounds >= 5)) || { echo "VELTRUM_BENCH_ROUNDS must be at least 5" >&2; exit 2; }
 
+# bench_need NAME TOOL... : every tool the benchmark NAME runs is installed, or it says
+# which is not and stops.
+bench_need() {
+  local name=$1 tool
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$name: $tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
+  done
+}
+
 # bench_build_targets TARGET... : a Release build of the named targets. With
 # VELTRUM_BENCH_PREBUILT=1 the programs already in $bench_build are used as they are
 # (to measure an older build with the current scripts).

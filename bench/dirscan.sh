@@ -22,9 +22,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-for tool in du ncdu gdu taskset; do
-  command -v "$tool" >/dev/null || { echo "dirscan: $tool is not installed" >&2; exit 1; }
-done
+bench_need dirscan du ncdu gdu taskset
 bench_build_targets dirscan_bench dirscan_tree minimal_walk
 
 label=dirscan

@@ -12,9 +12,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-for tool in ncdu gdu; do
-  command -v "$tool" >/dev/null || { echo "export: $tool is not installed" >&2; exit 1; }
-done
+bench_need export ncdu gdu
 bench_build_targets veltrum export_bench dirscan_tree
 
 tree=$(bench_dirscan_tree)

@@ -21,9 +21,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-for tool in Xvfb openbox; do
-  command -v "$tool" >/dev/null || { echo "interrupted: $tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
-done
+bench_need interrupted Xvfb openbox
 bench_build_targets veltrum delete_bench window_ping
 entries=${1:-100000}
 tool="$bench_build/bench/delete/delete_bench"

@@ -26,9 +26,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-for tool in fls ntfsls icat; do
-  command -v "$tool" >/dev/null || { echo "mft: $tool is not installed" >&2; exit 1; }
-done
+bench_need mft fls ntfsls icat
 bench_build_targets mft_bench
 program=$bench_build/bench/mft/mft_bench
 sizes=(250000 1000000 2000000)

@@ -25,9 +25,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-for tool in Xvfb openbox; do
-  command -v "$tool" >/dev/null || { echo "monitor: $tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
-done
+bench_need monitor Xvfb openbox
 bench_build_targets veltrum monitor_churn window_ping
 files=${1:-50000}
 churn="$bench_build/bench/monitor/monitor_churn"

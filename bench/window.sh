@@ -32,9 +32,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-for tool in qdirstat Xvfb openbox; do
-  command -v "$tool" >/dev/null || { echo "window: $tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
-done
+bench_need window qdirstat Xvfb openbox
 bench_build_targets veltrum dirscan_tree
 
 if [[ $# -gt 0 ]]; then
