@@ -60,6 +60,11 @@ TXSession::~TXSession() {
   Stop(server_);
 }
 
+void TXSession::ShowIn(QProcessEnvironment& environment) const {
+  environment.insert(QStringLiteral("DISPLAY"), display_);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+}
+
 bool TXSession::StartServer(const Options& options) {
   if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
     error_ = QStringLiteral("Xvfb is missing: scripts/install-deps.sh installs it");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSize>
 #include <QString>
 
@@ -24,6 +25,9 @@ class TXSession {
   // then says why.
   const QString& Display() const { return display_; }
   const QString& Error() const { return error_; }
+
+  // Points a program started with `environment` at this server.
+  void ShowIn(QProcessEnvironment& environment) const;
 
  private:
   bool StartServer(const Options& options);

@@ -246,8 +246,7 @@ TEST_F(ProgramProcess, TheInstanceLockAndTheDebugLogFollowNoOtherUsersLink) {
   ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
   QProcessEnvironment environment = Environment();
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), InFolder("held"));
-  environment.insert(QStringLiteral("DISPLAY"), server.Display());
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  server.ShowIn(environment);
   QProcess program;
   program.setProcessEnvironment(environment);
   program.start(executable_, {QStringLiteral("--debug")});
@@ -302,8 +301,7 @@ TEST_F(ProgramProcess, AnotherUsersLockOrLinkNeverStallsOrStopsRootsSettings) {
     environment.insert(QStringLiteral("TMPDIR"), InFolder("held/tmp"));
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     if (place.runtimeFolder) environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), InFolder("held/run"));
-    environment.insert(QStringLiteral("DISPLAY"), server.Display());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    server.ShowIn(environment);
     const auto storeLanguage = [&] {
       const QString code = QStringLiteral("l%1").arg(++stored);
       const Run run = RunProgram({QStringLiteral("-setlanguage"), code}, environment);
@@ -434,8 +432,7 @@ TEST_F(ProgramProcess, AWindowStartWaitsForAStoppedLockHolderOneBoundAndTellsItO
   const veltrum::testing::TXSession server(FolderPath(), {});
   ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
   QProcessEnvironment environment = Environment();
-  environment.insert(QStringLiteral("DISPLAY"), server.Display());
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  server.ShowIn(environment);
   QProcess window;
   window.setProcessEnvironment(environment);
   window.start(executable_, {QStringLiteral("--debug")});
@@ -482,8 +479,7 @@ TEST_F(ProgramProcess, TooFewThreadsOrFilesForTheWindowAreToldAndEndWithOne) {
   ASSERT_EQ(::chown(runtime.toLocal8Bit().constData(), spare, spare), 0);
   ASSERT_EQ(::chmod(runtime.toLocal8Bit().constData(), 0700), 0);
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-  environment.insert(QStringLiteral("DISPLAY"), server.Display());
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  server.ShowIn(environment);
   QDir().mkpath(QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots"));
   struct Case {
     const char* limit;
@@ -593,8 +589,7 @@ TEST_F(ProgramProcess, ASecondWindowOpensAStepFromTheFirst) {
   const veltrum::testing::TXSession server(FolderPath(), {.WindowManager = true});
   ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
   QProcessEnvironment environment = Environment();
-  environment.insert(QStringLiteral("DISPLAY"), server.Display());
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  server.ShowIn(environment);
   const std::pair<const char*, const char*> cases[] = {
       {"first run", ""},
       {"stored place", "[frmVeltrumMain]\nNormPos=120,90,1120,790\nFormWidth=1000\nFormHeight=700\n"}};
@@ -635,8 +630,7 @@ TEST_F(ProgramProcess, WindowMapsOnARealXServerAndClosesCleanly) {
   const veltrum::testing::TXSession server(FolderPath(), {});
   ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
   QProcessEnvironment environment = Environment();
-  environment.insert(QStringLiteral("DISPLAY"), server.Display());
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  server.ShowIn(environment);
   QProcess program;
   program.setProcessEnvironment(environment);
   program.start(executable_, {});

@@ -127,8 +127,7 @@ bool TScreenSession::Start(const QStringList& arguments) {
   environment.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
   environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-  environment.insert(QStringLiteral("DISPLAY"), x_->Display());
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  x_->ShowIn(environment);
   environment.insert(QStringLiteral("VELTRUM_SCREEN_CHECK"), QStringLiteral("1"));
   // No desktop services: a command that needs one must say so in the window.
   environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),

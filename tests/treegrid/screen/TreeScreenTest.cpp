@@ -40,8 +40,7 @@ class TreeOnScreen : public ::testing::Test {
   static Facts RunProbe(const char* scenario) {
     QProcess probe;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), server_->Display());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    server_->ShowIn(environment);
     probe.setProcessEnvironment(environment);
     const veltrum::testing::ProgramOutcome outcome = veltrum::testing::RunProgram(
         probe, QStringLiteral(TREE_SCREEN_PROBE), {QString::fromLatin1(scenario)}, std::chrono::seconds(60));
