@@ -16,25 +16,6 @@ source scripts/trees.sh
 source scripts/tsan-suites.sh
 source scripts/phases.sh
 
-# start_beside LOG COMMAND...: runs COMMAND in a session of its own, its output in LOG;
-# end_beside waits for it, shows LOG and fails as it failed. A run that stops early
-# ends the command and whatever it started.
-beside=''
-start_beside() {
-  beside_log=$1
-  shift
-  setsid "$@" >"$beside_log" 2>&1 &
-  beside=$!
-}
-end_beside() {
-  local status=0
-  wait "$beside" || status=$?
-  beside=''
-  cat "$beside_log"
-  return $status
-}
-trap '[[ -n $beside ]] && kill -- -"$beside" 2>/dev/null; phases_end' EXIT
-
 phase "packages and the source checks"
 scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
@@ -53,21 +34,19 @@ configure_sanitizer_tree
 # libraries these do not link have their merged batches checked (batch_check).
 cmake --build build-san --target sanitized_tests fuzz_targets batch_check
 
-# The suites mostly wait (child processes, X servers, a window at rest) and the builds
-# mostly compute, so each tree's suites run while the next tree builds: the build at the
-# lowest priority, taking the processor time the suites leave, so they run as they would
-# alone. A suite's output is shown when its run ends.
-phase "sanitizer suites, the test tree built beside"
-start_beside build-san/suites.log bash -c "cd build-san && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest -L sanitize -LE fuzz --output-on-failure -j$test_jobs"
+# Each tree's suites run alone after its build: the sanitized suites compute as much as
+# they wait, so a build beside them would only slow both on a machine of two cores.
+phase "sanitizer suites"
+(cd build-san && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest -L sanitize -LE fuzz --output-on-failure -j"$test_jobs")
+
+phase "test tree: build"
 # The benchmarks are no part of the default build: their target holds that they compile.
-nice -n 19 cmake --build build --target all benchmarks
-end_beside
+cmake --build build --target all benchmarks
+phase "test tree: suites"
+(cd build && ctest -LE source --output-on-failure -j"$test_jobs")
 
-phase "test tree: suites, the ThreadSanitizer tree built beside"
-start_beside build/suites.log bash -c "cd build && ctest -LE source --output-on-failure -j$test_jobs"
-nice -n 19 bash -c 'source scripts/trees.sh && source scripts/tsan-suites.sh && tsan_build build-tsan'
-end_beside
-
+phase "ThreadSanitizer tree: build"
+tsan_build build-tsan
 phase "ThreadSanitizer suites"
 tsan_run build-tsan

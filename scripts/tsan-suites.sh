@@ -27,8 +27,10 @@ tsan_build() {
   cmake --build "$tree" --target "${targets[@]}" "$@"
 }
 
+# The suites run at once, each on a thread or two of its own: the longest alone takes
+# about as long as the others one after another.
 tsan_run() {
-  local tree=$1 suite name binary log failed=0 fixed_layout=()
+  local tree=$1 suite name binary i log failed=0 fixed_layout=() names=() binaries=() filters=() runs=()
   # ThreadSanitizer cannot map its shadow memory beside some kernels' randomised layouts;
   # the suites run with the layout fixed where the machine allows it.
   if setarch "$(uname -m)" -R true 2>/dev/null; then fixed_layout=(setarch "$(uname -m)" -R); fi
@@ -39,12 +41,19 @@ tsan_run() {
       echo "tsan: no binary for $name" >&2
       return 1
     fi
-    log=$tree/$name.tsan.log
-    if TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" QT_QPA_PLATFORM=offscreen \
-      "${fixed_layout[@]}" "$binary" --gtest_filter="${suite#*:}" >"$log" 2>&1; then
-      echo "tsan: $name: $(grep -m1 -o '[0-9]* tests\? from [0-9]* test suites\? ran.*' "$log" || true)"
+    names+=("$name") binaries+=("$binary") filters+=("${suite#*:}")
+  done
+  for i in "${!names[@]}"; do
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" QT_QPA_PLATFORM=offscreen \
+      "${fixed_layout[@]}" "${binaries[i]}" --gtest_filter="${filters[i]}" >"$tree/${names[i]}.tsan.log" 2>&1 &
+    runs+=($!)
+  done
+  for i in "${!runs[@]}"; do
+    log=$tree/${names[i]}.tsan.log
+    if wait "${runs[i]}"; then
+      echo "tsan: ${names[i]}: $(grep -m1 -o '[0-9]* tests\? from [0-9]* test suites\? ran.*' "$log" || true)"
     else
-      echo "tsan: $name failed (whole log: $log):" >&2
+      echo "tsan: ${names[i]} failed (whole log: $log):" >&2
       tail -n 60 "$log" >&2
       failed=1
     fi
