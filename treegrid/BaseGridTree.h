@@ -461,6 +461,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool IsEffectivelyVisible(PGridNode Node) const;
   virtual void FullExpand(PGridNode Node = nullptr);
   virtual void FullCollapse(PGridNode Node = nullptr);
+  // Asks OnMeasureItem for the node's height once; a null Canvas measures on the tree's
+  // own canvas (UseCanvas).
   virtual void MeasureItemHeight(QPainter* Canvas, PGridNode Node);
   // Expands a collapsed node or collapses an expanded one, asking OnExpanding or
   // OnCollapsing first and keeping heights and the visible count.
@@ -836,7 +838,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   PGridNode GetNodeAt(QPoint P) { return GetNodeAt(P.x(), P.y()); }
   virtual void GetHitTestInfoAt(int X, int Y, bool Relative, THitInfo& HitInfo);
   THitPositions RightToLeftZones(PGridNode Node, TColumnIndex Column, bool MainColumn, int X, int Width,
-                                 TAlignment Alignment);
+                                 TAlignment Alignment, THitPositions Row);
   QRect GetTreeRect() const;
   virtual int GetMaxColumnWidth(TColumnIndex Column, bool UseSmartColumnWidth = false);
   // Repaints every row (the viewport). Every caller uses this one: update() on the tree
