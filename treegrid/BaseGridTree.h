@@ -61,6 +61,10 @@ class TCustomImageList;
 
 namespace veltrum::grid {
 
+namespace detail {
+class TBorderFrameStyle;
+}
+
 class IGTEditLink;
 struct TGridTreeClass;
 class TBaseGridTree;
@@ -1346,9 +1350,10 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual void CreateWnd();
   void ApplyWindowStyle();
   // The border's frame (TreeBorder.cpp): the window's own border, then the bevels and
-  // BorderWidth. Qt lays the scroll bars out against a frame of one width on all four
-  // edges: the widest edge's room is kept on each.
+  // BorderWidth, each edge as wide as what it holds (a frame style of the tree's own
+  // while it holds more than the window's border).
   void ApplyBorderFrame();
+  void UseOwnFrameStyle(bool Use);
   int BevelExtent(TBevelEdges Edge) const;
   bool event(QEvent* event) override;
   // The window's own border: minus its width and height on each side.
@@ -1517,6 +1522,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   TBevelKind FBevelKind = bkNone;
   int FBevelWidth = 1;
   int FBorderWidth = 0;
+  std::unique_ptr<detail::TBorderFrameStyle> FBorderFrameStyle;
+  bool FSwappingFrameStyle = false;  // the style change the tree made itself
   TGTButtonFillMode FButtonFillMode = fmTreeColor;
   TGTButtonStyle FButtonStyle = bsRectangle;
   TColor FColor = toolkit::clWindow;

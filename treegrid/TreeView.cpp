@@ -427,6 +427,7 @@ void TBaseGridTree::resizeEvent(QResizeEvent* event) {
 
 void TBaseGridTree::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::StyleChange && FSwappingFrameStyle) return;
   toolkit::TChangeOperations operations;
   operations.Font = [this] {
     FHeader->ParentFontChanged();
