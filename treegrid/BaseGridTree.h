@@ -32,6 +32,7 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QBasicTimer>
+#include <QColor>
 #include <QCursor>
 #include <QEvent>
 #include <QMenu>
@@ -44,6 +45,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -66,6 +68,14 @@ class TBorderFrameStyle;
 }
 
 class IGTEditLink;
+
+// The colours a control style of the tree's own gives the parts the tree paints; an
+// invalid colour is one the style leaves to the system.
+struct TGTControlStyle {
+  QColor TooltipGradientStart;  // a hint's background, from its top
+  QColor TooltipGradientEnd;    // to its bottom
+  QColor TooltipText;
+};
 struct TGridTreeClass;
 class TBaseGridTree;
 class TClipboardFormats;
@@ -820,6 +830,10 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool CanFocus() const;
   TAlignment ControlsAlignment() const { return FAlignment; }
   bool ToolkitStyleEnabled() const { return FToolkitStyleEnabled; }
+  // A control style of the tree's own, other than the application's look, with the
+  // colours it gives what the tree paints; while one is set the style is active.
+  void SetControlStyle(std::optional<TGTControlStyle> Style);
+  const std::optional<TGTControlStyle>& ControlStyle() const { return FControlStyle; }
   virtual void UpdateStyleState();
   bool IsMouseSelecting() const { return (FStates & (tsDrawSelPending | tsDrawSelecting)) != 0; }
   // An animation is moving the pixels of Widget on screen (the widget then paints
@@ -1544,6 +1558,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool FLoading = false;
   bool FWindowCreated = false;
   bool FToolkitStyleEnabled = false;
+  std::optional<TGTControlStyle> FControlStyle;
 
   // ==== Tree streaming (streaming/TreeStream.cpp, streaming/TreeStreamReader.cpp) =======
   // Saves and loads the node structure in the chunked tree stream; copies and moves
