@@ -412,18 +412,20 @@ TEST(Painting, EachBorderEdgeIsAsWideAsItsBevel) {
     const char* name;
     TBevelKind kind;
     TBevelEdges edges;
+    int borderWidth;
   };
   const Case cases[] = {
-      {"the top edge only", bkTile, beTop},
-      {"the left edge only", bkTile, beLeft},
-      {"right and bottom", bkSoft, beRight | beBottom},
-      {"all edges", bkFlat, AllBevelEdges},
-      {"no bevel kind", bkNone, AllBevelEdges},
+      {"the top edge only", bkTile, beTop, 1},
+      {"the left edge only", bkTile, beLeft, 1},
+      {"right and bottom", bkSoft, beRight | beBottom, 1},
+      {"all edges", bkFlat, AllBevelEdges, 1},
+      {"no bevel kind", bkNone, AllBevelEdges, 1},
+      {"the window's frame alone", bkNone, AllBevelEdges, 0},
   };
   struct BorderTree : TestTree {
     using TBaseGridTree::GetBorderDimensions;
   };
-  const int borderWidth = 1, bevel = 2 * 3;  // two bevels three pixels wide
+  const int bevel = 2 * 3;  // two bevels three pixels wide
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BorderTree tree;
@@ -434,11 +436,13 @@ TEST(Painting, EachBorderEdgeIsAsWideAsItsBevel) {
     tree.SetBevelInner(bvRaised);
     tree.SetBevelOuter(bvLowered);
     tree.SetBevelWidth(3);
-    tree.SetBorderWidth(borderWidth);
+    tree.SetBorderWidth(c.borderWidth);
     tree.AddRows(nullptr, 2);
     ShowAt(tree, 300, 160);
     const int frame = -tree.GetBorderDimensions().width();
-    auto room = [&](TBevelEdges edge) { return frame + borderWidth + (c.kind != bkNone && (c.edges & edge) ? bevel : 0); };
+    auto room = [&](TBevelEdges edge) {
+      return frame + c.borderWidth + (c.kind != bkNone && (c.edges & edge) ? bevel : 0);
+    };
     const int headerHeight = tree.Header().Height();
     const QRect rows = tree.viewport()->geometry();
     EXPECT_EQ(rows.left(), room(beLeft));
