@@ -438,7 +438,6 @@ void TBaseGridTree::resizeEvent(QResizeEvent* event) {
 
 void TBaseGridTree::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
-  if (event->type() == QEvent::StyleChange && FSwappingFrameStyle) return;
   toolkit::TChangeOperations operations;
   operations.Font = [this] {
     FHeader->ParentFontChanged();
@@ -453,7 +452,11 @@ void TBaseGridTree::changeEvent(QEvent* event) {
     FHeader->Invalidate(nullptr);
     InvalidateTree();
   };
-  operations.StyleOrTheme = [this](bool themeChange) { StyleOrThemeChanged(themeChange); };
+  operations.StyleOrTheme = [this](bool themeChange) {
+    // Swapping its own frame style in or out changes no look the tree follows.
+    if (!themeChange && FSwappingFrameStyle) return;
+    StyleOrThemeChanged(themeChange);
+  };
   operations.LayoutDirection = [this] {
     FEffectiveOffsetX = UseRightToLeftAlignment() ? std::max(0, static_cast<int>(FRangeX) + FOffsetX - ClientWidth())
                                                   : std::max(0, -FOffsetX);
