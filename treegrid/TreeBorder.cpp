@@ -131,9 +131,9 @@ void TBaseGridTree::ApplyBorderFrame() {
 // in or out is no change of look the tree would react to. A style someone else gave the
 // tree stays.
 void TBaseGridTree::UseOwnFrameStyle(bool Use) {
-  const bool ownStyle = testAttribute(Qt::WA_SetStyle);
-  const bool inUse = ownStyle && FBorderFrameStyle && style() == FBorderFrameStyle.get();
-  if (Use == inUse || (Use && ownStyle)) return;
+  const bool styleSetOnTree = testAttribute(Qt::WA_SetStyle);
+  const bool inUse = styleSetOnTree && FBorderFrameStyle && style() == FBorderFrameStyle.get();
+  if (Use == inUse || (Use && styleSetOnTree)) return;
   FSwappingFrameStyle = true;
   struct TSwapped {
     bool& swapping;
