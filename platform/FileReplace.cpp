@@ -144,23 +144,23 @@ ReplaceFailure FileReplacement::Commit() {
   }
   // A rename would leave the other names with the old file.
   if (old_.kind == FileKind::Regular && old_.links > 1) {
-    if (!RefusedInPlace("it has other hard links")) WriteIntoTarget();
+    if (!RefusedInPlace()) WriteIntoTarget();
   } else if (!TakeOldOwnership()) {
-    if (!RefusedInPlace("its owner cannot be kept")) WriteIntoTarget();
+    WriteIntoTarget();
   } else {
     RenameOverTarget();
   }
   return failure_;
 }
 
-bool FileReplacement::RefusedInPlace(std::string_view why) {
+bool FileReplacement::RefusedInPlace() {
   const FileFacts holder = StatusOfOpen(folder_.Get());
   if (holder.kind != FileKind::Folder) {
     Fail("Cannot replace", errno);
   } else if (OnlyWriterPlacesNamesIn(holder)) {
     return false;
   } else {
-    failure_ = {"Cannot replace", path_, std::string(why) + " and " + UntrustedFolderText(holder)};
+    failure_ = {"Cannot replace", path_, "it has other hard links and " + UntrustedFolderText(holder)};
   }
   return true;
 }

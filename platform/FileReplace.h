@@ -9,11 +9,11 @@
 // owner, group and mode before it takes its place (root saving onto a user's file
 // leaves it the user's). Where that cannot be (the owner or group cannot be given to a
 // new file), or where a rename would split the file from its other hard links, the
-// complete new content is written into the existing file instead; see Commit. That is
-// done only where no other user can have put the name there (OnlyWriterPlacesNamesIn,
-// WriteTarget.h): elsewhere an old hard link of root's, renamed into the name by the
-// owner of the folder, would have root's file written. There the write is refused, as
-// another user's link is.
+// complete new content is written into the existing file instead; see Commit. A file
+// with other hard links is written into only where no other user can have put the name
+// there (OnlyWriterPlacesNamesIn, WriteTarget.h): elsewhere an old hard link of root's,
+// renamed into the name by the owner of the folder, would have root's file written.
+// There the write is refused, as another user's link is.
 #pragma once
 
 #include <cstddef>
@@ -79,8 +79,8 @@ class FileReplacement {
   // False once anything failed (see Failure).
   bool Write(std::string_view bytes);
   // Writes what is buffered, syncs, closes and renames over the target, or writes the
-  // synced content into the target where the target must keep its inode and no other
-  // user can have put its name there.
+  // synced content into the target where the target must keep its inode (and, for other
+  // hard links, no other user can have put its name there).
   ReplaceFailure Commit();
 
   // The new file takes the owner, group and mode of `facts` (a regular file's) instead
@@ -103,9 +103,9 @@ class FileReplacement {
   // when the owner or group cannot be given.
   bool TakeOldOwnership();
   void RenameOverTarget();
-  // Why the target may not be written into (`why`: what keeps it from being replaced),
-  // where another user may have put its name; false when it may.
-  bool RefusedInPlace(std::string_view why);
+  // The target, with other hard links, may not be written into, as another user may
+  // have put its name there: the failure says so. False when it may.
+  bool RefusedInPlace();
   void WriteIntoTarget();
   // Renames the temporary file to the whole copy's name and syncs the folder.
   bool MarkWholeCopy();

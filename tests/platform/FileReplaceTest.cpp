@@ -187,48 +187,30 @@ TEST_F(FileReplaceOwnership, AFileWithASecondHardLinkIsWrittenIntoAndStaysShared
 }
 
 // A user who may write another user's file (through its group) but cannot give a new
-// file that owner: in the writer's own folder the file is written into, and stays the
-// other user's. In a folder everyone may write it could be anybody's file put there for
-// the writer to fill: the write is refused and the file stays as it was. Run in a child
+// file that owner: the file is written into, and stays the other user's. Run in a child
 // process that has given up root for a third user in the file's group.
-TEST_F(FileReplaceOwnership, AnOwnerThatCannotBeKeptIsWrittenIntoOnlyInTheWritersFolder) {
-  const uid_t writer = kOtherUser + 2;
+TEST_F(FileReplaceOwnership, AnOwnerThatCannotBeKeptIsWrittenInto) {
   const std::string shared = UsersFile("shared.csv", 0664);
-  ASSERT_EQ(::chown(dir_.c_str(), writer, kOtherGroup + 1), 0);
-  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
-  fs::create_directory(Path("open"));
-  ASSERT_EQ(::chmod(Path("open").c_str(), 0777), 0);
-  const std::string open = Path("open/shared.csv");
-  fs::copy_file(shared, open);
-  ASSERT_EQ(::chown(open.c_str(), kOtherUser, kOtherGroup), 0);
-  ASSERT_EQ(::chmod(open.c_str(), 0664), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
   const pid_t child = ::fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
     const gid_t groups[] = {kOtherGroup};
     const bool dropped = ::setgroups(1, groups) == 0 && ::setresgid(kOtherGroup + 1, kOtherGroup + 1, kOtherGroup + 1) == 0 &&
-                         ::setresuid(writer, writer, writer) == 0;
+                         ::setresuid(kOtherUser + 2, kOtherUser + 2, kOtherUser + 2) == 0;
     if (!dropped) ::_exit(2);
-    if (ReplaceFileContents(shared, "written by a group member")) ::_exit(1);
-    const std::string refusal = ReplaceFileContents(open, "written by a group member").Text();
-    ::_exit(refusal == "Cannot replace " + open + ": its owner cannot be kept and lies in a folder other users may write"
-                ? 0
-                : 3);
+    ::_exit(ReplaceFileContents(shared, "written by a group member") ? 1 : 0);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadFile(shared), "written by a group member");
-  EXPECT_EQ(ReadFile(open), "old content");
-  for (const std::string& file : {shared, open}) {
-    const Owned after = OwnedOf(file);
-    EXPECT_EQ(after.owner, kOtherUser);
-    EXPECT_EQ(after.group, kOtherGroup);
-    EXPECT_EQ(after.mode, 0664u);
-  }
-  EXPECT_EQ(EntriesLeft(), 2u) << "no temporary file left";
-  EXPECT_EQ(std::distance(fs::directory_iterator(Path("open")), fs::directory_iterator()), 1);
+  const Owned after = OwnedOf(shared);
+  EXPECT_EQ(after.owner, kOtherUser);
+  EXPECT_EQ(after.group, kOtherGroup);
+  EXPECT_EQ(after.mode, 0664u);
+  EXPECT_EQ(EntriesLeft(), 1u) << "no temporary file left";
 }
 
 // A link another user made is never followed by a write: not as the name written, not
