@@ -1,8 +1,9 @@
 // A name in a folder another user may write can be that user's doing, whatever it names:
 // root's old hard link, renamed into the name root writes, is never written into; a copy
 // kept aside never takes a name that is there already, an earlier copy's or another
-// user's; and a copy made new fails, rather than replace, when its name is taken while it
-// is made.
+// user's; a copy made new fails, rather than replace, when its name is taken while it is
+// made; and the debug log writes only the file its run made.
+#include "platform/DebugLog.h"
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "platform/KeptCopy.h"
@@ -131,6 +132,29 @@ TEST_F(PlacedNames, EachCopyKeptAsideTakesAFreeName) {
 
   EXPECT_EQ(ReadFile(settings + ".unreadable"), std::string("first\0damage", 12));
   EXPECT_EQ(ReadFile(settings + ".unreadable.3"), std::string("second\0damage", 13));
+  EXPECT_EQ(ReadFile(secret), "root's secret");
+}
+
+// The debug log in a folder nobody holds: nobody renames the run's file away, and root's
+// old hard link into its name. Root's later lines go nowhere rather than into root's file.
+TEST_F(PlacedNames, TheDebugLogWritesOnlyTheFileItsRunMade) {
+  const uid_t nobody = testing::SecondUser().pw_uid;
+  const gid_t nogroup = testing::SecondUser().pw_gid;
+  const std::string config = Folder("config", nobody, nogroup, 0755);
+  Folder("config/Veltrum3", nobody, nogroup, 0755);
+  Folder("config/Veltrum3/DebugLogs", nobody, nogroup, 0755);
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  InitDebugLog();
+  DebugLogEnabled = true;
+  DebugLog("root's first line");
+  const std::string log = DebugLogFileName();
+  EXPECT_NE(ReadFile(log).find("root's first line"), std::string::npos);
+  const std::string secret = RootsSecret("log-secret");
+  ASSERT_EQ(testing::RunAsSecondUser("mv \"" + log + "\" \"" + log + ".old\""), 0);
+  MoveRootsOldHardLink(secret, log);
+  DebugLog("root's second line");
+  DebugLogEnabled = false;
+  ::unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(ReadFile(secret), "root's secret");
 }
 
