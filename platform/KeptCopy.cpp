@@ -63,7 +63,7 @@ bool CopyFileContents(const std::string& from, const std::string& to, bool overw
   if (OpenDataFile(from, source, LinksFollowed::Trusted) != DataFileFailure::None) return false;
   FileReplacement copy(to, 0, StreamTargets::Refused, overwrite ? ExistingTarget::Replaced : ExistingTarget::Kept);
   const ReplaceFailure failure = CopyInto(source.fd.Get(), StatusOfOpen(source.fd.Get()), copy);
-  if (failure && failure.error != 0) errno = failure.error;
+  if (failure) errno = failure.error != 0 ? failure.error : EACCES;  // else a link refused
   return !failure;
 }
 
