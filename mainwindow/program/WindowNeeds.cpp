@@ -18,7 +18,35 @@ constexpr int kPainterStartMs = 5000;
 
 unsigned ThreadsAtLeast(unsigned listingThreads) { return kToolkitThreads + kWindowThreads + listingThreads + 1; }
 
+QString TooFewThreadsCounted(platform::ThreadLimit limit, unsigned startable, unsigned needed) {
+  switch (limit) {
+    case platform::ThreadLimit::AddressSpace:
+      return T("The limit of address space leaves room for too few threads for the window: %1 could be started, "
+               "%2 are needed (ulimit -v).")
+          .arg(startable)
+          .arg(needed);
+    case platform::ThreadLimit::Memory:
+      return T("The system has memory for too few threads for the window: %1 could be started, %2 are needed.")
+          .arg(startable)
+          .arg(needed);
+    default:
+      return T("The system lets this user start too few threads for the window: %1 could be started, %2 are "
+               "needed (ulimit -u).")
+          .arg(startable)
+          .arg(needed);
+  }
+}
+
 }  // namespace
+
+QString TooFewThreadsText(platform::ThreadLimit limit) {
+  switch (limit) {
+    case platform::ThreadLimit::AddressSpace:
+      return T("The limit of address space leaves room for too few threads for the window (ulimit -v).");
+    case platform::ThreadLimit::Memory: return T("The system has memory for too few threads for the window.");
+    default: return T("The system lets this user start too few threads for the window (ulimit -u).");
+  }
+}
 
 unsigned ThreadsWanted(unsigned listingThreads, unsigned idealPainterThreads) {
   return kToolkitThreads + kWindowThreads + listingThreads + std::max(idealPainterThreads, 1u);
@@ -28,10 +56,7 @@ TWindowStart JudgeWindowStart(const TMachineRoom& room, unsigned listingThreads,
   TWindowStart start;
   const unsigned needed = ThreadsAtLeast(listingThreads);
   if (room.StartableThreads < needed) {
-    start.Shortage = T("The system lets this user start too few threads for the window: %1 could be started, %2 "
-                       "are needed (ulimit -u).")
-                         .arg(room.StartableThreads)
-                         .arg(needed);
+    start.Shortage = TooFewThreadsCounted(room.ThreadLimit, room.StartableThreads, needed);
   } else if (room.FreeDescriptors < kWindowDescriptors) {
     start.Shortage = T("The system lets the program open too few files for the window: %1 more could be opened, "
                        "%2 are needed (ulimit -n).")
@@ -49,7 +74,8 @@ TWindowStart JudgeWindowStart(const TMachineRoom& room, unsigned listingThreads,
 TWindowStart CheckWindowStart() {
   const unsigned listing = scan::FolderListingThreads();
   const unsigned painters = platform::UsableProcessorCount();
-  const TMachineRoom room{platform::ThreadsStartable(ThreadsWanted(listing, painters)), platform::FreeDescriptors()};
+  const platform::ThreadRoom threads = platform::ThreadsStartable(ThreadsWanted(listing, painters));
+  const TMachineRoom room{threads.startable, platform::FreeDescriptors(), threads.limit};
   return JudgeWindowStart(room, listing, painters);
 }
 

@@ -18,6 +18,8 @@
 
 #include <cstddef>
 
+#include "platform/ProcessLimits.h"
+
 namespace veltrum::mainwindow {
 
 inline constexpr unsigned kToolkitThreads = 2;
@@ -30,6 +32,8 @@ inline constexpr std::size_t kMessageDescriptors = 32;
 struct TMachineRoom {
   unsigned StartableThreads = 0;
   std::size_t FreeDescriptors = 0;
+  // What kept more threads from starting, named in the message when too few did.
+  platform::ThreadLimit ThreadLimit = platform::ThreadLimit::Processes;
 };
 
 struct TWindowStart {
@@ -45,6 +49,9 @@ unsigned ThreadsWanted(unsigned listingThreads, unsigned idealPainterThreads);
 TWindowStart JudgeWindowStart(const TMachineRoom& room, unsigned listingThreads, unsigned idealPainterThreads);
 // Measures the machine now and judges.
 TWindowStart CheckWindowStart();
+
+// The limit that let too few threads start, in words, with the command that shows it.
+QString TooFewThreadsText(platform::ThreadLimit limit);
 
 // Gives the toolkit's shared thread pool `count` threads now, kept for good; false when
 // they did not all start within a few seconds (the pool is then unusable, and the

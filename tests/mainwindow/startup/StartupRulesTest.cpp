@@ -194,8 +194,15 @@ TEST(WindowNeeds, TheWindowStartsOnlyWithRoomForItsThreadsAndFiles) {
     EXPECT_TRUE(*c.told == '\0' ? start.Shortage.isEmpty() : start.Shortage.contains(QLatin1String(c.told)))
         << start.Shortage.toStdString();
   }
+  // The limit that let too few threads start is the one named.
+  for (const auto& [limit, named] : {std::pair{platform::ThreadLimit::Processes, "(ulimit -u)"},
+                                     std::pair{platform::ThreadLimit::AddressSpace, "(ulimit -v)"},
+                                     std::pair{platform::ThreadLimit::Memory, "memory for too few threads"}}) {
+    const QString shortage = JudgeWindowStart({2, 1000, limit}, kListing, kPainters).Shortage;
+    EXPECT_TRUE(shortage.contains(QLatin1String(named))) << shortage.toStdString();
+  }
   EXPECT_EQ(ThreadsWanted(kListing, kPainters), least - 1 + kPainters);
-  EXPECT_EQ(platform::ThreadsStartable(3), 3u) << "measured by starting them";
+  EXPECT_EQ(platform::ThreadsStartable(3).startable, 3u) << "measured by starting them";
 }
 
 TEST(Elevation, WishMatrix) {
