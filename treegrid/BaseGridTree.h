@@ -1017,9 +1017,12 @@ class TBaseGridTree : public QAbstractScrollArea {
   // The pointer entering or leaving the whole control (rows, header and bars).
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
-  virtual void HandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Keys, THitInfo& HitInfo);
+  // The button handlers take the client point P of the button message beside its hit
+  // test, whose HitPoint is in tree-image coordinates (the scroll offsets added): what
+  // wants a window point (a band, a drag, a menu, a repeated hit test) takes P.
+  virtual void HandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Keys, QPoint P, THitInfo& HitInfo);
   virtual void HandleMouseUp(Qt::KeyboardModifiers Keys, const THitInfo& HitInfo);
-  virtual void HandleMouseDblClick(Qt::KeyboardModifiers Keys, const THitInfo& HitInfo);
+  virtual void HandleMouseDblClick(Qt::KeyboardModifiers Keys, QPoint P, const THitInfo& HitInfo);
   virtual void HandleMouseMove(Qt::KeyboardModifiers Keys, int X, int Y);
   virtual void HandleHotTrack(int X, int Y);
   void HandleMouseLeave();
@@ -1041,7 +1044,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   // The system's wheel step in lines; WheelPageScroll scrolls a page per notch.
   virtual int WheelScrollLines() const;
   void UpdateCursor(QPoint P);
-  void HandleSelectionClick(Qt::KeyboardModifiers ShiftState, bool AltPressed, THitInfo& HitInfo,
+  void HandleSelectionClick(Qt::KeyboardModifiers ShiftState, bool AltPressed, QPoint P, THitInfo& HitInfo,
                             TColumnIndex NewColumn, bool ColumnChange, bool NodeChange);
   // Keyboard input (KeyboardInput.cpp, KeyNavigation.cpp, KeyCommands.cpp).
   struct TNavigationStep {
@@ -1178,7 +1181,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual TGTHintKind DefaultHintKind() const { return vhkText; }
  protected:
   bool HeaderHint(QPoint P, TGTHintRequest& Request);
-  bool NodeHint(const THitInfo& HitInfo, TGTHintRequest& Request);
+  bool NodeHint(QPoint P, const THitInfo& HitInfo, TGTHintRequest& Request);
   TGTHintData FHintData;
   QRect FLastHintRect;
  public:
