@@ -885,6 +885,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   void UpdateRanges();
   bool ScrollIntoView(PGridNode Node, bool Center, bool Horizontally = false);
   bool ScrollIntoView(TColumnIndex Column, bool Center, PGridNode Node = nullptr);
+  // Brings the node's name into view sideways (see Scrolling.cpp); whether it scrolled.
+  bool ScrollNameIntoView(PGridNode Node);
   // Follows the bars' thumbs (tsThumbTracking); set up once by the constructor.
   void TrackScrollBarThumbs();
   int ComputeRightToLeftOffset(bool ExcludeScrollBar);
@@ -1229,6 +1231,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   void RepairFocusedColumn();
   void UncheckSynced(PGridNode Node);
   void SyncCheckState(PGridNode Node, TCheckState State);
+  // Horizontal scrolling by the scroll bar's position (Scrolling.cpp).
+  bool ScrollSpanIntoView(int Left, int Right);
+  void SetEffectiveOffsetX(int Value);
 
   // Options object hooks, called by the option setters.
   friend class TCustomGridTreeOptions;
