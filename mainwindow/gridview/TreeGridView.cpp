@@ -38,6 +38,11 @@ int TTreeGridView::UserColumnWidth(int column) const {
   return fit != fitted_.end() && fit->second.Fitted == shown ? fit->second.User : shown;
 }
 
+void TTreeGridView::NotifyScroll(int deltaX, int deltaY) {
+  if (deltaX != 0) viewport()->update();
+  grid::TGridDrawTree::NotifyScroll(deltaX, deltaY);
+}
+
 int TTreeGridView::ColumnPosition(int column) const {
   return static_cast<int>(Header().Columns()[column].Position());
 }

@@ -51,6 +51,10 @@ class TTreeGridView : public grid::TGridDrawTree {
   void SetHorizontalGridLines(bool shown);
   int TopLevelCount() const { return static_cast<int>(RootNodeCount()); }
 
+  // A column whose right end meets the pane's right edge draws no grid line there, so
+  // what the rows show at that edge changes with a sideways scroll: the rows are drawn
+  // afresh rather than moved.
+  void NotifyScroll(int deltaX, int deltaY) override;
 
   // The hint of the row under the pointer; rows with an empty text show none. Setting
   // it lets the view show row hints.
