@@ -416,8 +416,6 @@ void ExpectNoFigureCutIn(TScreenSession& s, TTreeEdge edge) {
   }
 }
 
-void ExpectNoFigureCut(TScreenSession& s) { ExpectNoFigureCutIn(s, TTreeEdge::Checked); }
-
 // Where the panes have room every figure is whole: besides none cut, no marks ("###").
 void ExpectFiguresWholeIn(TScreenSession& s, TTreeEdge edge) {
   ExpectNoFigureCutIn(s, edge);
@@ -621,9 +619,14 @@ TCase FiguresFitTheirPanes(std::string name, QString settings) {
               EXPECT_EQ(ClientRect(s).width(), 960);
               ExpectFiguresWhole(s);
             }},
-           // A column half out of view shows its figures whole or as marks.
+           // A column half out of view holds its figures whole, never marks: the pane's edge
+           // cuts them as it cuts every cell the tree has scrolled past.
            {"scrolled sideways", [](TScreenSession& s) { s.Click(s.WidgetRect(QStringLiteral("vst")).center(), 5); },
-            ExpectNoFigureCut},
+            [](TScreenSession& s) {
+              ExpectFiguresWholeInView(s);
+              for (const QJsonValue& text : s.Ask(QStringLiteral("texts vst"))[QStringLiteral("atEdge")].toArray())
+                EXPECT_NE(text.toString().count(u'#'), text.toString().size()) << "marks at the pane's edge";
+            }},
            {"bytes", [](TScreenSession& s) {
               s.ResizeWindow({1264, 741});
               ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actDisplayBytes"));

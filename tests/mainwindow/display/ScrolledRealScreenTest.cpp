@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,14 +54,21 @@ QRect HeaderCell(TScreenSession& s, const QString& view, int column) {
 
 int OffsetX(TScreenSession& s, const QString& view) { return ViewState(s, view)[QStringLiteral("offsetX")].toInt(); }
 
-// The marks ("###") a view's rows show.
-QStringList Marks(TScreenSession& s, const QString& view) {
+// The marks ("###") a view's rows show, one after the other.
+std::string Marks(TScreenSession& s, const QString& view) {
   QStringList marks;
   for (const QJsonValue& text : s.Ask(QStringLiteral("texts ") + view)[QStringLiteral("texts")].toArray()) {
     const QString shown = text.toString();
     if (!shown.isEmpty() && shown.count(u'#') == shown.size()) marks << shown;
   }
-  return marks;
+  return marks.join(u' ').toStdString();
+}
+
+// Paths as a JSON answer lists them, readable in a failure.
+std::vector<std::string> Paths(const QJsonArray& paths) {
+  std::vector<std::string> texts;
+  for (const QJsonValue& path : paths) texts.push_back(path.toString().toStdString());
+  return texts;
 }
 
 // ---- A drag over four rows of a file list scrolled down and sideways ----------------------
@@ -126,9 +132,9 @@ TCase DragOverFourRowsOfAScrolledFileList(const TLanguage& language) {
                      QPoint(x, RowRect(s, ListedFile(s, 38), list).center().y()));
             },
             [list, language](TScreenSession& s) {
-              QJsonArray passed;
-              for (int rank = 35; rank <= 38; ++rank) passed << ListedFile(s, rank);
-              EXPECT_EQ(ViewState(s, list)[QStringLiteral("selected")].toArray(), passed);
+              std::vector<std::string> passed;
+              for (int rank = 35; rank <= 38; ++rank) passed.push_back(ListedFile(s, rank).toStdString());
+              EXPECT_EQ(Paths(ViewState(s, list)[QStringLiteral("selected")].toArray()), passed);
               const QString status =
                   s.Ask(QStringLiteral("widget sbFiles"))[QStringLiteral("panels")].toArray()[0][QStringLiteral("text")]
                       .toString();
@@ -181,14 +187,14 @@ TCase RightOnAFileAndTheNextRow(const TLanguage& language) {
            {"right", [](TScreenSession& s) { s.Key(QStringLiteral("Right")); },
             [tree](TScreenSession& s) {
               EXPECT_GT(OffsetX(s, tree), 0) << "Right on a file did not scroll sideways";
-              EXPECT_EQ(Marks(s, tree), QStringList());
+              EXPECT_EQ(Marks(s, tree), "");
             }},
            {"down", [](TScreenSession& s) { s.Key(QStringLiteral("Down")); },
             [tree](TScreenSession& s) {
               EXPECT_NE(ViewState(s, tree)[QStringLiteral("focused")].toString(),
                         s.Data() + QStringLiteral("/readme.md"));
               EXPECT_EQ(OffsetX(s, tree), 0) << "the next row's name is not back in view";
-              EXPECT_EQ(Marks(s, tree), QStringList());
+              EXPECT_EQ(Marks(s, tree), "");
             }}}};
 }
 
