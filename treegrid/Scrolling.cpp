@@ -319,6 +319,7 @@ bool TBaseGridTree::ScrollNameIntoView(PGridNode Node) {
   const int cellLeft = cell.left(), cellRight = RightEdge(cell);
   const int ownStep = std::clamp(GetOffset(ofsCheckBox, Node) - static_cast<int>(FIndent), 0, cellRight - cellLeft);
   const int area = ClientWidth() - columns.GetVisibleFixedWidth();
+  if (area <= 0) return false;
   const int shown = std::min(cellRight - cellLeft - ownStep, area / 2);
   if (!rightToLeft) {
     const int start = cellLeft + ownStep;
