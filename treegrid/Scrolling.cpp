@@ -299,11 +299,12 @@ void TBaseGridTree::SetEffectiveOffsetX(int Value) {
   SetOffsetX(UseRightToLeftAlignment() ? Value + ClientWidth() - static_cast<int>(FRangeX) : -Value);
 }
 
-// A row's name lies where its own indentation step begins (its expand button) and runs
-// to the end of its cell; in view is its start with as much of it as half the scrolling
-// area holds. Where the whole row up to there fits, the row is shown from its cell's
-// start, so a shallow row scrolls back to its tree lines. A deep row's name can lie
-// thousands of pixels right of where a wide names column begins.
+// A row's name begins where its own indentation step begins (its expand button); in view
+// is that start with half the scrolling area after it, whatever the cell's width now (a
+// names column widens as deeper rows come into view). Where the whole row up to there
+// fits, the row is shown from its cell's start, so a shallow row scrolls back to its tree
+// lines. A deep row's name can lie thousands of pixels right of where a wide names column
+// begins.
 bool TBaseGridTree::ScrollNameIntoView(PGridNode Node) {
   if (!Node || Node == FRoot || !HandleAllocated()) return false;
   TGridTreeColumns& columns = FHeader->Columns();
@@ -320,7 +321,7 @@ bool TBaseGridTree::ScrollNameIntoView(PGridNode Node) {
   const int ownStep = std::clamp(GetOffset(ofsCheckBox, Node) - static_cast<int>(FIndent), 0, cellRight - cellLeft);
   const int area = ClientWidth() - columns.GetVisibleFixedWidth();
   if (area <= 0) return false;
-  const int shown = std::min(cellRight - cellLeft - ownStep, area / 2);
+  const int shown = area / 2;
   if (!rightToLeft) {
     const int start = cellLeft + ownStep;
     const int end = start + shown;

@@ -223,7 +223,7 @@ TCase BottomOfADeepChain(const TLanguage& language) {
               const QJsonArray name = state[QStringLiteral("name")].toArray();
               const QRect pane = Viewport(s, tree);
               EXPECT_GE(name[0].toInt(), pane.left());
-              EXPECT_LE(name[0].toInt() + 80, pane.right()) << "no room for the name in the pane";
+              EXPECT_LE(name[0].toInt() + 150, pane.right()) << "no room for the name in the pane";
               EXPECT_GT(OffsetX(s, tree), 0);
             }},
            {"home", [](TScreenSession& s) { s.Key(QStringLiteral("Home")); },
