@@ -905,6 +905,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   void UpdateRanges();
   bool ScrollIntoView(PGridNode Node, bool Center, bool Horizontally = false);
   bool ScrollIntoView(TColumnIndex Column, bool Center, PGridNode Node = nullptr);
+  // Brings the node's name into view sideways (see Scrolling.cpp); whether it scrolled.
+  bool ScrollNameIntoView(PGridNode Node);
   // Follows the bars' thumbs (tsThumbTracking); set up once by the constructor.
   void TrackScrollBarThumbs();
   int ComputeRightToLeftOffset(bool ExcludeScrollBar);
@@ -1037,9 +1039,12 @@ class TBaseGridTree : public QAbstractScrollArea {
   // The pointer entering or leaving the whole control (rows, header and bars).
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
-  virtual void HandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Keys, THitInfo& HitInfo);
+  // The button handlers take the client point P of the button message beside its hit
+  // test, whose HitPoint is in tree-image coordinates (the scroll offsets added): what
+  // wants a window point (a band, a drag, a menu, a repeated hit test) takes P.
+  virtual void HandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Keys, QPoint P, THitInfo& HitInfo);
   virtual void HandleMouseUp(Qt::KeyboardModifiers Keys, const THitInfo& HitInfo);
-  virtual void HandleMouseDblClick(Qt::KeyboardModifiers Keys, const THitInfo& HitInfo);
+  virtual void HandleMouseDblClick(Qt::KeyboardModifiers Keys, QPoint P, const THitInfo& HitInfo);
   virtual void HandleMouseMove(Qt::KeyboardModifiers Keys, int X, int Y);
   virtual void HandleHotTrack(int X, int Y);
   void HandleMouseLeave();
@@ -1061,7 +1066,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   // The system's wheel step in lines; WheelPageScroll scrolls a page per notch.
   virtual int WheelScrollLines() const;
   void UpdateCursor(QPoint P);
-  void HandleSelectionClick(Qt::KeyboardModifiers ShiftState, bool AltPressed, THitInfo& HitInfo,
+  void HandleSelectionClick(Qt::KeyboardModifiers ShiftState, bool AltPressed, QPoint P, THitInfo& HitInfo,
                             TColumnIndex NewColumn, bool ColumnChange, bool NodeChange);
   // Keyboard input (KeyboardInput.cpp, KeyNavigation.cpp, KeyCommands.cpp).
   struct TNavigationStep {
@@ -1198,7 +1203,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual TGTHintKind DefaultHintKind() const { return vhkText; }
  protected:
   bool HeaderHint(QPoint P, TGTHintRequest& Request);
-  bool NodeHint(const THitInfo& HitInfo, TGTHintRequest& Request);
+  bool NodeHint(QPoint P, const THitInfo& HitInfo, TGTHintRequest& Request);
   TGTHintData FHintData;
   QRect FLastHintRect;
  public:
@@ -1246,6 +1251,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   void RepairFocusedColumn();
   void UncheckSynced(PGridNode Node);
   void SyncCheckState(PGridNode Node, TCheckState State);
+  // Horizontal scrolling by the scroll bar's position (Scrolling.cpp).
+  bool ScrollSpanIntoView(int Left, int Right);
+  void SetEffectiveOffsetX(int Value);
 
   // Options object hooks, called by the option setters.
   friend class TCustomGridTreeOptions;

@@ -27,6 +27,11 @@ void TBaseGridTree::DoFocusNode(PGridNode Node, bool Ask) {
     if (FUpdateCount == 0 && !HasAuto(toDisableAutoscrollOnFocus)) {
       const bool buttonDown = FStates & (tsLeftButtonDown | tsMiddleButtonDown | tsRightButtonDown);
       ScrollIntoView(FFocusedNode, HasSel(toCenterScrollIntoView) && !buttonDown, !HasSel(toFullRowSelect));
+      // A focus the pointer did not place shows the row's name, however deep the row: a
+      // full-row tree scrolls no column into view, and a names column can be far wider
+      // than the pane. A click leaves the rows where the pointer found them.
+      const bool onNames = HasSel(toFullRowSelect) || !FHeader->UseColumns() || FFocusedColumn == FHeader->MainColumn();
+      if (!buttonDown && onNames) ScrollNameIntoView(FFocusedNode);
     }
   }
   if (FSelectionCount == 0) ResetRangeAnchor();

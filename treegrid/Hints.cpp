@@ -57,7 +57,7 @@ bool TBaseGridTree::HeaderHint(QPoint P, TGTHintRequest& Request) {
   return !Request.Text.isEmpty();
 }
 
-bool TBaseGridTree::NodeHint(const THitInfo& HitInfo, TGTHintRequest& Request) {
+bool TBaseGridTree::NodeHint(QPoint P, const THitInfo& HitInfo, TGTHintRequest& Request) {
   PGridNode node = HitInfo.HitNode;
   const TColumnIndex column = HitInfo.HitColumn;
   TGTTooltipLineBreakStyle lineBreak = hlbDefault;
@@ -71,13 +71,12 @@ bool TBaseGridTree::NodeHint(const THitInfo& HitInfo, TGTHintRequest& Request) {
     DoGetHintSize(node, column, FHintData.HintRect);
     if (FHintData.HintRect.isEmpty()) return false;
   }
+  // The column's bounds in client coordinates, like R and P: GetColumnBounds has scrolled them.
   int left = 0, right = ClientWidth();
   TGridTreeColumns& columns = FHeader->Columns();
   if (columns.IsValidColumn(column)) {
     columns.GetColumnBounds(column, left, right);
     if (HasAuto(toAutoSpanColumns)) right += EmptyCellsWidthAfter(node, column);
-    left -= FEffectiveOffsetX;
-    right -= FEffectiveOffsetX;
   }
   if (HintMode == hmTooltip) {
     QRect R;
@@ -87,7 +86,7 @@ bool TBaseGridTree::NodeHint(const THitInfo& HitInfo, TGTHintRequest& Request) {
     } else {
       R = GetDisplayRect(node, column, true, true, true);
       const QPoint margin = DoGetCellContentMargin(node, column, ccmtBottomRightOnly, nullptr);
-      const bool inside = R.contains(HitInfo.HitPoint) && HitInfo.HitPoint.x() >= left && HitInfo.HitPoint.x() < right;
+      const bool inside = R.contains(P) && P.x() >= left && P.x() < right;
       const bool cutOff = R.left() + R.width() + margin.x() > std::min(right - 1, ClientWidth()) ||
                           R.left() < std::max(left, 0) || R.top() + R.height() + margin.y() > ClientHeight() ||
                           R.top() < 0;
@@ -99,7 +98,7 @@ bool TBaseGridTree::NodeHint(const THitInfo& HitInfo, TGTHintRequest& Request) {
   }
   const QRect cell = GetDisplayRect(node, column, false);
   Request.CursorRect = QRect(QPoint(left, cell.top()), QPoint(right - 1, cell.bottom()));
-  Request.Position = viewport()->mapToGlobal(QPoint(HitInfo.HitPoint.x(), cell.bottom() + 1 + ScaledPixels(2)));
+  Request.Position = viewport()->mapToGlobal(QPoint(P.x(), cell.bottom() + 1 + ScaledPixels(2)));
   return !Request.Text.isEmpty() || Request.OwnerDraw;
 }
 
@@ -118,7 +117,7 @@ int TBaseGridTree::HandleHintShow(QPoint CursorPos, TGTHintRequest& Request) {
     show = HeaderHint(CursorPos, Request);
     if (!show) result = 1;
   } else if (HintMode != hmDefault && hitInfo.HitNode && hitInfo.HitColumn >= NoColumn) {
-    show = NodeHint(hitInfo, Request);
+    show = NodeHint(CursorPos, hitInfo, Request);
     if (!show) result = 1;
   } else if (HintMode == hmHintAndDefault) {
     Request.Text = ShortHint(toolTip());

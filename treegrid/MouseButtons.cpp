@@ -17,7 +17,8 @@ bool TBaseGridTree::CanSplitterResizeNode(QPoint P, PGridNode Node, TColumnIndex
   return allowed;
 }
 
-void TBaseGridTree::HandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Keys, THitInfo& HitInfo) {
+void TBaseGridTree::HandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Keys, QPoint P,
+                                     THitInfo& HitInfo) {
   if (FRoot->ChildCount == 0) return;
   if (IsPanning()) {
     StopWheelPanning();
@@ -31,11 +32,11 @@ void TBaseGridTree::HandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifier
   if (FStates & tsEditing) {
     EndEditNode();
     if (FStates & tsEditing) return;
-    GetHitTestInfoAt(HitInfo.HitPoint.x(), HitInfo.HitPoint.y(), true, HitInfo);
+    GetHitTestInfoAt(P.x(), P.y(), true, HitInfo);
   }
   if (!hasFocus() && CanFocus()) {
     setFocus(Qt::MouseFocusReason);
-    GetHitTestInfoAt(HitInfo.HitPoint.x(), HitInfo.HitPoint.y(), true, HitInfo);
+    GetHitTestInfoAt(P.x(), P.y(), true, HitInfo);
   }
   FHeader->Columns().FClickIndex = HitInfo.HitColumn;
 
@@ -59,7 +60,7 @@ void TBaseGridTree::HandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifier
       (HitInfo.HitPositions & (hiUpperSplitter | hiLowerSplitter))) {
     FHeightTrackNode = (HitInfo.HitPositions & hiUpperSplitter) ? GetPreviousVisible(HitInfo.HitNode, true)
                                                                  : HitInfo.HitNode;
-    if (CanSplitterResizeNode(HitInfo.HitPoint, FHeightTrackNode, HitInfo.HitColumn)) {
+    if (CanSplitterResizeNode(P, FHeightTrackNode, HitInfo.HitColumn)) {
       FHeightTrackColumn = HitInfo.HitColumn;
       FHeightTrackPoint = GetDisplayRect(FHeightTrackNode, FHeightTrackColumn, false).topLeft();
       DoStateChange(tsNodeHeightTrackPending);
@@ -76,11 +77,12 @@ void TBaseGridTree::HandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifier
                                            !HasSel(toSyncCheckboxesWithSelection));
     return;
   }
-  HandleSelectionClick(shiftState, altPressed, HitInfo, newColumn, columnChange, nodeChange);
+  HandleSelectionClick(shiftState, altPressed, P, HitInfo, newColumn, columnChange, nodeChange);
 }
 
-void TBaseGridTree::HandleSelectionClick(Qt::KeyboardModifiers ShiftState, bool AltPressed, THitInfo& HitInfo,
-                                         TColumnIndex NewColumn, bool ColumnChange, bool NodeChange) {
+void TBaseGridTree::HandleSelectionClick(Qt::KeyboardModifiers ShiftState, bool AltPressed, QPoint P,
+                                         THitInfo& HitInfo, TColumnIndex NewColumn, bool ColumnChange,
+                                         bool NodeChange) {
   const THitPositions hit = HitInfo.HitPositions;
   PGridNode hitNode = HitInfo.HitNode;
   const bool isLabelHit = !AltPressed && !HasSel(toSimpleDrawSelection) && (hit & (hiOnItemLabel | hiOnNormalIcon));
@@ -103,11 +105,11 @@ void TBaseGridTree::HandleSelectionClick(Qt::KeyboardModifiers ShiftState, bool 
     FLastSelectionLevel = GetNodeLevelForSelectConstraint(hitNode ? hitNode : GetLastVisibleNoInit());
   const bool needChange = FSelectionCount >= 1;
   const bool singleSelect = !autoDrag && (!(FStates & tsRightButtonDown) ||
-                                          !HasPopupMenu(hitNode, HitInfo.HitColumn, HitInfo.HitPoint));
+                                          !HasPopupMenu(hitNode, HitInfo.HitColumn, P));
   if (multiSelect && shiftEmpty && isAnyHit && autoDrag && nodeSelected && !FSelectionLocked)
     DoStateChange(tsClearPending);
   if (!HasSel(toDisableDrawSelection) && !isLabelHit && !fullRowDrag && multiSelect)
-    StartDrawSelection(HitInfo.HitPoint.x(), HitInfo.HitPoint.y(), ShiftState);
+    StartDrawSelection(P.x(), P.y(), ShiftState);
 
   const bool clearOnEmptySpace = multiSelect && !isAnyHit && !fullRowDrag && shiftEmpty;
   const bool clearOnNode = isAnyHit && (!nodeSelected || singleSelect) &&
@@ -136,7 +138,7 @@ void TBaseGridTree::HandleSelectionClick(Qt::KeyboardModifiers ShiftState, bool 
     if (needChange) Change(nullptr);
     return;
   }
-  FLastClickPos = HitInfo.HitPoint;
+  FLastClickPos = P;
   if (isAnyHit && DoFocusChanging(FFocusedNode, hitNode, FFocusedColumn, NewColumn)) {
     if (ColumnChange) {
       if (FFocusedNode) InvalidateNode(FFocusedNode); else InvalidateColumn(FFocusedColumn);
@@ -159,7 +161,7 @@ void TBaseGridTree::HandleSelectionClick(Qt::KeyboardModifiers ShiftState, bool 
   }
   if (needChange && FSelectionCount == 0) Change(nullptr);
   if (autoDrag && isAnyHit && (FStates & (tsLeftButtonDown | tsMiddleButtonDown | tsRightButtonDown)))
-    DoBeginDrag(HitInfo.HitPoint);
+    DoBeginDrag(P);
 }
 
 void TBaseGridTree::HandleMouseUp(Qt::KeyboardModifiers Keys, const THitInfo& HitInfo) {
@@ -202,7 +204,7 @@ void TBaseGridTree::HandleMouseUp(Qt::KeyboardModifiers Keys, const THitInfo& Hi
   }
 }
 
-void TBaseGridTree::HandleMouseDblClick(Qt::KeyboardModifiers Keys, const THitInfo& HitInfo) {
+void TBaseGridTree::HandleMouseDblClick(Qt::KeyboardModifiers Keys, QPoint P, const THitInfo& HitInfo) {
   bool editAfter = HasMisc(toEditOnDblClick) && !(FStates & tsEditing);
   if (FStates & tsEditPending) {
     StopTimer(EditTimer);
@@ -223,7 +225,7 @@ void TBaseGridTree::HandleMouseDblClick(Qt::KeyboardModifiers Keys, const THitIn
   }
   if (splitNode && splitNode != FRoot && HasMisc(toNodeHeightDblClickResize)) {
     editAfter = false;
-    if (DoNodeHeightDblClickResize(splitNode, HitInfo.HitColumn, ShiftAltCtrl(Keys), HitInfo.HitPoint)) {
+    if (DoNodeHeightDblClickResize(splitNode, HitInfo.HitColumn, ShiftAltCtrl(Keys), P)) {
       SetNodeHeight(splitNode, FDefaultNodeHeight);
       viewport()->update();
     }

@@ -37,7 +37,7 @@ void TBaseGridTree::mousePressEvent(QMouseEvent* event) {
   const bool headerBusy = (FHeader->States() & ~hsLoading) != 0;
   switch (button) {
     case Qt::LeftButton:
-      HandleMouseDown(button, event->modifiers(), hitInfo);
+      HandleMouseDown(button, event->modifiers(), P, hitInfo);
       break;
     case Qt::MiddleButton:
       if (headerBusy) break;
@@ -48,14 +48,14 @@ void TBaseGridTree::mousePressEvent(QMouseEvent* event) {
         break;
       }
       StopWheelPanning();
-      if (HasSel(toMiddleClickSelect)) HandleMouseDown(button, event->modifiers(), hitInfo);
+      if (HasSel(toMiddleClickSelect)) HandleMouseDown(button, event->modifiers(), P, hitInfo);
       break;
     case Qt::RightButton:
       if (headerBusy) break;
       if (HasSel(toRightClickSelect)) {
         const bool wasSynch = FStates & tsSynchMode;
         DoStateChange(tsSynchMode);
-        HandleMouseDown(button, event->modifiers(), hitInfo);
+        HandleMouseDown(button, event->modifiers(), P, hitInfo);
         if (!wasSynch) DoStateChange(0, tsSynchMode);
       }
       break;
@@ -138,7 +138,7 @@ void TBaseGridTree::mouseDoubleClickEvent(QMouseEvent* event) {
   }
   DoStateChange(state);
   try {
-    if (handle) HandleMouseDblClick(event->modifiers(), hitInfo);
+    if (handle) HandleMouseDblClick(event->modifiers(), P, hitInfo);
   } catch (...) {
     DoStateChange(0, state);
     throw;

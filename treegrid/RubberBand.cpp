@@ -107,8 +107,8 @@ bool TBaseGridTree::HandleDrawSelection(int X, int Y) {
     const TGridTreeColumn& column = FHeader->Columns()[main];
     bidi = column.BiDiMode();
     alignment = column.Alignment();
-    nodeLeft = column.Left();
-    nodeRight = nodeLeft + column.Width();
+    // The band lies in tree-image coordinates, and so does the column's unscrolled extent.
+    column.GetUnscrolledBounds(nodeLeft, nodeRight);
   }
   const bool changed =
       CollectSelectedNodes(bidi == bdLeftToRight, main, nodeLeft, nodeRight, alignment, oldRect, newRect);
@@ -165,8 +165,12 @@ bool TBaseGridTree::CollectSelectedNodes(bool LeftToRight, int MainColumn, int N
       return LeftToRight ? cols.GetNextVisibleColumn(c) : cols.GetPreviousVisibleColumn(c);
     };
     for (TColumnIndex c = beside(MainColumn);
-         c != NoColumn && (cols[c].BiDiMode() == bdLeftToRight) == LeftToRight && IsCellEmpty(node, c); c = beside(c))
-      bound = LeftToRight ? cols[c].Left() + cols[c].Width() : cols[c].Left();
+         c != NoColumn && (cols[c].BiDiMode() == bdLeftToRight) == LeftToRight && IsCellEmpty(node, c);
+         c = beside(c)) {
+      int left = 0, right = 0;
+      cols[c].GetUnscrolledBounds(left, right);
+      bound = LeftToRight ? right : left;
+    }
     return bound;
   };
   bool changed = false;

@@ -269,20 +269,67 @@ bool TBaseGridTree::ScrollIntoView(TColumnIndex Column, bool Center, PGridNode N
     right = RightEdge(R);
     Center = false;
   }
-  int newOffset = FEffectiveOffsetX;
-  const int fixedWidth = columns.GetVisibleFixedWidth();
-  const int clientWidth = ClientWidth();
   if ((useColumn && columns.Items(Column).Has(coFixed)) || Center) {
     if (!Center) return false;
-    newOffset = left + FEffectiveOffsetX + (right - left) / 2 - fixedWidth / 2 - clientWidth / 2;
-  } else if (right > clientWidth) {
-    newOffset = FEffectiveOffsetX + std::min(right - clientWidth, left - fixedWidth);
-  } else if (left < fixedWidth) {
-    newOffset = FEffectiveOffsetX + left - fixedWidth;
+    const int fixedWidth = columns.GetVisibleFixedWidth();
+    SetEffectiveOffsetX(left + FEffectiveOffsetX + (right - left) / 2 - fixedWidth / 2 - ClientWidth() / 2);
+  } else {
+    ScrollSpanIntoView(left, right);
   }
-  if (newOffset != FEffectiveOffsetX)
-    SetOffsetX(UseRightToLeftAlignment() ? newOffset + clientWidth - static_cast<int>(FRangeX) : -newOffset);
   return true;
+}
+
+// Scrolls right just far enough to show Right, but never so far that Left passes under
+// the fixed columns; or left to bring Left out from under them. Client coordinates.
+bool TBaseGridTree::ScrollSpanIntoView(int Left, int Right) {
+  const int fixedWidth = FHeader->Columns().GetVisibleFixedWidth();
+  const int clientWidth = ClientWidth();
+  int newOffset = FEffectiveOffsetX;
+  if (Right > clientWidth)
+    newOffset += std::min(Right - clientWidth, Left - fixedWidth);
+  else if (Left < fixedWidth)
+    newOffset += Left - fixedWidth;
+  if (newOffset == FEffectiveOffsetX) return false;
+  SetEffectiveOffsetX(newOffset);
+  return true;
+}
+
+void TBaseGridTree::SetEffectiveOffsetX(int Value) {
+  if (Value == FEffectiveOffsetX) return;
+  SetOffsetX(UseRightToLeftAlignment() ? Value + ClientWidth() - static_cast<int>(FRangeX) : -Value);
+}
+
+// A row's name begins where its own indentation step begins (its expand button); in view
+// is that start with half the scrolling area after it, whatever the cell's width now (a
+// names column widens as deeper rows come into view). Where the whole row up to there
+// fits, the row is shown from its cell's start, so a shallow row scrolls back to its tree
+// lines. A deep row's name can lie thousands of pixels right of where a wide names column
+// begins.
+bool TBaseGridTree::ScrollNameIntoView(PGridNode Node) {
+  if (!Node || Node == FRoot || !HandleAllocated()) return false;
+  TGridTreeColumns& columns = FHeader->Columns();
+  TColumnIndex main = NoColumn;
+  bool rightToLeft = UseRightToLeftReading();
+  if (FHeader->UseColumns()) {
+    main = FHeader->MainColumn();
+    if (!columns.IsValidColumn(main) || columns.Items(main).Has(coFixed)) return false;
+    rightToLeft = columns.Items(main).UseRightToLeftReading();
+  }
+  const QRect cell = GetDisplayRect(Node, main, false);
+  if (cell.isNull()) return false;
+  const int cellLeft = cell.left(), cellRight = RightEdge(cell);
+  const int ownStep = std::clamp(GetOffset(ofsCheckBox, Node) - static_cast<int>(FIndent), 0, cellRight - cellLeft);
+  const int area = ClientWidth() - columns.GetVisibleFixedWidth();
+  if (area <= 0) return false;
+  const int shown = area / 2;
+  if (!rightToLeft) {
+    const int start = cellLeft + ownStep;
+    const int end = start + shown;
+    return ScrollSpanIntoView(end - cellLeft <= area ? cellLeft : start, end);
+  }
+  const int start = cellRight - ownStep;
+  const int end = start - shown;
+  return ScrollSpanIntoView(end, cellRight - end <= area ? cellRight : start);
 }
 
 int TBaseGridTree::ComputeRightToLeftOffset(bool ExcludeScrollBar) {

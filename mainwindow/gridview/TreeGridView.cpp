@@ -1,7 +1,5 @@
 #include "mainwindow/gridview/TreeGridView.h"
 
-#include <algorithm>
-
 #include "mainwindow/gridview/TreeGridViewCalls.h"
 #include "treegrid/GridColors.h"
 #include "treegrid/GridColumns.h"
@@ -38,11 +36,6 @@ int TTreeGridView::UserColumnWidth(int column) const {
   const auto fit = fitted_.find(column);
   const int shown = ColumnWidth(column);
   return fit != fitted_.end() && fit->second.Fitted == shown ? fit->second.User : shown;
-}
-QRect TTreeGridView::ShownPart(const QRect& text) const {
-  const int paneLeft = EffectiveOffsetX();
-  return grid::RectFromEdges(std::max(text.left(), paneLeft), text.top(),
-                             std::min(grid::RightEdge(text), paneLeft + ClientWidth()), grid::BottomEdge(text));
 }
 
 void TTreeGridView::NotifyScroll(int deltaX, int deltaY) {

@@ -51,12 +51,9 @@ class TTreeGridView : public grid::TGridDrawTree {
   void SetHorizontalGridLines(bool shown);
   int TopLevelCount() const { return static_cast<int>(RootNodeCount()); }
 
-  // The part of a cell's text rectangle (row coordinates, as a cell is painted) that the
-  // pane shows: a cell the pane's edge cuts shows its figure whole or as marks and its
-  // words elided there, never cut to other digits or another date.
-  QRect ShownPart(const QRect& text) const;
-  // Cells at the pane's edges are drawn for where the edges are: a sideways scroll draws
-  // the rows afresh rather than moving what they showed.
+  // A column whose right end meets the pane's right edge draws no grid line there, so
+  // what the rows show at that edge changes with a sideways scroll: the rows are drawn
+  // afresh rather than moved.
   void NotifyScroll(int deltaX, int deltaY) override;
 
   // The hint of the row under the pointer; rows with an empty text show none. Setting

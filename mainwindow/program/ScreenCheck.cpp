@@ -92,9 +92,14 @@ QJsonObject TreeViewState(TTreeGridView& tree) {
   };
   QJsonArray selected;
   for (grid::PGridNode node : tree.GetSortedSelection(false)) selected << pathOf(node);
+  // Where the focused row's content begins: its icon, then its name.
+  const grid::PGridNode focused = tree.FocusedNode();
+  const QRect name = focused ? tree.GetDisplayRect(focused, tree.Header().MainColumn(), true) : QRect();
   return {{QStringLiteral("sort"), QJsonArray{tree.SortColumn(), tree.SortDescending()}},
           {QStringLiteral("offset"), tree.OffsetY()},
-          {QStringLiteral("focused"), pathOf(tree.FocusedNode())},
+          {QStringLiteral("offsetX"), tree.EffectiveOffsetX()},
+          {QStringLiteral("focused"), pathOf(focused)},
+          {QStringLiteral("name"), RectJson(GlobalRect(*tree.viewport(), name))},
           {QStringLiteral("selected"), selected},
           {QStringLiteral("focus"), tree.hasFocus()}};
 }

@@ -242,7 +242,7 @@ void TTreemapPane::paintFileTypeRow(const grid::TGTPaintInfo& info) {
     case ext_column::Extension: {
       if (index < 0) QueueExtension(std::string(row->Ext.View()));
       const int rowHeight = host_.Options.TreeRowHeight;
-      DrawCellText(canvas, treePage_.vstExt->ShownPart(r.adjusted(rowHeight + 2, 0, 0, 0)), ext);
+      DrawCellText(canvas, r.adjusted(rowHeight + 2, 0, 0, 0), ext);
       if (fass_.Fetched(index)) {
         const int h = r.height();
         const QWidget& view = *treePage_.vstExt;
@@ -260,7 +260,7 @@ void TTreemapPane::paintFileTypeRow(const grid::TGTPaintInfo& info) {
     }
     default: break;
   }
-  DrawCellText(canvas, treePage_.vstExt->ShownPart(r), FileTypeCellText(*row, info.Column, FileTypeFormat()),
+  DrawCellText(canvas, r, FileTypeCellText(*row, info.Column, FileTypeFormat()),
                ColumnTextLook(*treePage_.vstExt, info.Column, false));
 }
 

@@ -81,8 +81,6 @@ void TResultViews::paintFolderTreeRow(const grid::TGTPaintInfo& info) {
   } else if (column == tree_column::Allocated && scan::IsUncountedName(record)) {
     painter.setPen(style.Palette.color(QPalette::Disabled, QPalette::Text));
   }
-  // A name keeps its place beside its icon; the figures show where the pane shows them.
-  if (column != tree_column::Name) text = treePage_.vst->ShownPart(text);
   DrawCellText(painter, text, FolderTreeCellText(*treePage_.vst, info.Node, column, format),
                ColumnTextLook(*treePage_.vst, column, record.Deleted));
 }
@@ -122,7 +120,7 @@ void TResultViews::paintFileListRow(const grid::TGTPaintInfo& info) {
   } else if (column == list_column::Allocated && scan::IsUncountedName(record)) {
     painter.setPen(style.Palette.color(QPalette::Disabled, QPalette::Text));
   }
-  DrawCellText(painter, filePage_.vstFiles->ShownPart(text), FileListCellText(record, column, root, format),
+  DrawCellText(painter, text, FileListCellText(record, column, root, format),
                ColumnTextLook(*filePage_.vstFiles, column, record.Deleted));
 }
 

@@ -63,7 +63,7 @@ void DrawPercentBar(QPainter& painter, const QRect& cell, int indent, float perc
 // How a cell's text is drawn: on which side, whether it is a figure, struck out.
 struct TCellTextLook {
   bool RightAligned = false;
-  bool Figure = false;  // whole or marks, never cut (ViewColumns.h)
+  bool Figure = false;  // whole in its column or marks, never shortened (ViewColumns.h)
   bool Deleted = false;  // a deleted record's, struck out in red
 };
 

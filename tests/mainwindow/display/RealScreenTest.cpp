@@ -10,7 +10,6 @@
 // deadline passes, since the program takes in what a step did at its own pace. To add a
 // case: a row in Cases() with its arguments (and settings), and its steps: what a person
 // does and what the window must show then.
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -34,44 +33,13 @@
 #include <utility>
 #include <vector>
 
+#include "RealScreenCase.h"
 #include "ScreenSession.h"
 #include "tests/scan/ntfs/image/NtfsImageWriter.h"
 
 namespace {
 
-using veltrum::testing::TScreenSession;
-
-enum TInvariant : unsigned {
-  kAtRest = 1u << 0,
-  kScreen = 1u << 1,
-  kNoClipping = 1u << 2,
-  kAll = kAtRest | kScreen | kNoClipping,
-  // A step that leaves a message box open: the window manager places the box, and where
-  // it lies in the window's picture is the window manager's business.
-  kUnderABox = kAtRest | kNoClipping,
-};
-
-using TAction = std::function<void(TScreenSession&)>;
-
-struct TStep {
-  TStep(std::string name, TAction act = {}, TAction expect = {}, unsigned invariants = kAll)
-      : Name(std::move(name)), Act(std::move(act)), Expect(std::move(expect)), Invariants(invariants) {}
-  std::string Name;
-  TAction Act;     // empty: nothing (the state after start)
-  TAction Expect;  // what the step shows besides the invariants
-  unsigned Invariants;
-};
-
-struct TCase {
-  std::string Name;
-  // Writes what the case needs before the start; returns the program's arguments.
-  std::function<QStringList(TScreenSession&)> Prepare;
-  std::vector<TStep> Steps;
-  bool NeedsOrdinaryUser = false;  // root has nothing to restart as
-  bool WithoutWindowManager = false;  // nothing activates the window
-};
-
-void PrintTo(const TCase& c, std::ostream* out) { *out << c.Name; }
+using namespace veltrum::testing;
 
 // ---- What a person does --------------------------------------------------------------
 
@@ -83,18 +51,6 @@ void ClickWidget(TScreenSession& s, const QString& name, int button = 1) {
   const QRect rect = s.WidgetRect(name);
   ASSERT_FALSE(rect.isNull()) << "no widget " << name.toStdString();
   s.Click(Centre(rect), button);
-}
-
-void ClickTab(TScreenSession& s, int index) {
-  const QJsonArray tabs = s.Ask(QStringLiteral("widget PageControl1"))[QStringLiteral("tabs")].toArray();
-  ASSERT_GT(tabs.size(), index);
-  const QJsonArray r = tabs[index].toArray();
-  s.Click(QPoint(r[0].toInt() + r[2].toInt() / 2, r[1].toInt() + r[3].toInt() / 2));
-}
-
-QRect RowRect(TScreenSession& s, const QString& path, const QString& view = QStringLiteral("vst")) {
-  const QJsonArray r = s.Ask(QStringLiteral("row ") + view + u' ' + path)[QStringLiteral("global")].toArray();
-  return r.size() == 4 ? QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()) : QRect();
 }
 
 // Clicks a row's name, left of the columns that follow it.
@@ -135,12 +91,6 @@ void ChooseFromMenu(TScreenSession& s, const QString& menu, const QString& entry
 QRect HeaderCell(TScreenSession& s, const QString& view, int column) {
   const QJsonArray r = s.Ask(QStringLiteral("widget ") + view)[QStringLiteral("header")].toArray()[column].toArray();
   return QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
-}
-
-void WriteSettings(TScreenSession& s, const QString& keys) {
-  QFile file(s.SettingsFile());
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
-  QTextStream(&file) << "[frmVeltrumMain]\n" << keys;
 }
 
 // ---- What the window shows -----------------------------------------------------------
@@ -217,12 +167,6 @@ QJsonArray SelectedRows(TScreenSession& s, const QString& view) {
 
 QJsonObject TreeState(TScreenSession& s) {
   return s.Ask(QStringLiteral("widget vst"))[QStringLiteral("tree")].toObject();
-}
-
-// The catalogues built beside the executable, where the session's copy finds them.
-void ShareShippedLanguages(TScreenSession& s) {
-  const QString shipped = QFileInfo(QStringLiteral(VELTRUM_EXECUTABLE)).absolutePath() + QStringLiteral("/locale");
-  ASSERT_TRUE(QFile::link(shipped, s.Folder() + QStringLiteral("/locale")));
 }
 
 // Options -> Language, the entry whose name begins with `letter`, OK.
@@ -472,8 +416,6 @@ void ExpectNoFigureCutIn(TScreenSession& s, TTreeEdge edge) {
   }
 }
 
-void ExpectNoFigureCut(TScreenSession& s) { ExpectNoFigureCutIn(s, TTreeEdge::Checked); }
-
 // Where the panes have room every figure is whole: besides none cut, no marks ("###").
 void ExpectFiguresWholeIn(TScreenSession& s, TTreeEdge edge) {
   ExpectNoFigureCutIn(s, edge);
@@ -520,8 +462,6 @@ void ExpectStoredPaneSizes(TScreenSession& s) {
 }
 
 // ---- The cases -------------------------------------------------------------------------
-
-QStringList ScanData(TScreenSession& s) { return {s.Data()}; }
 
 // ---- A cancelled scan: its marks, its export and what reads back --------------------------
 
@@ -679,9 +619,14 @@ TCase FiguresFitTheirPanes(std::string name, QString settings) {
               EXPECT_EQ(ClientRect(s).width(), 960);
               ExpectFiguresWhole(s);
             }},
-           // A column half out of view shows its figures whole or as marks.
+           // A column half out of view holds its figures whole, never marks: the pane's edge
+           // cuts them as it cuts every cell the tree has scrolled past.
            {"scrolled sideways", [](TScreenSession& s) { s.Click(s.WidgetRect(QStringLiteral("vst")).center(), 5); },
-            ExpectNoFigureCut},
+            [](TScreenSession& s) {
+              ExpectFiguresWholeInView(s);
+              for (const QJsonValue& text : s.Ask(QStringLiteral("texts vst"))[QStringLiteral("atEdge")].toArray())
+                EXPECT_NE(text.toString().count(u'#'), text.toString().size()) << "marks at the pane's edge";
+            }},
            {"bytes", [](TScreenSession& s) {
               s.ResizeWindow({1264, 741});
               ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actDisplayBytes"));
@@ -1862,55 +1807,9 @@ std::vector<TCase> Cases() {
   };
 }
 
-// Whether the expectation holds now, its failures kept from the test's record.
-bool HoldsNow(TScreenSession& s, const TAction& expect) {
-  ::testing::TestPartResultArray results;
-  {
-    const ::testing::ScopedFakeTestPartResultReporter quiet(
-        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-    expect(s);
-  }
-  for (int i = 0; i < results.size(); ++i) {
-    if (results.GetTestPartResult(i).failed()) return false;
-  }
-  return true;
-}
-
 class RealScreen : public ::testing::TestWithParam<TCase> {};
 
-TEST_P(RealScreen, KeepsItsInvariants) {
-  const TCase& current = GetParam();
-  TScreenSession session({1600, 1000}, !current.WithoutWindowManager);
-  ASSERT_TRUE(session.Error().isEmpty()) << session.Error().toStdString();
-  if (current.NeedsOrdinaryUser && !session.OrdinaryUser())
-    GTEST_SKIP() << "the program runs as root here: the build folder is out of other users' reach";
-  const QStringList arguments = current.Prepare(session);
-  ASSERT_TRUE(session.Start(arguments)) << session.Error().toStdString();
-  for (const TStep& step : current.Steps) {
-    SCOPED_TRACE(step.Name);
-    const QString name = QString::fromStdString(current.Name + '-' + step.Name).replace(u' ', u'-');
-    if (step.Act) step.Act(session);
-    session.WaitSettled();
-    if (step.Expect) {
-      // The last try reports what is still wrong when the deadline passed.
-      session.WaitFor([&] { return HoldsNow(session, step.Expect); });
-      step.Expect(session);
-    }
-    if (step.Invariants & kAtRest) {
-      const QString fault = session.AtRestFault();
-      EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
-    }
-    if (step.Invariants & kScreen) {
-      const QString fault = session.ScreenFault(name);
-      EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
-    }
-    if (step.Invariants & kNoClipping) {
-      const QString fault = session.ClippedFault();
-      EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
-    }
-    session.Shot(name);
-  }
-}
+TEST_P(RealScreen, KeepsItsInvariants) { RunRealScreenCase(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RealScreen, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<TCase>& info) { return info.param.Name; });

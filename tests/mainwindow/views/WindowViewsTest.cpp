@@ -24,6 +24,7 @@
 #include "../window/WindowFixture.h"
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/monitors/FolderMonitors.h"
+#include "mainwindow/program/TextClipProbe.h"
 #include "mainwindow/scan/ScanPickers.h"
 #include "mainwindow/scan/TargetComboBox.h"
 #include "mainwindow/shared/WindowSeams.h"
@@ -31,6 +32,8 @@
 #include "mainwindow/views/ResultViews.h"
 #include "mainwindow/views/TreeLoading.h"
 #include "tests/support/Shots.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -275,6 +278,57 @@ TEST_F(WindowViews, Screenshots) {
   Tree().SetRowHeight(30);
   QApplication::processEvents();
   take(Tree(), "folder-tree", "large-icons");
+}
+
+// ---- Figures at the pane's edge ---------------------------------------------------------
+// A figure is marked ("###") only where its column is too narrow for it: scrolled
+// sideways, a column the pane's edge cuts still holds its figures whole, drawn in the
+// column and cut by the edge as every cell there is.
+
+// The texts the view's rows show as marks.
+std::vector<QString> Marks(TTreeGridView& view) {
+  std::vector<QString> marks;
+  for (const QString& text : PaintedTexts(*view.viewport()))
+    if (!text.isEmpty() && text.count(u'#') == text.size()) marks.push_back(text);
+  return marks;
+}
+
+// The view scrolled sideways over its whole width, a few pixels at a time: no figure is
+// marked anywhere.
+void ExpectNoMarksAnywhere(TTreeGridView& view) {
+  const int range = static_cast<int>(view.RangeX()) - view.ClientWidth();
+  ASSERT_GT(range, 0) << view.objectName().toStdString() << " does not scroll sideways";
+  for (int offset = 0; offset <= range; offset += 3) {
+    view.SetOffsetX(-offset);
+    QApplication::processEvents();
+    const std::vector<QString> marks = Marks(view);
+    ASSERT_TRUE(marks.empty()) << view.objectName().toStdString() << " scrolled by " << offset << " shows "
+                               << marks.front().toStdString();
+  }
+}
+
+TEST_F(WindowViews, AFolderTreeScrolledSidewaysShowsItsFiguresWhole) {
+  window_->show();
+  window_->resize(960, 640);  // the window at its narrowest: the tree scrolls sideways
+  Tree().FullExpand();
+  QApplication::processEvents();
+  ExpectNoMarksAnywhere(Tree());
+}
+
+TEST_F(WindowViews, AFileListScrolledSidewaysShowsItsFiguresWhole) {
+  window_->show();
+  ShowFilesPage();
+  QApplication::processEvents();
+  Files().SetColumnWidth(0, Files().ClientWidth());  // names widened by the user
+  ExpectNoMarksAnywhere(Files());
+}
+
+// Marks stay where the column itself is too narrow for its figures.
+TEST_F(WindowViews, AColumnNarrowerThanItsFiguresShowsMarks) {
+  window_->show();
+  QApplication::processEvents();
+  Tree().Header().Columns()[2].SetWidth(36);  // Size, before it is fitted again
+  EXPECT_FALSE(Marks(Tree()).empty());
 }
 
 }  // namespace
