@@ -393,7 +393,7 @@ TEST_F(WindowDesktop, TheContextMenuWithoutApplicationsKeepsTheProgramsCommands)
                                 window->actProperties}) {
     EXPECT_TRUE(shown.contains(action->text())) << action->text().toStdString();
   }
-  EXPECT_TRUE(shown.contains(QStringLiteral("Veltrum")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("Open in New Veltrum Window")));  // an entry says what it does
   EXPECT_FALSE(terminalEnabled);
   EXPECT_TRUE(terminalReason.contains(QStringLiteral("terminal"))) << terminalReason.toStdString();
   EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"open", {tree + "/notes.txt"}, ""}}));

@@ -154,7 +154,7 @@ TEST(NtfsExport, TheDriveCapacityIsTheScannedVolumes) {
   TDumpSeams dumpSeams;
   dumpSeams.IsElevated = [] { return true; };
   const TDumpResult dumped = DumpMFTFile(request, dumpSeams);
-  ASSERT_EQ(dumped.Outcome, TDumpOutcome::Written) << dumped.Message;
+  ASSERT_EQ(dumped.Outcome, TDumpOutcome::Written) << dumped.Message.English();
 
   TExportSwitches switches;
   switches.ExportDriveCapacity = true;
@@ -190,7 +190,7 @@ TEST(NtfsExport, ADumpScansBackToTheVolumesTree) {
   seams.IsElevated = [] { return true; };
   seams.OnProgress = [&](std::int32_t, std::int32_t percent, std::int64_t, std::int64_t) { lastPercent = percent; };
   const TDumpResult result = DumpMFTFile(request, seams);
-  ASSERT_EQ(result.Outcome, TDumpOutcome::Written) << result.Message;
+  ASSERT_EQ(result.Outcome, TDumpOutcome::Written) << result.Message.English();
   EXPECT_EQ(result.FileName.size(), (folder / "new/").size() + 12) << "yyyymmdd.mft";
   EXPECT_EQ(result.FileName.substr(result.FileName.size() - 4), ".mft");
   EXPECT_EQ(lastPercent, 100);
@@ -228,7 +228,7 @@ TEST(NtfsExport, DumpRefusalsWriteNothing) {
   unattended.Volume = scan::TVolumeSource{folder / "not-ntfs.img", u"/mnt/y", 0};
   const TDumpResult failed = DumpMFTFile(unattended, seams);
   EXPECT_EQ(failed.Outcome, TDumpOutcome::Failed);
-  EXPECT_FALSE(failed.Message.empty());
+  EXPECT_FALSE(failed.Message.Empty());
 
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) names.push_back(entry.path().filename());
