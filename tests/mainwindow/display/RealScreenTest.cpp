@@ -34,12 +34,13 @@
 #include <utility>
 #include <vector>
 
+#include "ScreenChecks.h"
 #include "ScreenSession.h"
 #include "tests/scan/ntfs/image/NtfsImageWriter.h"
 
 namespace {
 
-using veltrum::testing::TScreenSession;
+using namespace veltrum::testing;
 
 enum TInvariant : unsigned {
   kAtRest = 1u << 0,
@@ -92,17 +93,7 @@ void ClickTab(TScreenSession& s, int index) {
   s.Click(QPoint(r[0].toInt() + r[2].toInt() / 2, r[1].toInt() + r[3].toInt() / 2));
 }
 
-QRect RowRect(TScreenSession& s, const QString& path, const QString& view = QStringLiteral("vst")) {
-  const QJsonArray r = s.Ask(QStringLiteral("row ") + view + u' ' + path)[QStringLiteral("global")].toArray();
-  return r.size() == 4 ? QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()) : QRect();
-}
 
-// Clicks a row's name, left of the columns that follow it.
-void ClickRow(TScreenSession& s, const QString& path, int button = 1, const QString& view = QStringLiteral("vst")) {
-  const QRect row = RowRect(s, path, view);
-  ASSERT_FALSE(row.isNull()) << "no visible row for " << path.toStdString();
-  s.Click(QPoint(row.left() + 80, row.center().y()), button);
-}
 
 // Every button clicked here closes its dialog. On a loaded machine a click can reach the
 // screen before the window manager has placed and activated the dialog, and is lost: the
@@ -132,20 +123,10 @@ void ChooseFromMenu(TScreenSession& s, const QString& menu, const QString& entry
   s.Click(Centre(item));
 }
 
-QRect HeaderCell(TScreenSession& s, const QString& view, int column) {
-  const QJsonArray r = s.Ask(QStringLiteral("widget ") + view)[QStringLiteral("header")].toArray()[column].toArray();
-  return QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
-}
 
-void WriteSettings(TScreenSession& s, const QString& keys) {
-  QFile file(s.SettingsFile());
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
-  QTextStream(&file) << "[frmVeltrumMain]\n" << keys;
-}
 
 // ---- What the window shows -----------------------------------------------------------
 
-QJsonObject State(TScreenSession& s) { return s.Ask(QStringLiteral("state")); }
 
 // The status line's whole text (State's "status" is what it shows).
 QString StatusText(TScreenSession& s) { return s.Ask(QStringLiteral("widget lblStatus"))[QStringLiteral("text")].toString(); }
@@ -219,11 +200,6 @@ QJsonObject TreeState(TScreenSession& s) {
   return s.Ask(QStringLiteral("widget vst"))[QStringLiteral("tree")].toObject();
 }
 
-// The catalogues built beside the executable, where the session's copy finds them.
-void ShareShippedLanguages(TScreenSession& s) {
-  const QString shipped = QFileInfo(QStringLiteral(VELTRUM_EXECUTABLE)).absolutePath() + QStringLiteral("/locale");
-  ASSERT_TRUE(QFile::link(shipped, s.Folder() + QStringLiteral("/locale")));
-}
 
 // Options -> Language, the entry whose name begins with `letter`, OK.
 void ChooseLanguage(TScreenSession& s, const QString& letter) {
@@ -290,10 +266,6 @@ bool TypesHold(TScreenSession& s, const QString& ext) {
   return false;
 }
 
-QRect ClientRect(TScreenSession& s) {
-  const QJsonArray r = s.Ask(QStringLiteral("geometry"))[QStringLiteral("client")].toArray();
-  return QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
-}
 
 // After a scan the target's root row is the current one and the tree has the keyboard.
 void ExpectRootRowCurrent(TScreenSession& s) {
@@ -318,23 +290,6 @@ void ExpectStatusReadWhole(TScreenSession& s) {
 
 // ---- The views' small truths, German, the file-type table ------------------------------
 
-// Every column of a view lies inside the part of its pane that shows rows.
-void ExpectColumnsInView(TScreenSession& s, const QString& view) {
-  const QJsonObject shown = s.Ask(QStringLiteral("widget ") + view);
-  const QJsonArray v = shown[QStringLiteral("viewport")].toArray();
-  ASSERT_EQ(v.size(), 4);
-  const QRect viewport(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
-  const QJsonArray header = shown[QStringLiteral("header")].toArray();
-  const QJsonArray titles = shown[QStringLiteral("titles")].toArray();
-  for (qsizetype column = 0; column < header.size(); ++column) {
-    const QJsonArray r = header[column].toArray();
-    if (r[2].toInt() == 0) continue;  // hidden
-    const std::string title = titles[column][QStringLiteral("text")].toString().toStdString();
-    EXPECT_GE(r[0].toInt(), viewport.left()) << view.toStdString() << ": " << title << " starts out of view";
-    EXPECT_LE(r[0].toInt() + r[2].toInt(), viewport.right() + 1)
-        << view.toStdString() << ": " << title << " reaches out of view";
-  }
-}
 
 void ExpectTypeColumnsInView(TScreenSession& s) { ExpectColumnsInView(s, QStringLiteral("vstExt")); }
 
@@ -344,13 +299,6 @@ QString Panel(TScreenSession& s, const QString& bar, int panel) {
   return panel < panels.size() ? panels[panel][QStringLiteral("text")].toString() : QString();
 }
 
-// Every header title of a view is shown whole, none shortened with an ellipsis.
-void ExpectTitlesWhole(TScreenSession& s, const QString& view) {
-  for (const QJsonValue& title : s.Ask(QStringLiteral("widget ") + view)[QStringLiteral("titles")].toArray()) {
-    EXPECT_TRUE(title[QStringLiteral("whole")].toBool())
-        << view.toStdString() << ": " << title[QStringLiteral("text")].toString().toStdString();
-  }
-}
 
 QStringList Titles(TScreenSession& s, const QString& view) {
   QStringList texts;
@@ -429,65 +377,14 @@ void AddHugeSparseFile(TScreenSession& s) {
   ASSERT_TRUE(huge.resize(1'141'239'231'104));
 }
 
-// A figure as the views show it: a number, a size, a percentage or a date, with a lower
-// bound's mark or in parentheses.
-bool IsFigure(const QString& text) {
-  const QString bare = text.startsWith(u'(') || text.startsWith(u'\u2265') ? text.mid(1) : text;
-  return !bare.isEmpty() && bare.front().isDigit();
-}
 
-const QStringList kFigureViews = {QStringLiteral("vst"), QStringLiteral("vstExt")};
 
-// Whether the checks of the figures take in the folder tree's column that its pane's edge
-// cuts (the tree scrolls sideways to it, and shows its figures there as marks or elided).
-enum class TTreeEdge { Checked, Left };
 
-// The texts a view's rows show, as drawn, that the checks take in.
-QStringList CheckedTexts(TScreenSession& s, const QString& view, TTreeEdge edge) {
-  const QJsonObject answer = s.Ask(QStringLiteral("texts ") + view);
-  QStringList texts;
-  for (const QJsonValue& text : answer[QStringLiteral("texts")].toArray()) texts << text.toString();
-  if (edge == TTreeEdge::Left && view == u"vst") {
-    for (const QJsonValue& text : answer[QStringLiteral("atEdge")].toArray()) texts.removeOne(text.toString());
-  }
-  return texts;
-}
 
-// No figure of the folder tree or the file-type table is cut: none shortened with an
-// ellipsis, none cut off by its pane's edge ("14 Dec 202").
-void ExpectNoFigureCutIn(TScreenSession& s, TTreeEdge edge) {
-  for (const QString& view : kFigureViews) {
-    for (const QString& shown : CheckedTexts(s, view, edge))
-      EXPECT_FALSE(IsFigure(shown) && shown.endsWith(u'\u2026'))
-          << view.toStdString() << " shortens " << shown.toStdString();
-  }
-  for (const QJsonValue& cell : s.Ask(QStringLiteral("clipped"))[QStringLiteral("cells")].toArray()) {
-    const QString text = cell[QStringLiteral("text")].toString();
-    if (edge == TTreeEdge::Left && cell[QStringLiteral("view")].toString() == u"vst" &&
-        cell[QStringLiteral("edge")].toBool())
-      continue;
-    EXPECT_FALSE(IsFigure(text)) << cell[QStringLiteral("view")].toString().toStdString() << " cuts "
-                                 << text.toStdString() << " on the "
-                                 << cell[QStringLiteral("side")].toString().toStdString();
-  }
-}
 
-void ExpectNoFigureCut(TScreenSession& s) { ExpectNoFigureCutIn(s, TTreeEdge::Checked); }
 
-// Where the panes have room every figure is whole: besides none cut, no marks ("###").
-void ExpectFiguresWholeIn(TScreenSession& s, TTreeEdge edge) {
-  ExpectNoFigureCutIn(s, edge);
-  for (const QString& view : kFigureViews) {
-    for (const QString& shown : CheckedTexts(s, view, edge))
-      EXPECT_FALSE(!shown.isEmpty() && shown.count(u'#') == shown.size()) << view.toStdString() << " shows marks";
-  }
-}
 
-void ExpectFiguresWhole(TScreenSession& s) { ExpectFiguresWholeIn(s, TTreeEdge::Checked); }
 
-// The same for what the panes show whole: a column of the tree that the pane's edge cuts
-// is the one the user scrolls to.
-void ExpectFiguresWholeInView(TScreenSession& s) { ExpectFiguresWholeIn(s, TTreeEdge::Left); }
 
 // A double click on the title bar, as a person maximizes a window or restores it.
 void DoubleClickTitleBar(TScreenSession& s) {
