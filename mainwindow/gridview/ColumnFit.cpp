@@ -48,19 +48,22 @@ int NarrowWidest(std::vector<int>& widths, const std::vector<int>& floors, int a
 // What the names give in a view that scrolls (negative: what they take): all the pane
 // lacks, where they have that room; else as much as brings the columns the pane's edge
 // cuts whole into the pane, as many as their room brings in; columns further right are
-// scrolled to whole. Where not even the first comes in, and it would show its figures
-// cut or as marks (its part in view narrower than they are), the names take that part
-// instead: the column then begins at the edge, to be scrolled to whole. A column left of
-// the names moves with none of it.
+// scrolled to whole. Names whose width the user gave bring in the first of them only.
+// Where not even the first comes in, and it would show its figures cut or as marks (its
+// part in view narrower than they are), the names take that part instead: the column
+// then begins at the edge, to be scrolled to whole. A column left of the names moves
+// with none of it.
 int NamesGiveWay(std::span<const TColumnRoom> columns, const std::vector<int>& widths, std::size_t names,
                  int namesRoom, int pane, int over) {
-  if (over <= namesRoom) return over;
+  const bool every = !columns[names].UsersWidth;
+  if (every && over <= namesRoom) return over;
   int left = 0, given = 0;
   for (std::size_t i = 0; i < widths.size(); left += widths[i], ++i) {
     const int right = left + widths[i];
     if (i < names || widths[i] == 0 || right <= pane) continue;
     if (right - pane <= namesRoom) {
       given = right - pane;
+      if (!every) break;
       continue;
     }
     if (given > 0 || left >= pane) break;

@@ -11,8 +11,9 @@
 // names stay readable however deep the tree is opened, and short names leave the room
 // to the figures. What the pane still cannot hold either runs past its edge (a view that
 // scrolls sideways; its names give way as far as that brings the columns the edge cuts
-// whole into the pane, as many as it can, or else take the part of the first in view
-// where it would show its figures cut) or, in a view that keeps every column in its
+// whole into the pane, as many as it can, or only the first where the user gave the
+// names their width, or else take the part of the first in view where it would show
+// its figures cut) or, in a view that keeps every column in its
 // pane, has its names give way, down to their title, and then narrows the widest
 // figures first, so marks appear only where the pane itself is too narrow for a figure.
 #pragma once
@@ -32,6 +33,10 @@ struct TColumnRoom {
   // The column of names: the width its widest name shown needs whole, indentation and
   // icon included; 0 where nothing is measured (the names then keep their share).
   int Whole = 0;
+  // The column of names: the user gave it its width (dragged, or stored other than the
+  // designed one). Such names give way only as far as brings in the column the pane's
+  // edge cuts, not for every column.
+  bool UsersWidth = false;
 };
 
 struct TPaneRoom {

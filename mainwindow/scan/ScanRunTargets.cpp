@@ -15,35 +15,11 @@
 #include "mainwindow/shared/MainWindowControls.h"
 #include "mainwindow/shared/MessageDialogs.h"
 #include "mainwindow/shared/ModalDialogs.h"
-#include "platform/DebugLog.h"
 #include "platform/toolkit/NativePath.h"
 
 namespace veltrum::mainwindow {
-namespace {
-
-// The debug log's line for the kind of entry the scan resolves, an entry of the
-// multiple-target dialog's list (ticked) marked so; a drive's has none.
-void LogResolvedKind(TScanTargetType type, bool ticked) {
-  const char* kind = nullptr;
-  switch (type) {
-    case DT_SUBST: kind = "DT_SUBST"; break;
-    case DT_NETWORK: kind = "DT_NETWORK"; break;
-    case DT_FOLDER: kind = "DT_FOLDER"; break;
-    case DT_USERFOLDER:
-    case DT_DEVICE: kind = ticked ? "DT_USERFOLDER" : "DT_FOLDER"; break;
-    case DT_MFTFILE: kind = "DT_MFTFILE"; break;
-    case DT_CSVFILE: kind = "DT_CSVFILE"; break;
-    case DT_MULTIPLE: kind = "DT_MULTIPLE"; break;
-    case DT_DRIVE:
-    case DT_NTFSDRIVE: break;
-  }
-  if (kind != nullptr) platform::DebugLog(std::string(ticked ? "MULTI " : "") + kind);
-}
-
-}  // namespace
-
 std::vector<TScanTarget> TScanRun::ResolvedTargets(TScanSender sender, TScanTarget target) {
-  LogResolvedKind(target.Type, false);
+  LogScanKind(target.Type, false);
   if (target.Type == DT_MULTIPLE) return MultipleTargets(sender);
   std::string path;
   if (!ResolveTarget(sender, target, path)) return {};
@@ -110,7 +86,7 @@ std::vector<TScanTarget> TScanRun::MultipleTargets(TScanSender sender) {
   if (!targets.empty() && !timers_.timNewDrive->isActive())
     timers_.timNewDrive->start();  // shows the saved user folders
   for (TScanTarget& target : targets) {
-    LogResolvedKind(target.Type, true);
+    LogScanKind(target.Type, true);
     // A user folder that is a drive's root is scanned as that drive.
     if (target.Type != DT_USERFOLDER) continue;
     const int drive = FindDriveTarget(window_.Targets, target.RootPath);

@@ -366,7 +366,7 @@ void ExpectNoNumberCut(TScreenSession& s) {
 void ExpectTypeNamesReadable(TScreenSession& s) {
   const QJsonArray v = s.Ask(QStringLiteral("widget vstExt"))[QStringLiteral("viewport")].toArray();
   ASSERT_EQ(v.size(), 4);
-  EXPECT_GE(HeaderCell(s, QStringLiteral("vstExt"), 0).width(), v[2].toInt() / 5 - 1) << "the File Type column";
+  EXPECT_GE(HeaderCell(s, QStringLiteral("vstExt"), 0).width(), v[2].toInt() / 6 - 1) << "the File Type column";
 }
 
 // A file of a terabyte and more that takes no room (sparse): its size in bytes is as

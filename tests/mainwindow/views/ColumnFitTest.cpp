@@ -19,6 +19,8 @@ namespace {
 TColumnRoom Names(int width, int kept) { return {width, 0, kept, false}; }
 // Names whose deepest row shown is indented `deeper` beyond the shallowest.
 TColumnRoom DeepNames(int width, int deeper, int title) { return {width, deeper, title, false}; }
+// Names the user gave their width.
+TColumnRoom UsersNames(int width, int kept) { return {width, 0, kept, false, 0, true}; }
 // Names whose widest shown needs `whole` (indentation and icon included).
 TColumnRoom ShortNames(int width, int whole, int title) { return {width, 0, title, false, whole}; }
 TColumnRoom Number(int width, int content, int title) { return {width, content, title, true}; }
@@ -57,6 +59,9 @@ TEST(ColumnFit, ColumnsShareThePane) {
       {"a view that scrolls: the names give way to bring in every column, down to their share",
        {Names(227, 100), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40)}, Scrolls(400),
        {160, 60, 60, 60, 60}},
+      {"a view that scrolls: names the user widened give way only as far as brings in the column the edge cuts",
+       {UsersNames(227, 100), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40)},
+       Scrolls(400), {220, 60, 60, 60, 60}},
       {"a view that scrolls, too narrow for every column: the names bring in as many whole as their room allows",
        {Names(227, 153), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40),
         Number(60, 60, 40)},
