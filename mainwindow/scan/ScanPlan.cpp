@@ -29,7 +29,11 @@ void LogScanKind(TScanTargetType type, bool ticked) {
     case DT_NETWORK: kind = "DT_NETWORK"; break;
     case DT_FOLDER: kind = "DT_FOLDER"; break;
     case DT_USERFOLDER:
-    case DT_DEVICE: kind = ticked ? "DT_USERFOLDER" : "DT_FOLDER"; break;
+    case DT_DEVICE:
+      // A ticked entry of the multiple targets' list is one of the user's folders.
+      if (ticked) kind = "DT_USERFOLDER";
+      else kind = "DT_FOLDER";
+      break;
     case DT_MFTFILE: kind = "DT_MFTFILE"; break;
     case DT_CSVFILE: kind = "DT_CSVFILE"; break;
     case DT_MULTIPLE: kind = "DT_MULTIPLE"; break;
