@@ -20,20 +20,22 @@ class TKeyDropper final : public QObject {
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
       case QEvent::ShortcutOverride:
-        return ForTheWindow(receiver);
       case QEvent::Shortcut:
-        // An action's shortcut is sent to the action, which belongs to no window:
-        // only a key of this window can have made it while the queue is flushed.
-        return true;
+        return ForTheWindow(receiver);
       default:
         return false;
     }
   }
 
  private:
+  // A key goes to a widget or the native window; a shortcut to the action or shortcut
+  // object, which belongs to the widget it is made on (a dialog that opened meanwhile
+  // keeps its keys).
   bool ForTheWindow(QObject* receiver) const {
-    if (auto* widget = qobject_cast<QWidget*>(receiver)) return widget->window() == &window_;
     if (auto* window = qobject_cast<QWindow*>(receiver)) return window == window_.windowHandle();
+    for (QObject* owner = receiver; owner != nullptr; owner = owner->parent()) {
+      if (auto* widget = qobject_cast<QWidget*>(owner)) return widget->window() == &window_;
+    }
     return false;
   }
 
