@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <functional>
+#include <string>
 
 #include "LocaleFixture.h"
 #include "localisation/MessageTranslation.h"
@@ -31,6 +32,15 @@ class MessageTranslation : public ::testing::Test {
     QLocale::setDefault(QLocale::c());
   }
 };
+
+// What a message takes as a text it shows as it is: an exception's what() or a literal
+// handed in would be English inside a translated frame, so neither compiles; a reason
+// goes in as a part, translated on its own.
+template <typename T>
+concept TakenAsText = requires(TMessageText message, T text) { message.Text(text); };
+static_assert(!TakenAsText<const char*>);
+static_assert(!TakenAsText<char*>);
+static_assert(TakenAsText<std::string>);
 
 TMessageText Damaged(std::uint64_t count) {
   return Counted("%1 record is damaged", "%1 records are damaged", count);
