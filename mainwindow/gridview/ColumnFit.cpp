@@ -92,6 +92,17 @@ int StartWidth(const TColumnRoom& column) {
 }
 int NeededWidth(const TColumnRoom& column) { return std::max(column.Content, column.Least); }
 
+// What the columns other than the names need to show their texts whole.
+int OthersNeed(std::span<const TColumnRoom> columns, int names) {
+  const bool hasNames = HasNames(columns, names);
+  int others = 0;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (!(hasNames && i == static_cast<std::size_t>(names)))
+      others += std::min(StartWidth(columns[i]), NeededWidth(columns[i]));
+  }
+  return others;
+}
+
 }  // namespace
 
 std::vector<int> FitColumnWidths(std::span<const TColumnRoom> columns, const TPaneRoom& pane) {
@@ -138,21 +149,6 @@ std::vector<int> FitColumnWidths(std::span<const TColumnRoom> columns, const TPa
   if (pane.KeepInPane && over > 0) NarrowWidest(widths, leasts, over);
   return widths;
 }
-
-namespace {
-
-// What the columns other than the names need to show their texts whole.
-int OthersNeed(std::span<const TColumnRoom> columns, int names) {
-  const bool hasNames = HasNames(columns, names);
-  int others = 0;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (!(hasNames && i == static_cast<std::size_t>(names)))
-      others += std::min(StartWidth(columns[i]), NeededWidth(columns[i]));
-  }
-  return others;
-}
-
-}  // namespace
 
 int PaneWidthLeast(std::span<const TColumnRoom> columns, int names) {
   const int others = OthersNeed(columns, names);
