@@ -25,6 +25,17 @@ bool IsStreamKind(FileKind kind) { return kind == FileKind::CharacterDevice || k
 
 std::string ReplaceFailure::Text() const { return action + " " + ShownInput(path) + ": " + reason; }
 
+TMessageText ReplaceFailure::Message() const {
+  TMessageText frame;
+  if (action == "Cannot write") frame = Said("Cannot write %1: %2");
+  else if (action == "Cannot create") frame = Said("Cannot create %1: %2");
+  else if (action == "Cannot replace") frame = Said("Cannot replace %1: %2");
+  else if (action == "Cannot read") frame = Said("Cannot read %1: %2");
+  else return ExceptionText(Text());
+  // The reason is the system's words or the writer's own, looked up whole.
+  return frame.Text(ShownInput(path)).Part(ExceptionText(reason));
+}
+
 FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, StreamTargets streams,
                                  ExistingTarget existing)
     : path_(std::move(path)), target_(path_), bufferSize_(bufferSize), keepExisting_(existing == ExistingTarget::Kept) {

@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "platform/Files.h"
+#include "platform/MessageText.h"
 #include "platform/UniqueFd.h"
 #include "platform/WorkRecords.h"
 
@@ -35,6 +36,8 @@ struct ReplaceFailure {
   explicit operator bool() const { return !action.empty(); }
   // "Cannot write /out/a.csv: No space left on device", the path as messages show it.
   std::string Text() const;
+  // The same as a message, put into the reader's language where it is shown.
+  TMessageText Message() const;
 };
 
 // A replacement written in pieces, for files too large to hold in memory (exports,

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -57,19 +58,29 @@ FileFacts LinkStatusOf(const std::string& path) {
   return FactsOf(::lstat(path.c_str(), &info), info);
 }
 
-std::string_view DescribeKind(FileKind kind) {
+TMessageText KindWords(FileKind kind) {
   switch (kind) {
-    case FileKind::Missing: return "missing";
-    case FileKind::Regular: return "a regular file";
-    case FileKind::Folder: return "a folder";
-    case FileKind::BlockDevice: return "a block device";
-    case FileKind::CharacterDevice: return "a character device";
-    case FileKind::Fifo: return "a FIFO";
-    case FileKind::Socket: return "a socket";
-    case FileKind::Link: return "a symbolic link";
+    case FileKind::Missing: return Said("missing");
+    case FileKind::Regular: return Said("a regular file");
+    case FileKind::Folder: return Said("a folder");
+    case FileKind::BlockDevice: return Said("a block device");
+    case FileKind::CharacterDevice: return Said("a character device");
+    case FileKind::Fifo: return Said("a FIFO");
+    case FileKind::Socket: return Said("a socket");
+    case FileKind::Link: return Said("a symbolic link");
     case FileKind::Other: break;
   }
-  return "not a file";
+  return Said("not a file");
+}
+
+std::string_view DescribeKind(FileKind kind) {
+  constexpr std::size_t kKinds = static_cast<std::size_t>(FileKind::Other) + 1;
+  static const std::array<std::string, kKinds> words = [] {
+    std::array<std::string, kKinds> english;
+    for (std::size_t i = 0; i < kKinds; ++i) english[i] = KindWords(static_cast<FileKind>(i)).English();
+    return english;
+  }();
+  return words[static_cast<std::size_t>(kind)];
 }
 
 std::string AbsolutePath(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/MessageText.h"
 #include "platform/UniqueFd.h"
 
 namespace veltrum::platform {
@@ -31,7 +32,9 @@ FileFacts StatusOf(const std::string& path);
 // Facts of the path itself: a symbolic link reports kind Link.
 FileFacts LinkStatusOf(const std::string& path);
 inline FileKind KindOf(const std::string& path) { return StatusOf(path).kind; }
-// A short word for the kind ("a FIFO", "a socket"), for error texts.
+// A short word for the kind ("a FIFO", "a socket"), as a message of its own for the
+// texts a person reads ("it is %1"), and its English for the debug log.
+TMessageText KindWords(FileKind kind);
 std::string_view DescribeKind(FileKind kind);
 
 // The path from the root: a relative path joined to the current folder, with "." and

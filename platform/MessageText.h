@@ -13,6 +13,7 @@
 // new ones, and the catalogue tests fail until po/de.po translates them.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -49,6 +50,12 @@ class TMessageText {
   // The arguments, %1 first (for a counted text %1 is its count, so these are %2 on).
   TMessageText& Count(std::uint64_t count);
   TMessageText& Text(std::string text);
+  // A C string handed in as a text is an exception's what() or a literal: English words
+  // that the translated template would show as they are. Hand such a reason on as a part
+  // (Part(FailureMessage(e)), Part(Said("..."))), so it is translated on its own.
+  template <typename T>
+    requires std::same_as<T, const char*> || std::same_as<T, char*>
+  TMessageText& Text(T) = delete;
   TMessageText& Part(TMessageText part);
   // A list: the items as shown, joined by ", ", then, when `more` were left out of it,
   // "and 3 more" in the words of the language.

@@ -47,8 +47,8 @@ bool InBounds(std::size_t offset, std::size_t length, std::size_t size) {
   return offset <= size && length <= size - offset;
 }
 
-[[noreturn]] void BadVolume(const std::string& why) {
-  throw NtfsVolumeError(NtfsVolumeError::Kind::VolumeData, why);
+[[noreturn]] void BadVolume(TMessageText why) {
+  throw NtfsVolumeError(NtfsVolumeError::Kind::VolumeData, std::move(why));
 }
 
 // One attribute of a record, as far as this walk needs it.
@@ -204,9 +204,9 @@ bool ApplyNtfsFixups(std::span<std::uint8_t> record) {
 NtfsVolume::NtfsVolume(std::string path, IoMode mode) : path_(std::move(path)) {
   const int flags = O_RDONLY | O_CLOEXEC;
   fd_.Reset(::open(path_.c_str(), flags));
-  if (!fd_) throw NtfsVolumeError(NtfsVolumeError::Kind::Open, ErrorText(errno));
+  if (!fd_) throw NtfsVolumeError(NtfsVolumeError::Kind::Open, ErrorReason(errno));
   struct stat st {};
-  if (::fstat(fd_.Get(), &st) != 0) throw NtfsVolumeError(NtfsVolumeError::Kind::Open, ErrorText(errno));
+  if (::fstat(fd_.Get(), &st) != 0) throw NtfsVolumeError(NtfsVolumeError::Kind::Open, ErrorReason(errno));
   if (mode == IoMode::Direct || (mode == IoMode::Auto && S_ISBLK(st.st_mode))) {
     UniqueFd direct(::open(path_.c_str(), flags | O_DIRECT));
     if (direct) {
@@ -220,7 +220,7 @@ NtfsVolume::NtfsVolume(std::string path, IoMode mode) : path_(std::move(path)) {
   } else if (S_ISREG(st.st_mode)) {
     alignment_ = 4096;
   } else {
-    throw NtfsVolumeError(NtfsVolumeError::Kind::Open, ErrorText(EINVAL));
+    throw NtfsVolumeError(NtfsVolumeError::Kind::Open, ErrorReason(EINVAL));
   }
   if (alignment_ > 65536 || !std::has_single_bit(alignment_)) alignment_ = 4096;
 }
@@ -306,32 +306,32 @@ void NtfsVolume::LoadVolumeData() {
 void NtfsVolume::ReadBootSector() {
   std::uint8_t boot[512];
   if (ReadAt(0, boot) != sizeof boot)
-    BadVolume(lastError_ ? ErrorText(lastError_) : "the boot sector cannot be read");
+    BadVolume(lastError_ ? ErrorReason(lastError_) : Said("the boot sector cannot be read"));
   std::span<const std::uint8_t> b(boot);
-  if (std::memcmp(boot + 3, "NTFS    ", 8) != 0) BadVolume("not an NTFS file system");
+  if (std::memcmp(boot + 3, "NTFS    ", 8) != 0) BadVolume(Said("not an NTFS file system"));
 
   std::uint32_t bytesPerSector = Le<std::uint16_t>(b, 0x0B);
   std::uint8_t rawSpc = boot[0x0D];
   std::uint32_t sectorsPerCluster = rawSpc > 0x80 ? (256 - rawSpc < 32 ? 1u << (256 - rawSpc) : 0) : rawSpc;
   if (bytesPerSector < 256 || bytesPerSector > 4096 || !std::has_single_bit(bytesPerSector))
-    BadVolume("invalid sector size");
+    BadVolume(Said("invalid sector size"));
   std::uint64_t cluster = std::uint64_t(bytesPerSector) * sectorsPerCluster;
   if (sectorsPerCluster == 0 || !std::has_single_bit(cluster) || cluster > (2u << 20))
-    BadVolume("invalid cluster size");
+    BadVolume(Said("invalid cluster size"));
 
   std::int64_t sectors = Le<std::int64_t>(b, 0x28);
   std::int64_t clusters = sectors / std::int64_t(sectorsPerCluster);
   std::int64_t mftLcn = Le<std::int64_t>(b, 0x30);
   if (sectors <= 0 || clusters <= 0 || clusters > (std::int64_t(1) << 48))
-    BadVolume("invalid volume size");
-  if (mftLcn <= 0 || mftLcn >= clusters) BadVolume("invalid $MFT position");
+    BadVolume(Said("invalid volume size"));
+  if (mftLcn <= 0 || mftLcn >= clusters) BadVolume(Said("invalid $MFT position"));
 
   auto rawRecord = std::int8_t(boot[0x40]);
   std::uint64_t recordSize = rawRecord < 0 ? (-rawRecord < 32 ? std::uint64_t(1) << -rawRecord : 0)
                                            : std::uint64_t(rawRecord) * cluster;
   if (recordSize < 256 || recordSize > 65536 || !std::has_single_bit(recordSize) ||
       recordSize < bytesPerSector)
-    BadVolume("invalid file record size");
+    BadVolume(Said("invalid file record size"));
 
   NtfsVolumeData& v = volumeData_;
   v.VolumeSerialNumber = Le<std::int64_t>(b, 0x48);
@@ -350,8 +350,8 @@ void NtfsVolume::ReadMftRecordZero() {
   std::size_t recordSize = v.BytesPerFileRecordSegment;
   std::vector<std::uint8_t> record(recordSize);
   if (ReadAt(std::uint64_t(v.MftStartLcn) * v.BytesPerCluster, record) != recordSize)
-    BadVolume("the first $MFT record cannot be read");
-  if (!ApplyNtfsFixups(record)) BadVolume("the first $MFT record is damaged");
+    BadVolume(Said("the first $MFT record cannot be read"));
+  if (!ApplyNtfsFixups(record)) BadVolume(Said("the first $MFT record is damaged"));
 
   std::span<const std::uint8_t> attributeList;
   std::optional<std::vector<std::uint8_t>> attributeListStorage;
@@ -368,8 +368,8 @@ void NtfsVolume::ReadMftRecordZero() {
     } else if (IsTableData(a) && !found) {
       found = true;
       const std::optional<NtfsTableLength> length = StatedTableLength(a, recordSize);
-      if (!DecodeRuns(a, v.TotalClusters, mftExtents_)) BadVolume("the $MFT run list is damaged");
-      if (!length) BadVolume("invalid $MFT size");
+      if (!DecodeRuns(a, v.TotalClusters, mftExtents_)) BadVolume(Said("the $MFT run list is damaged"));
+      if (!length) BadVolume(Said("invalid $MFT size"));
       volumeData_.MftValidDataLength = std::int64_t(length->Initialized);
       mftLength_ = *length;
     } else if (IsTableBitmap(a) && !mftBitmap_.Found) {
@@ -377,10 +377,10 @@ void NtfsVolume::ReadMftRecordZero() {
     }
     return true;
   });
-  if (!found || mftExtents_.empty()) BadVolume("$MFT has no data");
+  if (!found || mftExtents_.empty()) BadVolume(Said("$MFT has no data"));
 
   if (listNonResident) {
-    if (!attributeListStorage) BadVolume("the $MFT attribute list is damaged");
+    if (!attributeListStorage) BadVolume(Said("the $MFT attribute list is damaged"));
     attributeList = *attributeListStorage;
   }
   ReadMftExtensionRecords(attributeList);
@@ -439,19 +439,19 @@ void NtfsVolume::ReadMftExtensionRecords(std::span<const std::uint8_t> attribute
     }
     if (type != kAttrData || startVcn == 0) continue;
     std::int64_t expectedVcn = mftExtents_.back().Vcn + mftExtents_.back().Length;
-    if (startVcn != expectedVcn) BadVolume("the $MFT run list is damaged");
-    if (!ReadFileRecord(reference, extension)) BadVolume("an $MFT extension record cannot be read");
+    if (startVcn != expectedVcn) BadVolume(Said("the $MFT run list is damaged"));
+    if (!ReadFileRecord(reference, extension)) BadVolume(Said("an $MFT extension record cannot be read"));
     bool merged = false;
     WalkAttributes(extension, [&](const Attribute& a) {
       if (a.Type == kAttrData && a.NameLength == 0 && a.NonResident &&
           Le<std::int64_t>(a.Bytes, 0x10) == startVcn) {
-        if (!DecodeRuns(a, v.TotalClusters, mftExtents_)) BadVolume("the $MFT run list is damaged");
+        if (!DecodeRuns(a, v.TotalClusters, mftExtents_)) BadVolume(Said("the $MFT run list is damaged"));
         merged = true;
         return false;
       }
       return true;
     });
-    if (!merged) BadVolume("the $MFT run list is damaged");
+    if (!merged) BadVolume(Said("the $MFT run list is damaged"));
   }
 }
 

@@ -17,9 +17,11 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/AlignedBuffer.h"
+#include "platform/MessageText.h"
 #include "platform/UniqueFd.h"
 
 namespace veltrum::platform {
@@ -61,11 +63,16 @@ struct NtfsExtent {
 class NtfsVolumeError : public std::runtime_error {
  public:
   enum class Kind { Open, VolumeData };
-  NtfsVolumeError(Kind kind, const std::string& text) : std::runtime_error(text), kind_(kind) {}
+  // The reason as a message of its own, put into words where it is shown (in a frame
+  // that names the volume); what() is its English, for the debug log.
+  NtfsVolumeError(Kind kind, TMessageText reason)
+      : std::runtime_error(reason.English()), kind_(kind), reason_(std::move(reason)) {}
   Kind GetKind() const { return kind_; }
+  const TMessageText& Reason() const { return reason_; }
 
  private:
   Kind kind_;
+  TMessageText reason_;
 };
 
 class NtfsVolume {

@@ -87,9 +87,9 @@ class FolderScan {
   // so a longer root path is split at its separators: folders above the root (records
   // 6 to 23, which no listed entry takes, without date or entries of their own) carry
   // the leading parts, and every full path still reads as the path it is.
-  PMFT_RECORD MakeRootRecord(double modified) {
+  PMFT_RECORD MakeRootRecord() {
     const std::vector<std::u16string_view> parts = SplitRootPath(engine_.FSource);
-    PMFT_RECORD root = sink_.AddRoot(parts, modified);
+    PMFT_RECORD root = sink_.AddRoot(parts, 0.0);
     rootPosition_ = static_cast<std::uint32_t>(engine_.FFileList.size() - 1);
     return root;
   }
@@ -396,11 +396,13 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
   platform::UniqueFd rootFd = platform::OpenFolder(rootPath, error);
   FolderScan scan(engine);
   platform::FileStatus rootStat;
-  double modified = 0.0;
   const bool rootStated = rootFd && platform::StatOpen(rootFd.Get(), rootStat) == 0;
-  if (rootStated) modified = platform::UnixTimeToDayCount(rootStat.modifiedSec, rootStat.modifiedNsec);
-  scan.MakeRootRecord(modified);
-  if (rootStated) scan.NoteRoot(rootStat);
+  const PMFT_RECORD root = scan.MakeRootRecord();
+  if (rootStated) {
+    // The root has its dates as every entry below it has (an export writes all three).
+    detail::FillDatesFromStatus(*root, rootStat);
+    scan.NoteRoot(rootStat);
+  }
 
   DebugLog("DoSlowMode - SlowScanFolder");
   DebugLog("SlowScanFolder Start");

@@ -112,7 +112,7 @@ void TFolderMon::Activate() {
   } catch (const std::system_error& e) {
     // No notification queue (the per-user limit of queues, for one).
     DebugLog(std::string("FolderMon - ") + folder + ": " + e.what());
-    throw EScanError(platform::Said("The folder cannot be monitored: %1").Text(e.what()));
+    throw EScanError(platform::Said("The folder cannot be monitored: %1").Part(FailureMessage(e)));
   }
   FLink = std::move(link);
   if (OnActivated) OnActivated(*this);

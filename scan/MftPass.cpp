@@ -94,7 +94,7 @@ void TNTFS_FILES::ProcessSlowSource() {
   if (kind != platform::FileKind::Regular)
     throw EScanError(platform::Said("Cannot scan %1: it is %2")
                          .Text(platform::QuotedInput(path))
-                         .Text(std::string(platform::DescribeKind(kind))));
+                         .Part(platform::KindWords(kind)));
   if (!IsCsvExportName(FSource))
     throw EScanError(platform::Said("Cannot scan %1: it is a file that holds no NTFS volume, table dump or CSV export")
                          .Text(platform::QuotedInput(path)));

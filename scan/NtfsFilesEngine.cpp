@@ -146,14 +146,14 @@ void TNTFS_FILES::OpenVolumeSource(const TVolumeSource& volume) {
     state.TableReader = std::make_shared<TVolumeTableReader>(state.Handle);
   } catch (const platform::NtfsVolumeError& e) {
     DebugLog("Could not open volume " + name + ", error: " + e.what());
-    throw EScanError(platform::Said("Could not open the volume %1: %2").Text(platform::QuotedInput(name)).Text(e.what()));
+    throw EScanError(platform::Said("Could not open the volume %1: %2").Text(platform::QuotedInput(name)).Part(e.Reason()));
   }
   try {
     state.Handle->LoadVolumeData();
   } catch (const platform::NtfsVolumeError& e) {
     DebugLog("Could not get volume data for " + name + ", error: " + e.what());
     throw EScanError(
-        platform::Said("Could not read the volume data of %1: %2").Text(platform::QuotedInput(name)).Text(e.what()));
+        platform::Said("Could not read the volume data of %1: %2").Text(platform::QuotedInput(name)).Part(e.Reason()));
   }
   const platform::NtfsVolumeData& v = state.Handle->VolumeData();
   FVolData = {v.VolumeSerialNumber, v.NumberSectors, v.TotalClusters, v.FreeClusters, v.TotalReserved,

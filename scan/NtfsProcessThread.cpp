@@ -42,7 +42,7 @@ TNTFS_ProcessThread::TNTFS_ProcessThread(TNTFS_FILES& engine, std::size_t chunkB
   try {
     thread_ = platform::StartThread([this] { Execute(); });
   } catch (const std::system_error& e) {
-    throw EScanError(platform::Said("Cannot start the thread that decodes the file table: %1").Text(e.what()));
+    throw EScanError(platform::Said("Cannot start the thread that decodes the file table: %1").Part(FailureMessage(e)));
   }
 }
 
@@ -128,13 +128,13 @@ void TNTFS_ProcessThread::Decode(Chunk& chunk, THardLinkList& links, TMFT_RECORD
     // Wording the error needs memory too, which may be what ran out: the error counts
     // either way, and nothing may leave the decoder's thread.
     try {
-      ErrorMessage = FailureText(e);
+      ErrorMessage = FailureMessage(e);
     } catch (const std::bad_alloc&) {
     }
   } catch (...) {
     failed = true;
     try {
-      ErrorMessage = "Unknown error while decoding the table";
+      ErrorMessage = platform::Said("Unknown error while decoding the table");
     } catch (const std::bad_alloc&) {
     }
   }

@@ -275,7 +275,7 @@ bool TNTFS_FILES::ScanPortableDevice() {
     scan.ReportFinal();
   } catch (const platform::PortableDeviceError& e) {
     DebugLog(std::string("SlowScanFolderMTP - ") + e.what());
-    throw EScanError(platform::Said("The portable device failed: %1").Text(e.what()));
+    throw EScanError(platform::Said("The portable device failed: %1").Part(FailureMessage(e)));
   }
   return true;
 }

@@ -20,7 +20,7 @@ QString DefaultMenuCaption(int id) {
     case kMenuExploreFolder: return l10n::Translate(QStringLiteral("Open in File Manager"));
     case kMenuExportCsv: return l10n::Translate(QStringLiteral("Export to CSV file..."));
     case kMenuExportVisible: return l10n::Translate(QStringLiteral("Copy file and size info to clipboard"));
-    case kMenuNewInstance: return QStringLiteral("Veltrum");  // the program's name is not translated
+    case kMenuNewInstance: return l10n::Translate(QStringLiteral("Open in New Veltrum Window"));
     case kMenuShowTreemap: return l10n::Translate(QStringLiteral("Show Treemap"));
     case kMenuShowAllocatedSize: return l10n::Translate(QStringLiteral("Show Allocated Size on Treemap"));
     case kMenuShowFreeSpace: return l10n::Translate(QStringLiteral("Show Free Space on Treemap"));

@@ -38,7 +38,7 @@ void TDesktopCommands::ShowShellContextMenu(TTreeGridView* tree, QPoint point, b
   request.showFreeSpace = commands_.actShowFreeSpace->isChecked();
   request.showTreemapFilenames = commands_.actShowTreemapFilenames->isChecked();
   request.caption = [this](int id) {
-    // The actions' current (translated) captions; "Veltrum" is the program's name.
+    // The actions' current (translated) captions, and the menu's own for the rest.
     const QAction* action = MenuCommandAction(id);
     return action ? action->text() : DefaultMenuCaption(id);
   };

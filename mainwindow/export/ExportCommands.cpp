@@ -17,6 +17,7 @@
 #include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/export/ViewTreemapTree.h"
 #include "mainwindow/export/VisibleTreeText.h"
+#include "mainwindow/export/core/ExportError.h"
 #include "mainwindow/export/core/ExportFile.h"
 #include "mainwindow/export/core/ExportFileChoice.h"
 #include "mainwindow/export/core/ExportSwitches.h"
@@ -136,7 +137,7 @@ void TExportCommands::exportResults() {
                                    folderTree ? exports::TExportedView::FolderTree : exports::TExportedView::FileList,
                                    *fileName, options);
   } catch (const std::exception& error) {
-    TellExportEnd(QString::fromUtf8(error.what()), *fileName);
+    TellExportEnd(l10n::TranslateMessage(exports::ExportFailureMessage(error)), *fileName);
     return;
   }
   TellExportEnd({}, *fileName);
@@ -154,7 +155,7 @@ void TExportCommands::exportFileTypes() {
     exports::ExportFileTypes(rows, names, *fileName, exports::CurrentCsvLocale(),
                              window_.Treemap.FileTypesAreLowerBounds());
   } catch (const std::exception& error) {
-    TellExportEnd(QString::fromUtf8(error.what()), *fileName);
+    TellExportEnd(l10n::TranslateMessage(exports::ExportFailureMessage(error)), *fileName);
     return;
   }
   TellExportEnd({}, *fileName);

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QWidget>
 
+#include "localisation/MessageTranslation.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/export/core/DumpProgress.h"
@@ -52,6 +53,10 @@ exports::TDumpSeams TExportCommands::DumpSeams(const std::string& device,
     return NativePath(chosen);
   };
   seams.ConfirmOverwrite = [this](const std::string& fileName) { return ConfirmOverwrite(&window_.Window, fileName); };
+  seams.Starting = [this] {
+    window_.StatusLine.Show([] { return T("Please wait while the MFT is dumped..."); });
+    QCoreApplication::processEvents();
+  };
   seams.OnProgress = [this, &throttle](std::int32_t, std::int32_t percent, std::int64_t done, std::int64_t total) {
     if (!throttle.ShouldShow(percent, topPanel_.scanProgress->value(), exports::TDumpProgressThrottle::Clock::now())) return;
     topPanel_.scanProgress->setValue(std::clamp(percent, 0, topPanel_.scanProgress->maximum()));
@@ -73,27 +78,24 @@ void TExportCommands::dumpFileTable() {
   topPanel_.panTop->setEnabled(false);
   const exports::TDumpResult result = DumpMFTFile(request, seams);
   topPanel_.panTop->setEnabled(true);
-  const QString fileName = QString::fromStdString(platform::ShownInput(result.FileName));
+  const QString message = l10n::TranslateMessage(result.Message);
   switch (result.Outcome) {
     case exports::TDumpOutcome::Written:
       window_.StatusLine.Show([] { return T("MFT dump complete"); });
-      ShowMessageDialog(&window_.Window, T("MFT dumped to file") + QStringLiteral(" ") + fileName, TMsgDlgType::mtInformation, mbOK);
+      ShowMessageDialog(&window_.Window, message, TMsgDlgType::mtInformation, mbOK);
       break;
     case exports::TDumpOutcome::NotElevated:
-      ShowMessageDialog(&window_.Window, T("Please restart Veltrum as root to dump the MFT of a volume"), TMsgDlgType::mtWarning,
-                         mbOK);
-      break;
     case exports::TDumpOutcome::NotNtfs:
-      ShowMessageDialog(&window_.Window, T("Please select an NTFS formatted drive"), TMsgDlgType::mtWarning, mbOK);
+      ShowMessageDialog(&window_.Window, message, TMsgDlgType::mtWarning, mbOK);
       break;
     case exports::TDumpOutcome::Declined:
-      window_.StatusLine.Show([] { return T("MFT dump cancelled"); });
+      window_.StatusLine.Show([said = result.Message] { return l10n::TranslateMessage(said); });
       break;
     case exports::TDumpOutcome::Cancelled:
       break;
     case exports::TDumpOutcome::Failed:
-      window_.StatusLine.Show([] { return T("Please wait while the MFT is dumped..."); });
-      ShowMessageDialog(&window_.Window, QString::fromUtf8(result.Message.c_str()), TMsgDlgType::mtError, mbOK);
+      // The status line keeps the waiting text the dump began with.
+      ShowMessageDialog(&window_.Window, message, TMsgDlgType::mtError, mbOK);
       break;
   }
 }

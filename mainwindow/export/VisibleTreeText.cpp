@@ -46,10 +46,15 @@ void AppendVisibleBranch(grid::TBaseGridTree& tree, grid::PGridNode node, const 
     if (!IsFolderNode(tree, current) || !tree.Expanded(current)) continue;
     grid::PGridNode child = tree.GetFirstChildNoInit(current);
     if (child == nullptr) continue;
-    const TTreeNodeData* first = NodeData(tree, child);
-    const bool grouped = first != nullptr && first->GroupFlag != 0;
-    if (grouped) child = tree.GetFirstChild(child);  // the files themselves, expanded or not
     const std::size_t start = pending.size();
+    const TTreeNodeData* first = NodeData(tree, child);
+    if (first != nullptr && first->GroupFlag != 0) {
+      // A folder whose first child is its group of files lists the files themselves,
+      // expanded or not, in the group's place; its sub-folders follow.
+      for (grid::PGridNode file = tree.GetFirstChild(child); file != nullptr; file = tree.GetNextSiblingNoInit(file))
+        pending.push_back(file);
+      child = tree.GetNextSiblingNoInit(child);
+    }
     for (; child != nullptr; child = tree.GetNextSiblingNoInit(child)) pending.push_back(child);
     std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(start), pending.end());
   }

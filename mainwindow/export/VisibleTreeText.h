@@ -4,8 +4,9 @@
 // for other Linux programs does (the clipboard).
 //
 // A branch is written with what is expanded below it; when a folder's first child is
-// its grouping node, the folder's own files are listed directly instead (and the walk
-// stops there). The walk keeps its own stack: any folder depth costs no call depth.
+// its grouping node, the folder's own files are listed directly in its place, then its
+// sub-folders: nothing visible is left out. The walk keeps its own stack: any folder
+// depth costs no call depth.
 #pragma once
 
 #include <QString>

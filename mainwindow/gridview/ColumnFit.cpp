@@ -45,30 +45,40 @@ int NarrowWidest(std::vector<int>& widths, const std::vector<int>& floors, int a
   return taken;
 }
 
-// What the names give in a view that scrolls (negative: what they take): as much as
-// brings the column the pane's edge cuts whole into the pane, where that is enough;
-// columns further right are scrolled to whole. Where it is not, and that column would
-// show its figures cut or as marks (its part in view narrower than they are), the names
-// take that part instead: the column then begins at the edge, to be scrolled to whole.
-// A column left of the names moves with none of it.
+// What the names give in a view that scrolls (negative: what they take): all the pane
+// lacks, where they have that room; else as much as brings the columns the pane's edge
+// cuts whole into the pane, as many as their room brings in; columns further right are
+// scrolled to whole. Names whose width the user gave bring in the first of them only.
+// Where not even the first comes in, and it would show its figures cut or as marks (its
+// part in view narrower than they are), the names take that part instead: the column
+// then begins at the edge, to be scrolled to whole. A column left of the names moves
+// with none of it.
 int NamesGiveWay(std::span<const TColumnRoom> columns, const std::vector<int>& widths, std::size_t names,
-                 int namesRoom, int pane) {
-  int left = 0;
+                 int namesRoom, int pane, int over) {
+  const bool every = !columns[names].UsersWidth;
+  if (every && over <= namesRoom) return over;
+  int left = 0, given = 0;
   for (std::size_t i = 0; i < widths.size(); left += widths[i], ++i) {
     const int right = left + widths[i];
     if (i < names || widths[i] == 0 || right <= pane) continue;
-    if (left >= pane) return 0;
-    if (right - pane <= namesRoom) return right - pane;
+    if (right - pane <= namesRoom) {
+      given = right - pane;
+      if (!every) break;
+      continue;
+    }
+    if (given > 0 || left >= pane) break;
     const int inView = pane - left;
     return i > names && columns[i].Figure && inView < columns[i].Content ? -inView : 0;
   }
-  return 0;
+  return given;
 }
 
-// What the names keep in a pane: their title, or their share of it and the indentation
-// of the deepest row shown beyond the shallowest.
+// What the names keep in a pane: their title, or what the names shown need whole, at
+// most their share of it and the indentation of the deepest row shown beyond the
+// shallowest.
 int NamesKeep(const TColumnRoom& names, int pane) {
-  return std::max(names.Least, names.Content + pane / kNamesShareDivisor);
+  const int share = names.Content + pane / kNamesShareDivisor;
+  return std::max(names.Least, names.Whole > 0 ? std::min(names.Whole, share) : share);
 }
 
 bool HasNames(std::span<const TColumnRoom> columns, int names) {
@@ -81,6 +91,17 @@ int StartWidth(const TColumnRoom& column) {
   return column.Figure ? std::max(column.Width, column.Content) : column.Width;
 }
 int NeededWidth(const TColumnRoom& column) { return std::max(column.Content, column.Least); }
+
+// What the columns other than the names need to show their texts whole.
+int OthersNeed(std::span<const TColumnRoom> columns, int names) {
+  const bool hasNames = HasNames(columns, names);
+  int others = 0;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (!(hasNames && i == static_cast<std::size_t>(names)))
+      others += std::min(StartWidth(columns[i]), NeededWidth(columns[i]));
+  }
+  return others;
+}
 
 }  // namespace
 
@@ -110,29 +131,37 @@ std::vector<int> FitColumnWidths(std::span<const TColumnRoom> columns, const TPa
   if (hasNames && over > 0) {
     const int namesRoom = std::max(0, widths[names] - leasts[names]);
     const int given =
-        pane.KeepInPane ? std::min(over, namesRoom) : NamesGiveWay(columns, widths, names, namesRoom, pane.Width);
+        pane.KeepInPane ? std::min(over, namesRoom) : NamesGiveWay(columns, widths, names, namesRoom, pane.Width, over);
     widths[names] -= given;
     over -= given;
     leasts[names] = widths[names];
   }
   // The pane is too narrow for what the columns show: in a view that keeps them in it,
-  // the widest give way, down to their titles, and show what no longer fits as marks or
-  // elided; another view scrolls.
+  // the names give way further, down to their title, and show elided, since a figure
+  // shown as marks tells nothing; then the widest figures give way, down to their titles,
+  // and show what no longer fits as marks; another view scrolls.
+  if (hasNames && pane.KeepInPane && over > 0) {
+    const int belowShare = std::clamp(widths[names] - columns[names].Least, 0, over);
+    widths[names] -= belowShare;
+    over -= belowShare;
+    leasts[names] = widths[names];
+  }
   if (pane.KeepInPane && over > 0) NarrowWidest(widths, leasts, over);
   return widths;
 }
 
+int PaneWidthLeast(std::span<const TColumnRoom> columns, int names) {
+  const int others = OthersNeed(columns, names);
+  return HasNames(columns, names) ? others + columns[static_cast<std::size_t>(names)].Least : others;
+}
+
 int PaneWidthNeeded(std::span<const TColumnRoom> columns, int names) {
   const bool hasNames = HasNames(columns, names);
-  int others = 0;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (!(hasNames && i == static_cast<std::size_t>(names)))
-      others += std::min(StartWidth(columns[i]), NeededWidth(columns[i]));
-  }
+  const int others = OthersNeed(columns, names);
   if (!hasNames) return others;
   const TColumnRoom& named = columns[static_cast<std::size_t>(names)];
   // The names' share grows with the pane: the narrowest pane that holds it beside the rest.
-  int width = others + std::max(named.Least, named.Content);
+  int width = others + std::max(named.Least, named.Whole > 0 ? std::min(named.Whole, named.Content) : named.Content);
   while (width < others + NamesKeep(named, width)) ++width;
   return width;
 }

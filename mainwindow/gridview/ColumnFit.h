@@ -6,12 +6,15 @@
 // A figure (a number, a date) is shown whole or as marks (ElidedCellText), never cut to
 // another, so a column of figures widens to its widest; the room comes from the pane,
 // then from columns wider than their texts need, then from the column of names, down to
-// what it keeps: a fixed share of the pane, and as much more as its deepest row shown is
-// indented further than its shallowest, so names stay readable however deep the tree is
-// opened. What the pane still cannot hold either runs past its edge (a view that scrolls
-// sideways; its names give way only as far as that brings the column the edge cuts
-// whole into the pane, or else take the part of it in view where it would show its
-// figures cut) or, in a view that keeps every column in its pane, narrows the widest
+// what it keeps: what the names shown need whole, at most a fixed share of the pane and
+// as much more as its deepest row shown is indented further than its shallowest, so
+// names stay readable however deep the tree is opened, and short names leave the room
+// to the figures. What the pane still cannot hold either runs past its edge (a view that
+// scrolls sideways; its names give way as far as that brings the columns the edge cuts
+// whole into the pane, as many as it can, or only the first where the user gave the
+// names their width, or else take the part of the first in view where it would show
+// its figures cut) or, in a view that keeps every column in its
+// pane, has its names give way, down to their title, and then narrows the widest
 // figures first, so marks appear only where the pane itself is too narrow for a figure.
 #pragma once
 
@@ -27,6 +30,13 @@ struct TColumnRoom {
   int Content = 0;
   int Least = 0;    // never narrower when it gives room: its title
   bool Figure = false;  // widened to its content, since a figure is whole or marks
+  // The column of names: the width its widest name shown needs whole, indentation and
+  // icon included; 0 where nothing is measured (the names then keep their share).
+  int Whole = 0;
+  // The column of names: the user gave it its width (dragged, or stored other than the
+  // designed one). Such names give way only as far as brings in the column the pane's
+  // edge cuts, not for every column.
+  bool UsersWidth = false;
 };
 
 struct TPaneRoom {
@@ -37,8 +47,9 @@ struct TPaneRoom {
   bool KeepInPane = false;
 };
 
-// The part of the pane the names' text keeps: a fifth, enough to read a name.
-inline constexpr int kNamesShareDivisor = 5;
+// The part of the pane the names' text keeps at most: a sixth, enough to read a name
+// (some twenty characters in a pane of the designed window) beside nine columns.
+inline constexpr int kNamesShareDivisor = 6;
 
 // The width of each column; `columns` in the order the view shows them, left to right.
 // The names widen to what they keep; a column of names that fills the pane is given
@@ -49,5 +60,8 @@ std::vector<int> FitColumnWidths(std::span<const TColumnRoom> columns, const TPa
 // (names: the column of names, -1 for none): what a view needs to show every column
 // with no marks.
 int PaneWidthNeeded(std::span<const TColumnRoom> columns, int names);
+// The narrowest pane in which every figure still shows whole, the names at their title:
+// what a view that keeps its columns in it can give way to for its neighbour.
+int PaneWidthLeast(std::span<const TColumnRoom> columns, int names);
 
 }  // namespace veltrum::mainwindow

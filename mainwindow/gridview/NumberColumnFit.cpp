@@ -68,6 +68,7 @@ void TNumberColumnFit::Refit() {
   contents_.assign(static_cast<std::size_t>(view_.ColumnCount()), 0);
   namesLeast_ = std::numeric_limits<int>::max();
   namesMost_ = 0;
+  namesWhole_ = 0;
   Measure(OpenRows());
   Measure(ShownRows());
   Fit();
@@ -102,19 +103,22 @@ bool TNumberColumnFit::Measure(const std::vector<grid::PGridNode>& rows) {
   const TCellText text = rows_.Texts();
   bool fillsPane = false;
   const int names = NamesColumn(view_, fillsPane);
+  const int icon = rows_.NamesIcon ? rows_.NamesIcon() : 0;
   bool grew = false;
   for (const grid::PGridNode row : rows) {
     for (int column = 0; column < view_.ColumnCount(); ++column) {
+      const QString shown = text(row, column);
       if (column == names) {
         grid::TGTOffsets offsets{};
         view_.GetOffsets(row, offsets, grid::ofsLabel, column);
         const int indent = offsets[grid::ofsLabel];
-        grew |= indent > namesMost_;
+        const int whole = shown.isEmpty() ? 0 : indent + icon + ColumnWidthFor(view_, font, shown);
+        grew |= indent > namesMost_ || whole > namesWhole_;
         namesMost_ = std::max(namesMost_, indent);
         namesLeast_ = std::min(namesLeast_, indent);
+        namesWhole_ = std::max(namesWhole_, whole);
         continue;
       }
-      const QString shown = text(row, column);
       if (shown.isEmpty()) continue;
       int& widest = contents_[static_cast<std::size_t>(column)];
       const int needed = ColumnWidthFor(view_, font, shown);
@@ -147,7 +151,8 @@ void TNumberColumnFit::Fit() {
       namesPlace = static_cast<int>(columns.size());
       // The grid widens names that fill the pane to whatever the others leave.
       const int deeper = std::max(0, namesMost_ - namesLeast_);
-      columns.push_back({namesFillPane ? 0 : user, deeper, TitleWidthFor(view_, id), false});
+      columns.push_back(
+          {namesFillPane ? 0 : user, deeper, TitleWidthFor(view_, id), false, namesWhole_, user != column.Width});
     } else if (user == 0 || column.Sizing == TColumnSizing::Fixed) {
       columns.push_back({user, user, user, false});
     } else {
@@ -161,8 +166,10 @@ void TNumberColumnFit::Fit() {
     if (IsShown(view_, id) && !(id == names && namesFillPane)) view_.SetFittedColumnWidth(id, widths[place]);
   }
   const int needed = mainwindow::PaneWidthNeeded(columns, namesPlace);
-  if (needed == paneNeeded_) return;
+  const int least = mainwindow::PaneWidthLeast(columns, namesPlace);
+  if (needed == paneNeeded_ && least == paneLeast_) return;
   paneNeeded_ = needed;
+  paneLeast_ = least;
   if (OnPaneWidthNeeded) OnPaneWidthNeeded();
 }
 

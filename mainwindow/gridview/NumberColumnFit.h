@@ -4,6 +4,9 @@
 // keep a share of the pane and widen by as much as the deepest row shown is indented
 // further than the shallowest.
 //
+// The names are measured too: short names keep only what they need, leaving the rest of
+// their share to the figures.
+//
 // A fit starts from the user's widths (the view keeps them for the settings). When the
 // rows' texts change (fresh results, another unit or language) the rows open are measured
 // afresh, the first thousand in display order. From then on whatever brings other rows
@@ -35,6 +38,7 @@ class TNumberColumnFit {
   struct TRows {
     std::function<QFont()> Font;       // the font the rows are drawn in
     std::function<TCellText()> Texts;  // the rows' texts as they are formatted now
+    std::function<int()> NamesIcon;    // the room an icon takes before a name (empty: none)
   };
 
   TNumberColumnFit(TTreeGridView& view, TRows rows);
@@ -50,7 +54,10 @@ class TNumberColumnFit {
   // The width of the pane in which every figure shows whole and the names keep their
   // share, as of the last fit (PaneWidthNeeded); 0 before one.
   int PaneWidthNeeded() const { return paneNeeded_; }
-  // Called when PaneWidthNeeded changed.
+  // The width of the pane in which every figure still shows whole, the names at their
+  // title (PaneWidthLeast); 0 before a fit.
+  int PaneWidthLeast() const { return paneLeast_; }
+  // Called when PaneWidthNeeded or PaneWidthLeast changed.
   std::function<void()> OnPaneWidthNeeded;
 
  private:
@@ -67,9 +74,10 @@ class TNumberColumnFit {
   bool fitting_ = false;
   bool shownRowsPending_ = false;
   std::vector<int> contents_;  // by column: the width its widest text measured needs
-  // Where the names of the shallowest and the deepest row measured begin.
-  int namesLeast_ = 0, namesMost_ = 0;
-  int paneNeeded_ = 0;
+  // Where the names of the shallowest and the deepest row measured begin, and the width
+  // the widest of them needs whole.
+  int namesLeast_ = 0, namesMost_ = 0, namesWhole_ = 0;
+  int paneNeeded_ = 0, paneLeast_ = 0;
   std::unique_ptr<QObject> paneEvents_;  // the view's pane events, which go with this
 };
 

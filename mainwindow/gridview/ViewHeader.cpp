@@ -13,8 +13,10 @@ namespace veltrum::mainwindow {
 namespace {
 
 constexpr int kSwatchMaxWidth = 1000;
-// Room beside the text margins: the column's own margin, the grid line and a little air.
-constexpr int kCellPadding = 12;
+// Room beside the text margins: the column's own margins before the text (4 and the
+// images' 2), the pixel the text keeps from the grid line, and one of air. More costs a
+// column's room nine times over in the folder tree, where every column should show.
+constexpr int kCellPadding = 8;
 
 }  // namespace
 

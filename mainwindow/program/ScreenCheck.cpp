@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/gridview/ViewHeader.h"
@@ -136,6 +137,7 @@ class TScreenCheck : public QObject {
     window_.Seams().AfterScanProgress = [hold = holdNextScan_](const scan::TNTFS_FILES& engine) {
       HoldUntilCancelled(*hold, engine);
     };
+    window_.Seams().AfterTreemapDrawn = [this] { HoldWhileFileExists(std::exchange(holdNextDrawing_, {})); };
   }
 
  private:
@@ -183,12 +185,27 @@ class TScreenCheck : public QObject {
     }
   }
 
+  // "holddraw FILE": the next treemap drawing keeps the window busy once it is drawn, as
+  // a large one does, while FILE exists (a minute at most), so that keys typed meanwhile
+  // wait in the queue until the asker removes it.
+  static void HoldWhileFileExists(const QString& file) {
+    if (file.isEmpty()) return;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (QFile::exists(file) && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
   QJsonObject Answer(const QString& question) {
     const QString verb = question.section(u' ', 0, 0);
     const QString rest = question.section(u' ', 1);
     if (verb == u"hold") {
       holdNextScan_->store(true);
       return {{QStringLiteral("held"), true}};
+    }
+    if (verb == u"holddraw") {
+      holdNextDrawing_ = rest;
+      return {{QStringLiteral("held"), !rest.isEmpty()}};
     }
     if (verb == u"state") return State();
     if (verb == u"geometry") return Geometry();
@@ -408,6 +425,7 @@ class TScreenCheck : public QObject {
   TfrmVeltrumMain& window_;
   // Shared with the seam, which a scan thread may still call while the window closes.
   std::shared_ptr<std::atomic<bool>> holdNextScan_ = std::make_shared<std::atomic<bool>>(false);
+  QString holdNextDrawing_;  // the file whose removal ends the next drawing (UI thread)
   QSocketNotifier notifier_;
   QFile input_;
   QByteArray pending_;

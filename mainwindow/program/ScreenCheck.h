@@ -29,6 +29,8 @@
 //   windows                    the program's other visible windows (menus, hints,
 //                              dialogs) with their texts and buttons
 //   shot FILE                  saves the X server's whole screen as a PNG file
+//   hold                       the next scan stops part way until it is cancelled
+//   holddraw FILE              the next treemap drawing ends only once FILE is gone
 #pragma once
 
 namespace veltrum::mainwindow {

@@ -1,6 +1,7 @@
 #include "mainwindow/scan/ScanPlan.h"
 
 #include "mainwindow/fileops/FileCommands.h"
+#include "platform/DebugLog.h"
 #include "scan/ScanSourceChoice.h"
 
 namespace veltrum::mainwindow {
@@ -19,6 +20,27 @@ TScanPlan PlanScan(TScanTargetType type, const std::string& path, const QString&
   const auto* volume = std::get_if<scan::TVolumeSource>(&plan.Source);
   if (!volume || volume->Device != path) plan.WhatToWatch = plan.CurrentDrive;
   return plan;
+}
+
+void LogScanKind(TScanTargetType type, bool ticked) {
+  const char* kind = nullptr;
+  switch (type) {
+    case DT_SUBST: kind = "DT_SUBST"; break;
+    case DT_NETWORK: kind = "DT_NETWORK"; break;
+    case DT_FOLDER: kind = "DT_FOLDER"; break;
+    case DT_USERFOLDER:
+    case DT_DEVICE:
+      // A ticked entry of the multiple targets' list is one of the user's folders.
+      if (ticked) kind = "DT_USERFOLDER";
+      else kind = "DT_FOLDER";
+      break;
+    case DT_MFTFILE: kind = "DT_MFTFILE"; break;
+    case DT_CSVFILE: kind = "DT_CSVFILE"; break;
+    case DT_MULTIPLE: kind = "DT_MULTIPLE"; break;
+    case DT_DRIVE:
+    case DT_NTFSDRIVE: break;
+  }
+  if (kind != nullptr) platform::DebugLog(std::string(ticked ? "MULTI " : "") + kind);
 }
 
 TDiskSizeInfo GetDiskSizeInfo(const std::string& path, bool isMountPoint) {

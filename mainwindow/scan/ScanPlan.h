@@ -28,6 +28,10 @@ struct TScanPlan {
 TScanPlan PlanScan(TScanTargetType type, const std::string& path, const QString& device,
                    const scan::TVolumeAccess& access);
 
+// The debug log's line for the kind of entry a scan resolves (an entry of the multiple
+// targets' list, ticked, marked so); a drive's has none.
+void LogScanKind(TScanTargetType type, bool ticked);
+
 // Total and free space of a drive (a mount point); folders below a mount, CSV files and
 // dumps get none. isMountPoint tells a drive from a folder.
 TDiskSizeInfo GetDiskSizeInfo(const std::string& path, bool isMountPoint);

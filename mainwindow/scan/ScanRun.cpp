@@ -85,6 +85,7 @@ void TScanRun::ScanDroppedListing() {
 }
 
 void TScanRun::RunTargets(std::span<const TScanTarget> targets, std::unique_ptr<TStartedScan> started) {
+  for (const TScanTarget& target : targets) LogScanKind(target.Type, false);
   Run(targets, AnnounceAboutToChange(), std::move(started));
 }
 

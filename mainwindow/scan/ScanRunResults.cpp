@@ -20,6 +20,7 @@
 #include "mainwindow/shared/MainWindowControls.h"
 #include "mainwindow/shared/MessageDialogs.h"
 #include "mainwindow/shared/StatusLine.h"
+#include "platform/DebugLog.h"
 #include "platform/MessageText.h"
 #include "scan/FinishedScan.h"
 
@@ -66,6 +67,9 @@ void TScanRun::KeepShownResults() {
 
 void TScanRun::LoadResults(std::int64_t elapsedMs, bool cancelled, const TSavedPath& zoom) {
   topPanel_.scanProgress->setValue(100);
+  window_.StatusLine.ShowInterim(T("Sorting file list..."));
+  QCoreApplication::processEvents();
+  platform::DebugLog("Loading tree");
   window_.StatusLine.ShowInterim(T("Loading tree..."));
   QCoreApplication::processEvents();
   window_.StatusLine.Show(

@@ -18,8 +18,8 @@
 #include "platform/toolkit/NativePath.h"
 
 namespace veltrum::mainwindow {
-
 std::vector<TScanTarget> TScanRun::ResolvedTargets(TScanSender sender, TScanTarget target) {
+  LogScanKind(target.Type, false);
   if (target.Type == DT_MULTIPLE) return MultipleTargets(sender);
   std::string path;
   if (!ResolveTarget(sender, target, path)) return {};
@@ -86,6 +86,7 @@ std::vector<TScanTarget> TScanRun::MultipleTargets(TScanSender sender) {
   if (!targets.empty() && !timers_.timNewDrive->isActive())
     timers_.timNewDrive->start();  // shows the saved user folders
   for (TScanTarget& target : targets) {
+    LogScanKind(target.Type, true);
     // A user folder that is a drive's root is scanned as that drive.
     if (target.Type != DT_USERFOLDER) continue;
     const int drive = FindDriveTarget(window_.Targets, target.RootPath);

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/MessageText.h"
 #include "platform/Threads.h"
 #include "platform/toolkit/EventWait.h"
 #include "scan/NtfsFiles.h"
@@ -48,7 +49,8 @@ void TMFTThread::Start() {
     thread_ = platform::StartThread([this] { Execute(); });
   } catch (const std::system_error& e) {
     // A limit on threads or memory: this target ends with the reason, the others go on.
-    engine_.SetErrorMessage(std::string("Cannot start the scan's thread: ") + e.what());
+    engine_.SetErrorMessage(
+        platform::Said("Cannot start the scan's thread: %1").Part(platform::ExceptionText(e.what())));
     engine_.WasError = true;
     engine_.OnProgress = nullptr;
     terminated_.store(true);

@@ -12,6 +12,7 @@
 #include "mainwindow/shared/ProductBuild.h"
 #include "platform/DebugLog.h"
 #include "platform/FileNames.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/toolkit/ApplicationHelp.h"
 
@@ -35,7 +36,8 @@ void TellManualNotShown(const std::string& where) {
   ShowMessageDialog(QApplication::activeWindow(), text.arg(shown), TMsgDlgType::mtError, mbOK);
 }
 
-bool OpenHelp(int HelpContext, const std::string& manualPath, const std::string& helpAddress) {
+bool OpenHelp(int HelpContext, const std::string& englishManual, const std::string& helpAddress) {
+  const std::string manualPath = ManualInWindowLanguage(englishManual);
   const std::string section = HelpSectionOf(HelpContext);
   platform::Launcher& launcher = *DesktopSeams().Launcher;
   const bool opened = helpAddress.empty()
@@ -54,6 +56,16 @@ std::string HelpSectionOf(int HelpContext) {
     if (section.Context == HelpContext) return section.Anchor;
   }
   return {};
+}
+
+std::string ManualInWindowLanguage(const std::string& englishManual) {
+  const l10n::TTextCatalogInstance* catalogue = l10n::DefaultCatalogInstance();
+  const QString language = catalogue ? catalogue->GetCurrentLanguage().section(u'_', 0, 0) : QString();
+  constexpr std::string_view kPage = ".html";
+  if (language.isEmpty() || language == u"en" || !englishManual.ends_with(kPage)) return englishManual;
+  const std::string translated = englishManual.substr(0, englishManual.size() - kPage.size()) + '.' +
+                                 language.toStdString() + std::string(kPage);
+  return platform::KindOf(translated) == platform::FileKind::Regular ? translated : englishManual;
 }
 
 std::string ProgramManualPath() { return platform::JoinPath(platform::ExecutableFolder(), "manual.html"); }

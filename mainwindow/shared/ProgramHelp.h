@@ -1,5 +1,6 @@
 // The program's help: the manual installed beside the program (manual.html, made from
-// the README at build time), or the build's help address where it names one, opened
+// the README at build time, and manual.de.html from README.de.md, opened while the
+// window speaks German), or the build's help address where it names one, opened
 // through the desktop seam's launcher at the section of a help context; where no browser
 // can show the manual, the user is told where it is. The window's form, pages and panes
 // carry the contexts; F1 reaches them through the toolkit's application help.
@@ -30,8 +31,11 @@ std::span<const THelpSection> HelpSections();
 // The section of a context; empty for a context without one (the manual's start).
 std::string HelpSectionOf(int HelpContext);
 
-// The manual installed with the running program.
+// The manual installed with the running program (the English one).
 std::string ProgramManualPath();
+// The manual help opens: the one in the language the window speaks where it ships
+// beside the English one ("manual.de.html" beside "manual.html"), else the English one.
+std::string ManualInWindowLanguage(const std::string& englishManual);
 
 // Makes help open `helpAddress` (an http or https page) at the context's section, or
 // without one the manual at `manualPath`; for the whole process (at start-up).

@@ -38,6 +38,10 @@ struct TWindowSeams {
   // Called on a scan thread after each progress report (a TAfterScanProgress); empty:
   // the scan runs on. Checks of the real screen hold a scan there to cancel it part way.
   std::function<void(const scan::TNTFS_FILES& engine)> AfterScanProgress;
+  // Called on the UI thread once the treemap is drawn, before the window goes on; empty:
+  // it goes on. Checks of the real screen hold the window there, as a large drawing
+  // does, to type keys meanwhile.
+  std::function<void()> AfterTreemapDrawn;
 };
 
 }  // namespace veltrum::mainwindow

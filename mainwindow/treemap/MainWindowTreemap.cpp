@@ -2,6 +2,7 @@
 // pane made over the controls once they exist.
 #include "mainwindow/formatting/SizeFormat.h"
 #include "mainwindow/shared/ViewOptions.h"
+#include "mainwindow/shared/WindowSeams.h"
 #include "mainwindow/treemap/TreemapPane.h"
 #include "mainwindow/window/MainWindow.h"
 
@@ -30,6 +31,10 @@ TTreemapPaneHost TfrmVeltrumMain::TreemapPaneHost() {
       .Store = *appStoreINI_,
       .Views = *views_,
       .ShowCommandStates = [this] { ShowCommandStates(); },
+      .AfterDrawn =
+          [this] {
+            if (seams_->AfterTreemapDrawn) seams_->AfterTreemapDrawn();
+          },
   };
 }
 

@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QImageWriter>
 
+#include "localisation/MessageTranslation.h"
+#include "mainwindow/export/core/ExportError.h"
 #include "mainwindow/export/core/ExportFile.h"
 #include "mainwindow/shared/WindowDesign.h"
 #include "mainwindow/treemap/core/TreemapDrawing.h"
@@ -45,7 +47,7 @@ QString ExportTreemapImage(treemap::TTreemapTree& tree, const TTreemapImageReque
     exports::WriteExport(file, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
     exports::CommitExport(file);
   } catch (const std::exception& error) {
-    return QString::fromUtf8(error.what());
+    return l10n::TranslateMessage(exports::ExportFailureMessage(error));
   }
   return {};
 }

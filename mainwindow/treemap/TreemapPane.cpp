@@ -289,6 +289,7 @@ void TTreemapPane::DrawTreemap(const TTreemapDrawOptions& options) {
     topPanel_.scanProgress->setValue(position);
   }
   ShowTreemapResult(drawing);
+  if (host_.AfterDrawn) host_.AfterDrawn();
 }
 
 // What to draw: the options, the free-space cell, and the zoom root or every target.

@@ -61,8 +61,9 @@ struct TTreemapAnnouncements {
   // The selection's context menu, with the map's own entries, was asked for at a point
   // of the map.
   TAnnouncement<QPoint> ContextMenuAsked;
-  // The file-type table needs another width of its pane to show its figures whole.
-  TAnnouncement<int> FileTypesNeedWidth;
+  // The file-type table needs another width of its pane to show its figures whole:
+  // with its type names at their share, and at least, with them at their title.
+  TAnnouncement<int, int> FileTypesNeedWidth;
 };
 
 // What a drawing of the map is asked to do. With nothing set, the map is drawn on screen

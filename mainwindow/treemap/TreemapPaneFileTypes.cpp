@@ -93,8 +93,11 @@ void TTreemapPane::ConnectFileTypeTable() {
                                          const TExtNodeData* row = ExtData(*treePage_.vstExt, node);
                                          return row ? FileTypeCellText(*row, column, format) : QString();
                                        };
-                                     }});
-  typeFit_->OnPaneWidthNeeded = [this] { announcements_.FileTypesNeedWidth(typeFit_->PaneWidthNeeded()); };
+                                     },
+                                     {}});
+  typeFit_->OnPaneWidthNeeded = [this] {
+    announcements_.FileTypesNeedWidth(typeFit_->PaneWidthNeeded(), typeFit_->PaneWidthLeast());
+  };
   table.SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
 
   table.OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFileTypeRow(info); };

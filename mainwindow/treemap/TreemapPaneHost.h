@@ -63,6 +63,7 @@ struct TTreemapPaneHost {
 
   // ---- What the window does for it ----
   std::function<void()> ShowCommandStates;
+  std::function<void()> AfterDrawn;  // the window's seam, on the UI thread after each drawing
 };
 
 }  // namespace veltrum::mainwindow

@@ -21,6 +21,7 @@
 #include "mainwindow/treemap/TreemapViewState.h"
 #include "mainwindow/views/ResultViews.h"
 #include "platform/DebugLog.h"
+#include "platform/toolkit/KeyboardFlush.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
@@ -174,11 +175,9 @@ void TTreemapPane::onTreemapDoubleClick() {
   view_->DisableMouseDown = true;
 }
 
-// The keys queued while a drawing held the event loop are not flushed here: Qt offers no
-// way to drop what the window system queued, nor to tell it from what was typed after (the
-// event loop announces each pass as about to block, whether events wait or not). Zooming
-// in again on the same selection changes nothing; a held Unzoom key goes on a level per
-// repeat.
+// The keys typed while the drawing held the event loop are dropped once it is done: an
+// Unzoom pressed twice during a redraw goes up one level, not two. Zooming in again on
+// the same selection changes nothing.
 void TTreemapPane::zoomIn() {
   const grid::PGridNode node = host_.Views.FirstSelectedFolder();
   if (node && ZoomRootFor(node) != view_->Root) {
@@ -188,6 +187,7 @@ void TTreemapPane::zoomIn() {
     host_.Views.OpenNode(node);
     DrawTreemap({.Force = true});
   }
+  toolkit::FlushKeyboardMessages(host_.Window);
   host_.ShowCommandStates();
 }
 
@@ -196,6 +196,7 @@ void TTreemapPane::zoomOut() {
   host_.Views.RepaintRows();
   FreeTreemapCache();
   DrawTreemap({.Force = true});
+  toolkit::FlushKeyboardMessages(host_.Window);
   host_.ShowCommandStates();
 }
 

@@ -34,6 +34,7 @@
 #include "mainwindow/views/FolderTreeRows.h"
 #include "mainwindow/views/TreeNodeData.h"
 #include "mainwindow/views/ViewRows.h"
+#include "platform/DebugLog.h"
 #include "platform/toolkit/ApplicationHelp.h"
 #include "treegrid/GridTreeOptions.h"
 
@@ -164,14 +165,18 @@ void TResultViews::LoadFreshResults() {
 void TResultViews::ResultsLoaded() {
   treeLoaded_ = true;
   treeFit_->Refit();
-  if (pages_.pageTabs->currentWidget() == pages_.tsFiles) GetLargestFiles();
+  if (pages_.pageTabs->currentWidget() != pages_.tsFiles) return;
+  platform::DebugLog("GetLargesFiles");
+  GetLargestFiles();
 }
 
 // The numbers of the rows shown fit their columns ("1,438,862", not "…38,862").
 std::unique_ptr<TNumberColumnFit> TResultViews::FitNumbersOf(TTreeGridView& view,
                                                               std::function<TNumberColumnFit::TCellText()> texts) {
   return std::make_unique<TNumberColumnFit>(
-      view, TNumberColumnFit::TRows{[this] { return pages_.lblFontSize->font(); }, std::move(texts)});
+      view, TNumberColumnFit::TRows{[this] { return pages_.lblFontSize->font(); }, std::move(texts),
+                                    // A row's icon stands before its name (DrawNodeIcon).
+                                    [&view] { return view.RowHeight() + 2; }});
 }
 
 void TResultViews::RefitNumbers() {

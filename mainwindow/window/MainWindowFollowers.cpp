@@ -9,6 +9,7 @@
 #include "mainwindow/views/ResultViews.h"
 #include "mainwindow/window/MainWindow.h"
 #include "mainwindow/window/WindowFit.h"
+#include "platform/DebugLog.h"
 
 namespace veltrum::mainwindow {
 
@@ -24,7 +25,10 @@ void TfrmVeltrumMain::FollowEachOther() {
   results.Replacing.Follow([this] { treemap_->Reset(); });
   // Fresh results are shown.
   results.Changed.Follow([this](const TSavedPath&) { views_->LoadFreshResults(); });
-  results.Changed.Follow([this](const TSavedPath&) { UpdateDriveInfo(); });
+  results.Changed.Follow([this](const TSavedPath&) {
+    platform::DebugLog("ShowFreespace");
+    UpdateDriveInfo();
+  });
   results.Changed.Follow([this](const TSavedPath& zoom) { treemap_->ShowFreshResults(zoom); });
   results.Changed.Follow([this](const TSavedPath&) { monitors_->StartAfterPicture(treemap_->PicturePending()); });
   results.Changed.Follow([this](const TSavedPath&) { views_->ResultsLoaded(); });
@@ -61,7 +65,7 @@ void TfrmVeltrumMain::FollowEachOther() {
   map.ContextMenuAsked.Follow([this](QPoint point) { desktopCommands_->ShowMapContextMenu(point); });
   // The file-type pane makes room for its figures where the window has it, and the
   // designed pane for every column of the folder tree.
-  map.FileTypesNeedWidth.Follow([this](int width) { fit_->SidePane().FitToTypes(width); });
+  map.FileTypesNeedWidth.Follow([this](int width, int least) { fit_->SidePane().FitToTypes(width, least); });
   views.FolderTreeNeedsWidth.Follow([this](int width) { fit_->SidePane().FitToTree(width); });
 }
 

@@ -52,8 +52,9 @@ void TSidePaneFit::FitTo(int width) {
   Fit();
 }
 
-void TSidePaneFit::FitToTypes(int rowsWidth) {
+void TSidePaneFit::FitToTypes(int rowsWidth, int rowsLeast) {
   typeRowsNeed_ = rowsWidth;
+  typeRowsLeast_ = rowsLeast;
   JudgeUsersWidth();
   FitLater();
 }
@@ -66,12 +67,16 @@ void TSidePaneFit::FitToTree(int rowsWidth) {
 // The pane at the width it was given, widened to its figures unless the user narrowed
 // it below them. At the designed width it gives way for every column of the tree, but
 // not below its figures: the tree scrolls sideways, where the table would show marks.
+// Its type names give way below their share, down to their title, only where that brings
+// every column of the tree into view.
 int TSidePaneFit::Wanted(int total) const {
   if (narrowedByUser_.value_or(false)) return given_;
   const int needed = TypesNeed();
   const int wanted = std::max(given_, needed);
   if (givenByUser_ || needed <= 0 || TreeNeeds() <= 0) return wanted;
-  return std::min(wanted, std::max(needed, total - TreeNeeds()));
+  const int treeLeaves = total - TreeNeeds();
+  if (treeLeaves >= needed) return std::min(wanted, treeLeaves);
+  return treeLeaves >= TypesLeast() ? treeLeaves : needed;
 }
 
 // The names and % of Parent and Size, as far right as the user placed them. The names
@@ -91,10 +96,13 @@ int TSidePaneFit::TreeKeeps() const {
 }
 
 // The table's rows with its frame and the panel's margins around them.
-int TSidePaneFit::TypesNeed() const {
-  if (typeRowsNeed_ <= 0) return 0;
+int TSidePaneFit::TypesNeed() const { return TypesAround(typeRowsNeed_); }
+int TSidePaneFit::TypesLeast() const { return TypesAround(std::min(typeRowsLeast_, typeRowsNeed_)); }
+
+int TSidePaneFit::TypesAround(int rowsWidth) const {
+  if (rowsWidth <= 0) return 0;
   const QWidget& table = *treePage_.vstExt;
-  return typeRowsNeed_ + treePage_.panExt->width() - table.width() + 2 * treePage_.vstExt->frameWidth() +
+  return rowsWidth + treePage_.panExt->width() - table.width() + 2 * treePage_.vstExt->frameWidth() +
          ScrollBarRoom(table);
 }
 

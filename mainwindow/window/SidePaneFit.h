@@ -4,7 +4,8 @@
 // width it was given once there is room again. At its designed width it also gives the
 // tree room for every column, down to what its own figures need; a width the user gave it
 // (dragged, or stored from before) is kept instead, and one narrower than the figures it
-// was set against stays so, marks and all. The settings keep the width given, never one
+// was set against stays so, marks and all. Giving way for the tree, its type names go
+// down to their title before its figures would show marks. The settings keep the width given, never one
 // the figures or the tree made. UI thread only.
 #pragma once
 
@@ -27,8 +28,9 @@ class TSidePaneFit {
   void Fit();
   // The pane's width from now on (a stored one), fitted to the window.
   void FitTo(int width);
-  // The file-type table's rows need this width to show their figures whole.
-  void FitToTypes(int rowsWidth);
+  // The file-type table's rows need this width to show their figures whole, and at
+  // least this one, their type names at their title.
+  void FitToTypes(int rowsWidth, int rowsLeast);
   // The folder tree's rows need this width to show every column.
   void FitToTree(int rowsWidth);
 
@@ -46,15 +48,17 @@ class TSidePaneFit {
   // What the tree keeps beside the pane however narrow the window: its names and its
   // first number columns.
   int TreeKeeps() const;
-  // The pane's width for the table's figures, the tree's for every column (0 before
-  // their rows are known).
+  // The pane's width for the table's figures, at least (its type names at their title),
+  // the tree's for every column (0 before their rows are known).
   int TypesNeed() const;
+  int TypesLeast() const;
+  int TypesAround(int rowsWidth) const;  // the table's rows in the pane
   int TreeNeeds() const;
 
   QWidget& window_;
   TTreePageControls& treePage_;
   int given_ = kDesignedSidePaneWidth;
-  int typeRowsNeed_ = 0, treeRowsNeed_ = 0;
+  int typeRowsNeed_ = 0, typeRowsLeast_ = 0, treeRowsNeed_ = 0;
   bool fitPending_ = false;
   // The width is the user's, not the designed one: the tree gets no room from it.
   bool givenByUser_ = false;

@@ -78,6 +78,16 @@ std::uint32_t AttributesOf(const platform::FileStatus& status, bool stated, std:
   return attributes;
 }
 
+}  // namespace
+
+void FillDatesFromStatus(TMFT_RECORD& record, const platform::FileStatus& status) {
+  record.ModifiedDate = platform::UnixTimeToDayCount(status.modifiedSec, status.modifiedNsec);
+  record.LastAccessDate = platform::UnixTimeToDayCount(status.accessSec, status.accessNsec);
+  record.CreatedDate = status.hasCreated ? platform::UnixTimeToDayCount(status.createdSec, status.createdNsec) : 0.0;
+}
+
+namespace {
+
 // Kind, sizes and dates from the entry's status; an entry that could not be stated
 // is marked not read and carries no dates.
 void FillFromStatus(TMFT_RECORD& record, const platform::FileStatus& status, bool stated,
@@ -88,9 +98,7 @@ void FillFromStatus(TMFT_RECORD& record, const platform::FileStatus& status, boo
     record.AllocSize = status.size;
   else
     record.AllocSize = status.allocated < options.allocationUnit ? 0 : status.allocated;
-  record.ModifiedDate = platform::UnixTimeToDayCount(status.modifiedSec, status.modifiedNsec);
-  record.LastAccessDate = platform::UnixTimeToDayCount(status.accessSec, status.accessNsec);
-  record.CreatedDate = status.hasCreated ? platform::UnixTimeToDayCount(status.createdSec, status.createdNsec) : 0.0;
+  FillDatesFromStatus(record, status);
   if (!stated) {
     record.FileFlags = kRecordNotRead;
     record.ModifiedDate = record.LastAccessDate = 0.0;

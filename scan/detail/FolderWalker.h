@@ -58,6 +58,10 @@ struct FolderJob;
 // Whether an open failed for the limit of open files, the process's or the system's.
 bool IsOpenFilesLimit(int error);
 
+// The modified, last-access and created dates of a record from its file's status (no
+// created date where the file system keeps none).
+void FillDatesFromStatus(TMFT_RECORD& record, const platform::FileStatus& status);
+
 // One entry of a listed folder. The worker that lists a folder also makes the entries'
 // records (allocation and first touch of their memory are a large part of a scan, and
 // so run in parallel); the consumer takes them (FolderListing::taken) and owns them

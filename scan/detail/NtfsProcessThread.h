@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "platform/HugePageChunk.h"
+#include "platform/MessageText.h"
 
 namespace veltrum::scan {
 
@@ -51,7 +52,7 @@ class TNTFS_ProcessThread {
 
   bool HasError() const { return WasError.load(std::memory_order_acquire); }
   // Valid once HasError() is true.
-  const std::string& Error() const { return ErrorMessage; }
+  const platform::TMessageText& Error() const { return ErrorMessage; }
 
  private:
   struct Chunk {
@@ -74,7 +75,7 @@ class TNTFS_ProcessThread {
   std::atomic<std::uint64_t> FDecoded{0};  // chunks done with
   TNTFS_FILES& FNF;
   std::atomic<bool> WasError{false};
-  std::string ErrorMessage;
+  platform::TMessageText ErrorMessage;
   std::thread thread_;  // last: starts after every field above is ready
 };
 

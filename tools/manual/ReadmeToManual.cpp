@@ -1,9 +1,12 @@
-// Turns the README into the manual installed beside the program (manual.html): the
-// Markdown the README uses (headings, paragraphs, "- " lists, indented code blocks,
-// `code`, **bold** and [links](address)) as one HTML page whose headings carry ids, so
-// help opens the manual at a section ("#the-folder-tree").
+// Turns the README into the manual installed beside the program (manual.html), and a
+// translated README into the manual of its language (manual.de.html): the Markdown the
+// README uses (headings, paragraphs, "- " lists, indented code blocks, `code`, **bold**
+// and [links](address)) as one HTML page of that language whose headings carry ids, so
+// help opens the manual at a section ("#the-folder-tree"). A heading may name its id
+// ("## Die Ordneransicht {#the-folder-tree}"), so a translation keeps the sections help
+// opens.
 //
-//   veltrum_manual_maker README.md manual.html
+//   veltrum_manual_maker README.md manual.html [language]
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -109,8 +112,13 @@ class Page {
     if (line.starts_with('#')) {
       Close();
       const std::size_t level = line.find_first_not_of('#');
-      const std::string title = line.substr(line.find_first_not_of(' ', level));
-      out_ << "<h" << level << " id=\"" << Slug(title) << "\">" << Inline(title) << "</h" << level << ">\n";
+      std::string title = line.substr(line.find_first_not_of(' ', level));
+      std::string id = Slug(title);
+      if (const std::size_t named = title.rfind(" {#"); named != std::string::npos && title.ends_with('}')) {
+        id = title.substr(named + 3, title.size() - named - 4);
+        title.resize(named);
+      }
+      out_ << "<h" << level << " id=\"" << Escaped(id) << "\">" << Inline(title) << "</h" << level << ">\n";
       return;
     }
     if (line.starts_with("- ")) {
@@ -132,10 +140,11 @@ class Page {
     AddText(line);
   }
 
-  std::string Finish(const std::string& title) {
+  std::string Finish(const std::string& title, const std::string& language) {
     Close();
     std::ostringstream page;
-    page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" << Escaped(title)
+    page << "<!DOCTYPE html>\n<html lang=\"" << Escaped(language) << "\">\n<head>\n<meta charset=\"utf-8\">\n<title>"
+         << Escaped(title)
          << "</title>\n<style>body{font-family:sans-serif;max-width:48em;margin:2em auto;padding:0 1em;"
             "line-height:1.45}code,pre{background:#f2f2f2}pre{padding:.6em;overflow:auto}</style>\n</head>\n"
             "<body>\n"
@@ -178,10 +187,11 @@ class Page {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: veltrum_manual_maker README.md manual.html\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: veltrum_manual_maker README.md manual.html [language]\n";
     return 2;
   }
+  const std::string language = argc == 4 ? argv[3] : "en";
   std::ifstream in(argv[1]);
   if (!in) {
     std::cerr << "cannot read " << argv[1] << '\n';
@@ -195,7 +205,7 @@ int main(int argc, char** argv) {
     page.Line(line);
   }
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-  out << page.Finish(title.empty() ? "Veltrum" : title);
+  out << page.Finish(title.empty() ? "Veltrum" : title, language);
   if (!out.flush()) {
     std::cerr << "cannot write " << argv[2] << '\n';
     return 1;

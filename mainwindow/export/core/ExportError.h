@@ -1,15 +1,32 @@
-// EExportError: the exports' exception; its message is the user-facing text naming
-// the file and the system's reason ("Cannot write /out/a.csv: No space left on device").
+// EExportError: the exports' exception; its message names the file and the system's
+// reason ("Cannot write /out/a.csv: No space left on device"), put into the reader's
+// language where it is shown; what() is its English, for the debug log.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "platform/MessageText.h"
 
 namespace veltrum::mainwindow::exports {
 
 class EExportError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EExportError(platform::TMessageText message)
+      : std::runtime_error(message.English()), message_(std::move(message)) {}
+  const platform::TMessageText& Message() const { return message_; }
+
+ private:
+  platform::TMessageText message_;
 };
+
+// What an export's failure tells the user: its own message, or the words of a failure
+// that is not the export's (looked up whole).
+inline platform::TMessageText ExportFailureMessage(const std::exception& error) {
+  if (const auto* exportError = dynamic_cast<const EExportError*>(&error)) return exportError->Message();
+  return platform::ExceptionText(error.what());
+}
 
 }  // namespace veltrum::mainwindow::exports

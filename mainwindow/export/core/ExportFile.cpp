@@ -8,15 +8,15 @@
 namespace veltrum::mainwindow::exports {
 
 void CheckExport(const platform::FileReplacement& file) {
-  if (file.Failure()) throw EExportError(file.Failure().Text());
+  if (file.Failure()) throw EExportError(file.Failure().Message());
 }
 
 void WriteExport(platform::FileReplacement& file, std::string_view bytes) {
-  if (!file.Write(bytes)) throw EExportError(file.Failure().Text());
+  if (!file.Write(bytes)) throw EExportError(file.Failure().Message());
 }
 
 void CommitExport(platform::FileReplacement& file) {
-  if (const platform::ReplaceFailure failure = file.Commit()) throw EExportError(failure.Text());
+  if (const platform::ReplaceFailure failure = file.Commit()) throw EExportError(failure.Message());
 }
 
 void WriteByteOrderMark(platform::FileReplacement& file) {

@@ -8,7 +8,9 @@
 #include "mainwindow/export/core/ExportSwitches.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
+#include "platform/ShownInput.h"
 #include "scan/NtfsFiles.h"
+#include "scan/ScanError.h"
 #include "scan/VolumeAccess.h"
 
 namespace veltrum::mainwindow::exports {
@@ -37,8 +39,14 @@ class TReplacementBuffer final : public std::streambuf {
   platform::FileReplacement& file_;
 };
 
-TDumpResult Outcome(TDumpOutcome outcome, std::string fileName, std::string message) {
+TDumpResult Outcome(TDumpOutcome outcome, std::string fileName, platform::TMessageText message) {
   return TDumpResult{outcome, std::move(fileName), std::move(message)};
+}
+
+// The file's failure, or the volume's (or running out of memory), in the user's words.
+platform::TMessageText DumpFailure(const std::exception& error) {
+  if (dynamic_cast<const EExportError*>(&error) != nullptr) return ExportFailureMessage(error);
+  return scan::FailureMessage(error);
 }
 
 void WriteDump(const scan::TVolumeSource& volume, const std::string& fileName, const TDumpSeams& seams) {
@@ -73,9 +81,9 @@ std::optional<scan::TVolumeSource> DumpedVolume(scan::TScanTargetType type, cons
 TDumpResult DumpMFTFile(const TDumpRequest& request, const TDumpSeams& seams) {
   if (seams.IsElevated && !seams.IsElevated()) {
     return Outcome(TDumpOutcome::NotElevated, {},
-                   "Please restart Veltrum as root to dump the MFT of a volume");
+                   platform::Said("Please restart Veltrum as root to dump the MFT of a volume"));
   }
-  if (!request.Volume) return Outcome(TDumpOutcome::NotNtfs, {}, "Please select an NTFS formatted drive");
+  if (!request.Volume) return Outcome(TDumpOutcome::NotNtfs, {}, platform::Said("Please select an NTFS formatted drive"));
   std::string fileName;
   if (request.CommandLineMode) {
     // The name template is for paths that name files: a device or FIFO given as the
@@ -84,25 +92,29 @@ TDumpResult DumpMFTFile(const TDumpRequest& request, const TDumpSeams& seams) {
     const platform::FileKind kind = platform::KindOf(named);
     if (kind != platform::FileKind::Missing && kind != platform::FileKind::Regular) {
       return Outcome(TDumpOutcome::Failed, named,
-                     "Cannot create " + named + ": it is " + std::string(platform::DescribeKind(kind)));
+                     platform::Said("Cannot create %1: it is %2")
+                         .Text(platform::ShownInput(named))
+                         .Part(platform::KindWords(kind)));
     }
     fileName = CommandLineDumpFileName(request.FileNameTemplate);
     MakeFolderOf(fileName);
   } else {
     const std::optional<std::string> chosen = seams.ChooseFileName ? seams.ChooseFileName() : std::nullopt;
-    if (!chosen) return Outcome(TDumpOutcome::Cancelled, {}, "MFT dump cancelled");
+    if (!chosen) return Outcome(TDumpOutcome::Cancelled, {}, platform::Said("MFT dump cancelled"));
     fileName = *chosen;
     if (platform::KindOf(fileName) != platform::FileKind::Missing &&
         !(seams.ConfirmOverwrite && seams.ConfirmOverwrite(fileName))) {
-      return Outcome(TDumpOutcome::Declined, fileName, "MFT dump cancelled");
+      return Outcome(TDumpOutcome::Declined, fileName, platform::Said("MFT dump cancelled"));
     }
   }
+  if (seams.Starting) seams.Starting();
   try {
     WriteDump(*request.Volume, fileName, seams);
   } catch (const std::exception& error) {
-    return Outcome(TDumpOutcome::Failed, fileName, error.what());
+    return Outcome(TDumpOutcome::Failed, fileName, DumpFailure(error));
   }
-  return Outcome(TDumpOutcome::Written, fileName, "MFT dumped to file " + fileName);
+  return Outcome(TDumpOutcome::Written, fileName,
+                 platform::Said("MFT dumped to file %1").Text(platform::ShownInput(fileName)));
 }
 
 }  // namespace veltrum::mainwindow::exports

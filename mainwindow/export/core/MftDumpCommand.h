@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/MessageText.h"
 #include "scan/ScanSource.h"
 #include "scan/ScanTargetType.h"
 
@@ -34,6 +35,7 @@ struct TDumpSeams {
   scan::TNFTS_OnProgress OnProgress;                                  // percent, bytes done, bytes total
   bool ShiftHeld = false;                                             // sampled on the UI thread: read record by record
   scan::TShiftBeep ShiftBeep;
+  std::function<void()> Starting;  // the file is chosen and the dump begins: say so
 };
 
 enum class TDumpOutcome {
@@ -48,7 +50,7 @@ enum class TDumpOutcome {
 struct TDumpResult {
   TDumpOutcome Outcome = TDumpOutcome::Failed;
   std::string FileName;
-  std::string Message;  // English text for the outcome (the window translates it)
+  platform::TMessageText Message;  // what the outcome tells the user, put into words where shown
 };
 
 // The name an unattended dump writes: the template with "%d"/"%t" expanded and ".mft"

@@ -110,7 +110,7 @@ TStepError TUnattendedRun::ExportFilesCsv(const std::string& fileName) {
     }
     Mark("files-export");
   } catch (const std::exception& error) {
-    return error.what();
+    return l10n::TranslateMessage(ExportFailureMessage(error)).toStdString();
   }
   return {};
 }
@@ -128,7 +128,7 @@ TStepError TUnattendedRun::ExportFileTypesCsv(const std::string& fileName) {
     written_.push_back(fileName);
     Mark("file-types-export");
   } catch (const std::exception& error) {
-    return error.what();
+    return l10n::TranslateMessage(ExportFailureMessage(error)).toStdString();
   }
   return {};
 }
@@ -143,7 +143,7 @@ TStepError TUnattendedRun::Dump(const TCommandLineTarget& target, const std::str
   TDumpSeams seams;
   seams.IsElevated = [&] { return device.empty() || seams_.Volumes.MayReadRaw(device); };
   const TDumpResult result = DumpMFTFile(request, seams);
-  if (result.Outcome != TDumpOutcome::Written) return result.Message;
+  if (result.Outcome != TDumpOutcome::Written) return l10n::TranslateMessage(result.Message).toStdString();
   written_.push_back(result.FileName);
   return {};
 }

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <functional>
+#include <string>
 
 #include "LocaleFixture.h"
 #include "localisation/MessageTranslation.h"
@@ -32,6 +33,15 @@ class MessageTranslation : public ::testing::Test {
   }
 };
 
+// What a message takes as a text it shows as it is: an exception's what() or a literal
+// handed in would be English inside a translated frame, so neither compiles; a reason
+// goes in as a part, translated on its own.
+template <typename T>
+concept TakenAsText = requires(TMessageText message, T text) { message.Text(text); };
+static_assert(!TakenAsText<const char*>);
+static_assert(!TakenAsText<char*>);
+static_assert(TakenAsText<std::string>);
+
 TMessageText Damaged(std::uint64_t count) {
   return Counted("%1 record is damaged", "%1 records are damaged", count);
 }
@@ -54,15 +64,15 @@ TEST_F(MessageTranslation, PutsTheMessageIntoTheChosenLanguage) {
       {"pl", [] { return Damaged(5'000'000'001); }, "5000000001 rekordów uszkodzonych",
        "5000000001 records are damaged"},
       // An argument is put in once: a "%2" in a path is part of the path.
-      {"de", [] { return Said("the path %1 is not absolute").Text("\"/a%2b%1\""); },
+      {"de", [] { return Said("the path %1 is not absolute").Text(std::string("\"/a%2b%1\"")); },
        "der Pfad \"/a%2b%1\" ist nicht absolut", "the path \"/a%2b%1\" is not absolute"},
       {"de",
-       [] { return Said("line %1 was left out: %2").Text("7").Part(Said("the path %1 is not absolute").Text("x")); },
+       [] { return Said("line %1 was left out: %2").Text(std::string("7")).Part(Said("the path %1 is not absolute").Text(std::string("x"))); },
        "Zeile 7 wurde ausgelassen: der Pfad x ist nicht absolut", "line 7 was left out: the path x is not absolute"},
-      {"de", [] { return Said("line %1 was left out: %2").Text("7").List({"a", "b"}, 3); },
+      {"de", [] { return Said("line %1 was left out: %2").Text(std::string("7")).List({"a", "b"}, 3); },
        "Zeile 7 wurde ausgelassen: a, b und 3 weitere", "line 7 was left out: a, b and 3 more"},
       // A text the catalogue lacks, a language without one, a text made while running.
-      {"de", [] { return Counted("%1 line", "%1 lines", 2).Text("x"); }, "2 lines", "2 lines"},
+      {"de", [] { return Counted("%1 line", "%1 lines", 2).Text(std::string("x")); }, "2 lines", "2 lines"},
       {"xx", [] { return Damaged(1); }, "1 record is damaged", "1 record is damaged"},
       {"de", [] { return TMessageText("Out of memory %1"); }, "Out of memory %1", "Out of memory %1"},
   };

@@ -65,7 +65,7 @@ TEST(ContextMenu, OwnEntriesComeFirstThenTheApplications) {
       ShowContextMenu(fromTreemap, {Recorder()}, paths, {}, Pick(QStringLiteral("Rock && Record"), &shown), launcher);
   EXPECT_EQ(shown,
             (QStringList{"Open in File Manager", "Open Terminal Here", "Copy Path", "Export to CSV file...",
-                         "Copy file and size info to clipboard", "Veltrum", "-", "Zoom Treemap", "Unzoom Treemap", "-",
+                         "Copy file and size info to clipboard", "Open in New Veltrum Window", "-", "Zoom Treemap", "Unzoom Treemap", "-",
                          "[X]Show Treemap", "Show Allocated Size on Treemap", "[X]Show Free Space on Treemap",
                          "Show Folder and File Names on Treemap", "-", "Open file or folder", "Rock && Record", "-",
                          "Move to Trash", "Delete (No undelete possible)", "-", "Properties"}));
@@ -139,7 +139,7 @@ TEST(ContextMenu, WithoutApplicationsTheOwnCommandsStay) {
                       },
                       launcher);
   EXPECT_EQ(shown, (QStringList{"Open in File Manager", "Open Terminal Here", "Copy Path", "Export to CSV file...",
-                                "Copy file and size info to clipboard", "Veltrum", "-", "Zoom Treemap",
+                                "Copy file and size info to clipboard", "Open in New Veltrum Window", "-", "Zoom Treemap",
                                 "Unzoom Treemap", "-", "Open file or folder", "-", "Move to Trash",
                                 "Delete (No undelete possible)", "-", "Properties"}));
   EXPECT_EQ(choice.ownCommand, kMenuMoveToTrash);

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <utility>
 #include <QTimer>
 
 #include <cstdlib>
@@ -336,7 +338,7 @@ TEST_F(WindowDesktop, TheContextMenuOffersOwnEntriesThenTheApplicationsForTheSel
   window->DesktopCommands().ShowShellContextMenu(window->vst, QPoint(10, 10), false);
   ASSERT_GE(shown.size(), 8);
   EXPECT_EQ(shown.mid(0, 7), (QStringList{"Open in File Manager", "Open Terminal Here", "Copy Path", "Export to CSV file...",
-                                          "Copy file and size info to clipboard", "Veltrum", "-"}));
+                                          "Copy file and size info to clipboard", "Open in New Veltrum Window", "-"}));
   EXPECT_TRUE(shown.mid(7).contains(QStringLiteral("Record Text")));
   ASSERT_EQ(launcher_.calls.size(), 1u);
   EXPECT_EQ(launcher_.calls[0].what, "start");
@@ -393,7 +395,7 @@ TEST_F(WindowDesktop, TheContextMenuWithoutApplicationsKeepsTheProgramsCommands)
                                 window->actProperties}) {
     EXPECT_TRUE(shown.contains(action->text())) << action->text().toStdString();
   }
-  EXPECT_TRUE(shown.contains(QStringLiteral("Veltrum")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("Open in New Veltrum Window")));  // an entry says what it does
   EXPECT_FALSE(terminalEnabled);
   EXPECT_TRUE(terminalReason.contains(QStringLiteral("terminal"))) << terminalReason.toStdString();
   EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"open", {tree + "/notes.txt"}, ""}}));
@@ -496,14 +498,19 @@ TEST_F(WindowDesktop, F1WithoutAViewerTellsWhereTheManualIs) {
       << "without a viewer nothing is started";
 }
 
-// Every section help opens is a heading of the manual the build made from the README.
+// Every section help opens is a heading of each manual the build made, from the README
+// and from its German translation, each page in its language.
 TEST(ProgramManual, HoldsEverySectionHelpOpens) {
-  QFile file(QStringLiteral(VELTRUM_MANUAL_FILE));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << VELTRUM_MANUAL_FILE;
-  const QByteArray manual = file.readAll();
-  EXPECT_TRUE(manual.startsWith("<!DOCTYPE html>"));
-  for (const THelpSection& section : HelpSections())
-    EXPECT_TRUE(manual.contains(QByteArray("id=\"") + section.Anchor + "\"")) << section.Anchor;
+  for (const auto& [path, language] : {std::pair{VELTRUM_MANUAL_FILE, "en"}, std::pair{VELTRUM_MANUAL_DE_FILE, "de"}}) {
+    SCOPED_TRACE(path);
+    QFile file(QString::fromUtf8(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    const QByteArray manual = file.readAll();
+    EXPECT_TRUE(manual.startsWith("<!DOCTYPE html>"));
+    EXPECT_TRUE(manual.contains(QByteArray("<html lang=\"") + language + "\">"));
+    for (const THelpSection& section : HelpSections())
+      EXPECT_TRUE(manual.contains(QByteArray("id=\"") + section.Anchor + "\"")) << section.Anchor;
+  }
   EXPECT_EQ(HelpSectionOf(hcFolderTree), "the-folder-tree");
   EXPECT_EQ(HelpSectionOf(4711), "");
 }

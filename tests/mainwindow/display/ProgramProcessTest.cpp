@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPoint>
 #include <QProcess>
 #include <QThread>
@@ -585,6 +586,30 @@ TEST_F(ProgramProcess, UninstallRemovesOnlyOurDesktopFilesAndCreatesNoSettings) 
   EXPECT_FALSE(QFile::exists(QString::fromStdString(ours.mimePackage)));
   EXPECT_TRUE(QFile::exists(foreign));
   EXPECT_FALSE(QFile::exists(IniFileName()));
+}
+
+// A dump in German of an image whose boot sector says NTFS and whose sectors cannot be:
+// the one line on standard error is German throughout, the frame that names the image
+// and the volume's own reason in it.
+TEST_F(ProgramProcess, AnUnattendedDumpTellsTheVolumesReasonInTheChosenLanguage) {
+  ASSERT_TRUE(QFile::link(QFileInfo(QStringLiteral(VELTRUM_EXECUTABLE)).absolutePath() + QStringLiteral("/locale"),
+                          InFolder("locale")));
+  QFile ini(IniFileName());
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[frmVeltrumMain]\nlanguage=de\n");
+  ini.close();
+  QByteArray boot(1 << 20, '\0');
+  boot.replace(3, 8, "NTFS    ");
+  QFile image(InFolder("image.img"));
+  ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+  image.write(boot);
+  image.close();
+  const Run run =
+      RunProgram({QStringLiteral("--dumpmftfile=") + InFolder("out.mft"), InFolder("image.img")}, Environment());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.standardError.contains(QStringLiteral("konnten nicht gelesen werden: ungültige Sektorgröße")))
+      << run.standardError.toStdString();
+  EXPECT_FALSE(QFile::exists(InFolder("out.mft")));
 }
 
 TEST_F(ProgramProcess, UnattendedRunNeedsNoDisplayAndLeavesTheSettingsAlone) {

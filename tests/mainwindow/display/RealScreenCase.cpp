@@ -3,10 +3,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
-#include <QTextStream>
 
 namespace veltrum::testing {
 namespace {
@@ -64,27 +61,11 @@ void RunRealScreenCase(const TCase& current) {
 
 QStringList ScanData(TScreenSession& s) { return {s.Data()}; }
 
-void WriteSettings(TScreenSession& s, const QString& keys) {
-  QFile file(s.SettingsFile());
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
-  QTextStream(&file) << "[frmVeltrumMain]\n" << keys;
-}
-
-void ShareShippedLanguages(TScreenSession& s) {
-  const QString shipped = QFileInfo(QStringLiteral(VELTRUM_EXECUTABLE)).absolutePath() + QStringLiteral("/locale");
-  ASSERT_TRUE(QFile::link(shipped, s.Folder() + QStringLiteral("/locale")));
-}
-
 void ClickTab(TScreenSession& s, int index) {
   const QJsonArray tabs = s.Ask(QStringLiteral("widget PageControl1"))[QStringLiteral("tabs")].toArray();
   ASSERT_GT(tabs.size(), index);
   const QJsonArray r = tabs[index].toArray();
   s.Click(QPoint(r[0].toInt() + r[2].toInt() / 2, r[1].toInt() + r[3].toInt() / 2));
-}
-
-QRect RowRect(TScreenSession& s, const QString& path, const QString& view) {
-  const QJsonArray r = s.Ask(QStringLiteral("row ") + view + u' ' + path)[QStringLiteral("global")].toArray();
-  return r.size() == 4 ? QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()) : QRect();
 }
 
 }  // namespace veltrum::testing

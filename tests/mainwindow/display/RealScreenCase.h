@@ -1,7 +1,8 @@
 // A real-screen case as the suites write it: what a case prepares before the program
 // starts, and its steps, each what a person does and what the window must show then; the
 // run that takes a case through its steps and checks the invariants after each (see
-// RealScreenTest.cpp); and the few moves every suite makes.
+// RealScreenTest.cpp); and the few moves every suite makes (the checks of what the window
+// shows are ScreenChecks.h's).
 #pragma once
 
 #include <QJsonObject>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "ScreenChecks.h"
 #include "ScreenSession.h"
 
 namespace veltrum::testing {
@@ -58,11 +60,6 @@ void RunRealScreenCase(const TCase& current);
 
 // The fixture folder as the program's argument: a scan of it at the start.
 QStringList ScanData(TScreenSession& s);
-void WriteSettings(TScreenSession& s, const QString& keys);
-// The catalogues built beside the executable, where the session's copy finds them.
-void ShareShippedLanguages(TScreenSession& s);
 void ClickTab(TScreenSession& s, int index);
-// The global rectangle of a row of a view (null when the view holds no such row).
-QRect RowRect(TScreenSession& s, const QString& path, const QString& view = QStringLiteral("vst"));
 
 }  // namespace veltrum::testing

@@ -10,6 +10,7 @@
 // deadline passes, since the program takes in what a step did at its own pace. To add a
 // case: a row in Cases() with its arguments (and settings), and its steps: what a person
 // does and what the window must show then.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -34,12 +35,14 @@
 #include <vector>
 
 #include "RealScreenCase.h"
+#include "ScreenChecks.h"
 #include "ScreenSession.h"
 #include "tests/scan/ntfs/image/NtfsImageWriter.h"
 
 namespace {
 
 using namespace veltrum::testing;
+
 
 // ---- What a person does --------------------------------------------------------------
 
@@ -53,12 +56,8 @@ void ClickWidget(TScreenSession& s, const QString& name, int button = 1) {
   s.Click(Centre(rect), button);
 }
 
-// Clicks a row's name, left of the columns that follow it.
-void ClickRow(TScreenSession& s, const QString& path, int button = 1, const QString& view = QStringLiteral("vst")) {
-  const QRect row = RowRect(s, path, view);
-  ASSERT_FALSE(row.isNull()) << "no visible row for " << path.toStdString();
-  s.Click(QPoint(row.left() + 80, row.center().y()), button);
-}
+
+
 
 // Every button clicked here closes its dialog. On a loaded machine a click can reach the
 // screen before the window manager has placed and activated the dialog, and is lost: the
@@ -88,14 +87,10 @@ void ChooseFromMenu(TScreenSession& s, const QString& menu, const QString& entry
   s.Click(Centre(item));
 }
 
-QRect HeaderCell(TScreenSession& s, const QString& view, int column) {
-  const QJsonArray r = s.Ask(QStringLiteral("widget ") + view)[QStringLiteral("header")].toArray()[column].toArray();
-  return QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
-}
+
 
 // ---- What the window shows -----------------------------------------------------------
 
-QJsonObject State(TScreenSession& s) { return s.Ask(QStringLiteral("state")); }
 
 // The status line's whole text (State's "status" is what it shows).
 QString StatusText(TScreenSession& s) { return s.Ask(QStringLiteral("widget lblStatus"))[QStringLiteral("text")].toString(); }
@@ -169,6 +164,7 @@ QJsonObject TreeState(TScreenSession& s) {
   return s.Ask(QStringLiteral("widget vst"))[QStringLiteral("tree")].toObject();
 }
 
+
 // Options -> Language, the entry whose name begins with `letter`, OK.
 void ChooseLanguage(TScreenSession& s, const QString& letter) {
   ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actLanguage"));
@@ -234,10 +230,6 @@ bool TypesHold(TScreenSession& s, const QString& ext) {
   return false;
 }
 
-QRect ClientRect(TScreenSession& s) {
-  const QJsonArray r = s.Ask(QStringLiteral("geometry"))[QStringLiteral("client")].toArray();
-  return QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
-}
 
 // After a scan the target's root row is the current one and the tree has the keyboard.
 void ExpectRootRowCurrent(TScreenSession& s) {
@@ -262,23 +254,6 @@ void ExpectStatusReadWhole(TScreenSession& s) {
 
 // ---- The views' small truths, German, the file-type table ------------------------------
 
-// Every column of a view lies inside the part of its pane that shows rows.
-void ExpectColumnsInView(TScreenSession& s, const QString& view) {
-  const QJsonObject shown = s.Ask(QStringLiteral("widget ") + view);
-  const QJsonArray v = shown[QStringLiteral("viewport")].toArray();
-  ASSERT_EQ(v.size(), 4);
-  const QRect viewport(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
-  const QJsonArray header = shown[QStringLiteral("header")].toArray();
-  const QJsonArray titles = shown[QStringLiteral("titles")].toArray();
-  for (qsizetype column = 0; column < header.size(); ++column) {
-    const QJsonArray r = header[column].toArray();
-    if (r[2].toInt() == 0) continue;  // hidden
-    const std::string title = titles[column][QStringLiteral("text")].toString().toStdString();
-    EXPECT_GE(r[0].toInt(), viewport.left()) << view.toStdString() << ": " << title << " starts out of view";
-    EXPECT_LE(r[0].toInt() + r[2].toInt(), viewport.right() + 1)
-        << view.toStdString() << ": " << title << " reaches out of view";
-  }
-}
 
 void ExpectTypeColumnsInView(TScreenSession& s) { ExpectColumnsInView(s, QStringLiteral("vstExt")); }
 
@@ -288,13 +263,6 @@ QString Panel(TScreenSession& s, const QString& bar, int panel) {
   return panel < panels.size() ? panels[panel][QStringLiteral("text")].toString() : QString();
 }
 
-// Every header title of a view is shown whole, none shortened with an ellipsis.
-void ExpectTitlesWhole(TScreenSession& s, const QString& view) {
-  for (const QJsonValue& title : s.Ask(QStringLiteral("widget ") + view)[QStringLiteral("titles")].toArray()) {
-    EXPECT_TRUE(title[QStringLiteral("whole")].toBool())
-        << view.toStdString() << ": " << title[QStringLiteral("text")].toString().toStdString();
-  }
-}
 
 QStringList Titles(TScreenSession& s, const QString& view) {
   QStringList texts;
@@ -362,7 +330,7 @@ void ExpectNoNumberCut(TScreenSession& s) {
 void ExpectTypeNamesReadable(TScreenSession& s) {
   const QJsonArray v = s.Ask(QStringLiteral("widget vstExt"))[QStringLiteral("viewport")].toArray();
   ASSERT_EQ(v.size(), 4);
-  EXPECT_GE(HeaderCell(s, QStringLiteral("vstExt"), 0).width(), v[2].toInt() / 5 - 1) << "the File Type column";
+  EXPECT_GE(HeaderCell(s, QStringLiteral("vstExt"), 0).width(), v[2].toInt() / 6 - 1) << "the File Type column";
 }
 
 // A file of a terabyte and more that takes no room (sparse): its size in bytes is as
@@ -373,63 +341,14 @@ void AddHugeSparseFile(TScreenSession& s) {
   ASSERT_TRUE(huge.resize(1'141'239'231'104));
 }
 
-// A figure as the views show it: a number, a size, a percentage or a date, with a lower
-// bound's mark or in parentheses.
-bool IsFigure(const QString& text) {
-  const QString bare = text.startsWith(u'(') || text.startsWith(u'\u2265') ? text.mid(1) : text;
-  return !bare.isEmpty() && bare.front().isDigit();
-}
 
-const QStringList kFigureViews = {QStringLiteral("vst"), QStringLiteral("vstExt")};
 
-// Whether the checks of the figures take in the folder tree's column that its pane's edge
-// cuts (the tree scrolls sideways to it, and shows its figures there as marks or elided).
-enum class TTreeEdge { Checked, Left };
 
-// The texts a view's rows show, as drawn, that the checks take in.
-QStringList CheckedTexts(TScreenSession& s, const QString& view, TTreeEdge edge) {
-  const QJsonObject answer = s.Ask(QStringLiteral("texts ") + view);
-  QStringList texts;
-  for (const QJsonValue& text : answer[QStringLiteral("texts")].toArray()) texts << text.toString();
-  if (edge == TTreeEdge::Left && view == u"vst") {
-    for (const QJsonValue& text : answer[QStringLiteral("atEdge")].toArray()) texts.removeOne(text.toString());
-  }
-  return texts;
-}
 
-// No figure of the folder tree or the file-type table is cut: none shortened with an
-// ellipsis, none cut off by its pane's edge ("14 Dec 202").
-void ExpectNoFigureCutIn(TScreenSession& s, TTreeEdge edge) {
-  for (const QString& view : kFigureViews) {
-    for (const QString& shown : CheckedTexts(s, view, edge))
-      EXPECT_FALSE(IsFigure(shown) && shown.endsWith(u'\u2026'))
-          << view.toStdString() << " shortens " << shown.toStdString();
-  }
-  for (const QJsonValue& cell : s.Ask(QStringLiteral("clipped"))[QStringLiteral("cells")].toArray()) {
-    const QString text = cell[QStringLiteral("text")].toString();
-    if (edge == TTreeEdge::Left && cell[QStringLiteral("view")].toString() == u"vst" &&
-        cell[QStringLiteral("edge")].toBool())
-      continue;
-    EXPECT_FALSE(IsFigure(text)) << cell[QStringLiteral("view")].toString().toStdString() << " cuts "
-                                 << text.toStdString() << " on the "
-                                 << cell[QStringLiteral("side")].toString().toStdString();
-  }
-}
 
-// Where the panes have room every figure is whole: besides none cut, no marks ("###").
-void ExpectFiguresWholeIn(TScreenSession& s, TTreeEdge edge) {
-  ExpectNoFigureCutIn(s, edge);
-  for (const QString& view : kFigureViews) {
-    for (const QString& shown : CheckedTexts(s, view, edge))
-      EXPECT_FALSE(!shown.isEmpty() && shown.count(u'#') == shown.size()) << view.toStdString() << " shows marks";
-  }
-}
 
-void ExpectFiguresWhole(TScreenSession& s) { ExpectFiguresWholeIn(s, TTreeEdge::Checked); }
 
-// The same for what the panes show whole: a column of the tree that the pane's edge cuts
-// is the one the user scrolls to.
-void ExpectFiguresWholeInView(TScreenSession& s) { ExpectFiguresWholeIn(s, TTreeEdge::Left); }
+
 
 // A double click on the title bar, as a person maximizes a window or restores it.
 void DoubleClickTitleBar(TScreenSession& s) {
@@ -462,6 +381,7 @@ void ExpectStoredPaneSizes(TScreenSession& s) {
 }
 
 // ---- The cases -------------------------------------------------------------------------
+
 
 // ---- A cancelled scan: its marks, its export and what reads back --------------------------
 

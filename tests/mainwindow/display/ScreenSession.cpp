@@ -300,6 +300,13 @@ void TScreenSession::Key(const QString& keys) {
   Sync();
 }
 
+void TScreenSession::KeysWhileBusy(const QString& keys, int delayMs) {
+  WaitForKeyboard();
+  Xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"),
+                      QString::number(delayMs)} +
+          keys.split(u' '));
+}
+
 void TScreenSession::Type(const QString& text) {
   WaitForKeyboard();
   Xdotool({QStringLiteral("type"), QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"), QStringLiteral("20"),

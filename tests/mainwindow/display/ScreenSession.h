@@ -87,6 +87,9 @@ class TScreenSession {
   // up, 5 down.
   void ShiftWheel(QPoint global, int button, int turns);
   void Key(const QString& keys);
+  // Keys typed `delayMs` apart while the window may be busy: nothing waits for the window
+  // to take them in (ask Sync once it may answer again).
+  void KeysWhileBusy(const QString& keys, int delayMs);
   // Types text as a person does, character by character.
   void Type(const QString& text);
   // Sizes the program's window through the window manager, as dragging its frame does.

@@ -46,12 +46,6 @@ QRect Viewport(TScreenSession& s, const QString& view) {
   return QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
 }
 
-// A header cell of a view by column index, as the header shows it now.
-QRect HeaderCell(TScreenSession& s, const QString& view, int column) {
-  const QJsonArray r = s.Ask(QStringLiteral("widget ") + view)[QStringLiteral("header")].toArray()[column].toArray();
-  return QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
-}
-
 int OffsetX(TScreenSession& s, const QString& view) { return ViewState(s, view)[QStringLiteral("offsetX")].toInt(); }
 
 // The marks ("###") a view's rows show, one after the other.

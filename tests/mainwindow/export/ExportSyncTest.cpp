@@ -115,7 +115,7 @@ TEST(ExportSync, EveryExportIsSyncedBeforeItReplacesTheTarget) {
   TDumpSeams seams;
   seams.IsElevated = [] { return true; };
   const TDumpResult result = DumpMFTFile(request, seams);
-  ASSERT_EQ(result.Outcome, TDumpOutcome::Written) << result.Message;
+  ASSERT_EQ(result.Outcome, TDumpOutcome::Written) << result.Message.English();
   EXPECT_TRUE(SyncedBeforeRename(folder / "volume.mft"));
 }
 

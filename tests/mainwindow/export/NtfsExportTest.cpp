@@ -154,7 +154,7 @@ TEST(NtfsExport, TheDriveCapacityIsTheScannedVolumes) {
   TDumpSeams dumpSeams;
   dumpSeams.IsElevated = [] { return true; };
   const TDumpResult dumped = DumpMFTFile(request, dumpSeams);
-  ASSERT_EQ(dumped.Outcome, TDumpOutcome::Written) << dumped.Message;
+  ASSERT_EQ(dumped.Outcome, TDumpOutcome::Written) << dumped.Message.English();
 
   TExportSwitches switches;
   switches.ExportDriveCapacity = true;
@@ -186,11 +186,19 @@ TEST(NtfsExport, ADumpScansBackToTheVolumesTree) {
   request.FileNameTemplate = folder / "new/%d";
   request.Volume = scan::TVolumeSource{image, u"/mnt/x", 0};
   int lastPercent = -1;
+  bool started = false, progressBeforeStart = false;
   TDumpSeams seams;
   seams.IsElevated = [] { return true; };
-  seams.OnProgress = [&](std::int32_t, std::int32_t percent, std::int64_t, std::int64_t) { lastPercent = percent; };
+  // The window says the dump begins before the volume is read.
+  seams.Starting = [&] { started = true; };
+  seams.OnProgress = [&](std::int32_t, std::int32_t percent, std::int64_t, std::int64_t) {
+    progressBeforeStart |= !started;
+    lastPercent = percent;
+  };
   const TDumpResult result = DumpMFTFile(request, seams);
-  ASSERT_EQ(result.Outcome, TDumpOutcome::Written) << result.Message;
+  ASSERT_EQ(result.Outcome, TDumpOutcome::Written) << result.Message.English();
+  EXPECT_TRUE(started);
+  EXPECT_FALSE(progressBeforeStart);
   EXPECT_EQ(result.FileName.size(), (folder / "new/").size() + 12) << "yyyymmdd.mft";
   EXPECT_EQ(result.FileName.substr(result.FileName.size() - 4), ".mft");
   EXPECT_EQ(lastPercent, 100);
@@ -211,6 +219,9 @@ TEST(NtfsExport, DumpRefusalsWriteNothing) {
   window.Volume = scan::TVolumeSource{image, u"/mnt/x", 0};
   TDumpSeams seams;
   seams.IsElevated = [] { return true; };
+  // A dump that does not begin never says it does.
+  int starts = 0;
+  seams.Starting = [&] { ++starts; };
   seams.ChooseFileName = [&]() -> std::optional<std::string> { return folder / "kept.mft"; };
   seams.ConfirmOverwrite = [](const std::string&) { return false; };
   EXPECT_EQ(DumpMFTFile(window, seams).Outcome, TDumpOutcome::Declined);
@@ -226,9 +237,14 @@ TEST(NtfsExport, DumpRefusalsWriteNothing) {
   unattended.Volume.reset();
   EXPECT_EQ(DumpMFTFile(unattended, seams).Outcome, TDumpOutcome::NotNtfs);
   unattended.Volume = scan::TVolumeSource{folder / "not-ntfs.img", u"/mnt/y", 0};
+  EXPECT_EQ(starts, 0);
   const TDumpResult failed = DumpMFTFile(unattended, seams);
   EXPECT_EQ(failed.Outcome, TDumpOutcome::Failed);
-  EXPECT_FALSE(failed.Message.empty());
+  EXPECT_EQ(starts, 1);  // the volume was found no NTFS volume once the dump began
+  // The volume's reason is a message of its own, translated apart from its frame.
+  ASSERT_EQ(failed.Message.Arguments().size(), 2u);
+  EXPECT_EQ(failed.Message.Arguments()[1].Kind, platform::TMessageArgument::TKind::Part);
+  EXPECT_EQ(failed.Message.Arguments()[1].Part.front().Singular(), "not an NTFS file system");
 
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) names.push_back(entry.path().filename());

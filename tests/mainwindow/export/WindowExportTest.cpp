@@ -307,13 +307,13 @@ TEST_F(WindowExportTest, ClipboardTextOfTheVisibleTree) {
   EXPECT_TRUE(text.endsWith(QStringLiteral("\n")));
   EXPECT_FALSE(text.contains(u'\r')) << text.toStdString();
   const QStringList lines = text.split(QStringLiteral("\n"), Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), 1 + 7 + 5) << text.toStdString();  // the root, its folders, d5's files
+  ASSERT_EQ(lines.size(), 1 + 7 + 5 + 1) << text.toStdString();  // the root, its folders, d5's files and sub-folder
   // The size right-aligned in 20 characters, then two blanks per level.
   EXPECT_EQ(lines[0], QStringLiteral("%1    %2").arg(QStringLiteral("10,360"), 20).arg(first)) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("1,152,921,504,606,846,976      ") + first + QStringLiteral("/d2\n")))
       << text.toStdString();
   // d5 expanded: its five files by name directly below it, indented by their own level,
-  // no summary, no sub-folder.
+  // no summary, then its sub-folder: nothing the tree shows is left out.
   const QString d5Line = QStringLiteral("%1      %2/d5").arg(QStringLiteral("153"), 20).arg(first);
   const int d5 = static_cast<int>(lines.indexOf(d5Line));
   ASSERT_GE(d5, 0) << text.toStdString();
@@ -321,7 +321,8 @@ TEST_F(WindowExportTest, ClipboardTextOfTheVisibleTree) {
     EXPECT_TRUE(lines[d5 + i].contains(QRegularExpression(QStringLiteral("^ +\\d+ {10}f\\d$"))))
         << lines[d5 + i].toStdString();
   }
-  EXPECT_FALSE(text.contains(QStringLiteral("d5/sub")));
+  EXPECT_TRUE(lines[d5 + 6].endsWith(QStringLiteral("        ") + first + QStringLiteral("/d5/sub")))
+      << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("[")));
 
   // A grouping node in a later place: its summary line, its files only when expanded.

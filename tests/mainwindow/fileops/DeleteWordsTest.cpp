@@ -54,7 +54,7 @@ class RefusingDisposal : public platform::FileDisposal {
     platform::DeletionFailure notFound{
         "/x", platform::Counted("an interrupted delete had set %1 entry aside in %2; it was not found",
                                 "an interrupted delete had set %1 entries aside in %2; they were not found", count_)
-                  .Text(".veltrum-deleting-1-AbCdEfGh")};
+                  .Text(std::string(".veltrum-deleting-1-AbCdEfGh"))};
     platform::DeletionFailure left{"/x", {}};
     left.unseenLeft = count_;
     left.unseenNamed = {"a"};

@@ -49,6 +49,7 @@
 #include "mainwindow/treemap/ExtNodeData.h"
 #include "mainwindow/treemap/FileTypeColumns.h"
 #include "mainwindow/treemap/TreemapPane.h"
+#include "platform/DebugLog.h"
 #include "platform/FolderPortableDevices.h"
 #include "scan/FolderMon.h"
 #include "mainwindow/views/FileListColumns.h"
@@ -59,7 +60,9 @@
 #include "mainwindow/views/ViewRows.h"
 #include "storage/VlAppIniStorage.h"
 #include "tests/support/FinishedScanTestAccess.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/Shots.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -183,6 +186,37 @@ TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(window_->vst->Selected(again));
   EXPECT_TRUE(window_->vst->VisiblePath(again));
+}
+
+// The scan writes each of its steps to the debug log, in order: the kind of entry, how it
+// is read, the option handed to the engine, the loading, the space, and the file list
+// when its page is shown.
+TEST_F(WindowScanTest, TheScanWritesEachStepToTheDebugLog) {
+  test::MakeFixtureTree(Tree(), 5);
+  const char* const configBefore = std::getenv("XDG_CONFIG_HOME");
+  const std::string kept = configBefore ? configBefore : "";
+  const veltrum::testing::TempFolder logRoot;
+  setenv("XDG_CONFIG_HOME", logRoot.Path().c_str(), 1);
+  platform::InitDebugLog();
+  platform::DebugLogEnabled = true;
+  struct LogOff {
+    const std::string& Config;
+    ~LogOff() {
+      platform::DebugLogEnabled = false;
+      setenv("XDG_CONFIG_HOME", Config.c_str(), 1);
+    }
+  } logOff{kept};
+  window_->pageTabs->setCurrentWidget(window_->tsFiles);
+  ScanFolderEntry(Tree());
+  ASSERT_EQ(window_->Results().Loaded.size(), 1u);
+  const std::string log = veltrum::testing::ReadFile(platform::DebugLogFileName());
+  std::size_t at = 0;
+  for (const char* step : {"actScan \"", "DT_FOLDER", "Folder/subst/network/MTP scan", "ShowMaxModifiedDate=0",
+                           "Loading tree", "ShowFreespace", "GetLargesFiles", "Scan complete"}) {
+    const std::size_t found = log.find(step, at);
+    EXPECT_NE(found, std::string::npos) << step << " after " << at << " in\n" << log;
+    if (found != std::string::npos) at = found;
+  }
 }
 
 // A rescan comes back to the map's zoom (into a folder's files too), and to the whole

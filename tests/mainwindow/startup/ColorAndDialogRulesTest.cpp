@@ -75,10 +75,10 @@ TEST(MessageDialogs, SettingsInformationIsAnInformationBox) {
   SetMessageDialogBackend(&recorder);
   {
     const TInformationBoxes boxes;
-    storage::ShowInformation(platform::Said("Value %1 replaced").Text("APPL_NAME"));
+    storage::ShowInformation(platform::Said("Value %1 replaced").Text(std::string("APPL_NAME")));
   }
   ::testing::internal::CaptureStderr();
-  storage::ShowInformation(platform::Said("Value %1 replaced").Text("FILEVERSION"));
+  storage::ShowInformation(platform::Said("Value %1 replaced").Text(std::string("FILEVERSION")));
   const std::string text = ::testing::internal::GetCapturedStderr();
   SetMessageDialogBackend(nullptr);
   ASSERT_EQ(recorder.requests.size(), 1u);

@@ -1,7 +1,8 @@
 // How a view's columns share its pane: figures widen to their widest text, taking room
 // from the pane, then from columns wider than their texts, then from the names, which
-// keep a fifth of the pane and the indentation of the deepest row shown; a view that
-// keeps every column in its pane narrows its widest numbers last of all.
+// keep what the names shown need, at most a sixth of the pane and the indentation of the
+// deepest row shown; a view that keeps every column in its pane narrows its widest
+// numbers last of all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,10 @@ namespace {
 TColumnRoom Names(int width, int kept) { return {width, 0, kept, false}; }
 // Names whose deepest row shown is indented `deeper` beyond the shallowest.
 TColumnRoom DeepNames(int width, int deeper, int title) { return {width, deeper, title, false}; }
+// Names the user gave their width.
+TColumnRoom UsersNames(int width, int kept) { return {width, 0, kept, false, 0, true}; }
+// Names whose widest shown needs `whole` (indentation and icon included).
+TColumnRoom ShortNames(int width, int whole, int title) { return {width, 0, title, false, whole}; }
 TColumnRoom Number(int width, int content, int title) { return {width, content, title, true}; }
 TColumnRoom Text(int width, int content, int title) { return {width, content, title, false}; }
 
@@ -51,9 +56,24 @@ TEST(ColumnFit, ColumnsShareThePane) {
        {Names(227, 153), Number(90, 65, 40), Text(154, 154, 60), Text(70, 0, 70)}, Scrolls(500), {211, 65, 154, 70}},
       {"a view that scrolls, too narrow for every column: the names give way to bring in the date the edge cuts",
        {Names(227, 153), Number(90, 65, 40), Text(154, 154, 60), Text(70, 0, 70)}, Scrolls(400), {181, 65, 154, 70}},
-      {"a view that scrolls: the names give way only as far as brings in the column the edge cuts",
+      {"a view that scrolls: the names give way to bring in every column, down to their share",
        {Names(227, 100), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40)}, Scrolls(400),
-       {220, 60, 60, 60, 60}},
+       {160, 60, 60, 60, 60}},
+      {"a view that scrolls: names the user widened give way only as far as brings in the column the edge cuts",
+       {UsersNames(227, 100), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40)},
+       Scrolls(400), {220, 60, 60, 60, 60}},
+      {"a view that scrolls, too narrow for every column: the names bring in as many whole as their room allows",
+       {Names(227, 153), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40),
+        Number(60, 60, 40)},
+       Scrolls(400), {160, 60, 60, 60, 60, 60}},
+      {"short names keep only what they need: every column comes into the pane",
+       {ShortNames(227, 80, 50), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40),
+        Number(60, 60, 40), Text(154, 154, 60)},
+       Scrolls(540), {86, 60, 60, 60, 60, 60, 154}},
+      {"long names keep their width where giving way to their share brings no column in: the view scrolls",
+       {ShortNames(227, 300, 50), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40),
+        Number(60, 60, 40), Text(154, 154, 60)},
+       Scrolls(540), {227, 60, 60, 60, 60, 60, 154}},
       {"a view that scrolls: where giving way brings no column in, the names take the part of a number the edge cuts",
        {Names(160, 153), Number(90, 65, 40), Text(154, 154, 60)}, Scrolls(200), {200, 65, 154}},
       {"a view that scrolls: the names keep their width beside words the edge cuts, which show elided",
@@ -63,11 +83,13 @@ TEST(ColumnFit, ColumnsShareThePane) {
       {"a user's wider column keeps its width while the pane has room, a hidden one stays hidden",
        {Names(227, 153), Number(200, 40, 50), Number(0, 0, 0)}, Scrolls(1000), {227, 200, 0}},
       {"names opened deep widen past the user's width by their indentation beside their share",
-       {DeepNames(150, 96, 60), Number(90, 80, 40)}, Scrolls(500), {196, 90}},
+       {DeepNames(150, 96, 60), Number(90, 80, 40)}, Scrolls(500), {179, 90}},
       {"names opened deep keep their share and indentation where giving way brings no column in: the view scrolls",
        {DeepNames(227, 96, 60), Number(90, 110, 40), Text(154, 154, 60)}, Scrolls(400), {227, 110, 154}},
       {"names that fill a kept pane keep their share and indentation, the grid gives them the rest",
-       {DeepNames(0, 20, 60), Number(74, 135, 40), Number(62, 70, 40)}, Kept(400), {100, 135, 70}},
+       {DeepNames(0, 20, 60), Number(74, 135, 40), Number(62, 70, 40)}, Kept(400), {86, 135, 70}},
+      {"a kept pane too narrow for the names' share beside the figures: the names give way below it, not a figure",
+       {DeepNames(0, 40, 30), Number(74, 135, 40), Number(62, 70, 40)}, Kept(280), {75, 135, 70}},
       {"a pane not shown, of a view that keeps its columns in it: the numbers widen, nothing gives way",
        {DeepNames(227, 96, 60), Number(60, 75, 40)}, Kept(0), {227, 75}},
   };
@@ -101,6 +123,7 @@ TEST(ColumnFit, ThePaneNeededShowsEveryFigureWhole) {
        {Names(0, 60), Number(74, 135, 40), Number(62, 70, 40), Text(70, 50, 68)}, 0},
       {"names indented beyond the shallowest row", {DeepNames(0, 40, 60), Number(74, 135, 40), Number(90, 60, 40)}, 0},
       {"a title wider than the names' share", {Names(0, 300), Number(74, 135, 40)}, 0},
+      {"names shorter than their share", {ShortNames(0, 90, 60), Number(74, 135, 40), Number(90, 60, 40)}, 0},
       {"numbers narrower than the user made them", {Names(0, 60), Number(200, 70, 40), Text(25, 25, 25)}, 0},
   };
   for (const auto& c : cases) {
@@ -109,7 +132,9 @@ TEST(ColumnFit, ThePaneNeededShowsEveryFigureWhole) {
     const auto whole = [&](int pane) {
       const std::vector<int> widths = FitColumnWidths(c.columns, Kept(pane));
       const TColumnRoom& names = c.columns[static_cast<std::size_t>(c.names)];
-      if (widths[static_cast<std::size_t>(c.names)] < std::max(names.Least, names.Content + pane / kNamesShareDivisor))
+      const int share = names.Content + pane / kNamesShareDivisor;
+      if (widths[static_cast<std::size_t>(c.names)] <
+          std::max(names.Least, names.Whole > 0 ? std::min(names.Whole, share) : share))
         return false;
       for (std::size_t i = 0; i < c.columns.size(); ++i) {
         if (c.columns[i].Figure && widths[i] < c.columns[i].Content) return false;
@@ -119,6 +144,19 @@ TEST(ColumnFit, ThePaneNeededShowsEveryFigureWhole) {
     EXPECT_TRUE(whole(needed));
     EXPECT_FALSE(whole(needed - 1));
   }
+}
+
+// The least a kept pane may give its neighbour: its figures whole, its names at their
+// title; a pixel less and a figure shows marks.
+TEST(ColumnFit, ThePaneLeastKeepsEveryFigureWhole) {
+  const std::vector<TColumnRoom> columns = {DeepNames(0, 40, 30), Number(74, 135, 40), Number(62, 70, 40),
+                                            Text(79, 0, 68)};
+  const int least = PaneWidthLeast(columns, 0);
+  EXPECT_EQ(least, 30 + 135 + 70 + 68);
+  EXPECT_LT(least, PaneWidthNeeded(columns, 0));
+  EXPECT_EQ(FitColumnWidths(columns, Kept(least)), (std::vector<int>{30, 135, 70, 68}));
+  const std::vector<int> narrower = FitColumnWidths(columns, Kept(least - 1));
+  EXPECT_TRUE(narrower[1] < 135 || narrower[2] < 70);
 }
 
 }  // namespace

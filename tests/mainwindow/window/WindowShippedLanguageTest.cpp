@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <filesystem>
+
 #include "WindowFixture.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/export/core/FileTypesCsvExport.h"
@@ -21,6 +23,7 @@
 #include "mainwindow/results/ShownResults.h"
 #include "mainwindow/scan/ScanPickers.h"
 #include "mainwindow/shared/ModalDialogs.h"
+#include "mainwindow/shared/ProgramHelp.h"
 #include "mainwindow/shared/ScanTargets.h"
 #include "mainwindow/shared/StartupValues.h"
 #include "mainwindow/treemap/FileAssociations.h"
@@ -29,6 +32,7 @@
 #include "mainwindow/window/SelectLanguageDialog.h"
 #include "storage/MemIniFile.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::mainwindow::test {
 namespace {
@@ -191,6 +195,22 @@ TEST_F(ShippedLanguages, TypeNamesTheDatabaseLeavesInEnglishAreTranslated) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(exports::TypeNameInLanguage(QString::fromUtf8(c.comment)).toStdString(), c.shown);
+}
+
+// Help opens the manual in the language the window speaks where one ships beside the
+// English one, and the English one where none does.
+TEST_F(ShippedLanguages, HelpOpensTheManualInTheWindowsLanguage) {
+  const veltrum::testing::TempFolder folder;
+  const std::string english = folder / "manual.html", german = folder / "manual.de.html";
+  veltrum::testing::WriteFile(english, "<html lang=\"en\">");
+  veltrum::testing::WriteFile(german, "<html lang=\"de\">");
+  l10n::SwitchLanguage(QStringLiteral("de"));
+  EXPECT_EQ(ManualInWindowLanguage(english), german);
+  std::filesystem::remove(german);
+  EXPECT_EQ(ManualInWindowLanguage(english), english);
+  veltrum::testing::WriteFile(german, "<html lang=\"de\">");
+  l10n::SwitchLanguage(QStringLiteral("en"));
+  EXPECT_EQ(ManualInWindowLanguage(english), english);
 }
 
 // The one error that reaches the user from the message loop is told in their language.

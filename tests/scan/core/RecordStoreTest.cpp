@@ -79,7 +79,7 @@ TEST(RecordStore, FailuresKeepTheWordsTheCatalogueHolds) {
     std::string singular, english;
   };
   const Case cases[] = {
-      {std::make_exception_ptr(EScanError(platform::Said("Cannot scan %1: %2").Text("'/gone'").Text("No such file"))),
+      {std::make_exception_ptr(EScanError(platform::Said("Cannot scan %1: %2").Text(std::string("'/gone'")).Text(std::string("No such file")))),
        "Cannot scan %1: %2", "Cannot scan '/gone': No such file"},
       {std::make_exception_ptr(std::bad_alloc()), "Out of memory", "Out of memory"},
       {std::make_exception_ptr(EScanError(std::string("made while running"))), "made while running",

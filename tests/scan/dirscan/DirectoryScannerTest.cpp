@@ -241,6 +241,13 @@ TEST_F(DirectoryScanner, MapsAttributesAndHardLinks) {
   EXPECT_TRUE(Value(later->DoNotCountFlag));
   EXPECT_LT(Value(sparse->AllocSize), Value(sparse->FileSize));
   EXPECT_GT(Value(first->ModifiedDate), 40000.0);  // a day count of this century, UTC
+  // The scanned root has its three dates as a folder below it has them.
+  const TMFT_RECORD* rootRecord = engine->FFileList[0];
+  const TMFT_RECORD* folder = ByPath(*engine, root + "/a");
+  ASSERT_TRUE(rootRecord && folder);
+  EXPECT_GT(Value(rootRecord->ModifiedDate), 40000.0);
+  EXPECT_GT(Value(rootRecord->LastAccessDate), 40000.0);
+  EXPECT_EQ(Value(rootRecord->CreatedDate) > 40000.0, Value(folder->CreatedDate) > 40000.0);
 }
 
 // A command that acts on an entry later walks to it again and compares what it meets
