@@ -4,8 +4,8 @@
 // pays to visit them.
 //
 // filters_bench [ROUNDS]
-// Prints one line per filter, then: filters: <records> records, walk <M/s>, then each
-// filter's <M/s> (the best of ROUNDS passes, 5 by default).
+// Prints a line for the walk and one per filter, then: filters: <records> records,
+// walk <M/s>, then each filter's <M/s> (the best of ROUNDS passes, 5 by default).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,16 +48,19 @@ std::string Millions(double perSecond) {
 }
 
 // Records per second of the best of `rounds` passes of `pass` over the tree, which
-// returns what it found (kept, so that no pass is left out).
+// returns what it found: `found`, the same in every pass (each pass's is added up, so
+// that the compiler leaves none out).
 template <typename Pass>
 double BestRate(const testing::RecordTree& tree, int rounds, Pass pass, std::size_t& found) {
   double best = 0;
+  std::size_t total = 0;
   for (int round = 0; round < rounds; ++round) {
     const auto start = std::chrono::steady_clock::now();
-    found = pass();
+    total += pass();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     best = std::max(best, static_cast<double>(tree.Size()) / seconds);
   }
+  found = total / static_cast<std::size_t>(rounds);
   return best;
 }
 
@@ -81,6 +84,7 @@ int main(int argc, char** argv) {
     for (PMFT_RECORD record : tree.Records()) total += record->FileSize != 0;
     return total;
   }, found);
+  std::printf("walk over the records: %6s M records/s (%zu with bytes)\n", Millions(walk).c_str(), found);
   std::string summary = "filters: " + std::to_string(tree.Size()) + " records, walk " + Millions(walk) + " M/s";
   const TFilterLocale locale{u'.', 46000};
   for (const Case& c : cases) {
