@@ -74,8 +74,9 @@ void RowScalar(const TCushionRow& row, int from, int count, bool pairs, const TC
 // it; the row's last groups go through a spare buffer, of which the row's own pixels are
 // copied. In pairs mode a group computes even columns only and stores each value twice.
 //
-// The steps are written once (Row, Group, Intensities, StorePixels), over the operations
-// of a width (TAvx2, TAvx512), each one or a few instructions of its set. A compiler takes
+// The steps are written once (Row, Group, Intensities, StorePixels) over either width:
+// their arithmetic in the compilers' vector extensions, and what is a width's own in the
+// operations of TAvx2 and TAvx512, each one or a few instructions of its set. A compiler takes
 // a function of an instruction set only into one of the same set, so the steps have none
 // of their own: they are always taken into the entry point of their width, which is of
 // its set, and the operations then into it too (flatten). The vectors go to and from the
@@ -85,29 +86,37 @@ void RowScalar(const TCushionRow& row, int from, int count, bool pairs, const TC
 #define VELTRUM_AVX512 __attribute__((target("avx512f,avx512bw")))
 #define VELTRUM_STEPS __attribute__((always_inline)) inline
 
+// The steps' arithmetic, on the vectors of either width's structures: the compilers'
+// vector extensions, in which the sets' own intrinsics are written.
+template <typename Lanes>
+concept VectorLanes = requires(const Lanes& a) { Lanes{a.v * a.v + a.v - a.v}; };
+
+template <VectorLanes Lanes>
+VELTRUM_STEPS Lanes operator+(const Lanes& a, const Lanes& b) {
+  return {a.v + b.v};
+}
+template <VectorLanes Lanes>
+VELTRUM_STEPS Lanes operator-(const Lanes& a, const Lanes& b) {
+  return {a.v - b.v};
+}
+template <VectorLanes Lanes>
+VELTRUM_STEPS Lanes operator*(const Lanes& a, const Lanes& b) {
+  return {a.v * b.v};
+}
+
 struct TAvx2 {
   struct Float {
     __m256 v;
   };
-  struct Int {
-    __m256i v;
-  };
+  using Words = std::uint32_t __attribute__((vector_size(32)));
   static constexpr int kLanes = 8;
 
   static VELTRUM_AVX2 Float Splat(float value) { return {_mm256_set1_ps(value)}; }
-  static VELTRUM_AVX2 Int SplatInt(int value) { return {_mm256_set1_epi32(value)}; }
   static VELTRUM_AVX2 Float Columns(bool pairs) {
     return {pairs ? _mm256_setr_ps(0, 2, 4, 6, 8, 10, 12, 14) : _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7)};
   }
-  static VELTRUM_AVX2 Float Add(const Float& a, const Float& b) { return {_mm256_add_ps(a.v, b.v)}; }
-  static VELTRUM_AVX2 Float Sub(const Float& a, const Float& b) { return {_mm256_sub_ps(a.v, b.v)}; }
-  static VELTRUM_AVX2 Float Mul(const Float& a, const Float& b) { return {_mm256_mul_ps(a.v, b.v)}; }
   static VELTRUM_AVX2 Float Min(const Float& a, const Float& b) { return {_mm256_min_ps(a.v, b.v)}; }
   static VELTRUM_AVX2 Float Max(const Float& a, const Float& b) { return {_mm256_max_ps(a.v, b.v)}; }
-  // magic - (bits of q >> 1), as a float.
-  static VELTRUM_AVX2 Float HalvedFrom(const Int& magic, const Float& q) {
-    return {_mm256_castsi256_ps(_mm256_sub_epi32(magic.v, _mm256_srli_epi32(_mm256_castps_si256(q.v), 1)))};
-  }
   // The lanes of the first (half 0) or the second half, each twice.
   static VELTRUM_AVX2 Float Doubled(const Float& lanes, int half) {
     return {_mm256_permutevar8x32_ps(lanes.v, half == 0 ? _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)
@@ -131,25 +140,16 @@ struct TAvx512 {
   struct Float {
     __m512 v;
   };
-  struct Int {
-    __m512i v;
-  };
+  using Words = std::uint32_t __attribute__((vector_size(64)));
   static constexpr int kLanes = 16;
 
   static VELTRUM_AVX512 Float Splat(float value) { return {_mm512_set1_ps(value)}; }
-  static VELTRUM_AVX512 Int SplatInt(int value) { return {_mm512_set1_epi32(value)}; }
   static VELTRUM_AVX512 Float Columns(bool pairs) {
     return {pairs ? _mm512_setr_ps(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30)
                   : _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)};
   }
-  static VELTRUM_AVX512 Float Add(const Float& a, const Float& b) { return {_mm512_add_ps(a.v, b.v)}; }
-  static VELTRUM_AVX512 Float Sub(const Float& a, const Float& b) { return {_mm512_sub_ps(a.v, b.v)}; }
-  static VELTRUM_AVX512 Float Mul(const Float& a, const Float& b) { return {_mm512_mul_ps(a.v, b.v)}; }
   static VELTRUM_AVX512 Float Min(const Float& a, const Float& b) { return {_mm512_min_ps(a.v, b.v)}; }
   static VELTRUM_AVX512 Float Max(const Float& a, const Float& b) { return {_mm512_max_ps(a.v, b.v)}; }
-  static VELTRUM_AVX512 Float HalvedFrom(const Int& magic, const Float& q) {
-    return {_mm512_castsi512_ps(_mm512_sub_epi32(magic.v, _mm512_srli_epi32(_mm512_castps_si512(q.v), 1)))};
-  }
   static VELTRUM_AVX512 Float Doubled(const Float& lanes, int half) {
     return {_mm512_permutexvar_ps(half == 0 ? _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7)
                                             : _mm512_setr_epi32(8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15),
@@ -172,35 +172,39 @@ struct TAvx512 {
 template <typename W>
 struct TRowLanes {
   typename W::Float MinusTwoS2x, MinusS1x, D, Ey, Lx, Is, Ia, Brightness, Edge, Red, Green, Blue;
-  typename W::Int Magic;
   typename W::Float Half, ThreeHalves, One, Zero, Ceiling;  // Ceiling: what intensities are held to
 
   VELTRUM_STEPS TRowLanes(const TCushionRow& row, const TCushionColor& color)
       : MinusTwoS2x(W::Splat(-2 * row.S2x)), MinusS1x(W::Splat(-row.S1x)), D(W::Splat(row.D)),
         Ey(W::Splat(row.Ey)), Lx(W::Splat(row.Lx)), Is(W::Splat(row.Is)), Ia(W::Splat(row.Ia)),
         Brightness(W::Splat(row.Brightness)), Edge(W::Splat(row.Edge)), Red(W::Splat(color.R)),
-        Green(W::Splat(color.G)), Blue(W::Splat(color.B)), Magic(W::SplatInt(static_cast<int>(kInverseSqrtMagic))),
+        Green(W::Splat(color.G)), Blue(W::Splat(color.B)),
         Half(W::Splat(0.5f)), ThreeHalves(W::Splat(1.5f)), One(W::Splat(1.0f)), Zero(W::Splat(0.0f)),
         Ceiling(W::Splat(256.0f)) {}
 };
 
+// The first guess of 1 / sqrt(q) on every lane: the magic number less q's bits halved.
+template <typename W>
+VELTRUM_STEPS typename W::Float FirstGuess(const typename W::Float& q) {
+  using Words = typename W::Words;
+  return {(decltype(q.v))(Words{} + kInverseSqrtMagic - ((Words)q.v >> 1))};
+}
+
 template <typename W>
 VELTRUM_STEPS typename W::Float Intensities(const TRowLanes<W>& k, const typename W::Float& x) {
   using Float = typename W::Float;
-  const Float nx = W::Add(W::Mul(k.MinusTwoS2x, x), k.MinusS1x);
-  const Float q = W::Add(W::Mul(nx, nx), k.D);
-  const Float r0 = W::HalvedFrom(k.Magic, q);
-  const Float newton = W::Mul(W::Mul(W::Mul(k.Half, q), r0), r0);
-  const Float r = W::Mul(r0, W::Sub(k.ThreeHalves, newton));
-  const Float cosine = W::Mul(W::Add(W::Mul(nx, k.Lx), k.Ey), r);
-  const Float light = W::Min(cosine, k.One);
-  return W::Mul(W::Add(W::Mul(k.Is, W::Mul(light, k.Edge)), k.Ia), k.Brightness);
+  const Float nx = k.MinusTwoS2x * x + k.MinusS1x;
+  const Float q = nx * nx + k.D;
+  const Float r0 = FirstGuess<W>(q);
+  const Float r = r0 * (k.ThreeHalves - k.Half * q * r0 * r0);
+  const Float light = W::Min((nx * k.Lx + k.Ey) * r, k.One);
+  return (k.Is * (light * k.Edge) + k.Ia) * k.Brightness;
 }
 
 template <typename W>
 VELTRUM_STEPS void StorePixels(std::uint8_t* bgr, const TRowLanes<W>& k, const typename W::Float& intensity) {
   const typename W::Float held = W::Min(W::Max(intensity, k.Zero), k.Ceiling);
-  W::Store(bgr, W::Mul(k.Blue, held), W::Mul(k.Green, held), W::Mul(k.Red, held));
+  W::Store(bgr, k.Blue * held, k.Green * held, k.Red * held);
 }
 
 // One group: W::kLanes columns, or in pairs mode as many even columns, each stored twice.
@@ -221,11 +225,11 @@ VELTRUM_STEPS void Row(const TCushionRow& row, int from, int count, const TCushi
   const TRowLanes<W> k(row, color);
   constexpr int step = Pairs ? 2 * W::kLanes : W::kLanes;
   const Float advance = W::Splat(static_cast<float>(step));
-  Float x = W::Add(W::Splat(static_cast<float>(from) + 0.5f), W::Columns(Pairs));
+  Float x = W::Splat(static_cast<float>(from) + 0.5f) + W::Columns(Pairs);
   int i = 0;
-  for (; i + step + 2 <= count; i += step, x = W::Add(x, advance)) Group<W, Pairs>(bgr + 3 * i, k, x);
+  for (; i + step + 2 <= count; i += step, x = x + advance) Group<W, Pairs>(bgr + 3 * i, k, x);
   std::uint8_t spare[3 * step + 4];
-  for (; i < count; i += step, x = W::Add(x, advance)) {
+  for (; i < count; i += step, x = x + advance) {
     Group<W, Pairs>(spare, k, x);
     std::memcpy(bgr + 3 * i, spare, 3 * static_cast<std::size_t>(std::min(step, count - i)));
   }
