@@ -41,16 +41,19 @@ class ThreadExitKey {
   explicit constexpr ThreadExitKey(void (*finish)(void*)) noexcept : finish_(finish) {}
   // Arms the call for the calling thread; false (and nothing armed) when it cannot be.
   // The key is made on the first arming; where it cannot be, that is said in the debug
-  // log and ThreadKeyUnavailable raised, and the next arming tries to make it again.
-  bool Arm(void* value);
+  // log (KeyError tells why) and the next arming tries to make it again.
+  bool Arm(void* value) noexcept;
+  // Why the key could not be made at the last try (EAGAIN: the process's keys are all
+  // taken; ENOMEM), or 0.
+  int KeyError() const noexcept { return keyError_.load(); }
 
  private:
-  void Make();
+  bool Make() noexcept;
 
   void (*finish_)(void*);
   std::mutex making_;
   std::atomic<bool> made_{false};
-  std::atomic<bool> toldUnmade_{false};
+  std::atomic<int> keyError_{0};
   unsigned key_ = 0;
 };
 
@@ -68,7 +71,10 @@ T& ThisThreads() {
       mine = nullptr;
     });
     auto made = std::make_unique<T>();
-    if (!freeing.Arm(made.get())) throw std::bad_alloc();
+    if (!freeing.Arm(made.get())) {
+      if (const int error = freeing.KeyError(); error != 0) throw ThreadKeyUnavailable(error);
+      throw std::bad_alloc();
+    }
     mine = made.release();
   }
   return *mine;
