@@ -1441,19 +1441,15 @@ void CloseFd(int fd) { ::close(fd); }
 int Duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 }
 EOT
-  # The homes of calls made in one place only: a thread started, a lock file's lock
-  # taken and a wait with no deadline, each where its home line names it.
-  put platform/Threads.cpp <<'EOT'
-#include <thread>
-namespace veltrum::platform {
-std::thread StartThread(void (*body)()) { return std::thread(body); }
-}
-EOT
-  put platform/BoundedWait.cpp <<'EOT'
+  # The home of calls made in one place only: a thread started, a lock file's lock taken
+  # and a wait with no deadline, where its home line names them.
+  put platform/Homes.cpp <<'EOT'
 #include <sys/file.h>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 namespace veltrum::platform {
+std::thread StartThread(void (*body)()) { return std::thread(body); }
 bool TryLock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 void WaitUnbounded(std::condition_variable& condition, std::unique_lock<std::mutex>& lock) { condition.wait(lock); }
 }
@@ -1564,8 +1560,7 @@ EOT
     grep '^libc \* ' "$check_build_dir/../$symbols_doc"
     printf '%s\n' 'qt platform/ none' 'qt scan/ none' 'qt rows/ none' 'qt storage/' 'resolve platform/ Mounts.cpp' \
       'libc mainwindow/ Display.cpp getenv' 'os storage/ Reader.cpp QFile::open' 'libc scan/ Wait.cpp syscall(futex)' \
-      'home platform/ Threads.cpp thread-start' 'home platform/ BoundedWait.cpp flock unbounded-wait' \
-      'home platform/ Fd.cpp fcntl'
+      'home platform/ Homes.cpp thread-start flock unbounded-wait' 'home platform/ Fd.cpp fcntl'
   } | put "$symbols_doc"
 }
 
@@ -1622,15 +1617,15 @@ readonly planted_cases=(
   'allowed-source-missing|^symbols: docs/library-symbols\.txt:[0-9]+: .libc scan/ Gone\.cpp syscall.*: Gone\.cpp is no source of scan/'
   'allowed-source-outside|^symbols: docs/library-symbols\.txt:[0-9]+: .os storage/ \.\./mainwindow/Display\.cpp QFile::open.*: \.\./mainwindow/Display\.cpp is no source of storage/'
   'library-not-linked|^symbols: rows/: .*Peek\.cpp\.o uses veltrum::storage::StoreVersion\(\), defined in storage/, which rows/ does not link'
-  'thread-local-constinit-in-platform|^symbols: platform/: .*Scratch\.cpp\.o calls __cxa_thread_atexit: it registers a thread_local'
-  'thread-started-by-emplace-in-platform|^symbols: platform/: .*Pool\.cpp\.o calls std::thread::_M_start_thread: it starts a thread'
-  'flock-by-number-in-platform|^symbols: platform/: .*Lock\.cpp\.o calls flock: it can take a file lock'
-  'fcntl-lock-by-number-in-platform|^symbols: platform/: .*Lock\.cpp\.o calls fcntl: it can take a file lock'
-  'condition-wait-by-pthread-in-platform|^symbols: platform/: .*Park\.cpp\.o calls pthread_cond_wait: it waits with no deadline'
-  'condition-wait-through-pointer|^symbols: scan/: .*Park\.cpp\.o calls std::condition_variable::wait: it waits with no deadline'
-  'event-loop-made-on-the-heap|^symbols: storage/: .*Loop\.cpp\.o calls QEventLoop::exec: it runs an event loop'
-  'qt-thread-of-a-subclass|^symbols: storage/: .*Loop\.cpp\.o calls QThread::start: it starts a thread'
-  '~qt-thread-and-loop-names|^symbols: storage/: .*Loop\.cpp\.o uses Qt.s Q[A-Za-z]+ .*not among the Qt names reviewed for storage/'
+  'thread-local-constinit-in-platform|^symbols: platform/: .*Spellings\.cpp\.o calls __cxa_thread_atexit: it registers a thread_local'
+  'thread-started-by-emplace-in-platform|^symbols: platform/: .*Spellings\.cpp\.o calls std::thread::_M_start_thread: it starts a thread'
+  'flock-by-number-in-platform|^symbols: platform/: .*Spellings\.cpp\.o calls flock: it can take a file lock'
+  'fcntl-lock-by-number-in-platform|^symbols: platform/: .*Spellings\.cpp\.o calls fcntl: it can take a file lock'
+  'condition-wait-by-pthread-in-platform|^symbols: platform/: .*Spellings\.cpp\.o calls pthread_cond_wait: it waits with no deadline'
+  'condition-wait-through-pointer|^symbols: scan/: .*Lent\.cpp\.o calls std::condition_variable::wait: it waits with no deadline'
+  'event-loop-made-on-the-heap|^symbols: storage/: .*Os\.cpp\.o calls QEventLoop::exec: it runs an event loop'
+  'qt-thread-of-a-subclass|^symbols: storage/: .*Os\.cpp\.o calls QThread::start: it starts a thread'
+  '~qt-thread-and-loop-names|^symbols: storage/: .*Os\.cpp\.o uses Qt.s Q(EventLoop|Thread|Object|MetaObject)\b.*not among the Qt names reviewed for storage/'
   'system-call-of-another-number|^code: scan/: .*Wait\.cpp\.o makes the system call getpid \(39\) through syscall: its libc line .* names futex only'
   'system-call-number-unread|^code: scan/: .*Wait\.cpp\.o calls syscall with a number the check cannot read'
   'home-of-no-held-call|^symbols: docs/library-symbols\.txt:[0-9]+: .home platform/ Fd\.cpp flok.*: flok is no call held to homes'
@@ -1710,21 +1705,26 @@ EOT
   # thread_local constinit that still has a destructor, a thread started by emplace_back,
   # locks by their numbers, a condition waited for through pthread or a pointer to its
   # lock, an event loop made on the heap, a thread of a QThread subclass.
-  put platform/Scratch.cpp <<<$'#include <vector>\nthread_local constinit std::vector<int> chain;\nstd::vector<int>& Chain() { return chain; }'
-  put platform/Pool.cpp <<<$'#include <thread>\n#include <vector>\nvoid Work(int) {}\nvoid StartAll(std::vector<std::thread>& workers) { workers.emplace_back(Work, 1); }'
-  put platform/Lock.cpp <<'EOT'
+  put platform/Spellings.cpp <<'EOT'
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
+#include <thread>
+#include <vector>
+thread_local constinit std::vector<int> chain;
+std::vector<int>& Chain() { return chain; }
+void Work(int) {}
+void StartAll(std::vector<std::thread>& workers) { workers.emplace_back(Work, 1); }
 bool Hold(int fd) { return ::flock(fd, 2) == 0; }
 bool HoldRegion(int fd, struct flock& region) { return ::fcntl(fd, 7, &region) == 0; }
+void Park(pthread_cond_t& condition, pthread_mutex_t& mutex) { pthread_cond_wait(&condition, &mutex); }
 EOT
-  put platform/Park.cpp <<<$'#include <pthread.h>\nvoid Park(pthread_cond_t& condition, pthread_mutex_t& mutex) { pthread_cond_wait(&condition, &mutex); }'
-  put scan/Park.cpp <<'EOT'
+  add scan/Lent.cpp <<'EOT'
 #include <condition_variable>
 #include <mutex>
 void Park(std::condition_variable& condition, std::unique_lock<std::mutex>* held) { condition.wait(*held); }
 EOT
-  put storage/Loop.cpp <<'EOT'
+  add storage/Os.cpp <<'EOT'
 #include <QEventLoop>
 #include <QThread>
 #include <memory>
