@@ -29,9 +29,14 @@
 #            names, each for the sources its line names (a line naming a source its
 #            library does not hold is refused). Inside platform/, calls that
 #            resolve a path afresh (realpath, Qt's canonical paths) are allowed only in
-#            the objects the list names;
+#            the objects the list names. In every library, platform/ too, the calls
+#            made in one place only (held_calls: a thread started, a thread_local's
+#            destructor registered, a file lock, a wait with no deadline, an event loop
+#            run) are allowed only in the objects its home lines name;
 #   code     no object outside platform/ holds an instruction that enters the kernel
-#            (an asm statement's system call leaves no symbol).
+#            (an asm statement's system call leaves no symbol); an object a libc line
+#            allows syscall makes only the system calls the line names (the numbers its
+#            code hands to syscall, read back from each call in its disassembly).
 #
 #   scripts/check-build.sh BUILD [ROOT]       check the tree built at BUILD from ROOT
 #   scripts/check-build.sh --write-symbols BUILD [ROOT]
