@@ -28,4 +28,12 @@ bool LockBy(int fd, LockKind kind, WaitClock::time_point deadline) {
   }
 }
 
+namespace detail {
+
+void WaitUnbounded(std::condition_variable& condition, std::unique_lock<std::mutex>& lock) { condition.wait(lock); }
+
+void WaitUnbounded(std::condition_variable_any& condition, AnyLock lock) { condition.wait(lock); }
+
+}  // namespace detail
+
 }  // namespace veltrum::platform

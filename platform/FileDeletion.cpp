@@ -208,6 +208,9 @@ class TreeDeleter {
       case LeftoverOutcome::Gone: break;
       case LeftoverOutcome::Stays: frame.keep = true; break;  // what could not go back is told
       case LeftoverOutcome::Busy: Keep(frame, path, Said("another delete is still at work in it")); break;
+      case LeftoverOutcome::Unknown:
+        Keep(frame, path, Said("whether another delete is still at work in it could not be told: %1").Text(ErrorText(errno)));
+        break;
       case LeftoverOutcome::Limit: StopAtLimit(path, EMFILE); break;
     }
     return false;

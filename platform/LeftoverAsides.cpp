@@ -1,5 +1,7 @@
 #include "platform/detail/LeftoverAsides.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -9,8 +11,7 @@
 namespace veltrum::platform::detail {
 namespace {
 
-// How long a delete waits for another one at work in what it deletes.
-constexpr auto kOtherDeleteWait = std::chrono::seconds(10);
+// How often a delete looks again at another one at work in what it deletes.
 constexpr auto kOtherDeletePoll = std::chrono::milliseconds(20);
 
 bool Missing(int folder, const std::string& name) { return LinkStatusAt(folder, name).kind == FileKind::Missing; }
@@ -22,7 +23,6 @@ LeftoverOutcome LeftoverAsides::Settle(int folder, const FileId& folderId, const
   Place place{folderId, name};
   // This run's own, left holding what could not go back (told then): the next run's.
   if (own_.contains(place)) return LeftoverOutcome::Stays;
-  const auto deadline = std::chrono::steady_clock::now() + kOtherDeleteWait;
   for (;;) {
     int error = 0;
     const std::optional<std::string> record = RecordOf(folder, place, listing, ownRecord, error);
@@ -36,16 +36,27 @@ LeftoverOutcome LeftoverAsides::Settle(int folder, const FileId& folderId, const
       recorded_.erase(place);  // finished by another run meanwhile: it tells of nothing now
       return Missing(folder, name) ? LeftoverOutcome::Gone : LeftoverOutcome::NotRecorded;
     }
+    if (read.lockError != 0) {
+      errno = read.lockError;
+      return LeftoverOutcome::Unknown;
+    }
     if (!read.running) {
       settled_.insert(*record);
       if (FinishLeftAsides(read, told_)) read.Finish();
       return Missing(folder, name) ? LeftoverOutcome::Gone : LeftoverOutcome::Stays;
     }
-    if (std::chrono::steady_clock::now() >= deadline) return LeftoverOutcome::Busy;
-    std::this_thread::sleep_for(kOtherDeletePoll);
+    const auto end = WaitEnd();
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= end) return LeftoverOutcome::Busy;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kOtherDeletePoll, end - now));
     CatchUp(ownRecord);  // its removal may be recorded by now
     if (Missing(folder, name)) return LeftoverOutcome::Gone;
   }
+}
+
+std::chrono::steady_clock::time_point LeftoverAsides::WaitEnd() {
+  if (!waitEnd_) waitEnd_ = std::chrono::steady_clock::now() + wait_;
+  return *waitEnd_;
 }
 
 std::optional<std::string> LeftoverAsides::RecordOf(int folder, Place& place, std::uint64_t listing,

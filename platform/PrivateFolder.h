@@ -51,6 +51,7 @@ enum class LeftoverOutcome {
   Gone,         // finished, or its delete ended with it
   Stays,        // it still holds what could not go back, which was told
   Busy,         // its delete still works, longer than a delete waits
+  Unknown,      // whether its delete still works could not be told (errno says why)
   Limit,        // the limit of open files stopped the look
 };
 

@@ -11,8 +11,10 @@
 #include <span>
 
 #include "platform/DataFile.h"
-#include "platform/DirectoryReader.h"
 #include "platform/BoundedWait.h"
+#include "platform/DebugLog.h"
+#include "platform/DirectoryReader.h"
+#include "platform/ErrorText.h"
 #include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
@@ -240,21 +242,33 @@ void WorkRecord::Finish() {
 bool ReadRecordIn(int folder, const std::string& name, ReadRecord& record) {
   UniqueFd held = OpenForReadingAt(folder, name);
   if (!held) return false;
-  record.running = !TryLock(held.Get(), LockKind::Exclusive);
+  // Only a lock held elsewhere says that its maker still works; any other failure of
+  // the try says nothing of it, and is told.
+  int lockError = EINTR;
+  while (lockError == EINTR) lockError = TryLock(held.Get(), LockKind::Exclusive) ? 0 : errno;
+  record.running = lockError != 0;
+  record.lockError = lockError == EWOULDBLOCK ? 0 : lockError;
+  if (record.lockError != 0) {
+    DebugLog("Work record " + name + ": its lock could not be tried (" + ErrorText(lockError) +
+             "): whether its maker still works is not known, and what it tells of is left");
+  }
   // Locked once its reader finished it: the name must still be this file.
   const FileFacts opened = StatusOfOpen(held.Get());
   const FileFacts named = LinkStatusAt(folder, name);
   if (opened.kind != FileKind::Regular || named.device != opened.device || named.inode != opened.inode) return false;
+  record.name = name;
+  if (record.running) return true;
   DataFile file{std::move(held), opened.size, {}};
   std::string text;
   if (ReadRestOf(file, text, kMaxRecordBytes) != DataFileFailure::None) return false;
   std::size_t used = 0;
-  record.name = name;
   record.lines = LinesOf(text, used);
   record.folder_ = folder;
   record.held_ = std::move(file.fd);
   return true;
 }
+
+std::string WorkRecordPath(const std::string& name) { return JoinPath(JoinPath(UserStateFolder(), kRecordsFolder), name); }
 
 void ReadRecord::Finish() {
   if (running || !held_) return;

@@ -126,9 +126,16 @@ class WorkRecord {
 class ReadRecord {
  public:
   std::string name;
-  std::vector<RecordLine> lines;  // the whole lines, in order
-  // Its maker still works; otherwise the reader holds its lock and may Finish it.
+  // The whole lines, in order; none while its maker still works: they are read once it
+  // ended, not at every look while it works.
+  std::vector<RecordLine> lines;
+  // Its maker still works (its lock is held), or whether it does could not be told;
+  // otherwise the reader holds its lock and may Finish it.
   bool running = false;
+  // Why whether its maker still works could not be told: the error of the try of its
+  // lock other than its being held (ENOLCK where the file system of the user's home
+  // keeps no locks), to be told; 0 when it could be.
+  int lockError = 0;
 
   // The work it tells of is done: the record goes. Only where the reader holds it.
   void Finish();
@@ -143,8 +150,11 @@ class ReadRecord {
 };
 
 // Reads the record `name` of the open records folder whole, locked unless its maker still
-// holds it; false when it is gone or no record.
+// holds it (then only that is known of it); false when it is gone or no record.
 bool ReadRecordIn(int folder, const std::string& name, ReadRecord& record);
+
+// Where the record `name` lies, to name it to the user.
+std::string WorkRecordPath(const std::string& name);
 
 // Reads every record of `kind`, one at a time. 0, or the errno that kept the records
 // folder from being read (ENOENT when there is none yet).

@@ -29,9 +29,14 @@
 #            names, each for the sources its line names (a line naming a source its
 #            library does not hold is refused). Inside platform/, calls that
 #            resolve a path afresh (realpath, Qt's canonical paths) are allowed only in
-#            the objects the list names;
+#            the objects the list names. In every library, platform/ too, the calls
+#            made in one place only (held_calls: a thread started, a thread_local's
+#            destructor registered, a file lock, a wait with no deadline, an event loop
+#            run) are allowed only in the objects its home lines name;
 #   code     no object outside platform/ holds an instruction that enters the kernel
-#            (an asm statement's system call leaves no symbol).
+#            (an asm statement's system call leaves no symbol); an object a libc line
+#            allows syscall makes only the system calls the line names (the numbers its
+#            code hands to syscall, read back from each call in its disassembly).
 #
 #   scripts/check-build.sh BUILD [ROOT]       check the tree built at BUILD from ROOT
 #   scripts/check-build.sh --write-symbols BUILD [ROOT]
@@ -134,16 +139,19 @@ write_facts() {
 }
 
 # Reads ROOT's docs/library-symbols.txt: lines "KIND LIBRARY [SOURCES...] NAMES... # why",
-# KIND one of libc, qt, os and resolve, LIBRARY a table name or * for every library, a
-# SOURCE a file of the library's folder (a word ending in .cpp) whose object the line is
-# for. An exception to the operating-system rule (an os line, a libc line of one library)
-# names its sources: it holds for them alone, and each must be the library's. qt lines and
-# "libc *" hold for every object; a resolve line names its sources only.
+# KIND one of libc, qt, os, resolve and home, LIBRARY a table name or * for every
+# library, a SOURCE a file of the library's folder (a word ending in .cpp) whose object
+# the line is for. An exception to the operating-system rule (an os line, a libc line of
+# one library) names its sources: it holds for them alone, and each must be the
+# library's. qt lines and "libc *" hold for every object; a resolve line names its
+# sources only; a home line names its sources and then the calls held to homes
+# (held_calls: a call, or a kind for all of its calls) that their objects may make. The
+# C library's syscall is allowed as "syscall(NAME,...)", the system calls it may make.
 declare -A allowed_qt=()
 allowed_entries=
 read_allow_list() {
-  local root=$1 line kind name status=0 number=0 word source
-  local -a words=() sources=() names=()
+  local root=$1 line kind name status=0 number=0 word source call
+  local -a words=() sources=() names=() calls=() held=()
   allowed_qt=() allowed_entries=
   if [[ ! -f $root/$symbols_doc ]]; then
     echo "symbols: $symbols_doc is missing: it lists what each library may use from outside the project"
@@ -154,24 +162,54 @@ read_allow_list() {
     line=${line%%#*}
     read -ra words <<<"$line"
     ((${#words[@]} > 0)) || continue
-    kind=${words[0]} name=${words[1]:-} sources=() names=()
+    kind=${words[0]} name=${words[1]:-} sources=() names=() calls=()
     for word in "${words[@]:2}"; do
-      if [[ $word == *.cpp ]]; then sources+=("$word"); else names+=("$word"); fi
+      if [[ $word == *.cpp ]]; then
+        sources+=("$word")
+      elif [[ $kind == libc && $word =~ ^syscall\(([a-z0-9_]+(,[a-z0-9_]+)*)\)$ ]]; then
+        names+=(syscall)
+        IFS=, read -ra held <<<"${BASH_REMATCH[1]}"
+        calls+=("${held[@]}")
+      else
+        names+=("$word")
+      fi
     done
-    if [[ ! $kind =~ ^(libc|qt|os|resolve)$ || -z $name ||
+    if [[ ! $kind =~ ^(libc|qt|os|resolve|home)$ || -z $name ||
           ($name != '*' && -z ${target_named[$name]:-}) || ($name == '*' && $kind != libc) ]]; then
-      echo "symbols: $symbols_doc:$number: '$line': neither libc, qt, os nor resolve followed by a library of the layers table (or * for libc)"
+      echo "symbols: $symbols_doc:$number: '$line': neither libc, qt, os, resolve nor home followed by a library of the layers table (or * for libc)"
       status=1
       continue
     fi
-    if [[ ($kind == os || ($kind == libc && $name != '*')) && (${#sources[@]} == 0 || ${#names[@]} == 0) ]] ||
+    if [[ (($kind == os || $kind == home || ($kind == libc && $name != '*')) && (${#sources[@]} == 0 || ${#names[@]} == 0)) ]] ||
        [[ ($kind == qt || $name == '*') && ${#sources[@]} != 0 ]] ||
        [[ $kind == resolve && (${#sources[@]} == 0 || ${#names[@]} != 0) ]]; then
-      echo "symbols: $symbols_doc:$number: '$line': an os line, or a libc line of one library, names the sources" \
-           "it holds for and then what they may call; a resolve line names sources only; a qt line and" \
+      echo "symbols: $symbols_doc:$number: '$line': an os or home line, or a libc line of one library, names the" \
+           "sources it holds for and then what they may call; a resolve line names sources only; a qt line and" \
            "\"libc *\" hold for every source and name none"
       status=1
       continue
+    fi
+    if [[ $kind == libc && " ${names[*]} " == *" syscall "* && ${#calls[@]} == 0 ]]; then
+      echo "symbols: $symbols_doc:$number: '$line': syscall makes a system call of any number: the line names" \
+           "the calls its sources may make, as syscall(futex)"
+      status=1
+      continue
+    fi
+    if [[ $kind == home ]]; then
+      held=()
+      for word in "${names[@]}"; do
+        if [[ -n ${held_kind_calls[$word]:-} ]]; then
+          held+=(${held_kind_calls[$word]})
+        elif [[ -n ${held_kind[$word]:-} ]]; then
+          held+=("$word")
+        else
+          echo "symbols: $symbols_doc:$number: '$line': $word is no call held to homes nor a kind of them" \
+               "(scripts/check-build.sh, held_calls)"
+          status=1
+          continue 2
+        fi
+      done
+      names=("${held[@]}")
     fi
     for source in "${sources[@]}"; do
       if ! is_source_of "$root" "${target_named[$name]}" "$source"; then
@@ -186,6 +224,7 @@ read_allow_list() {
     ((${#sources[@]} > 0)) || sources=('*')
     for source in "${sources[@]}"; do
       for word in "${names[@]}"; do allowed_entries+="A"$'\t'"$kind"$'\t'"$name"$'\t'"$word"$'\t'"$source"$'\n'; done
+      for call in "${calls[@]}"; do allowed_entries+="Y"$'\t'"$name"$'\t'"$source"$'\t'"$call"$'\n'; done
     done
   done <"$root/$symbols_doc"
   return $status
@@ -655,6 +694,136 @@ check_code() {
       }' "$facts" "$objects" -
 }
 
+# Reports each system call an object makes through the C library's syscall, which makes
+# a call of any number, other than those its libc line names ("syscall(futex)"): the
+# number each call or jump to syscall is handed (in %edi), read from the object's
+# disassembly (x86-64) back along every way to it, up to the instruction that loaded it.
+# A number loaded otherwise than as a constant, or the address of syscall taken, cannot
+# be read and is reported so. A jump through a table (a switch) into the instructions
+# between the number and the call is not seen.
+check_system_calls() {
+  local build=$1 facts=$2 objects=$3 compiler=$4
+  local -a targets=()
+  mapfile -t targets < <(awk -F'\t' "$awk_common"'
+    function source_of(where) { sub(/^.*\/CMakeFiles\/[^\/]+\.dir\//, "", where); sub(/\.o$/, "", where); return where }
+    FILENAME != "-" { if (!read_fact() && $1 == "Y") named[$2, $3] = 1; next }
+    (name[$3], source_of($2)) in named { print $2 }' "$facts" - <"$objects")
+  ((${#targets[@]} > 0)) || return 0
+  {
+    printf '#include <sys/syscall.h>\n' | "$compiler" -dM -E -x c++ - |
+      awk '$1 == "#define" && $2 ~ /^__NR_[a-z0-9_]+$/ && $3 ~ /^[0-9]+$/ { print "Z\t" substr($2, 6) "\t" $3 }'
+    (cd "$build" && objdump -dr --no-show-raw-insn "${targets[@]}")
+  } | awk -F'\t' "$awk_common"'
+    function source_of(where) { sub(/^.*\/CMakeFiles\/[^\/]+\.dir\//, "", where); sub(/\.o$/, "", where); return where }
+    function number_of(hex,   i, value) {
+      value = 0
+      for (i = 1; i <= length(hex); i++) value = value * 16 + index("0123456789abcdef", substr(hex, i, 1)) - 1
+      return value
+    }
+    function meet(a, b) {
+      if (a == "none" || a == "loop") return b
+      if (b == "none" || b == "loop") return a
+      return a == b ? a : "?"
+    }
+    # What instruction Q leaves in %edi: a number, "?" (something unknown), or "" (it
+    # leaves %edi alone).
+    function writes(q,   ops, target) {
+      if (mnemonic[q] ~ /^call/) return "?"
+      ops = operands[q]
+      if (ops ~ /%es:\(%rdi\)/) return "?"
+      if (mnemonic[q] ~ /^(xchg|xadd|cmpxchg)/ && ops ~ /%[re]?dil?([^a-z]|$)/) return "?"
+      if (mnemonic[q] ~ /^(cmp|test|bt[lqw]?$|push|ucomis|comis)/) return ""
+      target = ops; sub(/^.*,/, "", target)
+      if (target !~ /^%(edi|rdi|di|dil)$/) return ""
+      if (mnemonic[q] ~ /^mov[lq]?$/ && ops ~ /^\$0x[0-9a-f]+,/) { target = ops; sub(/^\$0x/, "", target); sub(/,.*/, "", target); return number_of(target) }
+      if (mnemonic[q] ~ /^xor[lq]?$/ && (ops == "%edi,%edi" || ops == "%rdi,%rdi")) return 0
+      return "?"
+    }
+    function ends_flow(q) { return mnemonic[q] ~ /^(jmp|ret|retq|ud2|hlt)$/ }
+    function after(q,   w) { w = writes(q); return w != "" ? w : before(q) }
+    # What %edi holds as instruction P begins: the meet over every way to it.
+    function before(p,   v, k, j, list) {
+      if (++steps > 50000) return "?"
+      if (p in on_path) return "loop"
+      on_path[p] = 1
+      v = "none"
+      if (address[p] in sources) {
+        k = split(sources[address[p]], list, " ")
+        for (j = 1; j <= k; j++) v = meet(v, after(list[j] + 0))
+      }
+      if (p == 1) v = meet(v, "?")
+      else if (!ends_flow(p - 1)) v = meet(v, after(p - 1))
+      delete on_path[p]
+      return v
+    }
+    function report(key, text) { if (!(key in told)) { told[key] = 1; print "code: " text } }
+    function allowed_names(lib, source,   out, call) {
+      out = ""
+      for (call in names_of) if (split(call, part, SUBSEP) == 3 && part[1] == name[lib] && part[2] == source) out = out (out == "" ? "" : ", ") part[3]
+      return out
+    }
+    function flush(   i, value, where, lib, source, call) {
+      for (i = 1; i <= n; i++)
+        if (mnemonic[i] ~ /^j/ && relocation[i] == "" && operands[i] ~ /^[0-9a-f]+( |$)/) {
+          value = operands[i]; sub(/ .*$/, "", value)
+          sources[value] = sources[value] " " i
+        }
+      for (i = 1; i <= n; i++) {
+        if (relocation[i] !~ /^syscall([-+]|$)/) continue
+        lib = lib_of[object]; source = source_of(object)
+        if (mnemonic[i] !~ /^(call|jmp)$/) {
+          report(object SUBSEP "address", name[lib] ": " object " takes the address of syscall (in " function_name \
+                 "): the system calls made through it cannot be read; call syscall with each number written out")
+          continue
+        }
+        steps = 0
+        value = before(i)
+        if (value == "?" || value == "none" || value == "loop") {
+          report(object SUBSEP "unread", name[lib] ": " object " calls syscall with a number the check cannot read (in " \
+                 function_name "): hand it each number written out, as the lines of " symbols_doc " name them")
+          continue
+        }
+        call = (value in call_named) ? call_named[value] : "number " value
+        if (!((name[lib], source, call) in names_of))
+          report(object SUBSEP value, name[lib] ": " object " makes the system call " call " (" value ") through syscall: its libc line in " \
+                 symbols_doc " names " allowed_names(lib, source) " only")
+      }
+      n = 0
+      split("", sources)
+    }
+    FILENAME != "-" {
+      if (!read_fact()) {
+        if ($1 == "O") lib_of[$2] = $3
+        else if ($1 == "Y") names_of[$2, $3, $4] = 1
+      }
+      next
+    }
+    $1 == "Z" { call_named[$3] = $2; next }
+    /^[^ \t].*:[ \t]+file format / { flush(); object = $0; sub(/:[ \t]+file format .*$/, "", object); next }
+    /^[0-9a-f]+ <.*>:$/ { flush(); function_name = $0; sub(/^[0-9a-f]+ </, "", function_name); sub(/>:$/, "", function_name); next }
+    /^Disassembly of section / { flush(); next }
+    /^[ \t]+[0-9a-f]+:[ \t]+R_/ && n > 0 {
+      value = $0; sub(/^[^R]*R_[A-Z0-9_]+[ \t]+/, "", value)
+      relocation[n] = value
+      next
+    }
+    /^ +[0-9a-f]+:\t/ {
+      n++
+      address[n] = $1; sub(/^ +/, "", address[n]); sub(/:$/, "", address[n])
+      text = $0; sub(/^[^\t]*\t/, "", text); sub(/[ \t]*#.*$/, "", text)
+      words = split(text, word, /[ ]+/)
+      first = 1
+      while (first < words && word[first] ~ /^(rep|repz|repe|repnz|repne|lock|notrack|bnd|data16|cs|ds|es|fs|gs|ss|addr32)$/) first++
+      mnemonic[n] = word[first]
+      operands[n] = ""
+      for (i = first + 1; i <= words; i++) operands[n] = operands[n] (i > first + 1 ? " " : "") word[i]
+      relocation[n] = ""
+      next
+    }
+    END { flush() }
+  ' symbols_doc="$symbols_doc" "$facts" "$objects" -
+}
+
 # Runs each line of standard input as a command, as many at once as there are cores, and
 # prints their outputs in the order of the lines; fails when one fails.
 run_together() {
@@ -857,6 +1026,53 @@ write_qt_file_members() {
   ' "${headers[@]}"
 }
 
+# The calls the program makes in one place only, by kind, as an object's undefined
+# symbols show them (demangled, without their parameters): refused in every object of
+# every library, platform/ too, but those a home line of docs/library-symbols.txt names.
+#   thread-local    a thread_local's destructor registered: the C library ends the process
+#                   when it has no memory for that (platform/PerThread);
+#   thread-start    a thread started (std::thread, std::jthread and std::async reach
+#                   _M_start_thread; Qt's threads and pools): a start that fails raises
+#                   one error (platform/Threads);
+#   file-lock       a file lock taken, or a call that can take one (fcntl): a lock file's
+#                   lock is taken now or by a deadline (platform/BoundedWait);
+#   unbounded-wait  a wait with no deadline: only for the process's own threads' work
+#                   (platform/BoundedWait's AwaitOwnThreads);
+#   event-loop      an event loop run: a wait on the window's thread keeps a timer
+#                   (platform/toolkit/EventWait), the program's own loop aside.
+# What no symbol shows is not held here: whether a flock call waits (LOCK_NB is an
+# argument), whether a QThread or QWaitCondition wait or a std::future's has a deadline
+# (a QDeadlineTimer or a time handed in), whether processEvents waits for more events (a
+# flag), and the atomic waits of the standard library (std::atomic::wait, semaphores,
+# latches, futures), which reach the kernel through syscall with or without a time.
+readonly held_calls='
+  thread-local: __cxa_thread_atexit __cxa_thread_atexit_impl
+  thread-start: std::thread::_M_start_thread pthread_create thrd_create clone clone3
+  thread-start: QThread::start QThreadPool::start QThreadPool::tryStart QThreadPool::startOnReservedThread
+  file-lock: flock lockf lockf64 fcntl fcntl64
+  unbounded-wait: std::condition_variable::wait pthread_cond_wait sem_wait QSemaphore::acquire
+  event-loop: QEventLoop::exec QThread::exec QCoreApplication::exec QGuiApplication::exec QApplication::exec'
+readonly held_why='
+  thread-local: registers a thread_local'"'"'s destructor, which the C library does with memory it ends the process without: keep the value with platform::ThisThreads (platform/PerThread.h)
+  thread-start: starts a thread: every thread starts in platform/Threads (StartThread, StartStoppableThread, StartTask), where a start that fails raises one error
+  file-lock: can take a file lock: a lock file'"'"'s lock is taken in platform/BoundedWait (TryLock, LockBy), now or by a deadline
+  unbounded-wait: waits with no deadline: wait with one (wait_for, wait_until), or with platform::AwaitOwnThreads for the process'"'"'s own threads'"'"' work (platform/BoundedWait.h)
+  event-loop: runs an event loop: wait with toolkit::ProcessEventsUntil (platform/toolkit/EventWait.h), which keeps a timer'
+# held_kind[CALL] is its kind; held_kind_calls[KIND] its calls.
+declare -A held_kind=() held_kind_calls=()
+read_held_calls() {
+  local line kind call
+  while IFS= read -r line; do
+    [[ $line == *:* ]] || continue
+    kind=${line%%:*} kind=${kind//[[:space:]]/}
+    for call in ${line#*:}; do
+      held_kind[$call]=$kind
+      held_kind_calls[$kind]+=" $call"
+    done
+  done <<<"$held_calls"
+}
+read_held_calls
+
 # Calls that resolve a path afresh: a delete or a write acts on what the scan opened.
 readonly resolving_calls='realpath canonicalize_file_name QFileInfo::canonicalFilePath QFileInfo::canonicalPath
   QDir::canonicalPath std::filesystem::canonical std::filesystem::weakly_canonical'
@@ -904,7 +1120,8 @@ resolve_symbols() {
 # reporting names missing from its list.
 check_symbols() {
   local facts=$1 write=${2:-}
-  awk -F'\t' -v write="$write" -v refused="$qt_refused" -v resolving="$resolving_calls" "$awk_common$awk_types"'
+  awk -F'\t' -v write="$write" -v refused="$qt_refused" -v resolving="$resolving_calls" -v held_calls="$held_calls" \
+    -v held_why="$held_why" "$awk_common$awk_types"'
     function report(key, text) { if (!(key in told)) { told[key] = 1; print "symbols: " text } }
     function qt_name(symbol,   s) {
       s = symbol
@@ -960,6 +1177,16 @@ check_symbols() {
       }
       n = split(resolving, entry, /[ \n]+/)
       for (i = 1; i <= n; i++) if (entry[i] != "") resolves[entry[i]] = 1
+      n = split(held_calls, line, "\n")
+      for (i = 1; i <= n; i++) {
+        k = split(line[i], entry, " ")
+        for (j = 2; j <= k; j++) held[entry[j]] = substr(entry[1], 1, length(entry[1]) - 1)
+      }
+      n = split(held_why, line, "\n")
+      for (i = 1; i <= n; i++) {
+        if (!match(line[i], /[a-z-]+: /)) continue
+        why[substr(line[i], RSTART, RLENGTH - 2)] = substr(line[i], RSTART + RLENGTH)
+      }
     }
     FILENAME != "-" {
       if (read_fact()) {
@@ -973,6 +1200,12 @@ check_symbols() {
     $1 != "E" { next }
     {
       lib = $2; where = $3; from = $4; symbol = $5; plain = symbol; sub(/\(.*/, "", plain)
+      # A call made in one place only, in every library: the objects of its home lines alone.
+      if ((plain in held) && !allows("home", lib, plain, where)) {
+        report(lib SUBSEP where SUBSEP plain, name[lib] ": " where " calls " plain ": it " why[held[plain]] \
+               " (a home of " held[plain] " is named on a home line of " symbols_doc ", after review)")
+        next
+      }
       if (plain in resolves) {
         if (platform[lib] && allows("resolve", lib, source_of(where), where)) next
         report(lib SUBSEP where SUBSEP symbol, name[lib] ": " where " calls " plain ": it resolves a path afresh; a delete or a write acts on what the scan opened" \
@@ -1106,6 +1339,8 @@ check_built_tree() (
   if [[ -z $write ]]; then
     check_code "$build" "$scratch/facts" "$scratch/objects" >"$scratch/code" &
     pids+=($!)
+    check_system_calls "$build" "$scratch/facts" "$scratch/objects" "$compiler" >"$scratch/calls" &
+    pids+=($!)
   fi
   for target in "${pids[@]}"; do wait "$target" || return 1; done
   if [[ -n ${kept_outside:-} ]]; then cp "$scratch/probes" "$scratch/providers" "$scratch/qt-members" "$kept_outside"; fi
@@ -1124,7 +1359,7 @@ check_built_tree() (
     check_lent_headers "$build" "$scratch/facts" "$scratch/objects" "$scratch/deps" "$scratch/ninja" "$compiler" "${flags:- -std=c++20}"
     check_flags "$build" "$root" "$scratch/facts" "$scratch/objects" "$scratch/ninja" "$compiler" "$launcher"
     check_symbols "$scratch/facts" <"$scratch/external"
-    cat "$scratch/code"
+    cat "$scratch/code" "$scratch/calls"
   } >"$scratch/findings"
   if [[ -s $scratch/findings ]]; then
     cat "$scratch/findings"
@@ -1204,9 +1439,24 @@ void CloseFd(int fd);
 EOT
   put platform/Fd.cpp <<'EOT'
 #include "platform/Fd.h"
+#include <fcntl.h>
 #include <unistd.h>
 namespace veltrum::platform {
 void CloseFd(int fd) { ::close(fd); }
+int Duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+}
+EOT
+  # The home of calls made in one place only: a thread started, a lock file's lock taken
+  # and a wait with no deadline, where its home line names them.
+  put platform/Homes.cpp <<'EOT'
+#include <sys/file.h>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+namespace veltrum::platform {
+std::thread StartThread(void (*body)()) { return std::thread(body); }
+bool TryLock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+void WaitUnbounded(std::condition_variable& condition, std::unique_lock<std::mutex>& lock) { condition.wait(lock); }
 }
 EOT
   put platform/Mounts.cpp <<'EOT'
@@ -1314,7 +1564,8 @@ EOT
   {
     grep '^libc \* ' "$check_build_dir/../$symbols_doc"
     printf '%s\n' 'qt platform/ none' 'qt scan/ none' 'qt rows/ none' 'qt storage/' 'resolve platform/ Mounts.cpp' \
-      'libc mainwindow/ Display.cpp getenv' 'os storage/ Reader.cpp QFile::open' 'libc scan/ Wait.cpp syscall'
+      'libc mainwindow/ Display.cpp getenv' 'os storage/ Reader.cpp QFile::open' 'libc scan/ Wait.cpp syscall(futex)' \
+      'home platform/ Homes.cpp thread-start flock unbounded-wait' 'home platform/ Fd.cpp fcntl'
   } | put "$symbols_doc"
 }
 
@@ -1371,6 +1622,19 @@ readonly planted_cases=(
   'allowed-source-missing|^symbols: docs/library-symbols\.txt:[0-9]+: .libc scan/ Gone\.cpp syscall.*: Gone\.cpp is no source of scan/'
   'allowed-source-outside|^symbols: docs/library-symbols\.txt:[0-9]+: .os storage/ \.\./mainwindow/Display\.cpp QFile::open.*: \.\./mainwindow/Display\.cpp is no source of storage/'
   'library-not-linked|^symbols: rows/: .*Peek\.cpp\.o uses veltrum::storage::StoreVersion\(\), defined in storage/, which rows/ does not link'
+  'thread-local-constinit-in-platform|^symbols: platform/: .*Spellings\.cpp\.o calls __cxa_thread_atexit: it registers a thread_local'
+  'thread-started-by-emplace-in-platform|^symbols: platform/: .*Spellings\.cpp\.o calls std::thread::_M_start_thread: it starts a thread'
+  'flock-by-number-in-platform|^symbols: platform/: .*Spellings\.cpp\.o calls flock: it can take a file lock'
+  'fcntl-lock-by-number-in-platform|^symbols: platform/: .*Spellings\.cpp\.o calls fcntl: it can take a file lock'
+  'condition-wait-by-pthread-in-platform|^symbols: platform/: .*Spellings\.cpp\.o calls pthread_cond_wait: it waits with no deadline'
+  'condition-wait-through-pointer|^symbols: scan/: .*Lent\.cpp\.o calls std::condition_variable::wait: it waits with no deadline'
+  'event-loop-made-on-the-heap|^symbols: storage/: .*Os\.cpp\.o calls QEventLoop::exec: it runs an event loop'
+  'qt-thread-of-a-subclass|^symbols: storage/: .*Os\.cpp\.o calls QThread::start: it starts a thread'
+  '~qt-thread-and-loop-names|^symbols: storage/: .*Os\.cpp\.o uses Qt.s Q(EventLoop|Thread|Object|MetaObject)\b.*not among the Qt names reviewed for storage/'
+  'system-call-of-another-number|^code: scan/: .*Wait\.cpp\.o makes the system call getpid \(39\) through syscall: its libc line .* names futex only'
+  'system-call-number-unread|^code: scan/: .*Wait\.cpp\.o calls syscall with a number the check cannot read'
+  'home-of-no-held-call|^symbols: docs/library-symbols\.txt:[0-9]+: .home platform/ Fd\.cpp flok.*: flok is no call held to homes'
+  'system-calls-not-named|^symbols: docs/library-symbols\.txt:[0-9]+: .libc rows/ Waiter\.cpp syscall.: syscall makes a system call of any number'
 )
 
 plant_breaks() {
@@ -1440,7 +1704,49 @@ EOT
   # The C library's syscall (a system call of any number) where no line allows it, and
   # exceptions for sources the library does not hold: gone, or another library's.
   put rows/Waiter.cpp <<<$'#include <atomic>\nvoid Await(std::atomic<int>& flag) { flag.wait(0); }'
-  add "$symbols_doc" <<<$'libc scan/ Gone.cpp syscall\nos storage/ ../mainwindow/Display.cpp QFile::open'
+  add "$symbols_doc" <<<$'libc scan/ Gone.cpp syscall(futex)\nos storage/ ../mainwindow/Display.cpp QFile::open'
+  # The calls made in one place only, each in a spelling the line patterns of
+  # check-rules.sh miss, in platform/ (where only this check sees them) and outside: a
+  # thread_local constinit that still has a destructor, a thread started by emplace_back,
+  # locks by their numbers, a condition waited for through pthread or a pointer to its
+  # lock, an event loop made on the heap, a thread of a QThread subclass.
+  put platform/Spellings.cpp <<'EOT'
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <thread>
+#include <vector>
+thread_local constinit std::vector<int> chain;
+std::vector<int>& Chain() { return chain; }
+void Work(int) {}
+void StartAll(std::vector<std::thread>& workers) { workers.emplace_back(Work, 1); }
+bool Hold(int fd) { return ::flock(fd, 2) == 0; }
+bool HoldRegion(int fd, struct flock& region) { return ::fcntl(fd, 7, &region) == 0; }
+void Park(pthread_cond_t& condition, pthread_mutex_t& mutex) { pthread_cond_wait(&condition, &mutex); }
+EOT
+  add scan/Lent.cpp <<'EOT'
+#include <condition_variable>
+#include <mutex>
+void Park(std::condition_variable& condition, std::unique_lock<std::mutex>* held) { condition.wait(*held); }
+EOT
+  add storage/Os.cpp <<'EOT'
+#include <QEventLoop>
+#include <QThread>
+#include <memory>
+class Worker : public QThread {
+  void run() override {}
+};
+int Spin() { return std::make_unique<QEventLoop>()->exec(); }
+void Go(Worker& worker) { worker.start(); }
+EOT
+  # An object allowed syscall for the futex calls makes another, and one of a number
+  # only known as it runs; a home line names no held call; a syscall line names no call.
+  add scan/Wait.cpp <<'EOT'
+extern "C" long syscall(long number, ...) noexcept;
+long Pid() { return syscall(39); }
+long Any(long number) { return syscall(number); }
+EOT
+  add "$symbols_doc" <<<$'home platform/ Fd.cpp flok\nlibc rows/ Waiter.cpp syscall'
 }
 
 # Builds the sound project, writes its Qt names and checks it, then plants every break and

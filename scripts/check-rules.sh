@@ -25,13 +25,20 @@ source "$(dirname "${BASH_SOURCE[0]}")/code-lines.sh"
 #   SAMPLE   a line that copies the rule: the self-test plants it outside the homes
 #   ADVICE   what to call instead
 rule_names=()
-declare -A rule_homes=() rule_pattern=() rule_sample=() rule_advice=() rule_more=()
+declare -A rule_homes=() rule_pattern=() rule_sample=() rule_advice=() rule_more=() rule_except=() rule_sound=()
 rule() {
   rule_names+=("$1")
   rule_homes[$1]=$2 rule_pattern[$1]=$3 rule_sample[$1]=$4 rule_advice[$1]=$5
 }
 # also NAME SAMPLE: another form a copy of the rule takes, which the self-test plants too
 also() { rule_more[$1]+="$2"$'\n'; }
+# unless NAME PATTERN SAMPLE: what PATTERN matches is no copy of the rule, though the
+# rule's own pattern takes it for one (a function declared to return a thread starts
+# none); the check looks at the rest of the line. The self-test's sound tree holds SAMPLE.
+unless() {
+  rule_except[$1]=$2
+  rule_sound[$1]+="$3"$'\n'
+}
 
 # The system's text for an errno value: strerror is not thread-safe, and the scan
 # threads and the window report errors at once.
@@ -146,13 +153,18 @@ also followers 'window_.Announcements().Kept.Follow(std::bind(&TFolderMonitors::
 # A thread is started in one place, where a start that fails (a limit on threads, no
 # memory or address space for its stack) always raises the same error for its caller to
 # tell or absorb, never an abort.
-rule thread-start platform/Threads.h \
+rule thread-start platform/Threads.cpp \
   'std::j?thread[[:space:]]*[({]|std::j?thread[[:space:]]+[[:alnum:]_]+[[:space:]]*[({][^)}]|emplace_back[[:space:]]*\([[:space:]]*\[|QThread::create|QtConcurrent::|std::async[[:space:]]*\([[:space:]]*(std::)?launch::async|(^|[^[:alnum:]_])pthread_create[[:space:]]*\(' \
   'worker_ = std::thread([this] { Run(); });' \
   'start it with platform::StartThread, StartStoppableThread or StartTask (platform/Threads.h)'
 also thread-start 'threads_.emplace_back([this] { WorkerLoop(); });'
 also thread-start 'thread_.reset(QThread::create([this] { Execute(); }));'
 also thread-start 'return std::async(std::launch::async, count);'
+unless thread-start \
+  'std::j?thread[[:space:]]+[[:alnum:]_]+[[:space:]]*\([[:space:]]*((const[[:space:]]+)?[[:alnum:]_:<>]+([[:space:]]+|[[:space:]]*[&*]+[[:space:]]*)(\.\.\.[[:space:]]*)?[[:alnum:]_]+[[:space:]]*[,)=]|(void|bool|char|short|int|long|unsigned|signed|float|double|(std::)?size_t)[[:space:]&*]*[,)])' \
+  'std::jthread StartWorker(unsigned index);'
+rule_sound[thread-start]+='std::thread StartReader(const Options& options, int fd) { return platform::StartThread(Read, options, fd); }'$'\n'
+rule_sound[thread-start]+='std::jthread StartCounter(long);'$'\n'
 
 # A value of each thread's own with a destructor: the C library registers the destructor
 # with memory of its own on the thread's first use and aborts the process when there is
@@ -174,7 +186,7 @@ also lock-wait 'fcntl(fd, F_SETLKW, &region);'
 
 # A condition is waited for with a deadline, or without one only where the process's
 # own threads make it true (a thread's or a condition variable's wait with no time).
-rule condition-wait platform/BoundedWait.h \
+rule condition-wait platform/BoundedWait.cpp \
   '(\.|->)[[:space:]]*wait[[:space:]]*\([[:space:]]*(\)|&?[[:alnum:]_]+[[:space:]]*(\)|,[[:space:]]*([^s[:space:]]|s[^t]|st[^d]|std[^:]|std::[^m])))' \
   'done_.wait(lock, [&] { return finished_; });' \
   'wait with a deadline (wait_for, wait_until), or with platform::AwaitOwnThreads for the process'"'"'s own work (platform/BoundedWait.h)'
@@ -203,7 +215,7 @@ library_folders() {
 }
 
 check_tree() {
-  local root=$1 name hit file number text failures=0 held
+  local root=$1 name hit file number text failures=0 held probe
   local -a folders=() patterns=()
   local -A held_by=()
   library_folders "$root"
@@ -213,6 +225,11 @@ check_tree() {
     strip_comment "$text"
     for name in "${rule_names[@]}"; do
       [[ $code =~ ${rule_pattern[$name]} ]] || continue
+      if [[ -n ${rule_except[$name]:-} ]]; then
+        probe=$code
+        while [[ $probe =~ ${rule_except[$name]} ]]; do probe=${probe/"${BASH_REMATCH[0]}"/ }; done
+        [[ $probe =~ ${rule_pattern[$name]} ]] || continue
+      fi
       if [[ " ${rule_homes[$name]} " == *" $file "* ]]; then
         held_by[$name:$file]=1
       else
@@ -237,7 +254,8 @@ check_tree() {
 }
 
 # Writes the self-test's sound tree at DIR: two libraries, every rule's home holding the
-# rule, the same text in comments elsewhere, and copies where they are not checked.
+# rule, the same text in comments elsewhere, what looks like a copy and is none, and
+# copies where they are not checked.
 write_sound_tree() {
   local tree=$1 name home
   mkdir -p "$tree"/{platform,scan,tests/scan,tools}
@@ -253,6 +271,7 @@ write_sound_tree() {
         printf '%s\n' "veltrum_library(veltrum_${home%%/*})" >"$tree/${home%%/*}/CMakeLists.txt"
     done
     printf '%s\n' "  // ${rule_sample[$name]}" "  x = 1;  // ${rule_sample[$name]}" >>"$tree/scan/Scan.cpp"
+    printf '%s' "${rule_sound[$name]:-}" >>"$tree/scan/Scan.cpp"
     printf '%s\n' "${rule_sample[$name]}" >>"$tree/tests/scan/ScanTest.cpp"
     printf '%s\n' "${rule_sample[$name]}" >>"$tree/tools/Tool.cpp"
   done

@@ -326,24 +326,25 @@ void TVlCustomAppStorage::TypedWriteInteger(std::u16string_view path, int32_t va
   PhysicalWriteInteger(path, value);
 }
 
-double TVlCustomAppStorage::TypedReadFloat(std::u16string_view path, double defaultValue) {
+template <typename ToText, typename FromText, typename ReadNumber>
+double TVlCustomAppStorage::TypedReadDouble(std::u16string_view path, double defaultValue, bool asText,
+                                            ToText toText, FromText fromText, ReadNumber readNumber) {
   if (FStorageOptions->DefaultIfValueNotExists() && !IsStored(path)) return defaultValue;
-  const auto asText = [&] {
-    return StrToFloat(DecryptPropertyValue(
-        PhysicalReadString(path, EncryptPropertyValue(FloatToStr(defaultValue)))));
+  const auto readText = [&] {
+    return fromText(DecryptPropertyValue(PhysicalReadString(path, EncryptPropertyValue(toText(defaultValue)))));
   };
   try {
-    if (FStorageOptions->FloatAsString()) {
+    if (asText) {
       try {
-        return asText();
+        return readText();
       } catch (const EConvertError&) {
-        return PhysicalReadFloat(path, defaultValue);
+        return readNumber(path, defaultValue);
       }
     }
     try {
-      return PhysicalReadFloat(path, defaultValue);
+      return readNumber(path, defaultValue);
     } catch (const EConvertError&) {
-      return asText();
+      return readText();
     }
   } catch (const EConvertError&) {
     if (FStorageOptions->DefaultIfReadConvertError()) return defaultValue;
@@ -351,12 +352,24 @@ double TVlCustomAppStorage::TypedReadFloat(std::u16string_view path, double defa
   }
 }
 
-void TVlCustomAppStorage::TypedWriteFloat(std::u16string_view path, double value) {
-  if (FStorageOptions->FloatAsString()) {
-    PhysicalWriteString(path, EncryptPropertyValue(FloatToStr(value)));
+template <typename ToText, typename WriteNumber>
+void TVlCustomAppStorage::TypedWriteDouble(std::u16string_view path, double value, bool asText, ToText toText,
+                                           WriteNumber writeNumber) {
+  if (asText) {
+    PhysicalWriteString(path, EncryptPropertyValue(toText(value)));
   } else {
-    PhysicalWriteFloat(path, value);
+    writeNumber(path, value);
   }
+}
+
+double TVlCustomAppStorage::TypedReadFloat(std::u16string_view path, double defaultValue) {
+  return TypedReadDouble(path, defaultValue, FStorageOptions->FloatAsString(), &FloatToStr, &StrToFloat,
+                         [this](std::u16string_view at, double value) { return PhysicalReadFloat(at, value); });
+}
+
+void TVlCustomAppStorage::TypedWriteFloat(std::u16string_view path, double value) {
+  TypedWriteDouble(path, value, FStorageOptions->FloatAsString(), &FloatToStr,
+                   [this](std::u16string_view at, double number) { PhysicalWriteFloat(at, number); });
 }
 
 std::u16string TVlCustomAppStorage::TypedReadString(std::u16string_view path,
@@ -386,38 +399,16 @@ void TVlCustomAppStorage::TypedWriteBinary(std::u16string_view path,
   PhysicalWriteBinary(path, buffer);
 }
 
-TDateTime TVlCustomAppStorage::TypedReadDateTime(std::u16string_view path,
-                                                 TDateTime defaultValue) {
-  if (FStorageOptions->DefaultIfValueNotExists() && !IsStored(path)) return defaultValue;
-  const auto asText = [&] {
-    return TextToDateTime(DecryptPropertyValue(
-        PhysicalReadString(path, EncryptPropertyValue(DateTimeToText(defaultValue)))));
-  };
-  try {
-    if (FStorageOptions->DateTimeAsString()) {
-      try {
-        return asText();
-      } catch (const EConvertError&) {
-        return PhysicalReadDateTime(path, defaultValue);
-      }
-    }
-    try {
-      return PhysicalReadDateTime(path, defaultValue);
-    } catch (const EConvertError&) {
-      return asText();
-    }
-  } catch (const EConvertError&) {
-    if (FStorageOptions->DefaultIfReadConvertError()) return defaultValue;
-    throw;
-  }
+TDateTime TVlCustomAppStorage::TypedReadDateTime(std::u16string_view path, TDateTime defaultValue) {
+  return TypedReadDouble(
+      path, defaultValue, FStorageOptions->DateTimeAsString(), [this](TDateTime value) { return DateTimeToText(value); },
+      [this](std::u16string_view text) { return TextToDateTime(text); },
+      [this](std::u16string_view at, TDateTime value) { return PhysicalReadDateTime(at, value); });
 }
 
 void TVlCustomAppStorage::TypedWriteDateTime(std::u16string_view path, TDateTime value) {
-  if (FStorageOptions->DateTimeAsString()) {
-    PhysicalWriteString(path, EncryptPropertyValue(DateTimeToText(value)));
-  } else {
-    PhysicalWriteDateTime(path, value);
-  }
+  TypedWriteDouble(path, value, FStorageOptions->DateTimeAsString(), [this](TDateTime date) { return DateTimeToText(date); },
+                   [this](std::u16string_view at, TDateTime date) { PhysicalWriteDateTime(at, date); });
 }
 
 bool TVlCustomAppStorage::TypedReadBoolean(std::u16string_view path, bool defaultValue) {

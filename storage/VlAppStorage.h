@@ -344,6 +344,13 @@ class TVlCustomAppStorage : public TVlComponent {
   };
   FormatSettings CurrentFormatSettings();
   bool IsStored(std::u16string_view path) { return PhysicalValueStored(path); }
+  // A float or a date (both doubles), kept as text where `asText` says so and as the
+  // medium's number otherwise; read the other way too when the first does not convert.
+  template <typename ToText, typename FromText, typename ReadNumber>
+  double TypedReadDouble(std::u16string_view path, double defaultValue, bool asText, ToText toText,
+                         FromText fromText, ReadNumber readNumber);
+  template <typename ToText, typename WriteNumber>
+  void TypedWriteDouble(std::u16string_view path, double value, bool asText, ToText toText, WriteNumber writeNumber);
 
   QObject* DefaultItemCreate(std::u16string_view itemPath);
   int32_t ReadMappedInteger(std::u16string_view path, const QMetaProperty& type, int32_t defaultValue);

@@ -1338,8 +1338,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   // prefetch hint); returns whether some child has vsHasChildren.
   bool RelinkSorted(PGridNode Node, std::vector<PGridNode>& nodes);
   // Display-order walks shared by the visible functions with and without initialising.
-  PGridNode NextVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool DoInit);
-  PGridNode PreviousVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool DoInit);
+  // The visible row after (Forward) or before Node as the rows are shown.
+  PGridNode VisibleStepImpl(PGridNode Node, bool Forward, bool ConsiderChildrenAbove, bool DoInit);
   PGridNode FirstVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool IncludeFiltered, bool DoInit);
   PGridNode LastVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool IncludeFiltered, bool DoInit);
   PGridNode FirstVisibleChildOf(PGridNode Node, bool DoInit);

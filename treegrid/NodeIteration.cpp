@@ -404,16 +404,22 @@ PGridNode ChildOnPath(PGridNode Node, PGridNode Top) {
 // child of its nearest shown ancestor instead would step back before the node (next) or
 // jump past it (previous), and a walk from a focused node that was just hidden would
 // move the wrong way.
-PGridNode TBaseGridTree::NextVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool DoInit) {
+PGridNode TBaseGridTree::VisibleStepImpl(PGridNode Node, bool Forward, bool ConsiderChildrenAbove, bool DoInit) {
   if (!Node || Node == FRoot) return nullptr;
-  const bool above = ChildrenAboveOn(ConsiderChildrenAbove);
+  // Whether this walk meets a parent after its children: forward with the children shown
+  // above their parent, backward with them below. Otherwise it meets the parent first.
+  // The two directions mirror each other, children and siblings taken from the other end.
+  const bool parentLast = ChildrenAboveOn(ConsiderChildrenAbove) == Forward;
+  const auto endChildOf = [&](PGridNode node) {
+    return Forward ? FirstVisibleChildOf(node, DoInit) : LastVisibleChildOf(node, DoInit);
+  };
   PGridNode run = Node;
   bool descend = true;
   if (!FullyVisible(run)) {
     PGridNode parent = GetVisibleParent(run, true);
     if (parent != FRoot && !parent->Has(vsExpanded)) {
-      if (above) {
-        // In children-above order a collapsed parent follows its hidden subtree.
+      if (parentLast) {
+        // Met after its hidden subtree, a collapsed parent is the next row.
         run = parent;
         InitMaybe(run, DoInit);
         if (!IsEffectivelyFiltered(run)) return run;
@@ -429,12 +435,12 @@ PGridNode TBaseGridTree::NextVisibleImpl(PGridNode Node, bool ConsiderChildrenAb
 step:
   for (;;) {
     PGridNode result = nullptr;
-    if (above) {
-      PGridNode sibling = SiblingVisible(run, true, DoInit);
+    if (parentLast) {
+      PGridNode sibling = SiblingVisible(run, Forward, DoInit);
       if (sibling) {
         result = sibling;
         while (result->Has(vsExpanded)) {
-          PGridNode child = FirstVisibleChildOf(result, DoInit);
+          PGridNode child = endChildOf(result);
           if (!child) break;
           result = child;
         }
@@ -442,66 +448,12 @@ step:
         result = run->Parent == FRoot ? nullptr : run->Parent;
       }
     } else {
-      if (descend && run->Has(vsExpanded)) result = FirstVisibleChildOf(run, DoInit);
+      if (descend && run->Has(vsExpanded)) result = endChildOf(run);
       if (!result) {
         for (PGridNode climb = run; climb != FRoot; climb = climb->Parent) {
-          result = SiblingVisible(climb, true, DoInit);
+          result = SiblingVisible(climb, Forward, DoInit);
           if (result) break;
         }
-      }
-    }
-    if (!result) return nullptr;
-    InitMaybe(result, DoInit);
-    if (!IsEffectivelyFiltered(result)) return result;
-    run = result;
-    descend = true;
-  }
-}
-
-PGridNode TBaseGridTree::PreviousVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool DoInit) {
-  if (!Node || Node == FRoot) return nullptr;
-  const bool above = ChildrenAboveOn(ConsiderChildrenAbove);
-  PGridNode run = Node;
-  bool descend = true;
-  if (!FullyVisible(run)) {
-    PGridNode parent = GetVisibleParent(run, true);
-    if (parent != FRoot && !parent->Has(vsExpanded)) {
-      if (!above) {
-        // In pre-order a collapsed parent precedes its hidden subtree.
-        run = parent;
-        InitMaybe(run, DoInit);
-        if (!IsEffectivelyFiltered(run)) return run;
-        descend = true;
-        goto step;
-      }
-      run = parent;
-    } else {
-      run = ChildOnPath(run, parent);
-    }
-    descend = false;
-  }
-step:
-  for (;;) {
-    PGridNode result = nullptr;
-    if (above) {
-      if (descend && run->Has(vsExpanded)) result = LastVisibleChildOf(run, DoInit);
-      if (!result) {
-        for (PGridNode climb = run; climb != FRoot; climb = climb->Parent) {
-          result = SiblingVisible(climb, false, DoInit);
-          if (result) break;
-        }
-      }
-    } else {
-      PGridNode sibling = SiblingVisible(run, false, DoInit);
-      if (sibling) {
-        result = sibling;
-        while (result->Has(vsExpanded)) {
-          PGridNode child = LastVisibleChildOf(result, DoInit);
-          if (!child) break;
-          result = child;
-        }
-      } else {
-        result = run->Parent == FRoot ? nullptr : run->Parent;
       }
     }
     if (!result) return nullptr;
@@ -532,7 +484,7 @@ PGridNode TBaseGridTree::FirstVisibleImpl(PGridNode Node, bool ConsiderChildrenA
     if (!result) return nullptr;
   }
   InitMaybe(result, DoInit);
-  if (!IncludeFiltered && IsEffectivelyFiltered(result)) result = NextVisibleImpl(result, true, DoInit);
+  if (!IncludeFiltered && IsEffectivelyFiltered(result)) result = VisibleStepImpl(result, true, true, DoInit);
   return result;
 }
 
@@ -552,7 +504,7 @@ PGridNode TBaseGridTree::LastVisibleImpl(PGridNode Node, bool ConsiderChildrenAb
   InitMaybe(result, DoInit);
   if (!IncludeFiltered && IsEffectivelyFiltered(result)) {
     // Step back to the last row that is still inside the start node's subtree.
-    result = PreviousVisibleImpl(result, ConsiderChildrenAbove, DoInit);
+    result = VisibleStepImpl(result, false, ConsiderChildrenAbove, DoInit);
     if (result && (result == start || !HasAsParent(result, start))) result = nullptr;
   }
   return result;
@@ -568,19 +520,19 @@ PGridNode TBaseGridTree::GetFirstVisibleNoInit(PGridNode Node, bool ConsiderChil
 }
 
 PGridNode TBaseGridTree::GetNextVisible(PGridNode Node, bool ConsiderChildrenAbove) {
-  return NextVisibleImpl(Node, ConsiderChildrenAbove, true);
+  return VisibleStepImpl(Node, true, ConsiderChildrenAbove, true);
 }
 
 PGridNode TBaseGridTree::GetNextVisibleNoInit(PGridNode Node, bool ConsiderChildrenAbove) const {
-  return const_cast<TBaseGridTree*>(this)->NextVisibleImpl(Node, ConsiderChildrenAbove, false);
+  return const_cast<TBaseGridTree*>(this)->VisibleStepImpl(Node, true, ConsiderChildrenAbove, false);
 }
 
 PGridNode TBaseGridTree::GetPreviousVisible(PGridNode Node, bool ConsiderChildrenAbove) {
-  return PreviousVisibleImpl(Node, ConsiderChildrenAbove, true);
+  return VisibleStepImpl(Node, false, ConsiderChildrenAbove, true);
 }
 
 PGridNode TBaseGridTree::GetPreviousVisibleNoInit(PGridNode Node, bool ConsiderChildrenAbove) const {
-  return const_cast<TBaseGridTree*>(this)->PreviousVisibleImpl(Node, ConsiderChildrenAbove, false);
+  return const_cast<TBaseGridTree*>(this)->VisibleStepImpl(Node, false, ConsiderChildrenAbove, false);
 }
 
 PGridNode TBaseGridTree::GetLastVisible(PGridNode Node, bool ConsiderChildrenAbove, bool IncludeFiltered) {

@@ -46,6 +46,7 @@
 #include "mainwindow/views/TreeLoading.h"
 #include "mainwindow/views/TreeNodeData.h"
 #include "platform/DebugLog.h"
+#include "platform/Threads.h"
 #include "scan/FinishedScan.h"
 
 namespace veltrum::mainwindow {
@@ -262,7 +263,7 @@ void TTreemapPane::DrawTreemap(const TTreemapDrawOptions& options) {
 
   // Before the request, whose colour hook refers to it. No command runs while the main
   // thread waits for it, also on the way out of an exception.
-  std::future<exports::TFileTypeTable> fileTypes;
+  platform::Task<exports::TFileTypeTable> fileTypes;
   treemap::TTreemapDrawRequest request;
   request.Width = width;
   request.Height = height;

@@ -15,7 +15,6 @@
 #include <QString>
 #include <Qt>
 
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +31,10 @@ class QPainter;
 
 namespace veltrum::grid {
 struct TGTPaintInfo;
+}
+namespace veltrum::platform {
+template <typename Result>
+class Task;
 }
 namespace veltrum::mainwindow::exports {
 class TFileTypeTable;
@@ -189,7 +192,7 @@ class TTreemapPane {
   // BuildFileTypes in two steps: the totals per extension, counted on another thread
   // (the caller keeps the window busy, so no command changes the records meanwhile,
   // until it has them), then ExtSizes, the treemap's size ranks and the table from them.
-  std::future<exports::TFileTypeTable> CountFileTypes() const;
+  platform::Task<exports::TFileTypeTable> CountFileTypes() const;
   void ShowFileTypes(exports::TFileTypeTable totals);
   void FreeExtSizes();
   void paintFileTypeRow(const grid::TGTPaintInfo& info);

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QTimer>
 
-#include <future>
 #include <system_error>
 #include <unordered_set>
 #include <vector>
@@ -143,7 +142,7 @@ void TTreemapPane::FreeExtSizes() {
 
 void TTreemapPane::BuildFileTypes() { ShowFileTypes(CountFileTypes().get()); }
 
-std::future<exports::TFileTypeTable> TTreemapPane::CountFileTypes() const {
+platform::Task<exports::TFileTypeTable> TTreemapPane::CountFileTypes() const {
   std::vector<const scan::TFinishedScan*> engines = host_.Results.Scans();
   // The roots come from the folder tree here; the worker reads only the records.
   auto count = [engines = std::move(engines), roots = TViewExportTree(host_.Views.FolderTree(), false).TopLevel()] {
@@ -155,7 +154,7 @@ std::future<exports::TFileTypeTable> TTreemapPane::CountFileTypes() const {
     return platform::StartTask(count);
   } catch (const std::system_error&) {
     // No thread to be had (a limit on threads or memory): counted when asked for, here.
-    return std::async(std::launch::deferred, std::move(count));
+    return platform::Task<exports::TFileTypeTable>::Deferred(std::move(count));
   }
 }
 

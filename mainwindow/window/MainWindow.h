@@ -224,6 +224,13 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // Says once where the settings live when the program's folder could not take them.
   void TellSettingsLocation();
   void CreateFormStorage();
+  // The window's creation, step by step: the settings store with the messages it tells,
+  // the commands and their owners, the drive list following devices and mounts, and the
+  // window as it first shows (its look, words, drives, view settings and title).
+  void OpenSettingsStore(const std::string& iniFileName);
+  void ConnectCommands();
+  void FollowDriveChanges();
+  void ShowFirstState();
   void onDisplayUnitChanged();
   void onShowTreemapToggled();
   void onShowFileTypesToggled();

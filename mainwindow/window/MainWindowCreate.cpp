@@ -80,6 +80,33 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   BuildLayout(*this, *this);
   statusLine_ = std::make_unique<TStatusLine>(*lblStatus, *lblStatusDetails);
   // Before the owners, which read and write their keys through it.
+  OpenSettingsStore(iniFileName);
+  settings_ = std::make_unique<TWindowSettings>(*appStoreINI_, kMainWindowSection);
+  fit_ = std::make_unique<TWindowFit>(*this, *this, *this, *this);
+  ConnectCommands();
+  lblFontSize->setFont(font());
+  pImages = new components::TPngIconList(this, 16, 16);
+  components::FillSmallImages(*pImages);
+
+  CreateFormStorage();
+  SetupVeltrumTheme(-1);
+
+  try {
+    FollowDriveChanges();
+    ShowFirstState();
+    if (Startup().CommandLineMode) {
+      fstore_->SetActive(false);
+      ProcessCommandLine();
+    }
+  } catch (...) {
+    MessageDlg(QStringLiteral("FormCreate: ") + ExceptionText(std::current_exception()), TMsgDlgType::mtError, mbOK);
+    // An unattended run always ends, also when its window could not be made.
+    if (Startup().CommandLineMode) QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+  }
+  qApp->installEventFilter(this);
+}
+
+void TfrmVeltrumMain::OpenSettingsStore(const std::string& iniFileName) {
   appStoreINI_ = std::make_unique<storage::TVlAppIniFileStorage>();
   appStoreINI_->SetLocation(storage::flCustom);
   appStoreINI_->StorageOptions().SetDefaultIfReadConvertError(true);
@@ -97,8 +124,9 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   for (const platform::TMessageText& note : std::exchange(Startup().EarlySettingsNotes, {}))
     ReportSettingsMessage(l10n::TranslateMessage(note), TMsgDlgType::mtWarning);
   appStoreINI_->SetFileName(platform::DecodeFileName(iniFileName));
-  settings_ = std::make_unique<TWindowSettings>(*appStoreINI_, kMainWindowSection);
-  fit_ = std::make_unique<TWindowFit>(*this, *this, *this, *this);
+}
+
+void TfrmVeltrumMain::ConnectCommands() {
   CreateActions(*this, *this);
   CreateMenus(*this, *this);
   CreateTimers(*this, *this);
@@ -115,72 +143,60 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   ConnectDesktopCommands();
   FollowEachOther();
   ConnectCommandStates();
-  lblFontSize->setFont(font());
-  pImages = new components::TPngIconList(this, 16, 16);
-  components::FillSmallImages(*pImages);
+}
 
-  CreateFormStorage();
-  SetupVeltrumTheme(-1);
-
-  try {
-    usbdev_ = std::make_unique<scan::TComponentUSB>(std::make_shared<toolkit::QtMainThread>());
-    // A burst of events rebuilds the list once, a second after its first event.
-    auto deviceChanged = [this](scan::TComponentUSB&) {
-      if (!timNewDrive->isActive()) timNewDrive->start();
-    };
-    usbdev_->OnUSBArrival = deviceChanged;
-    usbdev_->OnUSBRemove = deviceChanged;
-    // A mount or unmount (a USB stick, a network share, a bind mount) changes the
-    // drives as well: the same rebuild, a second after the first change.
-    mountWatch_ = std::make_unique<platform::MountTableWatch>(std::make_shared<toolkit::QtMainThread>(), [this] {
-      if (!timNewDrive->isActive()) timNewDrive->start();
-    });
-    if (!mountWatch_->Failure().empty()) {
-      MessageDlg(T("The drive list does not follow file systems as they are mounted and unmounted: %1")
-                     .arg(QString::fromStdString(mountWatch_->Failure())),
-                 TMsgDlgType::mtWarning, mbOK);
-    }
-    if (toolkit::ColorToRGB(toolkit::clWindow) == 0) {
-      // A black window colour (a high-contrast theme): no gradients, and the window shows
-      // that colour behind everything.
-      for (components::TVlGradient* gradient : {brandGradient, scanPanelGradient, updatePanelGradient}) {
-        gradient->setVisible(false);
-      }
-      setBackgroundRole(toolkit::SystemColorSlot(toolkit::SystemColor::Window).role);
-      setAutoFillBackground(true);
-    }
-    FillMaxFiles();  // before the captions, which give its items their words and digits
-    try {
-      DoFormLocalisation(false);
-    } catch (const std::exception& error) {
-      MessageDlg(QStringLiteral("DoFormLocalisation: ") + QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
-    }
-    FillDriveList();
-    viewOptions_->TreeFontHeight = settings_->ReadInteger(u"fontheight4", 12);
-    viewOptions_->TreeRowHeight = settings_->ReadInteger(u"rowheight4", 21);
-    viewOptions_->GradientEnabled = settings_->ReadInteger(u"GradientEnabled", 1) == 1;
-    ShowMaxModifiedDate = settings_->ReadInteger(u"ShowMaxModifiedDate", 0) != 0;
-    ApplyTreeFontHeight();
-    mayReadVolumes_ = IsRunningAsAdmin(true, Startup().Switches);
-    UpdateWarningBar();
-    // The version and the machine the program was built for, as the system names it.
-    setWindowTitle(QString::fromLatin1(kProductCaption) + u' ' + QString::fromUtf8(BuildMachine()));
-    lblVeltrum->setText(windowTitle());
-    aboutTitle->setText(windowTitle());
-    vst->SetSort(tree_column::Size, true);
-    vstFiles->SetSort(list_column::Size, true);
-    vstExt->SetSort(ext_column::Size, true);
-    pageTabs->setCurrentWidget(tsTree);
-    if (Startup().CommandLineMode) {
-      fstore_->SetActive(false);
-      ProcessCommandLine();
-    }
-  } catch (...) {
-    MessageDlg(QStringLiteral("FormCreate: ") + ExceptionText(std::current_exception()), TMsgDlgType::mtError, mbOK);
-    // An unattended run always ends, also when its window could not be made.
-    if (Startup().CommandLineMode) QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+void TfrmVeltrumMain::FollowDriveChanges() {
+  usbdev_ = std::make_unique<scan::TComponentUSB>(std::make_shared<toolkit::QtMainThread>());
+  // A burst of events rebuilds the list once, a second after its first event.
+  auto deviceChanged = [this](scan::TComponentUSB&) {
+    if (!timNewDrive->isActive()) timNewDrive->start();
+  };
+  usbdev_->OnUSBArrival = deviceChanged;
+  usbdev_->OnUSBRemove = deviceChanged;
+  // A mount or unmount (a USB stick, a network share, a bind mount) changes the
+  // drives as well: the same rebuild, a second after the first change.
+  mountWatch_ = std::make_unique<platform::MountTableWatch>(std::make_shared<toolkit::QtMainThread>(), [this] {
+    if (!timNewDrive->isActive()) timNewDrive->start();
+  });
+  if (!mountWatch_->Failure().empty()) {
+    MessageDlg(T("The drive list does not follow file systems as they are mounted and unmounted: %1")
+                   .arg(QString::fromStdString(mountWatch_->Failure())),
+               TMsgDlgType::mtWarning, mbOK);
   }
-  qApp->installEventFilter(this);
+}
+
+void TfrmVeltrumMain::ShowFirstState() {
+  if (toolkit::ColorToRGB(toolkit::clWindow) == 0) {
+    // A black window colour (a high-contrast theme): no gradients, and the window shows
+    // that colour behind everything.
+    for (components::TVlGradient* gradient : {brandGradient, scanPanelGradient, updatePanelGradient}) {
+      gradient->setVisible(false);
+    }
+    setBackgroundRole(toolkit::SystemColorSlot(toolkit::SystemColor::Window).role);
+    setAutoFillBackground(true);
+  }
+  FillMaxFiles();  // before the captions, which give its items their words and digits
+  try {
+    DoFormLocalisation(false);
+  } catch (const std::exception& error) {
+    MessageDlg(QStringLiteral("DoFormLocalisation: ") + QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
+  }
+  FillDriveList();
+  viewOptions_->TreeFontHeight = settings_->ReadInteger(u"fontheight4", 12);
+  viewOptions_->TreeRowHeight = settings_->ReadInteger(u"rowheight4", 21);
+  viewOptions_->GradientEnabled = settings_->ReadInteger(u"GradientEnabled", 1) == 1;
+  ShowMaxModifiedDate = settings_->ReadInteger(u"ShowMaxModifiedDate", 0) != 0;
+  ApplyTreeFontHeight();
+  mayReadVolumes_ = IsRunningAsAdmin(true, Startup().Switches);
+  UpdateWarningBar();
+  // The version and the machine the program was built for, as the system names it.
+  setWindowTitle(QString::fromLatin1(kProductCaption) + u' ' + QString::fromUtf8(BuildMachine()));
+  lblVeltrum->setText(windowTitle());
+  aboutTitle->setText(windowTitle());
+  vst->SetSort(tree_column::Size, true);
+  vstFiles->SetSort(list_column::Size, true);
+  vstExt->SetSort(ext_column::Size, true);
+  pageTabs->setCurrentWidget(tsTree);
 }
 
 TfrmVeltrumMain::~TfrmVeltrumMain() {

@@ -9,8 +9,14 @@
 // own folders. A folder on a drive back under another device number is looked up under
 // the numbers its file system had in the records too (platform/WorkRecords.h's
 // RecordedFileSystems), asked once for each listing that needs it.
+//
+// A delete still at work is waited for a while, and the while is the run's: however many
+// of its private folders, or of other stopped deletes', this run meets, it waits once
+// in all, and after that only looks. A record is read whole only once its maker ended;
+// meanwhile a look takes its lock and nothing more.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -31,8 +37,14 @@ namespace veltrum::platform::detail {
 
 class LeftoverAsides {
  public:
-  // What went back or could not is told in `told`.
-  explicit LeftoverAsides(std::vector<DeletionFailure>& told) : told_(told) {}
+  // How long a run waits in all for other deletes at work where it deletes.
+  static constexpr std::chrono::steady_clock::duration kOtherDeleteWait = std::chrono::seconds(10);
+
+  // What went back or could not is told in `told`; `wait`: how long this run waits in
+  // all for other deletes at work.
+  explicit LeftoverAsides(std::vector<DeletionFailure>& told,
+                          std::chrono::steady_clock::duration wait = kOtherDeleteWait)
+      : told_(told), wait_(wait) {}
 
   // A folder's entries were just read: the number of that listing, which a look-up
   // among them is to name.
@@ -74,8 +86,12 @@ class LeftoverAsides {
   std::optional<Place> RecordedElsewhere(int folder, const Place& place, std::uint64_t listing);
   // Takes in what the records gained since the last look.
   int CatchUp(std::string_view ownRecord);
+  // The end of this run's wait for other deletes, set when it first waits.
+  std::chrono::steady_clock::time_point WaitEnd();
 
   std::vector<DeletionFailure>& told_;
+  std::chrono::steady_clock::duration wait_;
+  std::optional<std::chrono::steady_clock::time_point> waitEnd_;
   std::unordered_set<Place, PlaceHash> own_;  // made by this run and not removed
   RecordFollower follower_{kDeleteRecordKind};
   std::unordered_map<std::string, RecordedAsides> records_;  // by record name

@@ -73,158 +73,177 @@ void RowScalar(const TCushionRow& row, int from, int count, bool pairs, const TC
 // So a group is stored in place only while at least two more pixels of the row follow
 // it; the row's last groups go through a spare buffer, of which the row's own pixels are
 // copied. In pairs mode a group computes even columns only and stores each value twice.
-// The two widths are two texts of the same steps: the instruction set a function may use
-// is fixed per function, and the compilers refuse to inline wider intrinsics into one
-// shared template.
+//
+// The steps are written once (Row, Group, Intensities, StorePixels) over either width:
+// their arithmetic in the compilers' vector extensions, and what is a width's own in the
+// operations of TAvx2 and TAvx512, each one or a few instructions of its set. A compiler takes
+// a function of an instruction set only into one of the same set, so the steps have none
+// of their own: they are always taken into the entry point of their width, which is of
+// its set, and the operations then into it too (flatten). The vectors go to and from the
+// operations in structures, which every set passes alike.
 
 #define VELTRUM_AVX2 __attribute__((target("avx2")))
-#define VELTRUM_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 #define VELTRUM_AVX512 __attribute__((target("avx512f,avx512bw")))
-#define VELTRUM_AVX512_INLINE __attribute__((target("avx512f,avx512bw"), always_inline)) inline
+#define VELTRUM_STEPS __attribute__((always_inline)) inline
 
-struct TRowLanes8 {
-  __m256 MinusTwoS2x, MinusS1x, D, Ey, Lx, Is, Ia, Brightness, Edge, Red, Green, Blue;
+// The steps' arithmetic, on the vectors of either width's structures: the compilers'
+// vector extensions, in which the sets' own intrinsics are written.
+template <typename Lanes>
+concept VectorLanes = requires(const Lanes& a) { Lanes{a.v * a.v + a.v - a.v}; };
+
+template <VectorLanes Lanes>
+VELTRUM_STEPS Lanes operator+(const Lanes& a, const Lanes& b) {
+  return {a.v + b.v};
+}
+template <VectorLanes Lanes>
+VELTRUM_STEPS Lanes operator-(const Lanes& a, const Lanes& b) {
+  return {a.v - b.v};
+}
+template <VectorLanes Lanes>
+VELTRUM_STEPS Lanes operator*(const Lanes& a, const Lanes& b) {
+  return {a.v * b.v};
+}
+
+struct TAvx2 {
+  struct Float {
+    __m256 v;
+  };
+  using Words = std::uint32_t __attribute__((vector_size(32)));
+  static constexpr int kLanes = 8;
+
+  static VELTRUM_AVX2 Float Splat(float value) { return {_mm256_set1_ps(value)}; }
+  static VELTRUM_AVX2 Float Columns(bool pairs) {
+    return {pairs ? _mm256_setr_ps(0, 2, 4, 6, 8, 10, 12, 14) : _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7)};
+  }
+  static VELTRUM_AVX2 Float Min(const Float& a, const Float& b) { return {_mm256_min_ps(a.v, b.v)}; }
+  static VELTRUM_AVX2 Float Max(const Float& a, const Float& b) { return {_mm256_max_ps(a.v, b.v)}; }
+  // The lanes of the first (half 0) or the second half, each twice.
+  static VELTRUM_AVX2 Float Doubled(const Float& lanes, int half) {
+    return {_mm256_permutevar8x32_ps(lanes.v, half == 0 ? _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)
+                                                        : _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7))};
+  }
+  // The channels, truncated, packed with unsigned saturation and stored 3 bytes a pixel
+  // (per 128-bit block: b0..b3 g0..g3 r0..r3 and four zero bytes, then interleaved).
+  static VELTRUM_AVX2 void Store(std::uint8_t* bgr, const Float& blue, const Float& green, const Float& red) {
+    const __m256i b = _mm256_cvttps_epi32(blue.v);
+    const __m256i g = _mm256_cvttps_epi32(green.v);
+    const __m256i r = _mm256_cvttps_epi32(red.v);
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(b, g), _mm256_packus_epi32(r, _mm256_setzero_si256()));
+    const __m256i interleave = _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1));
+    const __m256i pixels = _mm256_shuffle_epi8(bytes, interleave);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr), _mm256_castsi256_si128(pixels));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr + 12), _mm256_extracti128_si256(pixels, 1));
+  }
 };
 
-VELTRUM_AVX2_INLINE TRowLanes8 Lanes8(const TCushionRow& row, const TCushionColor& color) {
-  return {_mm256_set1_ps(-2 * row.S2x), _mm256_set1_ps(-row.S1x), _mm256_set1_ps(row.D),
-          _mm256_set1_ps(row.Ey),       _mm256_set1_ps(row.Lx),   _mm256_set1_ps(row.Is),
-          _mm256_set1_ps(row.Ia),       _mm256_set1_ps(row.Brightness), _mm256_set1_ps(row.Edge),
-          _mm256_set1_ps(color.R),      _mm256_set1_ps(color.G),  _mm256_set1_ps(color.B)};
+struct TAvx512 {
+  struct Float {
+    __m512 v;
+  };
+  using Words = std::uint32_t __attribute__((vector_size(64)));
+  static constexpr int kLanes = 16;
+
+  static VELTRUM_AVX512 Float Splat(float value) { return {_mm512_set1_ps(value)}; }
+  static VELTRUM_AVX512 Float Columns(bool pairs) {
+    return {pairs ? _mm512_setr_ps(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30)
+                  : _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)};
+  }
+  static VELTRUM_AVX512 Float Min(const Float& a, const Float& b) { return {_mm512_min_ps(a.v, b.v)}; }
+  static VELTRUM_AVX512 Float Max(const Float& a, const Float& b) { return {_mm512_max_ps(a.v, b.v)}; }
+  static VELTRUM_AVX512 Float Doubled(const Float& lanes, int half) {
+    return {_mm512_permutexvar_ps(half == 0 ? _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7)
+                                            : _mm512_setr_epi32(8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15),
+                                  lanes.v)};
+  }
+  static VELTRUM_AVX512 void Store(std::uint8_t* bgr, const Float& blue, const Float& green, const Float& red) {
+    const __m512i b = _mm512_cvttps_epi32(blue.v);
+    const __m512i g = _mm512_cvttps_epi32(green.v);
+    const __m512i r = _mm512_cvttps_epi32(red.v);
+    const __m512i bytes = _mm512_packus_epi16(_mm512_packus_epi32(b, g), _mm512_packus_epi32(r, _mm512_setzero_si512()));
+    const __m512i interleave = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1));
+    const __m512i pixels = _mm512_shuffle_epi8(bytes, interleave);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr), _mm512_castsi512_si128(pixels));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr + 12), _mm512_extracti32x4_epi32(pixels, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr + 24), _mm512_extracti32x4_epi32(pixels, 2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr + 36), _mm512_extracti32x4_epi32(pixels, 3));
+  }
+};
+
+template <typename W>
+struct TRowLanes {
+  typename W::Float MinusTwoS2x, MinusS1x, D, Ey, Lx, Is, Ia, Brightness, Edge, Red, Green, Blue;
+  typename W::Float Half, ThreeHalves, One, Zero, Ceiling;  // Ceiling: what intensities are held to
+
+  VELTRUM_STEPS TRowLanes(const TCushionRow& row, const TCushionColor& color)
+      : MinusTwoS2x(W::Splat(-2 * row.S2x)), MinusS1x(W::Splat(-row.S1x)), D(W::Splat(row.D)),
+        Ey(W::Splat(row.Ey)), Lx(W::Splat(row.Lx)), Is(W::Splat(row.Is)), Ia(W::Splat(row.Ia)),
+        Brightness(W::Splat(row.Brightness)), Edge(W::Splat(row.Edge)), Red(W::Splat(color.R)),
+        Green(W::Splat(color.G)), Blue(W::Splat(color.B)),
+        Half(W::Splat(0.5f)), ThreeHalves(W::Splat(1.5f)), One(W::Splat(1.0f)), Zero(W::Splat(0.0f)),
+        Ceiling(W::Splat(256.0f)) {}
+};
+
+// The first guess of 1 / sqrt(q) on every lane: the magic number less q's bits halved.
+template <typename W>
+VELTRUM_STEPS typename W::Float FirstGuess(const typename W::Float& q) {
+  using Words = typename W::Words;
+  return {(decltype(q.v))(Words{} + kInverseSqrtMagic - ((Words)q.v >> 1))};
 }
 
-VELTRUM_AVX2_INLINE __m256 Intensities8(const TRowLanes8& k, __m256 x) {
-  const __m256 half = _mm256_set1_ps(0.5f);
-  const __m256 nx = _mm256_add_ps(_mm256_mul_ps(k.MinusTwoS2x, x), k.MinusS1x);
-  const __m256 q = _mm256_add_ps(_mm256_mul_ps(nx, nx), k.D);
-  const __m256i magic = _mm256_set1_epi32(static_cast<int>(kInverseSqrtMagic));
-  const __m256 r0 = _mm256_castsi256_ps(_mm256_sub_epi32(magic, _mm256_srli_epi32(_mm256_castps_si256(q), 1)));
-  const __m256 newton = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(half, q), r0), r0);
-  const __m256 r = _mm256_mul_ps(r0, _mm256_sub_ps(_mm256_set1_ps(1.5f), newton));
-  const __m256 cosine = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(nx, k.Lx), k.Ey), r);
-  const __m256 light = _mm256_min_ps(cosine, _mm256_set1_ps(1.0f));
-  return _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(k.Is, _mm256_mul_ps(light, k.Edge)), k.Ia), k.Brightness);
+template <typename W>
+VELTRUM_STEPS typename W::Float Intensities(const TRowLanes<W>& k, const typename W::Float& x) {
+  using Float = typename W::Float;
+  const Float nx = k.MinusTwoS2x * x + k.MinusS1x;
+  const Float q = nx * nx + k.D;
+  const Float r0 = FirstGuess<W>(q);
+  const Float r = r0 * (k.ThreeHalves - k.Half * q * r0 * r0);
+  const Float light = W::Min((nx * k.Lx + k.Ey) * r, k.One);
+  return (k.Is * (light * k.Edge) + k.Ia) * k.Brightness;
 }
 
-VELTRUM_AVX2_INLINE void Store8(std::uint8_t* bgr, const TRowLanes8& k, __m256 intensity) {
-  const __m256 held = _mm256_min_ps(_mm256_max_ps(intensity, _mm256_setzero_ps()), _mm256_set1_ps(256.0f));
-  const __m256i b = _mm256_cvttps_epi32(_mm256_mul_ps(k.Blue, held));
-  const __m256i g = _mm256_cvttps_epi32(_mm256_mul_ps(k.Green, held));
-  const __m256i r = _mm256_cvttps_epi32(_mm256_mul_ps(k.Red, held));
-  // Per 128-bit block: b0..b3 g0..g3 r0..r3 and four zero bytes, then interleaved.
-  const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(b, g), _mm256_packus_epi32(r, _mm256_setzero_si256()));
-  const __m256i interleave = _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1));
-  const __m256i pixels = _mm256_shuffle_epi8(bytes, interleave);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr), _mm256_castsi256_si128(pixels));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr + 12), _mm256_extracti128_si256(pixels, 1));
+template <typename W>
+VELTRUM_STEPS void StorePixels(std::uint8_t* bgr, const TRowLanes<W>& k, const typename W::Float& intensity) {
+  const typename W::Float held = W::Min(W::Max(intensity, k.Zero), k.Ceiling);
+  W::Store(bgr, k.Blue * held, k.Green * held, k.Red * held);
 }
 
-// One group: 8 columns, or in pairs mode 8 even columns, each stored twice.
-template <bool Pairs>
-VELTRUM_AVX2_INLINE void Group8(std::uint8_t* out, const TRowLanes8& k, __m256 x) {
-  const __m256 v = Intensities8(k, x);
+// One group: W::kLanes columns, or in pairs mode as many even columns, each stored twice.
+template <typename W, bool Pairs>
+VELTRUM_STEPS void Group(std::uint8_t* out, const TRowLanes<W>& k, const typename W::Float& x) {
+  const typename W::Float v = Intensities(k, x);
   if constexpr (Pairs) {
-    Store8(out, k, _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)));
-    Store8(out + 24, k, _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7)));
+    StorePixels(out, k, W::Doubled(v, 0));
+    StorePixels(out + 3 * W::kLanes, k, W::Doubled(v, 1));
   } else {
-    Store8(out, k, v);
+    StorePixels(out, k, v);
   }
 }
 
-template <bool Pairs>
-VELTRUM_AVX2_INLINE void Row8(const TCushionRow& row, int from, int count, const TCushionColor& color,
-                              std::uint8_t* bgr) {
-  const TRowLanes8 k = Lanes8(row, color);
-  constexpr int step = Pairs ? 16 : 8;
-  const __m256 columns = Pairs ? _mm256_setr_ps(0, 2, 4, 6, 8, 10, 12, 14) : _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256 advance = _mm256_set1_ps(static_cast<float>(step));
-  __m256 x = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(from) + 0.5f), columns);
+template <typename W, bool Pairs>
+VELTRUM_STEPS void Row(const TCushionRow& row, int from, int count, const TCushionColor& color, std::uint8_t* bgr) {
+  using Float = typename W::Float;
+  const TRowLanes<W> k(row, color);
+  constexpr int step = Pairs ? 2 * W::kLanes : W::kLanes;
+  const Float advance = W::Splat(static_cast<float>(step));
+  Float x = W::Splat(static_cast<float>(from) + 0.5f) + W::Columns(Pairs);
   int i = 0;
-  for (; i + step + 2 <= count; i += step, x = _mm256_add_ps(x, advance)) Group8<Pairs>(bgr + 3 * i, k, x);
+  for (; i + step + 2 <= count; i += step, x = x + advance) Group<W, Pairs>(bgr + 3 * i, k, x);
   std::uint8_t spare[3 * step + 4];
-  for (; i < count; i += step, x = _mm256_add_ps(x, advance)) {
-    Group8<Pairs>(spare, k, x);
+  for (; i < count; i += step, x = x + advance) {
+    Group<W, Pairs>(spare, k, x);
     std::memcpy(bgr + 3 * i, spare, 3 * static_cast<std::size_t>(std::min(step, count - i)));
   }
 }
 
-VELTRUM_AVX2 void RowAvx2(const TCushionRow& row, int from, int count, bool pairs, const TCushionColor& color,
-                          std::uint8_t* bgr) {
-  pairs ? Row8<true>(row, from, count, color, bgr) : Row8<false>(row, from, count, color, bgr);
+__attribute__((target("avx2"), flatten)) void RowAvx2(const TCushionRow& row, int from, int count, bool pairs,
+                                                      const TCushionColor& color, std::uint8_t* bgr) {
+  pairs ? Row<TAvx2, true>(row, from, count, color, bgr) : Row<TAvx2, false>(row, from, count, color, bgr);
 }
 
-struct TRowLanes16 {
-  __m512 MinusTwoS2x, MinusS1x, D, Ey, Lx, Is, Ia, Brightness, Edge, Red, Green, Blue;
-};
-
-VELTRUM_AVX512_INLINE TRowLanes16 Lanes16(const TCushionRow& row, const TCushionColor& color) {
-  return {_mm512_set1_ps(-2 * row.S2x), _mm512_set1_ps(-row.S1x), _mm512_set1_ps(row.D),
-          _mm512_set1_ps(row.Ey),       _mm512_set1_ps(row.Lx),   _mm512_set1_ps(row.Is),
-          _mm512_set1_ps(row.Ia),       _mm512_set1_ps(row.Brightness), _mm512_set1_ps(row.Edge),
-          _mm512_set1_ps(color.R),      _mm512_set1_ps(color.G),  _mm512_set1_ps(color.B)};
-}
-
-VELTRUM_AVX512_INLINE __m512 Intensities16(const TRowLanes16& k, __m512 x) {
-  const __m512 half = _mm512_set1_ps(0.5f);
-  const __m512 nx = _mm512_add_ps(_mm512_mul_ps(k.MinusTwoS2x, x), k.MinusS1x);
-  const __m512 q = _mm512_add_ps(_mm512_mul_ps(nx, nx), k.D);
-  const __m512i magic = _mm512_set1_epi32(static_cast<int>(kInverseSqrtMagic));
-  const __m512 r0 = _mm512_castsi512_ps(_mm512_sub_epi32(magic, _mm512_srli_epi32(_mm512_castps_si512(q), 1)));
-  const __m512 newton = _mm512_mul_ps(_mm512_mul_ps(_mm512_mul_ps(half, q), r0), r0);
-  const __m512 r = _mm512_mul_ps(r0, _mm512_sub_ps(_mm512_set1_ps(1.5f), newton));
-  const __m512 cosine = _mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(nx, k.Lx), k.Ey), r);
-  const __m512 light = _mm512_min_ps(cosine, _mm512_set1_ps(1.0f));
-  return _mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(k.Is, _mm512_mul_ps(light, k.Edge)), k.Ia), k.Brightness);
-}
-
-VELTRUM_AVX512_INLINE void Store16(std::uint8_t* bgr, const TRowLanes16& k, __m512 intensity) {
-  const __m512 held = _mm512_min_ps(_mm512_max_ps(intensity, _mm512_setzero_ps()), _mm512_set1_ps(256.0f));
-  const __m512i b = _mm512_cvttps_epi32(_mm512_mul_ps(k.Blue, held));
-  const __m512i g = _mm512_cvttps_epi32(_mm512_mul_ps(k.Green, held));
-  const __m512i r = _mm512_cvttps_epi32(_mm512_mul_ps(k.Red, held));
-  const __m512i bytes = _mm512_packus_epi16(_mm512_packus_epi32(b, g), _mm512_packus_epi32(r, _mm512_setzero_si512()));
-  const __m512i interleave = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1));
-  const __m512i pixels = _mm512_shuffle_epi8(bytes, interleave);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr), _mm512_castsi512_si128(pixels));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr + 12), _mm512_extracti32x4_epi32(pixels, 1));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr + 24), _mm512_extracti32x4_epi32(pixels, 2));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr + 36), _mm512_extracti32x4_epi32(pixels, 3));
-}
-
-// A group: 16 columns, or in pairs mode 16 even columns, each stored twice.
-template <bool Pairs>
-VELTRUM_AVX512_INLINE void Group16(std::uint8_t* out, const TRowLanes16& k, __m512 x) {
-  const __m512 v = Intensities16(k, x);
-  if constexpr (Pairs) {
-    Store16(out, k, _mm512_permutexvar_ps(_mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7), v));
-    Store16(out + 48, k,
-            _mm512_permutexvar_ps(_mm512_setr_epi32(8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15), v));
-  } else {
-    Store16(out, k, v);
-  }
-}
-
-template <bool Pairs>
-VELTRUM_AVX512_INLINE void Row16(const TCushionRow& row, int from, int count, const TCushionColor& color,
-                                 std::uint8_t* bgr) {
-  const TRowLanes16 k = Lanes16(row, color);
-  constexpr int step = Pairs ? 32 : 16;
-  const __m512 columns = Pairs ? _mm512_setr_ps(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30)
-                               : _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m512 advance = _mm512_set1_ps(static_cast<float>(step));
-  __m512 x = _mm512_add_ps(_mm512_set1_ps(static_cast<float>(from) + 0.5f), columns);
-  int i = 0;
-  for (; i + step + 2 <= count; i += step, x = _mm512_add_ps(x, advance)) Group16<Pairs>(bgr + 3 * i, k, x);
-  std::uint8_t spare[3 * step + 4];
-  for (; i < count; i += step, x = _mm512_add_ps(x, advance)) {
-    Group16<Pairs>(spare, k, x);
-    std::memcpy(bgr + 3 * i, spare, 3 * static_cast<std::size_t>(std::min(step, count - i)));
-  }
-}
-
-VELTRUM_AVX512 void RowAvx512(const TCushionRow& row, int from, int count, bool pairs, const TCushionColor& color,
-                              std::uint8_t* bgr) {
-  pairs ? Row16<true>(row, from, count, color, bgr) : Row16<false>(row, from, count, color, bgr);
+__attribute__((target("avx512f,avx512bw"), flatten)) void RowAvx512(const TCushionRow& row, int from, int count,
+                                                                    bool pairs, const TCushionColor& color,
+                                                                    std::uint8_t* bgr) {
+  pairs ? Row<TAvx512, true>(row, from, count, color, bgr) : Row<TAvx512, false>(row, from, count, color, bgr);
 }
 
 #endif

@@ -86,7 +86,16 @@ TEST(DataConnectorTest, ConnectingActivatesAndLoads) {
   connector.SetDataSource(source);
   EXPECT_EQ(connector.dispatched, dispatched) << "the same source again sends nothing";
   EXPECT_EQ(source->added, 1);
-  EXPECT_EQ(connector.FieldByName("width"), connector.FieldByName("width"));
+  // Every way to a field gives the one object the connector keeps for it; a name the
+  // source does not hold gives none.
+  TVlDataConnectorField* width = connector.FieldByName("width");
+  ASSERT_NE(width, nullptr);
+  EXPECT_EQ(width->FieldName(), "width");
+  EXPECT_EQ(width->AsInt64(), 1920);
+  EXPECT_EQ(connector.FieldByName("width"), width);
+  EXPECT_EQ(connector.FindField("width"), width);
+  EXPECT_EQ(connector.GetField(0), width);
+  EXPECT_EQ(connector.FieldByName("height"), nullptr);
 }
 
 TEST(DataConnectorTest, ModifyThenUpdateRecordWritesBackOnce) {
