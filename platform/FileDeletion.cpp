@@ -9,6 +9,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/DeletionProgress.h"
 #include "platform/DirectoryReader.h"
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
@@ -69,6 +70,13 @@ SeenByName SeenIn(const SeenItem& folder) {
   return byName;
 }
 
+// The user stopped the delete at `path`: what it had not removed yet stays.
+DeletionFailure StoppedAt(const std::string& path) {
+  DeletionFailure failure{path, Said("the delete was stopped here; what it had not deleted yet was left as it was")};
+  failure.cancelled = true;
+  return failure;
+}
+
 // Times a finished folder is read again for what came into it meanwhile (put back, or
 // another delete's private folder) before it is removed.
 constexpr int kMaxRereads = 4;
@@ -90,8 +98,8 @@ struct Frame {
 
 class TreeDeleter {
  public:
-  TreeDeleter(std::vector<DeletionFailure>& failures, SetAsideRemoval& removal)
-      : failures_(failures), removal_(removal) {}
+  TreeDeleter(std::vector<DeletionFailure>& failures, SetAsideRemoval& removal, DeletionProgress* progress)
+      : failures_(failures), removal_(removal), progress_(progress) {}
 
   // Removes below the folder `name` of the open folder `parent`, when it is still the
   // folder `expected` names, what `seen` says the scan saw there (everything when it is
@@ -108,12 +116,13 @@ class TreeDeleter {
     while (!frames_.empty()) Step();
     if (unseen_.unseenLeft > 0) {
       unseen_.path = path;
-      failures_.push_back(std::move(unseen_));
+      // Before the line of a stop, the last one, which the count of items not tried joins.
+      failures_.insert(stopped_ ? failures_.end() - 1 : failures_.end(), std::move(unseen_));
     }
     return topEmptied_ && !stopped_;
   }
 
-  // The limit of open files stopped the walk: nothing more may be tried.
+  // The limit of open files, or the user, stopped the walk: nothing more may be tried.
   bool Stopped() const { return stopped_; }
 
  private:
@@ -151,6 +160,12 @@ class TreeDeleter {
   }
 
   void Step() {
+    if (progress_ && progress_->Cancelled()) {
+      failures_.push_back(StoppedAt(topPath_));
+      stopped_ = true;
+      frames_.clear();
+      return;
+    }
     Frame& frame = frames_.back();
     if (frame.pending.empty()) return Leave();
     const std::string name = std::move(frame.pending.back());
@@ -266,13 +281,15 @@ class TreeDeleter {
   // is checked again; else by its name. True when it is gone.
   bool Remove(const CheckedEntry& entry, const SeenItem* seen, const std::string& path, bool asSeen) {
     if (!asSeen) {
-      if (::unlinkat(entry.folder, entry.name.c_str(), entry.isFolder ? AT_REMOVEDIR : 0) == 0) return true;
+      if (::unlinkat(entry.folder, entry.name.c_str(), entry.isFolder ? AT_REMOVEDIR : 0) == 0) {
+        return CountRemoved();
+      }
       if (errno == ENOENT) return true;  // gone meanwhile, as asked
       Fail(path, ErrorReason(errno));
       return false;
     }
     std::optional<DeletionFailure> failure = removal_.Remove(entry, seen, path);
-    if (!failure) return true;
+    if (!failure) return CountRemoved();
     if (failure->limit) {
       failures_.push_back(std::move(*failure));
       stopped_ = true;
@@ -283,6 +300,12 @@ class TreeDeleter {
       failures_.push_back(std::move(*failure));
     }
     return false;
+  }
+
+  // An entry removed, for the progress shown. True, for the callers that return it.
+  bool CountRemoved() {
+    if (progress_) progress_->Done();
+    return true;
   }
 
   void Fail(const std::string& path, TMessageText reason) { failures_.push_back({path, std::move(reason)}); }
@@ -325,6 +348,7 @@ class TreeDeleter {
 
   std::vector<DeletionFailure>& failures_;
   SetAsideRemoval& removal_;
+  DeletionProgress* progress_;
   DirectoryReader reader_;
   UniqueFd current_;
   std::vector<Frame> frames_;
@@ -334,12 +358,13 @@ class TreeDeleter {
   bool asSeen_ = false;     // only what the scan saw goes
   DeletionFailure unseen_;  // what the scan did not see, told once for the top
   bool topEmptied_ = false;
-  bool stopped_ = false;  // by the limit of open files
+  bool stopped_ = false;  // by the limit of open files, or the user
 };
 
-// Deletes one selected item; false when the limit of open files stopped it, and with it
-// the delete.
-bool DeleteOne(const SeenPath& seen, SetAsideRemoval& removal, std::vector<DeletionFailure>& failures) {
+// Deletes one selected item; false when the limit of open files or the user stopped it,
+// and with it the delete.
+bool DeleteOne(const SeenPath& seen, SetAsideRemoval& removal, std::vector<DeletionFailure>& failures,
+               DeletionProgress* progress) {
   const FoundItem item = FindAsSeen(seen);
   if (item.gone) return true;
   if (!item.parent) {
@@ -349,7 +374,7 @@ bool DeleteOne(const SeenPath& seen, SetAsideRemoval& removal, std::vector<Delet
   }
   const std::string path = TextOf(seen);
   if (item.isFolder) {
-    TreeDeleter tree(failures, removal);
+    TreeDeleter tree(failures, removal, progress);
     const bool emptied = tree.Empty(item.parent.Get(), item.name, path, item.id, seen.back());
     if (tree.Stopped()) return false;
     if (!emptied) return true;
@@ -357,7 +382,10 @@ bool DeleteOne(const SeenPath& seen, SetAsideRemoval& removal, std::vector<Delet
   // A folder emptied has a new modification time: only which folder it is counts then.
   const SeenItem* compared = item.isFolder ? nullptr : &seen.back();
   std::optional<DeletionFailure> failure = removal.Remove(item.Entry(), compared, path);
-  if (!failure) return true;
+  if (!failure) {
+    if (progress) progress->Done();
+    return true;
+  }
   failures.push_back(std::move(*failure));
   return !failures.back().limit;
 }
@@ -378,11 +406,15 @@ TMessageText DescriptorLimitReason(int error) {
       .Text(std::to_string(OpenFileLimit()));
 }
 
-std::vector<DeletionFailure> DeleteAsSeen(std::span<const SeenPath> items) {
+std::vector<DeletionFailure> DeleteAsSeen(std::span<const SeenPath> items, DeletionProgress* progress) {
   std::vector<DeletionFailure> failures;
   SetAsideRemoval removal(failures);
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (DeleteOne(items[i], removal, failures)) continue;
+    if (progress && progress->Cancelled()) {
+      failures.push_back(StoppedAt(TextOf(items[i])));
+    } else if (DeleteOne(items[i], removal, failures, progress)) {
+      continue;
+    }
     failures.back().untried = items.size() - i - 1;
     break;
   }

@@ -1,8 +1,14 @@
 #include "platform/ProcessLimits.h"
 
+#include <malloc.h>
+#include <pthread.h>
+#include <sys/resource.h>
+
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
+#include <cstdio>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -10,6 +16,7 @@
 #include <vector>
 
 #include "platform/BoundedWait.h"
+#include "platform/DataFile.h"
 #include "platform/DirectoryReader.h"
 #include "platform/Process.h"
 #include "platform/Threads.h"
@@ -63,6 +70,41 @@ std::size_t FreeDescriptors() {
       ++open;
   }
   return limit > open ? limit - open : 0;
+}
+
+std::size_t AddressSpaceLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return std::size_t(limit.rlim_cur);
+}
+
+std::size_t AddressSpaceLeft() {
+  const std::size_t limit = AddressSpaceLimit();
+  if (limit == 0) return std::numeric_limits<std::size_t>::max();
+  std::string statm;
+  unsigned long long pages = 0;
+  if (ReadDataFile("/proc/self/statm", statm, 4096) != DataFileFailure::None ||
+      std::sscanf(statm.c_str(), "%llu", &pages) != 1) {
+    return limit;
+  }
+  const std::size_t mapped = std::size_t(pages) * PageSize();
+  return limit > mapped ? limit - mapped : 0;
+}
+
+std::size_t ThreadStackSize() {
+  // What a thread started without attributes gets: the C library's default, which
+  // follows the stack limit (ulimit -s).
+  pthread_attr_t defaults;
+  std::size_t size = 0;
+  if (::pthread_getattr_default_np(&defaults) == 0) {
+    ::pthread_attr_getstacksize(&defaults, &size);
+    ::pthread_attr_destroy(&defaults);
+  }
+  return size > 0 ? size : std::size_t(8) << 20;
+}
+
+void FitAllocatorToAddressSpaceLimit() {
+  if (AddressSpaceLimit() != 0) ::mallopt(M_ARENA_MAX, 1);
 }
 
 }  // namespace veltrum::platform

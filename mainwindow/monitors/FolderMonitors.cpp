@@ -32,6 +32,7 @@ TFolderMonitors::TFolderMonitors(TFolderMonitorsHost host) : host_(std::move(hos
 
 void TFolderMonitors::Stop() {
   awaitPicture_ = false;
+  heldRemovals_.clear();
   host_.Timers.timRefreshTree->stop();  // no refresh of records about to be replaced
   for (TLoadedTarget& target : host_.Results.Loaded) {
     if (target.Monitor) target.Monitor->Deactivate();
@@ -96,7 +97,18 @@ void TFolderMonitors::PictureShown() {
   Start();
 }
 
+void TFolderMonitors::HoldRemovals() { holdRemovals_ = true; }
+
+void TFolderMonitors::ReleaseRemovals() {
+  holdRemovals_ = false;
+  for (const auto& [folder, name] : std::exchange(heldRemovals_, {})) OnFolderRemoved(folder, name);
+}
+
 void TFolderMonitors::OnFolderRemoved(const std::u16string& folder, const std::u16string& name) {
+  if (holdRemovals_) {
+    heldRemovals_.emplace_back(folder, name);
+    return;
+  }
   if (host_.Results.CurrentDrive.isEmpty() || host_.BusyState.Busy()) return;
   std::u16string path = folder;
   if (path.empty() || path.back() != u'/') path += u'/';

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace veltrum::mainwindow {
@@ -43,6 +44,11 @@ class TFolderMonitors {
   // The map asked for by StartAfterPicture is on the screen.
   void PictureShown();
   void OnFolderRemoved(const std::u16string& folder, const std::u16string& name);
+  // While a delete runs off the window's thread it reads the records a removal would
+  // strike out: the removals reported meanwhile wait, and are struck out when it has
+  // ended (ReleaseRemovals), as the delete's own are.
+  void HoldRemovals();
+  void ReleaseRemovals();
   // The monitor of the target scanned at folder lost changes: the views no longer follow
   // the disk, which the status line says once, asking for a new scan.
   void OnChangesLost(const std::u16string& folder);
@@ -59,6 +65,8 @@ class TFolderMonitors {
   void TellNotFollowed(const std::u16string& folder);
 
   TFolderMonitorsHost host_;
+  bool holdRemovals_ = false;
+  std::vector<std::pair<std::u16string, std::u16string>> heldRemovals_;  // folder, name
   bool awaitPicture_ = false;
   bool watchesShortTold_ = false;  // since the monitors last started
 };
