@@ -72,7 +72,7 @@ SeenByName SeenIn(const SeenItem& folder) {
 
 // The user stopped the delete at `path`: what it had not removed yet stays.
 DeletionFailure StoppedAt(const std::string& path) {
-  DeletionFailure failure{path, Said("the delete was stopped here; what it had not deleted yet was left as it was")};
+  DeletionFailure failure{path, Said("the delete was stopped here")};
   failure.cancelled = true;
   return failure;
 }

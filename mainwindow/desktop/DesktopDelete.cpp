@@ -85,7 +85,7 @@ void TDesktopCommands::EndDelete() {
   window_.Monitors.ReleaseRemovals();
   const QString report = DeleteReport(result);
   if (window_.ClosePending) {
-    TellWithoutWindow(report);
+    if (!report.isEmpty()) TellWithoutWindow(report, TMsgDlgType::mtError);
     QTimer::singleShot(0, &window_.Window, &QWidget::close);
   } else if (!report.isEmpty()) {
     ShowMessageDialog(&window_.Window, report, TMsgDlgType::mtError, mbOK);

@@ -1,10 +1,9 @@
 #include "mainwindow/desktop/RunningDelete.h"
 
-#include <cstdio>
 #include <utility>
 
+#include "mainwindow/shared/MessageDialogs.h"
 #include "platform/BackgroundTask.h"
-#include "platform/DebugLog.h"
 #include "platform/toolkit/QtMainThread.h"
 
 namespace veltrum::mainwindow {
@@ -15,7 +14,8 @@ TRunningDelete::~TRunningDelete() {
   if (!task_) return;
   progress_.Cancel();
   task_.reset();  // the removal has ended once this returns
-  if (!reported_) TellWithoutWindow(DeleteReport(result_));
+  if (reported_) return;
+  if (const QString report = DeleteReport(result_); !report.isEmpty()) TellWithoutWindow(report, TMsgDlgType::mtError);
 }
 
 void TRunningDelete::Start(std::vector<SelectionEntry> entries, std::vector<platform::SeenPath> seen, bool toTrash,
@@ -32,13 +32,6 @@ void TRunningDelete::Start(std::vector<SelectionEntry> entries, std::vector<plat
 DeleteResult TRunningDelete::TakeResult() {
   reported_ = true;
   return std::move(result_);
-}
-
-void TellWithoutWindow(const QString& report) {
-  if (report.isEmpty()) return;
-  const std::string text = report.toStdString();
-  platform::DebugLog("Delete: " + text);
-  std::fprintf(stderr, "Veltrum: %s\n", text.c_str());  // its paths are shown escaped already
 }
 
 }  // namespace veltrum::mainwindow

@@ -10,8 +10,6 @@
 // as the report would have told it. UI thread only.
 #pragma once
 
-#include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,8 +62,5 @@ class TRunningDelete {
   bool reported_ = false;  // the result was taken for the report
   std::unique_ptr<platform::BackgroundTask> task_;  // last: goes first, waiting for the removal
 };
-
-// A report where no window shows it any more: on standard error and in the debug log.
-void TellWithoutWindow(const QString& report);
 
 }  // namespace veltrum::mainwindow

@@ -282,6 +282,7 @@ void TfrmVeltrumMain::closeEvent(QCloseEvent* event) {
     if (desktopCommands_->Deleting() && !closeBoundStarted_) {
       closeBoundStarted_ = true;
       QTimer::singleShot(kCloseWaitMs, this, [this] {
+        if (!isVisible()) return;  // closed once the delete stopped
         closeBoundPassed_ = true;
         close();
       });

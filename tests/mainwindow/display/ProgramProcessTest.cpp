@@ -514,6 +514,52 @@ TEST_F(ProgramProcess, TooFewThreadsOrFilesForTheWindowAreToldAndEndWithOne) {
   }
 }
 
+// The window under an address-space limit (ulimit -v), from one that leaves no room for
+// a message box to one the window fits in: never an abort or a crash. Too little for the
+// window is refused with one line naming the limit (and a box where one fits, closed
+// here); with room enough the window shows and closes, or the run ends with 1 and "Out
+// of memory".
+TEST_F(ProgramProcess, AnAddressSpaceLimitIsToldOrBorneNeverAnAbort) {
+  const veltrum::testing::TXSession server(FolderPath(), {});
+  ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
+  QProcessEnvironment environment = Environment();
+  server.ShowIn(environment);
+  ASSERT_TRUE(QDir().mkpath(InFolder("data/docs")));
+  QFile note(InFolder("data/docs/note.txt"));
+  ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+  note.write("a small target");
+  note.close();
+  QDir().mkpath(QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots"));
+  for (const int mebibytes : {110, 160, 225, 240, 300, 600, 1024}) {
+    SCOPED_TRACE(std::to_string(mebibytes) + " MiB");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral("prlimit"),
+                  {QStringLiteral("--as=%1").arg(qint64(mebibytes) << 20), executable_, InFolder("data")});
+    ASSERT_TRUE(program.waitForStarted(kDeadlineMs));
+    // A window or a box, when one shows, is closed as a user closes it.
+    QProcess probe;
+    probe.start(QStringLiteral(VELTRUM_SCREEN_PROBE),
+                {server.Display(), QStringLiteral("Veltrum"),
+                 QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots/address-space-%1.png").arg(mebibytes),
+                 QString::number(kDeadlineMs)});
+    const bool ended = program.waitForFinished(kDeadlineMs + 5000);
+    if (!ended) program.kill();
+    probe.kill();
+    probe.waitForFinished(kDeadlineMs);
+    ASSERT_TRUE(ended) << "the program did not end in time";
+    const QString told = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << told.toStdString();
+    EXPECT_FALSE(told.contains(QLatin1String("terminate called"))) << told.toStdString();
+    if (program.exitCode() == 0) continue;  // the window showed and closed
+    EXPECT_EQ(program.exitCode(), 1) << told.toStdString();
+    const QStringList lines = told.split(QLatin1Char('\n'), Qt::SkipEmptyParts).filter(QStringLiteral("Veltrum: "));
+    ASSERT_EQ(lines.size(), 1) << told.toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String("(ulimit -v)")) || lines[0] == QLatin1String("Veltrum: Out of memory"))
+        << told.toStdString();
+  }
+}
+
 TEST_F(ProgramProcess, SetLanguageAloneStartsNormallyAndNamesTheUnattendedExport) {
   const Run run = RunProgram({QStringLiteral("-SetLanguage")}, Environment());
   EXPECT_EQ(run.exitCode, 1);
