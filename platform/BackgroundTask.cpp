@@ -108,7 +108,8 @@ BackgroundTask::~BackgroundTask() {
   }
   if (!ended) {
     Tell([this] {
-           return "work off the window's thread did not end within " + std::to_string((endBound_.count() + 999) / 1000) +
+           const auto seconds = (endBound_.count() + 999) / 1000;
+           return "work off the window's thread did not end within " + std::to_string(seconds) +
                   " s; the program ends without waiting for it";
          },
          "work off the window's thread did not end in time; the program ends without waiting for it");

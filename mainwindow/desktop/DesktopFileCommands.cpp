@@ -158,7 +158,8 @@ void TDesktopCommands::DeleteSelection(bool toTrash) {
   const std::vector<SelectionEntry> asked = GetSelectedPaths(kDeleteSelection, tree);
   TWindowCommandDialogs dialogs(window_);
   const std::optional<ListingRows> listing = ListingRowsOf(*tree, asked);
-  if (AskToDelete(asked, toTrash, ScanRoots(), *DesktopSeams().Disposal, dialogs, listing ? &*listing : nullptr)) return;
+  const ListingRows* rows = listing ? &*listing : nullptr;
+  if (AskToDelete(asked, toTrash, ScanRoots(), *DesktopSeams().Disposal, dialogs, rows)) return;
   // The question let events through: a close, or new results (a removal the monitors
   // struck out, a scan), may have come meanwhile. The entries are read again, and only
   // the ones asked about go; from here on the window is busy, so nothing replaces the

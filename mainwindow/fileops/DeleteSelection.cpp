@@ -84,7 +84,8 @@ QString FailureLine(const platform::DeletionFailure& failure) {
 
 // An entry the move to the Trash did not reach: the user stopped it first.
 platform::DeletionFailure TrashStoppedBefore(const SelectionEntry& entry, std::size_t untried) {
-  platform::DeletionFailure failure{NativePath(entry.path), platform::Said("the move to the Trash was stopped before it")};
+  platform::DeletionFailure failure{NativePath(entry.path),
+                                    platform::Said("the move to the Trash was stopped before it")};
   failure.untried = untried;
   failure.cancelled = true;
   return failure;

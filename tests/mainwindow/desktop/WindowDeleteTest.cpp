@@ -21,9 +21,14 @@
 #include "../window/WindowFixture.h"
 #include "mainwindow/desktop/DesktopCommands.h"
 #include "mainwindow/gridview/TreeGridView.h"
+#include "mainwindow/monitors/FolderMonitors.h"
+#include "mainwindow/results/LoadedTarget.h"
+#include "mainwindow/views/TreeNodeData.h"
 #include "mainwindow/scan/ScanPickers.h"
 #include "mainwindow/views/TreeLoading.h"
 #include "platform/FileDisposal.h"
+#include "scan/FolderMon.h"
+#include "scan/MftRecord.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -186,6 +191,24 @@ TEST_F(WindowDelete, ClosingTheWindowStopsTheDeleteAndClosesOnceItHasEnded) {
   EXPECT_TRUE(disposal_.Stopped());
   EXPECT_EQ(messages_.Requests.size(), 1u) << "only the question";
   EXPECT_NE(told.find("The delete was stopped after 1 item was deleted"), std::string::npos) << told;
+}
+
+// A removal the monitors report while a delete runs waits for its end (the removal reads
+// the records a strike-out changes), and is struck out then.
+TEST_F(WindowDelete, RemovalsReportedMeanwhileAreStruckOutOnceTheDeleteHasEnded) {
+  window_->FolderMonitors().Start();
+  ASSERT_TRUE(window_->Results().Loaded[0].Monitor);
+  scan::TFolderMon& monitor = *window_->Results().Loaded[0].Monitor;
+  const grid::PGridNode node =
+      FindNodeByPath(*window_->vst, QString::fromStdString(Tree() + "/b/z.bin").toStdU16String());
+  ASSERT_NE(node, nullptr);
+  const scan::TMFT_RECORD* removed = NodeData(*window_->vst, node)->MFTRecord;
+  Select({"a"});
+  StartHeldDelete();
+  monitor.OnFolderChange(monitor, scan::TFolderItemInfo{u"b/z.bin", scan::faRemoved});
+  EXPECT_FALSE(removed->Deleted) << "struck out under the delete";
+  window_->btnCancel->click();
+  EXPECT_TRUE(QTest::qWaitFor([removed] { return removed->Deleted; }, kDeadlineMs));
 }
 
 // Work off the window's thread that fails as the window goes is told on standard error,

@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 
 constexpr int kFolders = 100;
 constexpr int kFilesEach = 200;
-constexpr std::uint64_t kEntries = 1 + kFolders + std::uint64_t(kFolders) * kFilesEach;  // big, its folders, their files
+// The folder "big", its folders and their files.
+constexpr std::uint64_t kEntries = 1 + kFolders + std::uint64_t(kFolders) * kFilesEach;
 
 // Every entry below `folder`, the folder itself counted; private folders named apart.
 std::uint64_t EntriesIn(const std::string& folder, std::vector<std::string>& privateFolders) {
