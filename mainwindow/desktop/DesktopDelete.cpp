@@ -59,7 +59,9 @@ void TDesktopCommands::ShowDeleteProgress() {
   const TRunningDelete& run = *deleting_;
   const std::uint64_t done = run.Done();
   const std::uint64_t total = std::max(run.Total(), done);
-  window_.TopPanel.scanProgress->setValue(total == 0 ? 0 : int(done * 100 / total));
+  QProgressBar& bar = *window_.TopPanel.scanProgress;
+  bar.setValue(total == 0 ? 0 : int(done * 100 / total));
+  bar.update();  // Qt repaints a step smaller than its chunk only when asked, Fusion draws it all the same
   const QString what = run.Cancelled() ? T("Stopping") : run.ToTrash() ? T("Moving to the Trash") : T("Deleting");
   const QLocale locale;
   window_.StatusLine.ShowInterim(QStringLiteral("%1 (%2: %3 / %4)")
