@@ -70,6 +70,7 @@ void TDesktopCommands::ShowDeleteProgress() {
 }
 
 void TDesktopCommands::EndDelete() {
+  if (!deleting_) return;
   // Other work that lets events through holds the window too (a file list being built, a
   // drawing): the views change once it has ended.
   if (window_.BusyState.Scanning || window_.BusyState.Depth > 1) {

@@ -52,6 +52,8 @@ class TRunningDelete {
   DeleteResult TakeResult();
 
  private:
+  void Remove(platform::FileDisposal& disposal);
+
   TBusyScope busy_;
   std::vector<SelectionEntry> entries_;
   std::vector<platform::SeenPath> seen_;
@@ -59,7 +61,8 @@ class TRunningDelete {
   std::uint64_t total_ = 0;
   platform::DeletionProgress progress_;
   DeleteResult result_;
-  bool reported_ = false;  // the result was taken for the report
+  bool outOfMemory_ = false;  // the removal stopped for want of memory
+  bool reported_ = false;     // the result was taken for the report
   std::unique_ptr<platform::BackgroundTask> task_;  // last: goes first, waiting for the removal
 };
 

@@ -20,6 +20,7 @@ using formatting::ShownInput;
 using l10n::Translate;
 using l10n::TranslateMessage;
 using platform::Counted;
+using platform::Said;
 
 // `path` is `root` or a folder above it.
 bool HoldsOrIs(const std::u16string& path, const std::u16string& root) {
@@ -84,8 +85,7 @@ QString FailureLine(const platform::DeletionFailure& failure) {
 
 // An entry the move to the Trash did not reach: the user stopped it first.
 platform::DeletionFailure TrashStoppedBefore(const SelectionEntry& entry, std::size_t untried) {
-  platform::DeletionFailure failure{NativePath(entry.path),
-                                    platform::Said("the move to the Trash was stopped before it")};
+  platform::DeletionFailure failure{NativePath(entry.path), Said("the move to the Trash was stopped before it")};
   failure.untried = untried;
   failure.cancelled = true;
   return failure;
@@ -274,10 +274,17 @@ DeleteResult RunDelete(std::span<const SelectionEntry> entries, std::span<const 
 QString DeleteReport(const DeleteResult& result) {
   const QString interrupted = InterruptedWorkReport(result.interrupted);
   QString report;
+  if (!result.error.Empty()) {
+    platform::TMessageText stopped =
+        result.toTrash ? Said("The move to the Trash stopped: %1. What it had not moved yet was left in place.")
+                       : Said("The delete stopped: %1. What it had not deleted yet was left as it was.");
+    report = TranslateMessage(stopped.Part(result.error));
+  }
   if (!result.failures.empty()) {
     std::vector<QString> lines;
     for (const platform::DeletionFailure& failure : result.failures) lines.push_back(FailureLine(failure));
-    report = FailuresLead(result) + QLatin1Char('\n') + Listing(lines, kFailuresNamedInReport);
+    if (!report.isEmpty()) report += QStringLiteral("\n\n");
+    report += FailuresLead(result) + QLatin1Char('\n') + Listing(lines, kFailuresNamedInReport);
   }
   if (!interrupted.isEmpty()) report += (report.isEmpty() ? QString() : QStringLiteral("\n\n")) + interrupted;
   return report;
@@ -285,7 +292,7 @@ QString DeleteReport(const DeleteResult& result) {
 
 DeleteOutcome OutcomeOf(const DeleteResult& result) {
   if (result.stopped) return DeleteOutcome::Stopped;
-  return result.failures.empty() ? DeleteOutcome::Deleted : DeleteOutcome::PartlyFailed;
+  return result.failures.empty() && result.error.Empty() ? DeleteOutcome::Deleted : DeleteOutcome::PartlyFailed;
 }
 
 DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen,

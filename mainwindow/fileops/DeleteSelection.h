@@ -60,6 +60,7 @@ struct DeleteResult {
   std::vector<platform::DeletionFailure> failures;
   std::uint64_t done = 0;  // entries removed; for the Trash, selected items moved
   bool stopped = false;    // the user stopped it before its end
+  platform::TMessageText error;  // why it stopped by itself (out of memory, ...); empty when it did not
 };
 
 // What a listing (a CSV export or a table dump read back) says of one selected row.

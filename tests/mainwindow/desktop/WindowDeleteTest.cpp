@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 
 #include "../scan/ScanFixture.h"
@@ -45,6 +46,7 @@ class HoldingDisposal : public platform::FileDisposal {
   bool MoveToTrash(const platform::SeenPath&, platform::TMessageText&, std::string&) override { return false; }
   std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath> items,
                                                 platform::DeletionProgress& progress) override {
+    if (outOfMemory_) throw std::bad_alloc();
     std::unique_lock lock(mutex_);
     deleting_ = true;
     answered_ = changed_.wait_for(lock, kHold, [this] { return answeredNow_; });
@@ -81,6 +83,7 @@ class HoldingDisposal : public platform::FileDisposal {
     return stopped_;
   }
   void FailFinishing() { failFinishing_ = true; }
+  void RunOutOfMemory() { outOfMemory_ = true; }
   bool Finishing() {
     const std::lock_guard lock(mutex_);
     return finishing_;
@@ -96,6 +99,7 @@ class HoldingDisposal : public platform::FileDisposal {
   std::condition_variable changed_;
   bool deleting_ = false, answeredNow_ = false, answered_ = false, stopped_ = false;
   bool failFinishing_ = false, finishing_ = false, finishingLetGo_ = false;
+  bool outOfMemory_ = false;
 };
 
 class WindowDelete : public test::WindowTest {
@@ -174,6 +178,21 @@ TEST_F(WindowDelete, TheWindowAnswersWhileADeleteRunsAndCancelStopsIt) {
   // The window is its own again.
   EXPECT_TRUE(window_->btnScan->isVisibleTo(window_.get()));
   EXPECT_TRUE(window_->actScan->isEnabled());
+  EXPECT_FALSE(window_->BusyState().Busy());
+}
+
+// A delete that runs out of memory ends as one that failed: the report names the want of
+// memory, and the window is its own again.
+TEST_F(WindowDelete, ADeleteThatRunsOutOfMemoryIsToldAndEnds) {
+  disposal_.RunOutOfMemory();
+  Select({"a"});
+  messages_.Answers = {mrYes};
+  window_->actDeleteNoRecycle->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->DesktopCommands().Deleting(); }, kDeadlineMs));
+  ASSERT_EQ(messages_.Requests.size(), 2u);
+  EXPECT_TRUE(messages_.Requests[1].Content.startsWith(QStringLiteral(
+      "The delete stopped: there was not enough memory. What it had not deleted yet was left as it was.")))
+      << messages_.Requests[1].Content.toStdString();
   EXPECT_FALSE(window_->BusyState().Busy());
 }
 
