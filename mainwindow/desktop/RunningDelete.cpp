@@ -15,7 +15,8 @@ TRunningDelete::~TRunningDelete() {
   progress_.Cancel();
   task_.reset();  // the removal has ended once this returns
   if (reported_) return;
-  if (const QString report = DeleteReport(TakeResult()); !report.isEmpty()) TellWithoutWindow(report, TMsgDlgType::mtError);
+  const QString report = DeleteReport(TakeResult());
+  if (!report.isEmpty()) TellWithoutWindow(report, TMsgDlgType::mtError);
 }
 
 void TRunningDelete::Start(std::vector<SelectionEntry> entries, std::vector<platform::SeenPath> seen, bool toTrash,
