@@ -1,6 +1,7 @@
 #include "components/VlEdit.h"
 
 #include <QContextMenuEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QApplication>
@@ -193,6 +194,48 @@ void TVlCustomEdit::SetThemedPassword(bool value) {
   FThemedPassword = value;
   setEchoMode(!FPasswordChar.isNull() || FThemedPassword ? QLineEdit::Password : QLineEdit::Normal);
   ApplyOwnStyle();
+  ApplyThemedFont();
+}
+
+QChar TVlCustomEdit::PasswordChar() const {
+  if (echoMode() == QLineEdit::Normal) return {};
+  // What the edit draws: its own style answers with the chosen character, any other
+  // style with its themed one.
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  return QChar(style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option, this));
+}
+
+void TVlCustomEdit::ApplyThemedFont() {
+  if (!FThemedPassword && !FOwnFont) return;
+  FApplyingThemedFont = true;
+  if (FThemedPassword) {
+    if (!FOwnFont) {
+      FOwnFont = font();
+      FOwnFontSet = testAttribute(Qt::WA_SetFont);
+    }
+    FThemedFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    if (FOwnFont->pixelSize() > 0) {
+      FThemedFont.setPixelSize(FOwnFont->pixelSize());
+    } else {
+      FThemedFont.setPointSizeF(FOwnFont->pointSizeF());
+    }
+    setFont(FThemedFont);
+  } else {
+    setFont(FOwnFontSet ? *FOwnFont : QFont());  // an empty font takes the parent's again
+    FOwnFont.reset();
+  }
+  FApplyingThemedFont = false;
+}
+
+void TVlCustomEdit::FontChanged() {
+  TVlExCustomEdit::FontChanged();
+  // A font given while the password is themed is the edit's font: the themed one follows
+  // its size.
+  if (FApplyingThemedFont || !FThemedPassword || font() == FThemedFont) return;
+  FOwnFont = font();
+  FOwnFontSet = testAttribute(Qt::WA_SetFont);
+  ApplyThemedFont();
 }
 
 void TVlCustomEdit::SetPasswordChar(QChar value) {
@@ -302,7 +345,7 @@ void TVlCustomEdit::DoMouseLeave() {
 }
 
 bool TVlCustomEdit::HintShow(const QPoint& globalPos) {
-  if (FAutoHint && FPasswordChar.isNull() && echoMode() == QLineEdit::Normal &&
+  if (FAutoHint && PasswordChar().isNull() &&
       fontMetrics().horizontalAdvance(QLineEdit::text()) >= contentsRect().width()) {
     ShowHintText(mapToGlobal(QPoint(-2, height() - 2)), QLineEdit::text(), this, ResolveHintColor(HintColor(), this));
     return true;
@@ -328,9 +371,21 @@ void TVlCustomEdit::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
+void TVlCustomEdit::showEvent(QShowEvent* event) {
+  TVlExCustomEdit::showEvent(event);
+  if (FWindowCreated) return;
+  FWindowCreated = true;
+  if (hasFocus()) {
+    DoEmptyValueEnter();
+  } else {
+    DoEmptyValueExit();
+  }
+}
+
 void TVlCustomEdit::paintEvent(QPaintEvent* event) {
   if (PaintsDisabledItself()) {
-    const QString text = FPasswordChar.isNull() ? QLineEdit::text() : QString(QLineEdit::text().size(), FPasswordChar);
+    const QChar passwordChar = PasswordChar();
+    const QString text = passwordChar.isNull() ? QLineEdit::text() : QString(QLineEdit::text().size(), passwordChar);
     std::unique_ptr<QPainter> canvas;
     const Qt::Alignment alignment = this->alignment();
     if (PaintEdit(*this, text, alignment, false, FDisabledTextColor, hasFocus(), canvas)) return;

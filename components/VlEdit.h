@@ -8,8 +8,10 @@
 // property assignments with BeginLoading() and Loaded().
 #pragma once
 
+#include <QFont>
 #include <QMenu>
 #include <memory>
+#include <optional>
 
 #include "components/VlCaret.h"
 #include "components/VlDataSourceIntf.h"
@@ -77,9 +79,13 @@ class TVlCustomEdit : public TVlExCustomEdit {
   TColor EmptyFontColor() const { return FEmptyFontColor; }
   void SetEmptyFontColor(TColor value) { FEmptyFontColor = value; }
   bool IsEmptyValueShown() const { return FIsEmptyValue; }
+  // A themed password shows the style's password character in the platform's default
+  // font, at the size of the edit's own font.
   bool ThemedPassword() const { return FThemedPassword; }
   void SetThemedPassword(bool value);
-  QChar PasswordChar() const { return FPasswordChar; }
+  // The character the edit shows for each character of a password (the style's for a
+  // themed password); none when it shows its text.
+  QChar PasswordChar() const;
   void SetPasswordChar(QChar value);
   QMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(QMenu* value) { FPopupMenu = value; }
@@ -116,6 +122,7 @@ class TVlCustomEdit : public TVlExCustomEdit {
 
   void RunClipboardCommand(TVlClipboardCommand command) override;
   void EnabledChanged() override;
+  void FontChanged() override;
   bool DoEraseBackground(QPainter& canvas) override;
   void DoSetFocus() override;
   void DoKillFocus() override;
@@ -125,6 +132,9 @@ class TVlCustomEdit : public TVlExCustomEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  // The first show stands for the window's creation: the placeholder is shown or taken
+  // away as the focus says.
+  void showEvent(QShowEvent* event) override;
 
  private:
   // Disabled in colours of its own: the edit paints itself (PaintEdit).
@@ -135,6 +145,9 @@ class TVlCustomEdit : public TVlExCustomEdit {
   void ApplyOwnStyle();
   // Where the platform's caret stands (the custom caret takes its place).
   QRect PlatformCaretRect() const;
+  // While the password is themed the edit shows the platform's font at its own font's
+  // size; the font it was given comes back when the password is themed no more.
+  void ApplyThemedFont();
   void CutToMaxPixel(bool positionAfterSetting);
   void ReapplySelection();
 
@@ -157,6 +170,13 @@ class TVlCustomEdit : public TVlExCustomEdit {
   bool FIsLoaded = true;
   bool FLoading = false;
   bool FThemedPassword = false;
+  // While the themed font shows: the font the edit was given, and whether it was its own
+  // (else its parent's).
+  std::optional<QFont> FOwnFont;
+  bool FOwnFontSet = false;
+  QFont FThemedFont;
+  bool FApplyingThemedFont = false;
+  bool FWindowCreated = false;
   QChar FPasswordChar;
   std::unique_ptr<detail::TEditStyle> FOwnStyle;
   QMenu* FPopupMenu = nullptr;

@@ -4,6 +4,8 @@
 #include "dragdrop/DragDropError.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -73,7 +75,13 @@ TCustomDropTarget::TCustomDropTarget()
     using namespace std::chrono;
     return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
   };
-  CursorPos = [this] { return mouseSample_.Pos; };
+  // The scroll tick asks where the cursor is now: the last sample may be older than a
+  // move that has not reached a drag call yet. Without a GUI there is no cursor to ask.
+  CursorPos = [this] {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return mouseSample_.Pos;
+    const QPoint cursor = QCursor::pos();
+    return TPoint{cursor.x(), cursor.y()};
+  };
   CreateDragImage = [] { return std::unique_ptr<IDropTargetHelper>(); };  // see DragImage.h
 }
 

@@ -108,8 +108,11 @@ void TPIDLList::Add(std::span<const std::byte> pidl) {
   Changed();
 }
 
+// Emptying and filling are two changes, each told: a listener sees the list empty
+// first, then the copy. A list assigned to itself keeps its items.
 void TPIDLList::Assign(const TPIDLList& source) {
   if (&source == this) return;
+  Clear();
   list_ = source.list_;
   Changed();
 }

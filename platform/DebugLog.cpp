@@ -1,6 +1,7 @@
 #include "platform/DebugLog.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -27,6 +28,8 @@ struct LogState {
   std::string stem;      // the name from the start time, without ".log"
   std::string fileName;  // the stem's, until the first line claims the file
   bool claimed = false;
+  std::uint64_t device = 0;  // with inode, which file the run made
+  std::uint64_t inode = 0;
   bool failureReported = false;
 };
 
@@ -55,7 +58,10 @@ bool ClaimFile(LogState& state) {
     std::string name = state.stem;
     if (run > 1) name.append(1, '-').append(std::to_string(run));
     name.append(".log");
-    if (CreateNewFileAt(logs.folder.Get(), name)) {
+    if (const UniqueFd made = CreateNewFileAt(logs.folder.Get(), name)) {
+      const FileFacts facts = StatusOfOpen(made.Get());
+      state.device = facts.device;
+      state.inode = facts.inode;
       state.fileName = platform::JoinPath(state.folder, name);
       state.claimed = true;
       return true;
@@ -66,12 +72,17 @@ bool ClaimFile(LogState& state) {
 }
 
 // The log's name is easy to guess: it is reached as every write is (WriteTarget.h), so
-// a link another user put in its place, or on the way to it, is never followed.
-bool AppendLine(const std::string& fileName, const std::string& line) {
-  const WriteTarget place = OpenWriteTarget(fileName, MissingFolders::Made);
+// a link another user put in its place, or on the way to it, is never followed, and only
+// the file the run made is written: whoever may write the folder may put another under
+// its name, a hard link to a file of the user's among them.
+bool AppendLine(const LogState& state, const std::string& line) {
+  const WriteTarget place = OpenWriteTarget(state.fileName, MissingFolders::Made);
   if (!place.Found()) return false;
   UniqueFd file = OpenForAppendingAt(place.folder.Get(), place.name);
-  return file && WriteAll(file.Get(), line) && CloseChecked(file);
+  if (!file) return false;
+  const FileFacts facts = StatusOfOpen(file.Get());
+  return facts.device == state.device && facts.inode == state.inode && WriteAll(file.Get(), line) &&
+         CloseChecked(file);
 }
 
 }  // namespace
@@ -109,7 +120,7 @@ void DebugLog(std::string_view text, int level) noexcept {
     LogState& state = State();
     std::lock_guard guard(state.lock);
     if (state.fileName.empty()) InitLocked(state);
-    const bool written = (state.claimed || ClaimFile(state)) && AppendLine(state.fileName, line);
+    const bool written = (state.claimed || ClaimFile(state)) && AppendLine(state, line);
     if (!written && !state.failureReported) {
       state.failureReported = true;
       std::fprintf(stderr, "Veltrum: cannot write the debug log %s\n", state.fileName.c_str());

@@ -66,9 +66,8 @@ int ReadNamesIn(int folder, std::vector<std::string>& names) {
   return DirectoryReader().ReadNames(listing.Get(), names);
 }
 
-int DirectoryReader::ReadAll(int folderFd, std::vector<RawDirEntry>& out, std::string& names) {
-  out.clear();
-  names.clear();
+template <typename Take>
+int DirectoryReader::ForEachEntry(int folderFd, Take take) {
   for (;;) {
     long read = ::syscall(SYS_getdents64, folderFd, buffer_.data(), buffer_.size());
     if (read < 0) {
@@ -84,17 +83,42 @@ int DirectoryReader::ReadAll(int folderFd, std::vector<RawDirEntry>& out, std::s
       std::memcpy(&length, record + offsetof(LinuxDirent64, d_reclen), sizeof length);
       if (length <= kNameOffset || position + length > limit) break;
       const char* name = record + kNameOffset;
-      const std::size_t nameLength = ::strnlen(name, length - kNameOffset);
       if (!IsDotOrDotDot(name)) {
-        out.push_back({static_cast<std::uint32_t>(names.size()),
-                       static_cast<std::uint16_t>(nameLength),
-                       static_cast<unsigned char>(record[offsetof(LinuxDirent64, d_type)])});
-        names.append(name, nameLength);
-        names.push_back('\0');
+        std::uint64_t inode;
+        std::memcpy(&inode, record + offsetof(LinuxDirent64, d_ino), sizeof inode);
+        const std::string_view named(name, ::strnlen(name, length - kNameOffset));
+        if (!take(named, static_cast<unsigned char>(record[offsetof(LinuxDirent64, d_type)]), inode)) return 0;
       }
       position += length;
     }
   }
+}
+
+int DirectoryReader::ReadAll(int folderFd, std::vector<RawDirEntry>& out, std::string& names) {
+  out.clear();
+  names.clear();
+  return ForEachEntry(folderFd, [&](std::string_view name, unsigned char type, std::uint64_t) {
+    out.push_back({static_cast<std::uint32_t>(names.size()), static_cast<std::uint16_t>(name.size()), type});
+    names.append(name);
+    names.push_back('\0');
+    return true;
+  });
+}
+
+int DirectoryReader::FindInode(int folderFd, std::uint64_t inode, std::string& name) {
+  name.clear();
+  return ForEachEntry(folderFd, [&](std::string_view entry, unsigned char, std::uint64_t entryInode) {
+    if (entryInode != inode) return true;
+    name = entry;
+    return false;
+  });
+}
+
+int NameOfInodeIn(int folder, std::uint64_t inode, std::string& name) {
+  int error = 0;
+  const UniqueFd listing = OpenFolderAt(folder, ".", error);
+  if (!listing) return error;
+  return DirectoryReader(16 * 1024).FindInode(listing.Get(), inode, name);
 }
 
 namespace {

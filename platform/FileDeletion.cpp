@@ -32,6 +32,8 @@ struct EntryIdentity {
   bool hasMountId = false;
   unsigned long long mountId = 0;
   ItemNow now;
+  std::uint32_t owner = 0;
+  std::uint32_t mode = 0;  // permission bits
 
   bool IsFolder() const { return now.kind == SeenKind::Folder; }
   bool SameMount(const EntryIdentity& other) const {
@@ -43,13 +45,15 @@ struct EntryIdentity {
 // Of the entry `name` in the folder, or with an empty name of the open folder itself.
 EntryIdentity IdentityAt(int folderFd, const char* name) {
   struct statx info {};
-  const unsigned mask = STATX_TYPE | STATX_INO | STATX_MNT_ID | STATX_SIZE | STATX_MTIME;
+  const unsigned mask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO | STATX_MNT_ID | STATX_SIZE | STATX_MTIME;
   const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (*name == '\0' ? AT_EMPTY_PATH : 0);
   if (::statx(folderFd, name, flags, mask, &info) != 0) return {};
   EntryIdentity identity;
   identity.known = true;
   identity.hasMountId = (info.stx_mask & STATX_MNT_ID) != 0;
   identity.mountId = info.stx_mnt_id;
+  identity.owner = info.stx_uid;
+  identity.mode = info.stx_mode & 07777;
   identity.now = {SeenKindOfMode(info.stx_mode),
                   {makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino},
                   info.stx_size,
@@ -75,6 +79,16 @@ DeletionFailure StoppedAt(const std::string& path) {
   DeletionFailure failure{path, Said("the delete was stopped here")};
   failure.cancelled = true;
   return failure;
+}
+
+// Whether the folder `parent`, where a folder the walk emptied lies now, is a private
+// folder of a delete in the folder `cameFrom` the walk took it from.
+bool IsPrivateFolderIn(int parent, const FileId& cameFrom) {
+  const UniqueFd above(::openat(parent, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!above || IdentityAt(above.Get(), "").now.id != cameFrom) return false;
+  std::string name;
+  return NameOfInodeIn(above.Get(), IdentityAt(parent, "").now.id.inode, name) == 0 &&
+         name.starts_with(kSetAsidePrefix);
 }
 
 // Times a finished folder is read again for what came into it meanwhile (put back, or
@@ -151,6 +165,7 @@ class TreeDeleter {
     Frame frame{name, path, {}, expected, false, 0, seen ? std::optional(SeenIn(*seen)) : std::nullopt};
     if (error = reader_.ReadNames(child.Get(), frame.pending); error != 0) {
       if (IsDescriptorLimit(error)) return StopAtLimit(path, error);
+      if (error == ENOENT && !frames_.empty()) return false;  // removed meanwhile, as asked
       return NotEntered(path, ErrorReason(error));
     }
     frame.listing = removal_.Listed();
@@ -176,7 +191,7 @@ class TreeDeleter {
       if (errno == ENOENT) return;  // gone meanwhile, as asked (another delete took it)
       return Keep(frame, path, ErrorReason(errno));
     }
-    if (item.IsFolder() && name.starts_with(kSetAsidePrefix) && !SettledLeftover(frame, name, path)) return;
+    if (item.IsFolder() && name.starts_with(kSetAsidePrefix) && !SettledLeftover(frame, name, path, item)) return;
     const SeenItem* seen = nullptr;
     if (frame.seen) {
       const auto found = frame.seen->find(name);
@@ -198,9 +213,13 @@ class TreeDeleter {
   // A private folder a delete of this user made here: finished when its delete ended,
   // waited for while it works. True when the entry is none of those and goes by the
   // usual rules.
-  bool SettledLeftover(Frame& frame, const std::string& name, const std::string& path) {
+  bool SettledLeftover(Frame& frame, const std::string& name, const std::string& path, const EntryIdentity& item) {
     switch (removal_.SettleLeftover(current_.Get(), frame.id, name, frame.listing)) {
-      case LeftoverOutcome::NotRecorded: return true;
+      case LeftoverOutcome::NotRecorded:
+        // Unless it was a private folder, this user's and closed to others, which its delete
+        // removed, and its record said so, since it was listed.
+        return (item.mode & 077) != 0 || item.owner != EffectiveUserId() ||
+               LinkStatusAt(current_.Get(), name).kind != FileKind::Missing;
       case LeftoverOutcome::Gone: break;
       case LeftoverOutcome::Stays: frame.keep = true; break;  // what could not go back is told
       case LeftoverOutcome::Busy: Keep(frame, path, Said("another delete is still at work in it")); break;
@@ -228,16 +247,46 @@ class TreeDeleter {
   // Climbs to the parent and removes the finished folder from it; the top is left.
   void Leave() {
     if (ReadAgain(frames_.back())) return;
-    const Frame done = std::move(frames_.back());
+    Frame done = std::move(frames_.back());
     frames_.pop_back();
     if (frames_.empty()) {
       topEmptied_ = !done.keep;
       return;
     }
     if (!ClimbBack(done)) return;
+    if (done.keep) {
+      frames_.back().keep = true;
+      return;
+    }
     // Emptied, the folder has a new modification time: only which folder it is counts.
     const CheckedEntry emptied{current_.Get(), frames_.back().id, done.name, true, done.id};
-    if ((done.keep || !Remove(emptied, nullptr, done.path, asSeen_)) && !stopped_) frames_.back().keep = true;
+    if (!asSeen_) {
+      if (!Remove(emptied, nullptr, done.path, false) && !stopped_) frames_.back().keep = true;
+      return;
+    }
+    std::optional<DeletionFailure> failure = removal_.Remove(emptied, nullptr, done.path);
+    if (!failure || (!failure->limit && !failure->changed && EnterAgain(done))) return;
+    TakeFailure(std::move(*failure), done.path);
+    if (!stopped_) frames_.back().keep = true;
+  }
+
+  // The emptied folder `done` of the current folder could not go, and holds entries
+  // again: another delete of the same entries is at work in it (its private folder), or
+  // put back what it could not remove. Entered again to take them in turn, as a finished
+  // folder is read again, a few times at most. True when it was (`done` is taken then).
+  bool EnterAgain(Frame& done) {
+    if (done.rereads >= kMaxRereads) return false;
+    int error = 0;
+    UniqueFd child = OpenFolderAt(current_.Get(), done.name.c_str(), error);
+    if (!child || IdentityAt(child.Get(), "").now.id != done.id) return false;
+    std::vector<std::string> names;
+    if (reader_.ReadNames(child.Get(), names) != 0 || names.empty()) return false;
+    ++done.rereads;
+    done.pending = std::move(names);
+    done.listing = removal_.Listed();
+    frames_.push_back(std::move(done));
+    current_ = std::move(child);
+    return true;
   }
 
   // Back in the folder of the last frame once `done`, below it, is finished: through
@@ -252,6 +301,10 @@ class TreeDeleter {
       current_ = std::move(parent);
       return true;
     }
+    // Removed meanwhile, or in a private folder on its way out: another delete of the
+    // same entries took it, and it is gone, as asked.
+    const bool takenAway = StatusOfOpen(current_.Get()).links == 0 ||
+                           (parent && IsPrivateFolderIn(parent.Get(), frames_.back().id));
     UniqueFd folder(::openat(topFolder_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder && IsDescriptorLimit(errno)) return StopAtLimit(done.path, errno);
     std::string movedAway = done.path;
@@ -268,6 +321,7 @@ class TreeDeleter {
     }
     current_ = std::move(folder);
     if (!current_) frames_.clear();  // the top cannot be opened again: nothing more is done
+    if (takenAway && movedAway == done.path) return false;
     if (asSeen_) {
       TellUnseen(movedAway);
     } else {
@@ -290,16 +344,22 @@ class TreeDeleter {
     }
     std::optional<DeletionFailure> failure = removal_.Remove(entry, seen, path);
     if (!failure) return CountRemoved();
-    if (failure->limit) {
-      failures_.push_back(std::move(*failure));
+    TakeFailure(std::move(*failure), path);
+    return false;
+  }
+
+  // A removal of the entry at `path` that failed: the limit stops the walk, a change is
+  // counted among what the scan did not see, anything else is told.
+  void TakeFailure(DeletionFailure&& failure, const std::string& path) {
+    if (failure.limit) {
+      failures_.push_back(std::move(failure));
       stopped_ = true;
       frames_.clear();
-    } else if (failure->changed) {
+    } else if (failure.changed) {
       TellUnseen(path);
     } else {
-      failures_.push_back(std::move(*failure));
+      failures_.push_back(std::move(failure));
     }
-    return false;
   }
 
   // An entry removed, for the progress shown. True, for the callers that return it.

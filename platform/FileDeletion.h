@@ -15,7 +15,8 @@
 // by its name, so a name swapped in the last instant goes back. A folder the program
 // names itself (SeenPathOf) goes with whatever it holds.
 //
-// An entry already gone (another delete took it first) counts as deleted. Every item
+// An entry already gone (another delete took it first) counts as deleted; one renamed
+// since the scan is not gone, and is left and told (SeenPath.h). Every item
 // that could not be removed is reported, and so is what an interrupted
 // delete had set aside and this one put back; nothing fails silently. Works at any
 // depth without recursion on the call stack.

@@ -25,8 +25,9 @@ bool IsStreamKind(FileKind kind) { return kind == FileKind::CharacterDevice || k
 
 std::string ReplaceFailure::Text() const { return action + " " + ShownInput(path) + ": " + reason; }
 
-FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, StreamTargets streams)
-    : path_(std::move(path)), target_(path_), bufferSize_(bufferSize) {
+FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, StreamTargets streams,
+                                 ExistingTarget existing)
+    : path_(std::move(path)), target_(path_), bufferSize_(bufferSize), keepExisting_(existing == ExistingTarget::Kept) {
   const bool streamsWanted = streams == StreamTargets::WrittenInto;
   if (streamsWanted && path_ == "-") {
     OpenStream(DuplicateStandardOutput());
@@ -56,9 +57,9 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, Strea
 }
 
 FileReplacement::FileReplacement(UniqueFd folder, const std::string& folderPath, std::string name,
-                                 std::size_t bufferSize)
+                                 std::size_t bufferSize, ExistingTarget existing)
     : path_(folderPath + name), target_(path_), folder_(std::move(folder)), name_(std::move(name)),
-      bufferSize_(bufferSize) {
+      bufferSize_(bufferSize), keepExisting_(existing == ExistingTarget::Kept) {
   Prepare(false);
 }
 
@@ -66,6 +67,10 @@ void FileReplacement::Prepare(bool streamsWanted) {
   const FileFacts old = LinkStatusAt(folder_.Get(), name_);
   if (streamsWanted && IsStreamKind(old.kind)) {
     OpenStream(OpenStreamTarget(target_));
+    return;
+  }
+  if (keepExisting_ && old.kind != FileKind::Missing) {
+    Fail("Cannot create", EEXIST);
     return;
   }
   if (old.kind != FileKind::Missing && old.kind != FileKind::Regular) {
@@ -106,7 +111,7 @@ FileReplacement::~FileReplacement() {
 }
 
 bool FileReplacement::Fail(std::string_view action, int error) {
-  if (!failure_) failure_ = {std::string(action), path_, ErrorText(error)};
+  if (!failure_) failure_ = {std::string(action), path_, ErrorText(error), error};
   return false;
 }
 
@@ -138,13 +143,26 @@ ReplaceFailure FileReplacement::Commit() {
     return failure_;
   }
   // A rename would leave the other names with the old file.
-  const bool sharedByLinks = old_.kind == FileKind::Regular && old_.links > 1;
-  if (sharedByLinks || !TakeOldOwnership()) {
+  if (old_.kind == FileKind::Regular && old_.links > 1) {
+    if (!RefusedInPlace()) WriteIntoTarget();
+  } else if (!TakeOldOwnership()) {
     WriteIntoTarget();
   } else {
     RenameOverTarget();
   }
   return failure_;
+}
+
+bool FileReplacement::RefusedInPlace() {
+  const FileFacts holder = StatusOfOpen(folder_.Get());
+  if (holder.kind != FileKind::Folder) {
+    Fail("Cannot replace", errno);
+  } else if (OnlyWriterPlacesNamesIn(holder)) {
+    return false;
+  } else {
+    failure_ = {"Cannot replace", path_, "it has other hard links and " + UntrustedFolderText(holder)};
+  }
+  return true;
 }
 
 void FileReplacement::TakeAccessOf(const FileFacts& facts) {
@@ -166,10 +184,17 @@ void FileReplacement::RenameOverTarget() {
   // Synced before the rename: after a crash the name holds the old file or the whole
   // new one, never an empty or partly written one.
   if (failure_) return;
-  if (!SyncFile(fd_.Get())) Fail("Cannot write", errno);
-  else if (!CloseChecked(fd_)) Fail("Cannot write", errno);
-  else if (!RenameAt(folder_.Get(), temporaryName_, name_)) Fail("Cannot replace", errno);
-  else committed_ = true;
+  if (!SyncFile(fd_.Get()) || !CloseChecked(fd_)) {
+    Fail("Cannot write", errno);
+  } else if (keepExisting_) {
+    // Made new: a file put under the name meanwhile stays, and the copy fails.
+    if (RenameNoReplaceAt(folder_.Get(), temporaryName_, folder_.Get(), name_)) committed_ = true;
+    else Fail("Cannot create", errno);
+  } else if (RenameAt(folder_.Get(), temporaryName_, name_)) {
+    committed_ = true;
+  } else {
+    Fail("Cannot replace", errno);
+  }
 }
 
 // The target keeps its inode, and with it its owner, group, mode, other names and

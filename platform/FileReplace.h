@@ -9,7 +9,11 @@
 // owner, group and mode before it takes its place (root saving onto a user's file
 // leaves it the user's). Where that cannot be (the owner or group cannot be given to a
 // new file), or where a rename would split the file from its other hard links, the
-// complete new content is written into the existing file instead; see Commit.
+// complete new content is written into the existing file instead; see Commit. A file
+// with other hard links is written into only where no other user can have put the name
+// there (OnlyWriterPlacesNamesIn, WriteTarget.h): elsewhere an old hard link of root's,
+// renamed into the name by the owner of the folder, would have root's file written.
+// There the write is refused, as another user's link is.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +31,7 @@ struct ReplaceFailure {
   std::string action;  // "Cannot write", "Cannot create", ...; empty on success
   std::string path;    // the file asked for
   std::string reason;  // the system's reason
+  int error = 0;       // the system's error, where the reason is its text
   explicit operator bool() const { return !action.empty(); }
   // "Cannot write /out/a.csv: No space left on device", the path as messages show it.
   std::string Text() const;
@@ -51,16 +56,22 @@ struct ReplaceFailure {
 // The first failure sticks: later writes do nothing and Commit reports it. A
 // replacement not committed removes its temporary file when it goes, so the old file
 // (or none) stays.
+//
+// With ExistingTarget::Kept the file is made new: a name taken when the replacement
+// begins, or by the time it is committed (the commit never renames over anything), fails
+// with "File exists" (EEXIST), and what lies there stays.
 enum class StreamTargets { Refused, WrittenInto };
+enum class ExistingTarget { Replaced, Kept };
 
 class FileReplacement {
  public:
   explicit FileReplacement(std::string path, std::size_t bufferSize = 64 * 1024,
-                           StreamTargets streams = StreamTargets::Refused);
+                           StreamTargets streams = StreamTargets::Refused,
+                           ExistingTarget existing = ExistingTarget::Replaced);
   // Replaces `name` in a folder a walk already holds open (folderPath: its path as
   // walked, for messages).
   FileReplacement(UniqueFd folder, const std::string& folderPath, std::string name,
-                  std::size_t bufferSize = 64 * 1024);
+                  std::size_t bufferSize = 64 * 1024, ExistingTarget existing = ExistingTarget::Replaced);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
@@ -68,7 +79,8 @@ class FileReplacement {
   // False once anything failed (see Failure).
   bool Write(std::string_view bytes);
   // Writes what is buffered, syncs, closes and renames over the target, or writes the
-  // synced content into the target where the target must keep its inode.
+  // synced content into the target where the target must keep its inode (and, for other
+  // hard links, no other user can have put its name there).
   ReplaceFailure Commit();
 
   // The new file takes the owner, group and mode of `facts` (a regular file's) instead
@@ -91,6 +103,9 @@ class FileReplacement {
   // when the owner or group cannot be given.
   bool TakeOldOwnership();
   void RenameOverTarget();
+  // The target, with other hard links, may not be written into, as another user may
+  // have put its name there: the failure says so. False when it may.
+  bool RefusedInPlace();
   void WriteIntoTarget();
   // Renames the temporary file to the whole copy's name and syncs the folder.
   bool MarkWholeCopy();
@@ -114,6 +129,7 @@ class FileReplacement {
   ReplaceFailure failure_;
   bool committed_ = false;
   bool stream_ = false;  // written into directly: no temporary file, no sync, no rename
+  bool keepExisting_ = false;  // ExistingTarget::Kept
 };
 
 // The path (after links) names an existing file marked read-only: its owner-write bit

@@ -15,14 +15,17 @@ struct KeptCopy {
   std::string failure;  // why not, in words
 };
 
-// Copies the regular file at `path` to its own name followed by `suffix`, replacing
-// an earlier copy of that name.
+// Copies the regular file at `path` to the first free name of its own followed by
+// `suffix`, then by ".2", ".3", ... (up to kMaxKeptCopies): an earlier copy, or whatever
+// lies under such a name, is never written, as the copy is made new
+// (ExistingTarget::Kept, FileReplace.h).
+inline constexpr int kMaxKeptCopies = 999;
 KeptCopy KeepCopyBeside(const std::string& path, std::string_view suffix);
 
 // Copies the regular file `from` to `to`, both reached as a write reaches them, the copy
 // written as every replacement is (FileReplace.h) with the owner, group and mode of
-// `from`. With overwrite an existing `to` is replaced, else the copy fails (EEXIST) when
-// it exists.
+// `from`. With overwrite an existing `to` is replaced, else the copy is made new and
+// fails (errno EEXIST) when `to` exists, or is made by the time the copy is done.
 bool CopyFileContents(const std::string& from, const std::string& to, bool overwrite);
 
 }  // namespace veltrum::platform

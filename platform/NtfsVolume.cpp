@@ -95,16 +95,12 @@ bool IsTableData(const Attribute& a) {
 // The table's length as that segment states it: its initialized (valid) size, which
 // holds at least record 0 and no more than is allocated, and its data size (0 when
 // negative); nullopt otherwise.
-struct TableLength {
-  std::uint64_t Valid = 0;
-  std::uint64_t Stated = 0;
-};
-std::optional<TableLength> StatedTableLength(const Attribute& a, std::size_t recordSize) {
+std::optional<NtfsTableLength> StatedTableLength(const Attribute& a, std::size_t recordSize) {
   const std::int64_t allocated = Le<std::int64_t>(a.Bytes, 0x28);
   const std::int64_t size = Le<std::int64_t>(a.Bytes, 0x30);
   const std::int64_t valid = Le<std::int64_t>(a.Bytes, 0x38);
   if (valid < std::int64_t(recordSize) || valid > allocated) return std::nullopt;
-  return TableLength{std::uint64_t(valid), size > 0 ? std::uint64_t(size) : 0};
+  return NtfsTableLength{std::uint64_t(valid), size > 0 ? std::uint64_t(size) : 0};
 }
 
 // $MFT's own unnamed bitmap of records in use, as record 0 or an extension record holds it.
@@ -165,9 +161,11 @@ NtfsVolume::TableBitmapPlace TableBitmapOf(const Attribute& a, std::int64_t tota
     place.Found = true;
     return place;
   }
-  const std::int64_t size = Le<std::int64_t>(a.Bytes, 0x30);
-  if (size <= 0 || !DecodeRuns(a, totalClusters, place.Runs)) return {};
-  place.Size = std::uint64_t(size);
+  // What lies past its initialized size reads as zeros, which would mark every record
+  // there free: the bitmap's account ends where its initialized data does.
+  const std::int64_t size = std::min(Le<std::int64_t>(a.Bytes, 0x30), Le<std::int64_t>(a.Bytes, 0x38));
+  if (!DecodeRuns(a, totalClusters, place.Runs)) return {};
+  place.Size = size > 0 ? std::uint64_t(size) : 0;
   place.Found = !place.Runs.empty();
   return place;
 }
@@ -298,7 +296,7 @@ std::size_t NtfsVolume::ReadAt(std::uint64_t offset, std::span<std::uint8_t> des
 void NtfsVolume::LoadVolumeData() {
   volumeData_ = {};
   mftExtents_.clear();
-  mftStatedLength_ = 0;
+  mftLength_ = {};
   mftBitmap_ = {};
   ReadBootSector();
   ReadMftRecordZero();
@@ -369,11 +367,11 @@ void NtfsVolume::ReadMftRecordZero() {
       }
     } else if (IsTableData(a) && !found) {
       found = true;
-      const std::optional<TableLength> length = StatedTableLength(a, recordSize);
+      const std::optional<NtfsTableLength> length = StatedTableLength(a, recordSize);
       if (!DecodeRuns(a, v.TotalClusters, mftExtents_)) BadVolume("the $MFT run list is damaged");
       if (!length) BadVolume("invalid $MFT size");
-      volumeData_.MftValidDataLength = std::int64_t(length->Valid);
-      mftStatedLength_ = length->Stated;
+      volumeData_.MftValidDataLength = std::int64_t(length->Initialized);
+      mftLength_ = *length;
     } else if (IsTableBitmap(a) && !mftBitmap_.Found) {
       mftBitmap_ = TableBitmapOf(a, v.TotalClusters);
     }
@@ -607,12 +605,11 @@ std::optional<std::string> ResolveNtfsSource(const std::string& path) {
   return ResolveNtfsSource(path, text.str());
 }
 
-std::optional<std::uint64_t> NtfsTableLength(std::span<const std::uint8_t> recordZero) {
-  std::optional<std::uint64_t> length;
+std::optional<NtfsTableLength> NtfsStatedTableLength(std::span<const std::uint8_t> recordZero) {
+  std::optional<NtfsTableLength> length;
   WalkAttributes(recordZero, [&](const Attribute& a) {
     if (!IsTableData(a)) return true;
-    if (const std::optional<TableLength> stated = StatedTableLength(a, recordZero.size()))
-      length = std::max(stated->Valid, stated->Stated);
+    length = StatedTableLength(a, recordZero.size());
     return false;
   });
   return length;

@@ -43,6 +43,13 @@ struct NtfsVolumeData {
   std::int64_t MftZoneEnd = 0;
 };
 
+// The table's length as its record 0 states it, in bytes: its initialized size (what
+// lies past it reads as zeros, free records) and its data size.
+struct NtfsTableLength {
+  std::uint64_t Initialized = 0;
+  std::uint64_t Data = 0;
+};
+
 // One run of $MFT's data: Length clusters from virtual cluster Vcn lie at logical
 // cluster Lcn (Lcn < 0: a hole, which $MFT never has on a sound volume).
 struct NtfsExtent {
@@ -82,10 +89,11 @@ class NtfsVolume {
   const NtfsVolumeData& VolumeData() const { return volumeData_; }
   // The complete run list of $MFT: record 0's runs and those of every extension record.
   std::span<const NtfsExtent> MftExtents() const { return mftExtents_; }
-  // The table's length as record 0 states it: the data size of $MFT, in bytes.
-  // VolumeData().MftValidDataLength is what can be read of it: no more than the valid
-  // data, the data size and the runs reach.
-  std::uint64_t MftStatedLength() const { return mftStatedLength_; }
+  // The table's length as record 0 states it: the data size of $MFT, in bytes, and its
+  // initialized size. VolumeData().MftValidDataLength is what can be read of it: no more
+  // than the initialized data and the runs reach.
+  std::uint64_t MftStatedLength() const { return mftLength_.Data; }
+  std::uint64_t MftInitializedLength() const { return mftLength_.Initialized; }
 
   // $MFT's bitmap of records in use (bit n of byte n / 8 for record n), read from the
   // volume now, at most the bytes that `records` records need. It may be shorter when
@@ -140,7 +148,7 @@ class NtfsVolume {
   AlignedBuffer bounce_;
   NtfsVolumeData volumeData_;
   std::vector<NtfsExtent> mftExtents_;
-  std::uint64_t mftStatedLength_ = 0;
+  NtfsTableLength mftLength_;
 
  public:
   // Where $MFT's bitmap lies: its value when resident, else its runs; its size in bytes.
@@ -161,10 +169,10 @@ class NtfsVolume {
 // strides, 0 among them) or a stride does not end in the sequence number.
 bool ApplyNtfsFixups(std::span<std::uint8_t> record);
 
-// The length of the table that its record 0 (fixed up) states: the size of the
-// table's data, whose valid part holds at least one record and no more than is
-// allocated; nullopt when the record states none.
-std::optional<std::uint64_t> NtfsTableLength(std::span<const std::uint8_t> recordZero);
+// The length of the table that its record 0 (fixed up) states, whose initialized part
+// holds at least one record and no more than is allocated; nullopt when the record
+// states none.
+std::optional<NtfsTableLength> NtfsStatedTableLength(std::span<const std::uint8_t> recordZero);
 
 // The runs of the table's data that its record 0 (fixed up) holds, on a volume of
 // totalClusters clusters (those its extension records hold are not among them); empty

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <cerrno>
@@ -23,12 +24,26 @@
 
 namespace veltrum::platform {
 
-unsigned ThreadsStartable(unsigned wanted) {
+ThreadLimit LimitOnThreadsNow() {
+  const std::size_t stack = ThreadStackSize();
+  // As the C library maps a new thread's stack: private, writable, reserved.
+  void* const area = ::mmap(nullptr, stack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (area != MAP_FAILED) {
+    ::munmap(area, stack);
+    return ThreadLimit::Processes;
+  }
+  rlimit addressSpace{};
+  const bool bounded = ::getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY;
+  return bounded ? ThreadLimit::AddressSpace : ThreadLimit::Memory;
+}
+
+ThreadRoom ThreadsStartable(unsigned wanted) {
   std::mutex lock;
   std::condition_variable released;
   bool done = false;
   std::vector<std::thread> threads;
   threads.reserve(wanted);
+  ThreadLimit limit = ThreadLimit::None;
   try {
     for (unsigned i = 0; i < wanted; ++i) {
       threads.push_back(StartThread([&] {
@@ -37,7 +52,9 @@ unsigned ThreadsStartable(unsigned wanted) {
       }));
     }
   } catch (const std::system_error&) {
-    // The limit: as many as were started are what the process may have.
+    // The limit: as many as were started are what the process may have. Judged while
+    // they still hold their stacks.
+    limit = LimitOnThreadsNow();
   }
   {
     std::lock_guard hold(lock);
@@ -45,7 +62,7 @@ unsigned ThreadsStartable(unsigned wanted) {
   }
   released.notify_all();
   for (std::thread& thread : threads) thread.join();
-  return unsigned(threads.size());
+  return {unsigned(threads.size()), limit};
 }
 
 std::size_t FreeDescriptors() {

@@ -97,9 +97,11 @@ struct FoundItem {
   bool changed = false;
   int error = 0;  // the system's error, where a folder on the way could not be opened
   // The item, or a folder on its way, is no longer in a folder the walk knew by the
-  // identity the scan saw: gone, as a delete was asked (another delete took it first).
-  // Behind a folder known by no identity, a file system may only be unmounted: then it
-  // is a change (`changed`) and no more.
+  // identity the scan saw, under its name or any other: gone, as a delete was asked
+  // (another delete took it first). One that lies there under another name was renamed
+  // since the scan: a change, its reason naming the new name, and left in place. Behind a
+  // folder known by no identity, a file system may only be unmounted: then it is a change
+  // (`changed`) and no more.
   bool gone = false;
 
   CheckedEntry Entry() const { return {parent.Get(), parentId, name, isFolder, id}; }

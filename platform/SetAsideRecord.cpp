@@ -61,17 +61,22 @@ bool TakeLine(const RecordLine& line, RecordedAside& aside) {
   return false;
 }
 
+// The item its run was moving when it ended, not left in the folder, lies in `parent`
+// under its name (the run was killed before it moved it, or the parent is a copy of the
+// folder from before the delete).
+bool MovingStillIn(const RecordedAside& aside, int parent) {
+  if (!aside.moving || aside.left.contains(*aside.moving) || parent < 0) return false;
+  const auto item = aside.items.find(*aside.moving);
+  if (item == aside.items.end()) return false;
+  const FileFacts there = LinkStatusAt(parent, *aside.moving);
+  return FileId{there.device, there.inode} == item->second.id;
+}
+
 // How many entries the folder may hold, by its record: what was left in it, and the item
 // its run was moving when it ended unless that still lies in `parent` (-1: unknown).
 std::size_t EntriesMaybeIn(const RecordedAside& aside, int parent) {
-  std::size_t count = aside.left.size();
-  if (!aside.moving || aside.left.contains(*aside.moving)) return count;
-  const auto item = aside.items.find(*aside.moving);
-  if (parent >= 0 && item != aside.items.end()) {
-    const FileFacts there = LinkStatusAt(parent, *aside.moving);
-    if (FileId{there.device, there.inode} == item->second.id) return count;  // killed before it moved
-  }
-  return count + 1;
+  const bool moving = aside.moving && !aside.left.contains(*aside.moving);
+  return aside.left.size() + (moving && !MovingStillIn(aside, parent) ? 1 : 0);
 }
 
 // What the folder holds goes: the chosen entries for good, everything else back into
@@ -142,7 +147,18 @@ bool IsRecordedAside(int aside, const RecordedAside& recorded) {
 // file system is and the parent is not (-1): what it may hold is told, with where it was.
 void TellNotFound(const RecordedAside& recorded, int parent, std::vector<DeletionFailure>& told) {
   const std::size_t entries = EntriesMaybeIn(recorded, parent);
-  if (entries == 0) return;  // it held nothing of the user's when its run ended
+  if (entries == 0) {
+    // Whether the run moved it is for the folder to say, and the folder is not there: a
+    // copy of the drive from before the delete shows the entry here just the same, while
+    // the drive itself holds it set aside. Told, so that no record goes unseen.
+    if (MovingStillIn(recorded, parent)) {
+      told.push_back({JoinPath(recorded.parentPath, *recorded.moving),
+                      Said("an interrupted delete was setting it aside in %1 when it ended; that folder was not "
+                           "found, and this was left as it is")
+                          .Text(recorded.name)});
+    }
+    return;  // else it held nothing of the user's when its run ended
+  }
   if (parent < 0) {
     told.push_back({JoinPath(recorded.parentPath, recorded.name),
                     Said("an interrupted delete had set entries aside here, and %1 is not the folder it was; "
@@ -184,7 +200,7 @@ bool FinishLeftAside(RecordedAside& recorded, const RecordedFileSystems& fileSys
   if (aside && IsRecordedAside(aside.Get(), recorded)) {
     if (!EmptyLeftAside(parent.folder.Get(), aside.Get(), recorded, told, record)) return false;
     RemoveEmptiedAside(parent.folder.Get(), aside.Get(), recorded, record);
-  } else if (!aside && error != ENOENT && error != ENOTDIR && error != ELOOP) {
+  } else if (parent.now == PlaceNow::Reached && !aside && error != ENOENT && error != ENOTDIR && error != ELOOP) {
     told.push_back(
         {where, Said("an interrupted delete left this folder, and it cannot be read: %1").Text(ErrorText(error))});
     return false;

@@ -61,9 +61,17 @@ WriteTarget RefusedLink(std::string shownLink, std::uint32_t linkOwner, const Fi
 
 }  // namespace
 
+bool OnlyWriterPlacesNamesIn(const FileFacts& holder) {
+  return IsWritersOrRoots(holder.owner) && (holder.mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool MayFollowLink(std::uint32_t linkOwner, const FileFacts& holder) {
-  if (!IsWritersOrRoots(linkOwner) || !IsWritersOrRoots(holder.owner)) return false;
-  return (holder.mode & (S_IWGRP | S_IWOTH)) == 0 || (holder.mode & S_ISVTX) != 0;
+  return IsWritersOrRoots(linkOwner) && OnlyWriterPlacesNamesIn(holder);
+}
+
+std::string UntrustedFolderText(const FileFacts& holder) {
+  if (IsWritersOrRoots(holder.owner)) return "lies in a folder other users may write";
+  return "lies in a folder of another user (" + UserNameOf(holder.owner) + ")";
 }
 
 std::string WriteTarget::Refusal() const {

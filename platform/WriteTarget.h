@@ -1,6 +1,8 @@
 // Where a whole-file write lands. The path is walked one name at a time from an open
 // folder, and a symbolic link on the way is followed only when it belongs to the
 // writing user or to root and lies where no other user can have put it (MayFollowLink).
+// A hard link is a name as well: a file with other names is written into, rather than
+// replaced, only where no other user can have put that name (platform/FileReplace.h).
 // Otherwise another user on the machine could point a name the writer chose (an export
 // beside their files, a settings file in their folder) at a file only the writer may
 // change, and have it replaced: with a link of their own, or with an old link of the
@@ -45,14 +47,24 @@ struct WriteTarget {
 // What the walk does with a folder on the way that does not exist.
 enum class MissingFolders { Refused, Made };
 
+// Whether every name in the folder `holder` was put there by this user or root: the
+// folder is theirs and no one else may write it. A rename needs rights on the folders
+// alone, so anywhere else a name can be another user's doing, whoever owns what it
+// names: an old symbolic or hard link of root's, made long ago in a folder of that
+// user's, renamed into the name the writer chose. The sticky bit does not help: it keeps
+// others from renaming what is not theirs inside the folder, but not from moving in,
+// from a folder of theirs, a link of the writer's they found there.
+bool OnlyWriterPlacesNamesIn(const FileFacts& holder);
+
 // Whether this process follows, when it writes, a symbolic link of `linkOwner` found in
-// the folder `holder`. The link must be this user's or root's, and lie where no other
-// user can have moved it: in a folder of this user's or root's that no one else may
-// write, or in one of theirs with the sticky bit, where an entry is renamed only by its
-// owner or the folder's (the kernel's rule for sticky folders, which is why the folder's
-// owner counts too). A rename needs rights on the folders alone, so anywhere else an old
-// link of root's, made long ago, can have been renamed into the name the writer chose.
+// the folder `holder`: the link is this user's or root's, and the folder is one where
+// only they place names (OnlyWriterPlacesNamesIn).
 bool MayFollowLink(std::uint32_t linkOwner, const FileFacts& holder);
+
+// Why a name in the folder `holder` is not trusted as the writer's own (see
+// OnlyWriterPlacesNamesIn): "lies in a folder other users may write", or "lies in a
+// folder of another user (U)".
+std::string UntrustedFolderText(const FileFacts& holder);
 
 // Walks `path` (relative to the current folder unless absolute) to the folder that
 // holds its last name. The last name itself may be missing (a new file) or be anything

@@ -171,9 +171,10 @@ void TNTFS_FILES::OpenDumpSource(const TDumpSource& source) {
   }
   const std::uint64_t tableBytes = size - trailerBytes;
   CheckDumpHoldsATable(file, source.Path, tableBytes);
-  dump.TableRecords = DumpTableRecords(tableBytes, found);
+  const TDumpTableLength table = DumpTableLength(tableBytes, found);
+  dump.TableRecords = table.Initialized;
   const std::uint64_t held = RecordsBegun(tableBytes, FVolData.BytesPerFileRecordSegment);
-  dump.RecordsBeyondTable = held > dump.TableRecords ? held - dump.TableRecords : 0;
+  dump.RecordsBeyondTable = held > table.Held ? held - table.Held : 0;
 }
 
 void TNTFS_FILES::CheckDumpHoldsATable(const TMftDumpFile& file, const std::string& path,
@@ -188,21 +189,28 @@ void TNTFS_FILES::CheckDumpHoldsATable(const TMftDumpFile& file, const std::stri
   RefuseDump(path, platform::Said("it holds no file table"));
 }
 
-std::uint64_t TNTFS_FILES::DumpTableRecords(std::uint64_t tableBytes, bool trailer) const {
+TNTFS_FILES::TDumpTableLength TNTFS_FILES::DumpTableLength(std::uint64_t tableBytes, bool trailer) const {
   const std::uint64_t s = FVolData.BytesPerFileRecordSegment;
   const auto records = [s](std::uint64_t bytes) { return RecordsBegun(bytes, s); };
-  // The trailer states the table's length; without one, a record begun at the end of
-  // the file was a record of the table.
-  std::uint64_t expected = records(trailer ? std::uint64_t(FVolData.MftValidDataLength) : tableBytes);
-  // Record 0 states it too. A length beyond the volume's capacity (when known) is
-  // damage of its own and not believed.
+  // The trailer states the table's initialized length, which the pass reads; without
+  // one, a record begun at the end of the file was a record of the table.
+  TDumpTableLength length;
+  length.Initialized = records(trailer ? std::uint64_t(FVolData.MftValidDataLength) : tableBytes);
+  // Record 0 states it too, and its data size, past its initialized data free records.
+  // A length beyond the volume's capacity (when known) is damage of its own and not
+  // believed.
   std::vector<std::uint8_t> recordZero(s);
-  if (Dump()->File->ReadAt(0, recordZero) == s && ApplyDumpedRecordFixups(recordZero)) {
-    const std::optional<std::uint64_t> length = platform::NtfsTableLength(recordZero);
-    const std::optional<std::uint64_t> capacity = detail::VolumeCapacity(FVolData);
-    if (length && (!capacity || *length <= *capacity)) expected = std::max(expected, records(*length));
+  const std::optional<platform::NtfsTableLength> stated =
+      Dump()->File->ReadAt(0, recordZero) == s && ApplyDumpedRecordFixups(recordZero)
+          ? platform::NtfsStatedTableLength(recordZero)
+          : std::nullopt;
+  const std::optional<std::uint64_t> capacity = detail::VolumeCapacity(FVolData);
+  if (stated && (!capacity || std::max(stated->Initialized, stated->Data) <= *capacity)) {
+    length.Initialized = std::max(length.Initialized, records(stated->Initialized));
+    length.Held = records(stated->Data);
   }
-  return expected;
+  length.Held = std::max(length.Held, length.Initialized);
+  return length;
 }
 
 void TNTFS_FILES::SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool UseMFTExtents) {

@@ -174,6 +174,11 @@ class TNTFS_FILES {
     const TVolumeState* volume = Volume();
     return volume ? volume->TableStatedBytes : 0;
   }
+  // How much of it record 0 states initialized: past it, records read as zeros, free.
+  std::uint64_t TableInitializedBytes() const {
+    const TVolumeState* volume = Volume();
+    return volume ? volume->TableInitializedBytes : 0;
+  }
 
   // The table a volume or a dump holds, read by the decoder for every record: its
   // geometry, its record 0, how it is read and what its root is named after.
@@ -291,9 +296,10 @@ class TNTFS_FILES {
   // or fewer than its attributes take, another record's number), attributes that run out
   // of the record, an attribute of no type, a size or run list that disagrees with itself
   // or the volume (not used), a run without a place in a stream that is neither sparse
-  // nor compressed or among the table's own clusters, a stream marked compressed without
-  // a compression unit or marked sparse or compressed without room in its header for the
-  // clusters it places (each used as stated), an attribute list that cannot be read, a base reference that names no base
+  // nor compressed or among the table's own clusters, a stream marked compressed in a
+  // unit other than compression's (or none) or marked sparse or compressed without room
+  // in its header for the clusters it places (each used as stated), an attribute list
+  // that cannot be read, a base reference that names no base
   // record or an extension record holding a base record's attributes (the record is then
   // read as a base record of its own), sequence numbers of an extension record that are
   // not those its base and its base's list have, a record whose attributes say another
@@ -303,7 +309,8 @@ class TNTFS_FILES {
   // exception while decoding, what the reconciliation of the records' own accounts finds
   // (lists, stream segments, a header counting more names than its file's records hold,
   // one name in two records of a file, a record read in use that the table's bitmap
-  // marks free) and what the clean-up finds (records that name no folder or hold a name
+  // marks free, a record past the table's initialized data that it marks in use) and
+  // what the clean-up finds (records that name no folder or hold a name
   // in a folder the table does not hold, a folder record that holds no folder, a loop of
   // folders, a second entry of one name in a folder).
   // Noted by whichever thread decodes or cleans up, one at a time; a number may be noted
@@ -554,6 +561,9 @@ class TNTFS_FILES {
   // record the table marks in use is shown or counted, nothing shown is larger than the
   // volume; adds the warnings of what it found.
   void ReconcileTable(std::uint64_t recordsRead);
+  // Notes as damaged each record from `from` to `to` - 1, past the table's initialized
+  // data, that the table's bitmap marks in use.
+  void NoteRecordsPastInitializedData(std::uint64_t from, std::uint64_t to);
   // Holds what the pass placed against the records' own accounts (attribute lists,
   // stream segments) and notes each record that breaks one: part of ReconcileTable,
   // before its tally, over the recordsRead records read of the tableRecords the table
@@ -642,8 +652,13 @@ class TNTFS_FILES {
   // Refuses (EScanError) a dump too short for one record or not starting with one.
   void CheckDumpHoldsATable(const TMftDumpFile& file, const std::string& path, std::uint64_t tableBytes);
   // The records the dump's table should hold, by its trailer and its record 0, or by a
-  // record begun at its end.
-  std::uint64_t DumpTableRecords(std::uint64_t tableBytes, bool trailer) const;
+  // record begun at its end: those of its initialized data, which the pass reads, and
+  // those of its data, past them free.
+  struct TDumpTableLength {
+    std::uint64_t Initialized = 0;
+    std::uint64_t Held = 0;
+  };
+  TDumpTableLength DumpTableLength(std::uint64_t tableBytes, bool trailer) const;
 
  public:
 

@@ -160,6 +160,7 @@ void TNTFS_FILES::OpenVolumeSource(const TVolumeSource& volume) {
               v.BytesPerSector, v.BytesPerCluster, v.BytesPerFileRecordSegment, v.ClustersPerFileRecordSegment,
               v.MftValidDataLength, v.MftStartLcn, v.Mft2StartLcn, v.MftZoneStart, v.MftZoneEnd};
   state.TableStatedBytes = state.Handle->MftStatedLength();
+  state.TableInitializedBytes = state.Handle->MftInitializedLength();
 
   DebugLog("GetMFTExtents");
   try {

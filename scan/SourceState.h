@@ -36,6 +36,7 @@ struct TVolumeState {
   std::vector<TMFT_EXTENTS> Extents;               // the table's runs on the volume
   bool ExtentsAvailable = false;
   std::uint64_t TableStatedBytes = 0;              // 0 when not known
+  std::uint64_t TableInitializedBytes = 0;         // of them, initialized; 0 when not known
 };
 
 // A table dump: the open file, what its trailer said and how many records it should hold.
@@ -44,11 +45,11 @@ struct TDumpState {
   bool VolumeDataTrailer = false;      // the dump carried a volume-data trailer
   char16_t TrailerDriveLetter = 0;     // letter byte of a VOLDATA2 trailer
   bool TrailerDamaged = false;         // a trailer with impossible values, read with the defaults
-  // The records the dump's table should hold: a pass that reads fewer tells that the
-  // dump ends early.
+  // The records of the dump's table that hold initialized data: a pass that reads fewer
+  // tells that the dump ends early. Past them, up to its data size, records are free.
   std::uint64_t TableRecords = 0;
-  // The records the dump holds before its trailer beyond those: no table holds them, and
-  // the pass tells that it left them out.
+  // The records the dump holds before its trailer beyond its table's data: no table holds
+  // them, and the pass tells that it left them out.
   std::uint64_t RecordsBeyondTable = 0;
 };
 

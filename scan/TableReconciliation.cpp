@@ -225,16 +225,19 @@ void TNTFS_FILES::ReconcileRecordAccounts(std::uint64_t recordsRead, std::uint64
 void TNTFS_FILES::ReconcileTable(std::uint64_t recordsRead) {
   const std::uint64_t s = FVolData.BytesPerFileRecordSegment;
   const std::optional<std::uint64_t> capacity = detail::VolumeCapacity(FVolData);
-  // A live volume's table as long as its record 0 says, when that fits the volume.
+  // A live volume's table as long as its record 0 says, when that fits the volume, and
+  // the records of it that hold initialized data.
   const std::uint64_t statedBytes = TableStatedBytes();
   std::uint64_t stated = s > 0 ? statedBytes / s : 0;
   if (capacity && statedBytes > *capacity) stated = 0;
   stated = std::min<std::uint64_t>(stated, kMaxIndexedRecNo);
+  const std::uint64_t initialized = std::min<std::uint64_t>(stated, s > 0 ? TableInitializedBytes() / s : 0);
+  NoteRecordsPastInitializedData(std::max(recordsRead, initialized), std::min(stated, FRecordsInUseCount));
 
   std::sort(FExtensionPlacements.begin(), FExtensionPlacements.end(),
             [](const TExtensionPlacement& a, const TExtensionPlacement& b) { return a.RecNo < b.RecNo; });
   const TDumpState* dump = Dump();
-  ReconcileRecordAccounts(recordsRead, std::max(stated, dump ? dump->TableRecords : 0));
+  ReconcileRecordAccounts(recordsRead, std::max(initialized, dump ? dump->TableRecords : 0));
   const std::vector<std::uint64_t>& noted = DamagedRecords();
   detail::TTableAccounting table;
   table.records = std::max(recordsRead, std::min(stated, FRecordsInUseCount));
@@ -253,12 +256,28 @@ void TNTFS_FILES::ReconcileTable(std::uint64_t recordsRead) {
     DebugLog("Record " + std::to_string(tally.leftOut[i]) + " is in use, but the scan shows nothing of it");
   FLeftOutRecordNos = tally.leftOut;
 
-  if (stated > recordsRead)
+  // Past the initialized data records are free: only where the runs end before it are
+  // records of the table missing.
+  if (initialized > recordsRead)
     AddWarning(platform::Counted("the table's runs reach %2 of %1 record", "the table's runs reach %2 of %1 records",
                                  stated)
                    .Count(recordsRead));
   for (platform::TMessageText& warning : detail::TallyWarnings(tally)) AddWarning(std::move(warning));
   TellClustersClaimedTwice(capacity);
+}
+
+void TNTFS_FILES::NoteRecordsPastInitializedData(std::uint64_t from, std::uint64_t to) {
+  // What lies past the table's initialized data reads as zeros: free records, and the
+  // bitmap marks them so. One it marks in use there disagrees with the table.
+  for (std::uint64_t w = from / 64; w * 64 < to && w < FRecordsInUse.size(); ++w) {
+    std::uint64_t bits = FRecordsInUse[w];
+    if (w == from / 64) bits &= ~std::uint64_t(0) << (from % 64);
+    if (to - w * 64 < 64) bits &= (std::uint64_t(1) << (to - w * 64)) - 1;
+    for (; bits != 0; bits &= bits - 1)
+      NoteDamagedRecord(w * 64 + unsigned(__builtin_ctzll(bits)),
+                        "it lies past the table's initialized data, where it reads as zeros, but the table's bitmap "
+                        "marks it in use");
+  }
 }
 
 void TNTFS_FILES::TellDamagedRecords(std::uint64_t recordsRead) {

@@ -68,12 +68,12 @@ readonly table_header='| Library | Links | Qt | Private links |'
 #   - <signal.h> and <csignal>: signals are process control (kill, sigaction);
 #   - <filesystem> and <fstream>: the standard library's own file access would pass by
 #     OpenDataFile's regular-file check and FileReplace's crash-safe replacement;
-#   - libmtp.h and libudev.h: the system services platform/ links privately.
+#   - libmtp.h, libudev.h and xcb/: the system services platform/ links privately.
 # Not listed: the rest of ISO C and C++ (<cstdio>, <cstdlib>, <thread>, <chrono>: the
 # calls are the language's, not the system's; <cstdio>'s file calls are refused one by
 # one, below), libc's pure string routines that touch no system state (<strings.h>,
 # <regex.h>, <fnmatch.h>) and compiler headers (<immintrin.h>, <sanitizer/...>).
-readonly os_header_folder='^(sys|linux|asm|asm-generic|bits|net|netinet|arpa)/'
+readonly os_header_folder='^(sys|linux|asm|asm-generic|bits|net|netinet|arpa|xcb)/'
 declare -A os_headers=()
 for name in unistd.h fcntl.h dirent.h poll.h sched.h spawn.h pthread.h semaphore.h \
             signal.h csignal time.h ctime dlfcn.h pwd.h grp.h termios.h syslog.h mntent.h \
@@ -121,7 +121,7 @@ readonly stdio_file_call='(^|[^[:alnum:]_.>:])(std::|::)?((fopen|fopen64|freopen
 # What a library may name in DEPS or PRIVATE_DEPS besides the libraries and Qt's modules:
 # the system libraries platform/ stands in front of. Any other word (a plain add_library
 # target, a path, a linker flag) would be a link the layers table cannot see.
-readonly system_libraries=' PkgConfig::LIBUDEV ${CMAKE_DL_LIBS} '
+readonly system_libraries=' PkgConfig::LIBUDEV ${CMAKE_DL_LIBS} PkgConfig::XCB '
 
 # Operating-system facilities that are classes or calls rather than headers: starting a
 # program (std::system, QProcess), making temporary files and folders (mkstemp, mkdtemp:

@@ -164,7 +164,8 @@ void TVlCustomAppMemoryFileStorage::Reload() {
 }
 
 // The next save would overwrite what the file holds: a copy beside it keeps that for
-// its owner to look at. One copy is kept, of the file found last, in the folder that
+// its owner to look at. Each such file found is kept, under the first free name
+// (NAME.unreadable, NAME.unreadable.2, ...), never over an earlier copy, in the folder that
 // holds the file (behind a link of the user's own, that is the link's target's) and as
 // open as the file: what it holds never moves to another folder. False, the reason
 // added to failure, when no copy can be made: the file is then left alone for good.

@@ -14,7 +14,7 @@
 //     reported once through OnError, the store goes on with defaults, and that file is
 //     never written over;
 //   - a file that was read but holds no settings (binary data) is copied beside it as
-//     NAME.unreadable; the store goes on from its defaults, may write the file again,
+//     NAME.unreadable (NAME.unreadable.2, ... when that name is taken); the store goes on from its defaults, may write the file again,
 //     and says once through OnError that the settings were reset and where the old
 //     file is. A read-only store copies nothing and treats it as a file it cannot read;
 //   - with SynchronizeFlushReload, reads and writes of the file wait for a lock of this

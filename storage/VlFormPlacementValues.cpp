@@ -15,6 +15,7 @@ using detail::UpdateScope;
 namespace {
 
 using toolkit::IVlForm;
+using toolkit::TPosition;
 using toolkit::TWindowPlacement;
 using toolkit::TWindowState;
 
@@ -35,6 +36,15 @@ int32_t WordAsInteger(std::u16string_view text, int n, int32_t defaultValue) {
 
 std::u16string At(std::u16string_view storePath, std::u16string_view name) {
   return NormalizePaths({storePath, name});
+}
+
+// The position mode a restore sets before it applies a rectangle: what it restores is
+// the form's own from then on, what it does not the window system may still choose.
+TPosition PositionForRestore(TPosition mode, bool size, bool location) {
+  if (size && location) return TPosition::poDesigned;
+  if (size) return mode == TPosition::poDefault ? TPosition::poDefaultPosOnly : mode;
+  if (mode == TPosition::poDefault) return TPosition::poDefaultSizeOnly;
+  return TPosition::poDesigned;
 }
 
 void RestorePosition(IVlForm& form, TVlCustomAppStorage& storage, std::u16string_view storePath,
@@ -71,8 +81,21 @@ void RestorePosition(IVlForm& form, TVlCustomAppStorage& storage, std::u16string
   }
   if (dataFound && placement.left < placement.right &&
       IsRectOnMonitor(form, placement.left, placement.top, placement.right, placement.bottom)) {
+    form.SetPosition(PositionForRestore(form.Position(), size, location));
     form.SetWindowPlacement(placement);
   }
+}
+
+// The state a form starts in when the stored show command names none: maximised for the
+// main form when it holds an MDI area or is a plain form the window system places.
+TWindowState StartingState(const IVlForm& form) {
+  if (!form.IsMainForm()) return TWindowState::wsNormal;
+  const toolkit::TFormStyle style = form.FormStyle();
+  if (style == toolkit::TFormStyle::fsMDIForm ||
+      (style == toolkit::TFormStyle::fsNormal && form.Position() == TPosition::poDefault)) {
+    return TWindowState::wsMaximized;
+  }
+  return TWindowState::wsNormal;
 }
 
 TWindowState StateOfShowCommand(int32_t showCmd, TWindowState fallback) {
@@ -145,6 +168,9 @@ void SaveWindowPlacement(IVlForm& form, TVlCustomAppStorage& storage, std::u16st
     placement.right = rect.left() + rect.width();
     placement.bottom = rect.top() + rect.height();
   }
+  if (form.FormStyle() == toolkit::TFormStyle::fsMDIChild && form.WindowState() == TWindowState::wsMinimized) {
+    placement.flags |= toolkit::WPF_SETMINPOSITION;
+  }
   if (HasOption(options, fpState)) storage.WriteInteger(At(storePath, u"ShowCmd"), placement.showCmd);
   if (HasOption(options, fpSize) || HasOption(options, fpLocation)) {
     storage.WriteInteger(At(storePath, u"Flags"), int32_t(placement.flags));
@@ -168,15 +194,22 @@ void RestoreWindowPlacement(IVlForm& form, TVlCustomAppStorage& storage, std::u1
     RestorePosition(form, storage, storePath, options, placement);
   }
   if (HasOption(options, fpState)) {
-    const TWindowState state = StateOfShowCommand(
-        storage.ReadInteger(At(storePath, u"ShowCmd"), shownBefore), TWindowState::wsNormal);
+    const TWindowState state =
+        StateOfShowCommand(storage.ReadInteger(At(storePath, u"ShowCmd"), shownBefore), StartingState(form));
     if (state == TWindowState::wsMinimized && form.IsMainForm()) {
       // Shown normal first, so the desktop maps it, then minimised from the event loop.
-      form.SetWindowState(TWindowState::wsNormal);
+      form.SetWindowStateField(TWindowState::wsNormal);
       form.PostMinimize();
       return;
     }
-    form.SetWindowState(state);
+    // An MDI child's or frame's state is taken by its area or its show, with nothing
+    // done around it.
+    const toolkit::TFormStyle style = form.FormStyle();
+    if (style == toolkit::TFormStyle::fsMDIChild || style == toolkit::TFormStyle::fsMDIForm) {
+      form.SetWindowStateField(state);
+    } else {
+      form.SetWindowState(state);
+    }
   }
   form.UpdateForm();
 }

@@ -9,6 +9,36 @@ namespace veltrum::storage {
 
 namespace {
 
+// The controls whose destroyed signal the hooks heard while Qt had not yet marked them
+// (a widget tells before its QObject part is destroyed). An entry lapses when the
+// object's QObject destruction begins, from when Qt's own mark speaks.
+std::vector<QPointer<QObject>>& WatchedDestructions() {
+  static std::vector<QPointer<QObject>> going;
+  return going;
+}
+
+// Qt's own marks: set as an object enters QObject's destructor, and while an object (a
+// widget in its own destructor among them) deletes its children.
+bool MarkedAsGoing(QObject& object) {
+  struct Data : QObject {
+    static const QObjectData& Of(const QObject& of) {
+      const auto member = &Data::d_ptr;
+      return *(of.*member);
+    }
+  };
+  const QObjectData& data = Data::Of(object);
+  return data.wasDeleted || data.isDeletingChildren;
+}
+
+// Called from a watched object's destroyed signal.
+void RecordDestruction(QObject* object) {
+  if (!object || MarkedAsGoing(*object)) return;  // Qt tells from here on
+  auto& going = WatchedDestructions();
+  going.erase(std::remove_if(going.begin(), going.end(), [](const QPointer<QObject>& each) { return each.isNull(); }),
+              going.end());
+  going.emplace_back(object);
+}
+
 // A bare window's native window is about to go: the last event its hooks see.
 bool IsNativeWindowGoing(const QEvent& event) {
   return event.type() == QEvent::PlatformSurface &&
@@ -19,10 +49,13 @@ bool IsNativeWindowGoing(const QEvent& event) {
 }  // namespace
 
 TVlHookInfos::TVlHookInfos(QObject* control, bool bareWindow, TVlWndProcHook& controller)
-    : FControl(control), FBareWindow(bareWindow), FController(&controller) {
+    : FControl(control), FControlAlive(control), FBareWindow(bareWindow), FController(&controller) {
   controller.FHookInfos.push_back(this);
   // A bare window that never had a native window is freed without a last event.
-  connect(control, &QObject::destroyed, this, [this] { ControlDestroyed(); });
+  connect(control, &QObject::destroyed, this, [this](QObject* gone) {
+    RecordDestruction(gone);
+    ControlDestroyed();
+  });
 }
 
 TVlHookInfos::~TVlHookInfos() {
@@ -56,13 +89,13 @@ void TVlHookInfos::Delete(TVlHookOrder order, const TVlControlHook& hook) {
 }
 
 void TVlHookInfos::HookWindow() {
-  if (FHooked || FControlDestroyed) return;
+  if (FHooked || FControlDestroyed || FControlAlive.isNull()) return;
   FControl->installEventFilter(this);
   FHooked = true;
 }
 
 void TVlHookInfos::UnhookWindow() {
-  if (!FHooked || FControlDestroyed) return;
+  if (!FHooked || FControlDestroyed || FControlAlive.isNull()) return;
   FControl->removeEventFilter(this);
   FHooked = false;
 }
@@ -129,15 +162,31 @@ TVlWndProcHook& TVlWndProcHook::Instance() {
   return instance;
 }
 
+bool TVlWndProcHook::IsBeingDestroyed(QObject* object) {
+  if (MarkedAsGoing(*object)) return true;
+  const auto& going = WatchedDestructions();
+  return std::find(going.begin(), going.end(), object) != going.end();
+}
+
 TVlHookInfos* TVlWndProcHook::Find(const QObject* object, bool bareWindow) const {
+  // Bookkeeping of a control that went unseen is no one's: another object may live at
+  // its address now.
   const auto found = std::find_if(FHookInfos.begin(), FHookInfos.end(), [=](const TVlHookInfos* infos) {
-    return infos->Control() == object && infos->IsBareWindow() == bareWindow;
+    return infos->Control() == object && infos->IsBareWindow() == bareWindow && !infos->ControlGoneUnseen();
   });
   return found == FHookInfos.end() ? nullptr : *found;
 }
 
+void TVlWndProcHook::ReleaseGoneUnseen() {
+  std::vector<TVlHookInfos*> gone;
+  for (TVlHookInfos* infos : FHookInfos)
+    if (infos->ControlGoneUnseen()) gone.push_back(infos);
+  for (TVlHookInfos* infos : gone) infos->ControlDestroyed();  // each leaves the list
+}
+
 bool TVlWndProcHook::Register(QObject* object, bool bareWindow, TVlControlHook hook, TVlHookOrder order) {
-  if (!object || !hook.code) return false;
+  if (!object || !hook.code || IsBeingDestroyed(object)) return false;
+  ReleaseGoneUnseen();
   TVlHookInfos* infos = Find(object, bareWindow);
   if (!infos) infos = new TVlHookInfos(object, bareWindow, *this);  // owned by the manager's list
   infos->Add(order, std::move(hook));
@@ -213,8 +262,17 @@ void TVlWindowHook::SetControl(QObject* value) {
   const bool wasActive = FActive;
   SetActive(false);
   disconnect(FControlGone);
+  if (value && TVlWndProcHook::IsBeingDestroyed(value)) {
+    FControl = nullptr;  // and the hook stays inactive
+    return;
+  }
   FControl = value;
-  if (value) FControlGone = connect(value, &QObject::destroyed, this, [this] { FControl = nullptr; });
+  if (value) {
+    FControlGone = connect(value, &QObject::destroyed, this, [this](QObject* gone) {
+      RecordDestruction(gone);
+      FControl = nullptr;
+    });
+  }
   // Also without a control: the hook stays as active as it was for the next one.
   SetActive(wasActive);
 }

@@ -19,6 +19,13 @@
 // A bare window (a QWindow of its own, with no widget) is hooked the same way through
 // its events. Its bookkeeping is released when its native window goes (the hooks see
 // that last event first), or when the object is freed without ever having had one.
+//
+// A control that is being destroyed takes no hook, and a window hook given one is left
+// without a control: Qt marks an object as it enters its own destructor (and while it
+// deletes its children), but a widget tells of its destruction before that, so for a
+// widget inside its destroyed signal the hooks' own record of the destructions they
+// watched speaks. Bookkeeping for a control whose destruction nobody watched goes once
+// the control has gone, never touching it.
 // UI thread only.
 #pragma once
 
@@ -75,6 +82,8 @@ class TVlHookInfos : public QObject {
   bool IsControlDestroyed() const { return FControlDestroyed; }
   QObject* Control() const { return FControl; }
   bool IsBareWindow() const { return FBareWindow; }
+  // The control went without this object being told (nobody watched its destruction).
+  bool ControlGoneUnseen() const { return !FControlDestroyed && FControlAlive.isNull(); }
 
  private:
   using Chain = std::list<TVlControlHook>;
@@ -88,6 +97,7 @@ class TVlHookInfos : public QObject {
   std::array<Chain, 2> FChains;
   std::vector<std::array<Chain::iterator, 2>> FStack;  // cursors per nesting level
   QObject* FControl;
+  QPointer<QObject> FControlAlive;  // null once the control's destruction has begun
   bool FBareWindow;
   TVlWndProcHook* FController;
   bool FControlDestroyed = false;
@@ -108,10 +118,15 @@ class TVlWndProcHook {
   TVlHookInfos* Find(const QWindow* window) const;
 
   static TVlWndProcHook& Instance();
+  // Whether the object's destruction has begun, as far as Qt or the hooks' record of
+  // the destructions they watched tell.
+  static bool IsBeingDestroyed(QObject* object);
 
  private:
   friend class TVlHookInfos;
   TVlHookInfos* Find(const QObject* object, bool bareWindow) const;
+  // Releases the bookkeeping of controls that went unseen.
+  void ReleaseGoneUnseen();
   bool Register(QObject* object, bool bareWindow, TVlControlHook hook, TVlHookOrder order);
   bool UnRegister(QObject* object, bool bareWindow, const TVlControlHook& hook, TVlHookOrder order);
 

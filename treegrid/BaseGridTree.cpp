@@ -9,6 +9,7 @@
 #include "treegrid/GridHeader.h"
 #include "treegrid/GridTreeClass.h"
 #include "treegrid/TreeClipboardFormats.h"
+#include "treegrid/detail/BorderFrameStyle.h"
 
 #include <QImage>
 #include <QPainter>
@@ -71,6 +72,8 @@ TBaseGridTree::TBaseGridTree(QWidget* parent)
 }
 
 TBaseGridTree::~TBaseGridTree() {
+  // The frame style goes with the tree: the widget lets go of it first.
+  UseOwnFrameStyle(false);
   ReleaseAccessibleObjects();
   UnregisterLiveTree(this);
   FDestroying = true;

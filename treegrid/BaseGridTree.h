@@ -32,6 +32,7 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QBasicTimer>
+#include <QColor>
 #include <QCursor>
 #include <QEvent>
 #include <QMenu>
@@ -44,6 +45,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -61,7 +63,19 @@ class TCustomImageList;
 
 namespace veltrum::grid {
 
+namespace detail {
+class TBorderFrameStyle;
+}
+
 class IGTEditLink;
+
+// The colours a control style of the tree's own gives the parts the tree paints; an
+// invalid colour is one the style leaves to the system.
+struct TGTControlStyle {
+  QColor TooltipGradientStart;  // a hint's background, from its top
+  QColor TooltipGradientEnd;    // to its bottom
+  QColor TooltipText;
+};
 struct TGridTreeClass;
 class TBaseGridTree;
 class TClipboardFormats;
@@ -461,6 +475,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool IsEffectivelyVisible(PGridNode Node) const;
   virtual void FullExpand(PGridNode Node = nullptr);
   virtual void FullCollapse(PGridNode Node = nullptr);
+  // Asks OnMeasureItem for the node's height once; a null Canvas measures on the tree's
+  // own canvas (UseCanvas).
   virtual void MeasureItemHeight(QPainter* Canvas, PGridNode Node);
   // Expands a collapsed node or collapses an expanded one, asking OnExpanding or
   // OnCollapsing first and keeping heights and the visible count.
@@ -814,6 +830,10 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool CanFocus() const;
   TAlignment ControlsAlignment() const { return FAlignment; }
   bool ToolkitStyleEnabled() const { return FToolkitStyleEnabled; }
+  // A control style of the tree's own, other than the application's look, with the
+  // colours it gives what the tree paints; while one is set the style is active.
+  void SetControlStyle(std::optional<TGTControlStyle> Style);
+  const std::optional<TGTControlStyle>& ControlStyle() const { return FControlStyle; }
   virtual void UpdateStyleState();
   bool IsMouseSelecting() const { return (FStates & (tsDrawSelPending | tsDrawSelecting)) != 0; }
   // An animation is moving the pixels of Widget on screen (the widget then paints
@@ -836,7 +856,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   PGridNode GetNodeAt(QPoint P) { return GetNodeAt(P.x(), P.y()); }
   virtual void GetHitTestInfoAt(int X, int Y, bool Relative, THitInfo& HitInfo);
   THitPositions RightToLeftZones(PGridNode Node, TColumnIndex Column, bool MainColumn, int X, int Width,
-                                 TAlignment Alignment);
+                                 TAlignment Alignment, THitPositions Row);
   QRect GetTreeRect() const;
   virtual int GetMaxColumnWidth(TColumnIndex Column, bool UseSmartColumnWidth = false);
   // Repaints every row (the viewport). Every caller uses this one: update() on the tree
@@ -1344,9 +1364,10 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual void CreateWnd();
   void ApplyWindowStyle();
   // The border's frame (TreeBorder.cpp): the window's own border, then the bevels and
-  // BorderWidth. Qt lays the scroll bars out against a frame of one width on all four
-  // edges: the widest edge's room is kept on each.
+  // BorderWidth, each edge as wide as what it holds (a frame style of the tree's own
+  // while it holds more than the window's border).
   void ApplyBorderFrame();
+  void UseOwnFrameStyle(bool Use);
   int BevelExtent(TBevelEdges Edge) const;
   bool event(QEvent* event) override;
   // The window's own border: minus its width and height on each side.
@@ -1515,6 +1536,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   TBevelKind FBevelKind = bkNone;
   int FBevelWidth = 1;
   int FBorderWidth = 0;
+  std::unique_ptr<detail::TBorderFrameStyle> FBorderFrameStyle;
+  bool FSwappingFrameStyle = false;  // the style change the tree made itself
   TGTButtonFillMode FButtonFillMode = fmTreeColor;
   TGTButtonStyle FButtonStyle = bsRectangle;
   TColor FColor = toolkit::clWindow;
@@ -1535,6 +1558,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool FLoading = false;
   bool FWindowCreated = false;
   bool FToolkitStyleEnabled = false;
+  std::optional<TGTControlStyle> FControlStyle;
 
   // ==== Tree streaming (streaming/TreeStream.cpp, streaming/TreeStreamReader.cpp) =======
   // Saves and loads the node structure in the chunked tree stream; copies and moves

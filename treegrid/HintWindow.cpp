@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -147,7 +148,21 @@ void TGridTreeHintWindow::paintEvent(QPaintEvent*) {
     return;
   }
   const QPalette& colours = FTree->palette();
-  if (TreeGlobals().PlatformIsV6 && (FTree->Has(toThemeAware) || FTree->Has(toUseExplorerTheme))) {
+  QColor textColour = colours.color(QPalette::ToolTipText);
+  if (const std::optional<TGTControlStyle>& style = FTree->ControlStyle()) {
+    // The tree's own style: its tooltip gradient from top to bottom inside a line in its
+    // text colour; what the style leaves out is the system's.
+    auto orSystem = [&](const QColor& colour, QPalette::ColorRole role) {
+      return colour.isValid() ? colour : colours.color(role);
+    };
+    textColour = orSystem(style->TooltipText, QPalette::ToolTipText);
+    painter.fillRect(R, textColour);
+    R.adjust(1, 1, -1, -1);
+    QLinearGradient gradient(0, R.top(), 0, R.bottom() + 1);
+    gradient.setColorAt(0, orSystem(style->TooltipGradientStart, QPalette::ToolTipBase));
+    gradient.setColorAt(1, orSystem(style->TooltipGradientEnd, QPalette::ToolTipBase));
+    painter.fillRect(R, gradient);
+  } else if (TreeGlobals().PlatformIsV6 && (FTree->Has(toThemeAware) || FTree->Has(toUseExplorerTheme))) {
     // A theme-aware tree shows the style's own tooltip panel.
     QStyleOption panel;
     panel.initFrom(this);
@@ -163,7 +178,7 @@ void TGridTreeHintWindow::paintEvent(QPaintEvent*) {
   R.setTop(textTop);
   R.setLeft(R.left() + 3);
   painter.setFont(font);
-  painter.setPen(colours.color(QPalette::ToolTipText));
+  painter.setPen(textColour);
   painter.drawText(R, Qt::AlignLeft | Qt::AlignTop | (multiLine ? Qt::TextWordWrap : 0), FHintData.HintText);
 }
 

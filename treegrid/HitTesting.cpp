@@ -295,11 +295,13 @@ void TBaseGridTree::GetTextInfo(PGridNode, TColumnIndex, QFont& AFont, QRect& R,
 
 namespace {
 
-// Left-to-right zones of a row inside the hit column (X relative to the column).
+// Left-to-right zones of a row inside the hit column (X relative to the column), added
+// to what the row itself gave (Row: hiOnItem and the splitters). The check-box zone is
+// told alone: a press there ticks the box, it never starts resizing the row.
 THitPositions LeftToRightZones(TBaseGridTree& tree, PGridNode node, bool mainColumn, int X,
                                int width, TAlignment alignment, const TGTOffsets& offsets, bool showButtons,
-                               bool reportMode) {
-  THitPositions result = hiOnItem;
+                               bool reportMode, THitPositions Row) {
+  THitPositions result = Row;
   if (mainColumn && X < offsets[ofsCheckBox]) {
     if (showButtons && node->Has(vsHasChildren)) {
       if (X >= offsets[ofsCheckBox] - tree.Indent()) result |= hiOnItemButton;
@@ -386,25 +388,25 @@ void TBaseGridTree::GetHitTestInfoAt(int X, int Y, bool Relative, THitInfo& HitI
   const bool rtl = useColumn ? columns.Items(HitInfo.HitColumn).UseRightToLeftReading() : UseRightToLeftReading();
   const TColumnIndex mainIndex = FHeader->MainColumn();
   const bool mainColumn = HitInfo.HitColumn == mainIndex || !FHeader->UseColumns();
-  const THitPositions splitters = HitInfo.HitPositions & (hiUpperSplitter | hiLowerSplitter);
   if (!rtl) {
     TGTOffsets offsets{};
     GetOffsets(node, offsets, ofsRightOfText, HitInfo.HitColumn);
-    HitInfo.HitPositions = splitters | LeftToRightZones(*this, node, mainColumn, X, width,
-                                                        alignment, offsets, Has(toShowButtons),
-                                                        HasMisc(toReportMode));
+    HitInfo.HitPositions = LeftToRightZones(*this, node, mainColumn, X, width, alignment, offsets,
+                                            Has(toShowButtons), HasMisc(toReportMode), HitInfo.HitPositions);
     return;
   }
-  HitInfo.HitPositions = splitters | RightToLeftZones(node, HitInfo.HitColumn, mainColumn, X, width, alignment);
+  HitInfo.HitPositions =
+      RightToLeftZones(node, HitInfo.HitColumn, mainColumn, X, width, alignment, HitInfo.HitPositions);
 }
 
 // Right to left the indent zone sits at the cell's right end and the images and
-// content follow it leftwards (X relative to the column).
+// content follow it leftwards (X relative to the column); the zones add to Row as left
+// to right, the check-box zone again told alone.
 THitPositions TBaseGridTree::RightToLeftZones(PGridNode Node, TColumnIndex Column, bool MainColumn, int X,
-                                              int Width, TAlignment Alignment) {
+                                              int Width, TAlignment Alignment, THitPositions Row) {
   int E = Width;
   if (MainColumn) E -= FIndent * IndentLevels(Has(toFixedIndent), Has(toShowRoot), GetNodeLevel(Node));
-  THitPositions zones = hiOnItem;
+  THitPositions zones = Row;
   if (X >= E) {
     if (Has(toShowButtons) && Node->Has(vsHasChildren)) {
       if (X <= E + FIndent) zones |= hiOnItemButton;

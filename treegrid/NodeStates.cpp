@@ -147,7 +147,8 @@ void TBaseGridTree::MeasureItemHeight(QPainter* Canvas, PGridNode Node) {
   Node->States |= vsHeightMeasured;
   if (!HasMisc(toVariableNodeHeight)) return;
   int newHeight = Node->NodeHeight;
-  DoMeasureItem(Canvas, Node, newHeight);
+  // Outside painting the owner measures on the tree's own canvas, in the tree's font.
+  UseCanvas(Canvas, [&](QPainter& canvas) { DoMeasureItem(&canvas, Node, newHeight); });
   SetNodeHeight(Node, static_cast<std::uint32_t>(newHeight < 0 ? 0 : newHeight));
 }
 

@@ -293,14 +293,27 @@ int TBaseGridTree::ComputeRightToLeftOffset(bool ExcludeScrollBar) {
   return W;
 }
 
+// The header's place inside the window's border and the border's room. The room is
+// taken evenly: the left edge's for both sides, the top edge's for top and bottom.
 void TBaseGridTree::ComputeHeaderRect() {
-  FHeaderRect = HandleAllocated() ? contentsRect() : QRect(0, 0, width(), height());
+  int left = 0, top = 0, right = width();
+  if (HandleAllocated()) {
+    const QSize border = GetBorderDimensions();
+    left -= border.width();
+    top -= border.height();
+    right += border.width();
+  }
+  const int horizontal = FBorderWidth + BevelExtent(beLeft);
+  const int vertical = FBorderWidth + BevelExtent(beTop);
+  left += horizontal;
+  right -= horizontal;
+  top += vertical;
   if (!FHeader->Has(hoVisible))
-    FHeaderRect.setHeight(0);
-  else if (FHeaderRect.width() <= 0)
+    FHeaderRect = QRect(left, top, std::max(0, right - left), 0);
+  else if (right < left)
     FHeaderRect = QRect();
   else
-    FHeaderRect.setHeight(FHeader->Height());
+    FHeaderRect = QRect(left, top, right - left, FHeader->Height());
 }
 
 }  // namespace veltrum::grid

@@ -1,9 +1,9 @@
 // The tree's border: the window's own frame, then the bevels and BorderWidth pixels in
-// the border colour, then the scroll bars and the rows. The frame Qt lays the scroll
-// area out against has one width on all four edges, so each edge keeps the room of the
-// widest; an edge without a bevel shows the tree's background in what it has to spare.
+// the border colour, then the scroll bars and the rows. Each edge is as wide as what it
+// holds: an edge without a bevel keeps only the window's frame and BorderWidth.
 #include "treegrid/BaseGridTree.h"
 #include "treegrid/GridColors.h"
+#include "treegrid/detail/BorderFrameStyle.h"
 
 #include "platform/toolkit/ParentFlags.h"
 
@@ -104,20 +104,42 @@ QSize TBaseGridTree::GetBorderDimensions() const {
 }
 
 void TBaseGridTree::ApplyBorderFrame() {
-  int inside = 0;
-  for (TBevelEdges edge : {beLeft, beTop, beRight, beBottom}) inside = std::max(inside, BevelExtent(edge));
-  inside += FBorderWidth;
-  if (inside == 0) {
+  const QMargins inside(FBorderWidth + BevelExtent(beLeft), FBorderWidth + BevelExtent(beTop),
+                        FBorderWidth + BevelExtent(beRight), FBorderWidth + BevelExtent(beBottom));
+  if (inside.isNull()) {
+    UseOwnFrameStyle(false);
+    FBorderFrameStyle.reset();
     setFrameShape(FBorderStyle == bsSingle ? QFrame::StyledPanel : QFrame::NoFrame);
   } else {
-    // A plain box as wide as the window's border and what lies inside it; its painting
-    // is the tree's own (event below).
-    setFrameShape(QFrame::Box);
-    setFrameShadow(QFrame::Plain);
+    // A plain box, as wide on each edge as the window's border and what that edge holds
+    // (the frame style says so); its painting is the tree's own (event below).
+    const int border = -GetBorderDimensions().width();
+    if (!FBorderFrameStyle) FBorderFrameStyle = std::make_unique<detail::TBorderFrameStyle>();
+    FBorderFrameStyle->SetFrameMargins(inside + QMargins(border, border, border, border));
+    UseOwnFrameStyle(true);
+    // Under a style someone else gave the tree the box is one width all round: the
+    // widest edge's room.
     setMidLineWidth(0);
-    setLineWidth(-GetBorderDimensions().width() + inside);
+    setLineWidth(border + std::max({inside.left(), inside.top(), inside.right(), inside.bottom()}));
+    // Setting the shape measures the frame again, also when it was a box before.
+    setFrameStyle(QFrame::Box | QFrame::Plain);
   }
   update();
+}
+
+// The tree's frame style is the application's look with other frame widths: swapping it
+// in or out is no change of look the tree would react to. A style someone else gave the
+// tree stays.
+void TBaseGridTree::UseOwnFrameStyle(bool Use) {
+  const bool styleSetOnTree = testAttribute(Qt::WA_SetStyle);
+  const bool inUse = styleSetOnTree && FBorderFrameStyle && style() == FBorderFrameStyle.get();
+  if (Use == inUse || (Use && styleSetOnTree)) return;
+  FSwappingFrameStyle = true;
+  struct TSwapped {
+    bool& swapping;
+    ~TSwapped() { swapping = false; }
+  } swapped{FSwappingFrameStyle};
+  setStyle(Use ? FBorderFrameStyle.get() : nullptr);
 }
 
 bool TBaseGridTree::event(QEvent* event) {

@@ -21,6 +21,8 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <utility>
+
 namespace veltrum::grid {
 
 // ---- The owned objects ------------------------------------------------------------------
@@ -224,11 +226,20 @@ bool TBaseGridTree::CanFocus() const {
   return form == this ? isVisible() : (form->isEnabled() && form->isVisible());
 }
 
-// The application's palette carries the light or dark look, so no control style of
-// its own is ever active: colours resolve through the palette at paint time.
+// The application's palette carries the light or dark look, so no control style is
+// active unless the tree was given one of its own: colours resolve through the palette
+// at paint time.
 void TBaseGridTree::UpdateStyleState() {
-  FToolkitStyleEnabled = false;
+  FToolkitStyleEnabled = FControlStyle.has_value();
   FHeader->StyleChanged();
+}
+
+void TBaseGridTree::SetControlStyle(std::optional<TGTControlStyle> Style) {
+  FControlStyle = std::move(Style);
+  UpdateStyleState();
+  if (FWindowCreated) BuildButtonsAndLineBrush(true, false);
+  InvalidateTree();
+  if (FHeaderWidget) FHeaderWidget->update();
 }
 
 // ---- Assign, font height, scaling --------------------------------------------------------
@@ -441,7 +452,11 @@ void TBaseGridTree::changeEvent(QEvent* event) {
     FHeader->Invalidate(nullptr);
     InvalidateTree();
   };
-  operations.StyleOrTheme = [this](bool themeChange) { StyleOrThemeChanged(themeChange); };
+  operations.StyleOrTheme = [this](bool themeChange) {
+    // Swapping its own frame style in or out changes no look the tree follows.
+    if (!themeChange && FSwappingFrameStyle) return;
+    StyleOrThemeChanged(themeChange);
+  };
   operations.LayoutDirection = [this] {
     FEffectiveOffsetX = UseRightToLeftAlignment() ? std::max(0, static_cast<int>(FRangeX) + FOffsetX - ClientWidth())
                                                   : std::max(0, -FOffsetX);

@@ -127,7 +127,7 @@ void TSatLumPicker::mousePressEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
   if (event->button() == Qt::LeftButton && rect().contains(point)) {
     PickAt(point);
-    FConfinement.Confine();
+    FConfinement.Confine(*this);
   }
   setFocus(Qt::MouseFocusReason);
 }

@@ -262,7 +262,7 @@ void TcpTrackBarPicker::mousePressEvent(QMouseEvent* event) {
 void TcpTrackBarPicker::mouseMoveEvent(QMouseEvent* event) {
   QPoint point = event->position().toPoint();
   if (event->buttons() & Qt::LeftButton) {
-    FConfinement.Confine();
+    FConfinement.Confine(*this);
     point = FConfinement.Keep(*this, point);
     MoveTo(point, baMouseMove);
   }

@@ -154,8 +154,7 @@ int RunWindow(int argc, char** argv, const TEarlySettings& settings) {
   if (!StartPainterThreads(start.PainterThreads)) {
     // Taken meanwhile by another program of the user: the toolkit's pool would wait on
     // a thread that never started, also when the process ends.
-    std::fprintf(stderr, "Veltrum: %s\n",
-                 T("The system lets this user start too few threads for the window (ulimit -u).").toUtf8().constData());
+    std::fprintf(stderr, "Veltrum: %s\n", TooFewThreadsText(platform::LimitOnThreadsNow()).toUtf8().constData());
     platform::EndProcessNow(1);
   }
   phases.Mark("application");

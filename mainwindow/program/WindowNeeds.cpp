@@ -28,7 +28,35 @@ unsigned ThreadsInAddressSpace(const TMachineRoom& room) {
 
 constexpr std::size_t kMebibyte = std::size_t(1) << 20;
 
+QString TooFewThreadsCounted(platform::ThreadLimit limit, unsigned startable, unsigned needed) {
+  switch (limit) {
+    case platform::ThreadLimit::AddressSpace:
+      return T("The limit of address space leaves room for too few threads for the window: %1 could be started, "
+               "%2 are needed (ulimit -v).")
+          .arg(startable)
+          .arg(needed);
+    case platform::ThreadLimit::Memory:
+      return T("The system has memory for too few threads for the window: %1 could be started, %2 are needed.")
+          .arg(startable)
+          .arg(needed);
+    default:
+      return T("The system lets this user start too few threads for the window: %1 could be started, %2 are "
+               "needed (ulimit -u).")
+          .arg(startable)
+          .arg(needed);
+  }
+}
+
 }  // namespace
+
+QString TooFewThreadsText(platform::ThreadLimit limit) {
+  switch (limit) {
+    case platform::ThreadLimit::AddressSpace:
+      return T("The limit of address space leaves room for too few threads for the window (ulimit -v).");
+    case platform::ThreadLimit::Memory: return T("The system has memory for too few threads for the window.");
+    default: return T("The system lets this user start too few threads for the window (ulimit -u).");
+  }
+}
 
 unsigned ThreadsWanted(unsigned listingThreads, unsigned idealPainterThreads) {
   return kToolkitThreads + kWindowThreads + listingThreads + std::max(idealPainterThreads, 1u);
@@ -47,10 +75,7 @@ TWindowStart JudgeWindowStart(const TMachineRoom& room, unsigned listingThreads,
                          .arg(room.AddressSpaceLeft / kMebibyte)
                          .arg((kToolkitAddressSpace + needed * room.ThreadStackSize + kMebibyte - 1) / kMebibyte);
   } else if (startable < needed) {
-    start.Shortage = T("The system lets this user start too few threads for the window: %1 could be started, %2 "
-                       "are needed (ulimit -u).")
-                         .arg(startable)
-                         .arg(needed);
+    start.Shortage = TooFewThreadsCounted(room.ThreadLimit, startable, needed);
   } else if (room.FreeDescriptors < kWindowDescriptors) {
     start.Shortage = T("The system lets the program open too few files for the window: %1 more could be opened, "
                        "%2 are needed (ulimit -n).")
@@ -69,8 +94,9 @@ TWindowStart JudgeWindowStart(const TMachineRoom& room, unsigned listingThreads,
 TWindowStart CheckWindowStart() {
   const unsigned listing = scan::FolderListingThreads();
   const unsigned painters = platform::UsableProcessorCount();
-  const TMachineRoom room{platform::ThreadsStartable(ThreadsWanted(listing, painters)), platform::FreeDescriptors(),
-                          platform::AddressSpaceLeft(), platform::ThreadStackSize()};
+  const platform::ThreadRoom threads = platform::ThreadsStartable(ThreadsWanted(listing, painters));
+  const TMachineRoom room{threads.startable, platform::FreeDescriptors(), threads.limit, platform::AddressSpaceLeft(),
+                          platform::ThreadStackSize()};
   return JudgeWindowStart(room, listing, painters);
 }
 

@@ -22,6 +22,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/ProcessLimits.h"
+
 namespace veltrum::mainwindow {
 
 inline constexpr unsigned kToolkitThreads = 2;
@@ -38,7 +40,9 @@ inline constexpr std::size_t kMessageAddressSpace = std::size_t(96) << 20;
 struct TMachineRoom {
   unsigned StartableThreads = 0;
   std::size_t FreeDescriptors = 0;
-  std::size_t AddressSpaceLeft = SIZE_MAX;      // bytes the process may still map
+  // What kept more threads from starting, named in the message when too few did.
+  platform::ThreadLimit ThreadLimit = platform::ThreadLimit::Processes;
+  std::size_t AddressSpaceLeft = SIZE_MAX;             // bytes the process may still map
   std::size_t ThreadStackSize = std::size_t(8) << 20;  // what each thread's stack maps
 };
 
@@ -55,6 +59,9 @@ unsigned ThreadsWanted(unsigned listingThreads, unsigned idealPainterThreads);
 TWindowStart JudgeWindowStart(const TMachineRoom& room, unsigned listingThreads, unsigned idealPainterThreads);
 // Measures the machine now and judges.
 TWindowStart CheckWindowStart();
+
+// The limit that let too few threads start, in words, with the command that shows it.
+QString TooFewThreadsText(platform::ThreadLimit limit);
 
 // Gives the toolkit's shared thread pool `count` threads now, kept for good; false when
 // they did not all start within a few seconds (the pool is then unusable, and the

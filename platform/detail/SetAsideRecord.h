@@ -25,8 +25,13 @@
 // parent under its name, or is told where it lies.
 // What the folder may hold is what was left in it, and the entry of its last line when
 // that is an item line (the run ended as it moved it). A folder no longer where it was
-// made, its parent's file system still there, is told with that count; one whose place
-// cannot be reached (its drive gone) keeps the record for a later run. Its drive back
+// made, its parent's file system still there, is told with that count, and so is the
+// entry of an item line that lies in the parent: whether it was moved only the folder
+// could say, and a copy of the drive from before the delete shows it there too. A record
+// is never dropped untold while what it set aside may lie anywhere. A parent that is
+// another folder now (moved or removed, and another made under its name) is told once
+// in the same words, and its record is done with; one whose place cannot be reached (its
+// drive gone) keeps the record for a later run. Its drive back
 // under another device number, the recorded devices name that number
 // (platform/detail/RecordedPlace.h).
 #pragma once

@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
 #include <algorithm>
 #include <cmath>
+
+#include "platform/toolkit/FormWindow.h"
 
 namespace veltrum::toolkit {
 namespace {
@@ -19,6 +22,14 @@ QPointer<QWidget>& MainForm() {
 }
 
 constexpr int kMaxWidgetSize = QWIDGETSIZE_MAX;
+constexpr Qt::WindowStates kNotNormal = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+
+Qt::WindowStates StateFlags(Qt::WindowStates current, TWindowState state) {
+  Qt::WindowStates flags = current & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+  if (state == TWindowState::wsMinimized) flags |= Qt::WindowMinimized;
+  if (state == TWindowState::wsMaximized) flags |= Qt::WindowMaximized;
+  return flags;
+}
 
 }  // namespace
 
@@ -80,6 +91,26 @@ void TVlFormOf<Widget>::closeEvent(QCloseEvent* event) {
 }
 
 template <class Widget>
+void TVlFormOf<Widget>::changeEvent(QEvent* event) {
+  Widget::changeEvent(event);
+  if (event->type() != QEvent::ParentChange) return;
+  // Put in the sub-window before the sub-window takes it as its widget.
+  if (auto* window = qobject_cast<QMdiSubWindow*>(this->parentWidget())) WatchMdiNormalGeometry(*window);
+}
+
+template <class Widget>
+QWidget& TVlFormOf<Widget>::Carrier() const {
+  if (QMdiSubWindow* window = MdiSubWindowOf(*this)) return *window;
+  return const_cast<TVlFormOf&>(*this);
+}
+
+template <class Widget>
+TFormStyle TVlFormOf<Widget>::FormStyle() const {
+  if (MdiSubWindowOf(*this)) return TFormStyle::fsMDIChild;
+  return HoldsMdiArea(*this) ? TFormStyle::fsMDIForm : TFormStyle::fsNormal;
+}
+
+template <class Widget>
 TWindowPlacement TVlFormOf<Widget>::GetWindowPlacement() const {
   TWindowPlacement placement;
   switch (WindowState()) {
@@ -87,10 +118,13 @@ TWindowPlacement TVlFormOf<Widget>::GetWindowPlacement() const {
     case TWindowState::wsMaximized: placement.showCmd = SW_SHOWMAXIMIZED; break;
     case TWindowState::wsNormal: placement.showCmd = SW_SHOWNORMAL; break;
   }
-  const QRect normal =
-      (this->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
-          ? this->normalGeometry()
-          : this->geometry();
+  const QWidget& window = Carrier();
+  QRect normal = window.geometry();
+  if (const QMdiSubWindow* child = MdiSubWindowOf(*this)) {
+    normal = MdiNormalGeometry(*child);
+  } else if (window.windowState() & kNotNormal) {
+    normal = window.normalGeometry();
+  }
   placement.left = normal.left();
   placement.top = normal.top();
   placement.right = normal.left() + normal.width();
@@ -102,16 +136,19 @@ template <class Widget>
 void TVlFormOf<Widget>::SetWindowPlacement(const TWindowPlacement& placement) {
   const QRect normal(placement.left, placement.top, placement.right - placement.left,
                      placement.bottom - placement.top);
-  const Qt::WindowStates state = this->windowState();
-  if (state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
+  QWidget& window = Carrier();
+  const TPosition mode = Position();
+  const Qt::WindowStates state = window.windowState();
+  if (state & kNotNormal) {
     // The rectangle belongs to the restored window: apply it there, then go back.
-    this->setWindowState(state & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-    this->setGeometry(normal);
-    this->setWindowState(state);
+    window.setWindowState(state & ~kNotNormal);
+    window.setGeometry(normal);
+    window.setWindowState(state);
   } else {
-    this->setGeometry(normal);
+    window.setGeometry(normal);
   }
-  if (!this->isVisible()) return;
+  SetPosition(mode);  // what the window system may still choose stays its own
+  if (!window.isVisible()) return;
   switch (placement.showCmd) {
     case SW_SHOWMINIMIZED: case SW_MINIMIZE: case SW_SHOWMINNOACTIVE:
       SetWindowState(TWindowState::wsMinimized);
@@ -126,7 +163,7 @@ void TVlFormOf<Widget>::SetWindowPlacement(const TWindowPlacement& placement) {
 
 template <class Widget>
 TWindowState TVlFormOf<Widget>::WindowState() const {
-  const Qt::WindowStates state = this->windowState();
+  const Qt::WindowStates state = Carrier().windowState();
   if (state & Qt::WindowMinimized) return TWindowState::wsMinimized;
   if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) return TWindowState::wsMaximized;
   return TWindowState::wsNormal;
@@ -135,10 +172,33 @@ TWindowState TVlFormOf<Widget>::WindowState() const {
 template <class Widget>
 void TVlFormOf<Widget>::SetWindowState(TWindowState state) {
   if (state == WindowState()) return;
-  Qt::WindowStates flags = this->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
-  if (state == TWindowState::wsMinimized) flags |= Qt::WindowMinimized;
-  if (state == TWindowState::wsMaximized) flags |= Qt::WindowMaximized;
-  this->setWindowState(flags);
+  SetWindowStateField(state);
+}
+
+template <class Widget>
+void TVlFormOf<Widget>::SetWindowStateField(TWindowState state) {
+  // A sub-window takes the state in its area; a window not yet shown shows in it.
+  QWidget& window = Carrier();
+  window.setWindowState(StateFlags(window.windowState(), state));
+}
+
+template <class Widget>
+TPosition TVlFormOf<Widget>::Position() const {
+  // Qt hands the window system the place and the size a program set (a widget marks
+  // them moved and resized) and lets it choose the others.
+  const QWidget& window = Carrier();
+  const bool place = window.testAttribute(Qt::WA_Moved);
+  const bool size = window.testAttribute(Qt::WA_Resized);
+  if (place && size) return TPosition::poDesigned;
+  if (place) return TPosition::poDefaultSizeOnly;
+  return size ? TPosition::poDefaultPosOnly : TPosition::poDefault;
+}
+
+template <class Widget>
+void TVlFormOf<Widget>::SetPosition(TPosition position) {
+  QWidget& window = Carrier();
+  window.setAttribute(Qt::WA_Moved, position == TPosition::poDesigned || position == TPosition::poDefaultSizeOnly);
+  window.setAttribute(Qt::WA_Resized, position == TPosition::poDesigned || position == TPosition::poDefaultPosOnly);
 }
 
 template <class Widget>

@@ -26,12 +26,16 @@ class TVlFormOf : public Widget, public IVlForm {
   void DestroyForm();
 
   QObject* FormObject() override { return this; }
+  TFormStyle FormStyle() const override;
   TWindowPlacement GetWindowPlacement() const override;
   void SetWindowPlacement(const TWindowPlacement& placement) override;
-  QRect WindowRect() const override { return this->geometry(); }
-  bool IsFormVisible() const override { return this->isVisible(); }
+  QRect WindowRect() const override { return Carrier().geometry(); }
+  bool IsFormVisible() const override { return Carrier().isVisible(); }
   TWindowState WindowState() const override;
   void SetWindowState(TWindowState state) override;
+  void SetWindowStateField(TWindowState state) override;
+  TPosition Position() const override;
+  void SetPosition(TPosition position) override;
   void PostMinimize() override;
   bool IsMainForm() const override;
   int PixelsPerInch() const override;
@@ -63,8 +67,12 @@ class TVlFormOf : public Widget, public IVlForm {
 
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // A form put in an MDI area's sub-window keeps that window's normal geometry.
+  void changeEvent(QEvent* event) override;
 
  private:
+  // The window that carries the form: an MDI child's sub-window, else the form.
+  QWidget& Carrier() const;
   std::vector<IVlFormEvents*> FEvents;
   bool FShown = false;
   bool FDestroyed = false;

@@ -31,6 +31,15 @@ inline constexpr uint32_t WPF_SETMINPOSITION = 1;
 
 enum class TWindowState : uint8_t { wsNormal, wsMinimized, wsMaximized };
 
+// A plain form, a form shown as a child window in another form's MDI area, or a form
+// that holds such an area.
+enum class TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm };
+
+// What the window system chooses when a form is shown: nothing (the form stands where
+// and as large as the program made it), its place and size, its place only, or its
+// size only.
+enum class TPosition : uint8_t { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly };
+
 // A form's window placement: show command, flags, minimised and maximised positions and
 // the normal (restored) rectangle as left, top, right, bottom.
 struct TWindowPlacement {
@@ -65,6 +74,9 @@ class IVlForm {
 
   // The form as an object: its name, its children (found by objectName) and properties.
   virtual QObject* FormObject() = 0;
+  // An MDI child's window is the sub-window its area shows it in: its placement, state
+  // and position mode below are that window's, in the area's coordinates.
+  virtual TFormStyle FormStyle() const = 0;
 
   // Placement.
   virtual TWindowPlacement GetWindowPlacement() const = 0;
@@ -75,6 +87,14 @@ class IVlForm {
   virtual bool IsFormVisible() const = 0;
   virtual TWindowState WindowState() const = 0;
   virtual void SetWindowState(TWindowState state) = 0;
+  // Puts the form's window in the state without what the setter does around it: an MDI
+  // child or frame is shown in it by its area or when it shows, a form not yet shown
+  // shows in it.
+  virtual void SetWindowStateField(TWindowState state) = 0;
+  virtual TPosition Position() const = 0;
+  // Changes the mode as a form being designed would: nothing moves now, the next show
+  // follows it. Applying a placement keeps the mode.
+  virtual void SetPosition(TPosition position) = 0;
   // Minimises the form from the event loop, once the events now waiting (its first show
   // among them) have been handled: a window minimised before the desktop mapped it
   // would come up normal.

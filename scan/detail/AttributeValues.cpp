@@ -28,6 +28,8 @@ namespace {
 constexpr std::uint16_t kCompressedStream = 0x00FF;
 constexpr std::uint16_t kSparseStream = 0x8000;
 constexpr std::uint64_t kCompressedHeaderLength = 0x48;
+// A compressed stream is compressed in units of 2^4 clusters, the one unit NTFS writes.
+constexpr std::uint8_t kCompressionUnit = 4;
 // $BadClus, whose $Bad stream spans the volume and places only the clusters found bad,
 // without a sparse flag.
 constexpr std::uint64_t kBadClusterFileRecNo = 8;
@@ -150,21 +152,23 @@ const char* NonResidentDamage(const RecordBytes& bytes, const AttributeView& att
 // The clusters a sound segment allocates: those its runs place. A run without a place
 // is a hole, which only a sparse or compressed stream may have: in any other it is
 // damage (told in result), and the segment allocates every cluster it maps, as its
-// attribute states. A run among the table's own clusters is damage too; the figures are
-// the segment's all the same.
+// attribute states, unless its header has the form of a sparse or compressed stream's
+// (room for the clusters it places: it lost its mark) or its holes would take more than
+// the volume holds; then it allocates what its runs place, never nothing. A run among
+// the table's own clusters is damage too; the figures are the segment's all the same.
 std::uint64_t AllocatedClusters(const RecordBytes& bytes, const AttributeView& attribute, const RunResult& decoded,
                                 const RunSettings& settings, std::uint64_t owner, DataResult& result) {
   if (result.damage != nullptr) return decoded.clusters;
   if (decoded.holes > 0 && owner != kBadClusterFileRecNo &&
       (bytes.U16(attribute.start + 0x0C) & (kSparseStream | kCompressedStream)) == 0) {
-    const std::uint64_t clusters = decoded.clusters + decoded.holes;  // no more than it maps
-    std::uint64_t bytesHeld = 0;
-    if (__builtin_mul_overflow(clusters, settings.clusterSize, &bytesHeld)) {
-      result.damage = "its data runs map more bytes than any volume holds";
-      return 0;
-    }
     result.damage = "its data runs leave clusters without a place in a stream that is neither sparse nor compressed";
     result.usedAllTheSame = true;
+    if (bytes.U16(attribute.start + 0x20) >= kCompressedHeaderLength) return decoded.clusters;
+    const std::uint64_t clusters = decoded.clusters + decoded.holes;  // no more than it maps
+    std::uint64_t bytesHeld = 0;
+    if ((settings.totalClusters > 0 && clusters > settings.totalClusters) ||
+        __builtin_mul_overflow(clusters, settings.clusterSize, &bytesHeld))
+      return decoded.clusters;
     return clusters;
   }
   if (decoded.inTable) {
@@ -183,6 +187,8 @@ const char* StreamFormDamage(const RecordBytes& bytes, const AttributeView& attr
   if ((flags & (kSparseStream | kCompressedStream)) == 0) return nullptr;
   if ((flags & kCompressedStream) != 0 && bytes.U8(at + 0x22) == 0)
     return "its data is marked compressed but has no compression unit";
+  if ((flags & kCompressedStream) != 0 && bytes.U8(at + 0x22) != kCompressionUnit)
+    return "its data is marked compressed in units other than the 16 clusters compression uses";
   if (attribute.length < kCompressedHeaderLength || bytes.U16(at + 0x20) < kCompressedHeaderLength ||
       (attribute.nameLength > 0 && bytes.U16(at + 0x0A) < kCompressedHeaderLength))
     return "its data is marked sparse or compressed but its header has no room for the clusters it places";

@@ -56,9 +56,11 @@ struct DataResult {
 // than it holds): what disagrees comes from damage, and neither its size nor its
 // clusters are used. Only a sparse or compressed stream leaves clusters without a place:
 // in any other such a run is damage too, but the segment's figures are used, allocating
-// every cluster it maps, as its attribute states; so they are for a run placed among the
-// table's own clusters, and for a header marked compressed without a compression unit or
-// marked sparse or compressed without room for the clusters it places.
+// every cluster it maps, as its attribute states (what its runs place, where its header
+// has a sparse stream's form or its holes would not fit the volume); so they are for a
+// run placed among the table's own clusters, and for a header marked compressed in a
+// unit other than compression's or marked sparse or compressed without room for the
+// clusters it places.
 DataResult TakeData(const RecordBytes& bytes, const AttributeView& attribute, const RunSettings& settings,
                     TMFT_RECORD& target, const THardLinkList& links);
 

@@ -13,8 +13,8 @@
 #include "platform/LocalTime.h"
 #include "platform/PathParts.h"
 #include "platform/Process.h"
-#include "platform/Trash.h"
 #include "storage/utils/Exceptions.h"
+#include "storage/utils/VcBase.h"
 #include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {
@@ -126,11 +126,8 @@ bool FileMove(std::u16string_view ExistingName, std::u16string_view NewName, boo
 
 bool FileDelete(std::u16string_view FileName, bool MoveToRecycleBin) {
   if (FileName.empty()) return false;
-  const std::string name = ToUtf8(FileName);
-  if (MoveToRecycleBin) {
-    return platform::MoveToTrash(name, platform::UserDataFolder()).moved;
-  }
-  return platform::RemoveFile(name);
+  if (MoveToRecycleBin) return ShellDeleteFiles({std::u16string(FileName)}, sdoSilent | sdoAllowUndo | sdoFilesOnly);
+  return platform::RemoveFile(ToUtf8(FileName));
 }
 
 std::u16string GetBackupFileName(std::u16string_view FileName) {

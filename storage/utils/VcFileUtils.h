@@ -46,7 +46,9 @@ bool FileCopy(std::u16string_view ExistingName, std::u16string_view Destination,
 // Renames; across file systems copies and deletes the original. Without ReplaceExisting
 // an existing target makes the move fail and both files stay.
 bool FileMove(std::u16string_view ExistingName, std::u16string_view NewName, bool ReplaceExisting);
-// Deletes a file, or moves it to the Trash.
+// Deletes a file for good, or moves it to the Trash through the shell's delete with its
+// silent, allow-undo and files-only options (ShellDeleteFiles): a wildcard name moves
+// the files it matches, not the folders.
 bool FileDelete(std::u16string_view FileName, bool MoveToRecycleBin);
 
 // settings.ini -> settings.~ini; a name without extension gets ".~".

@@ -316,9 +316,13 @@ void TVcInterfaceTypeInfo::DeclarationTo(IVcInfoWriter& writer) const {
     writer.Write(u"(" + parent->GetName() + u")");
   }
   writer.Writeln(u" // unit " + GetUnitName());
-  {
+  try {
     const IndentScope indent(writer);
     if (GetFlags() & ifHasGuid) writer.Writeln(u"['" + FormatGUID(GetGUID()) + u"']");
+  } catch (...) {
+    // The declaration is closed also when the writer fails inside it.
+    writer.Writeln(u"end;");
+    throw;
   }
   writer.Writeln(u"end;");
 }

@@ -180,14 +180,14 @@ std::u16string XorDecodeHex(std::u16string_view Key, std::u16string_view Source)
 
 std::u16string XorEncodeHexUTF8(std::u16string_view Key, std::u16string_view Source) {
   static constexpr char16_t digits[] = u"0123456789abcdef";
-  const QByteArray key = QString::fromUtf16(Key.data(), static_cast<qsizetype>(Key.size())).toUtf8();
-  const QByteArray source =
-      QString::fromUtf16(Source.data(), static_cast<qsizetype>(Source.size())).toUtf8();
+  // The lossless codec: a unit that stands for a byte that is no UTF-8 is that byte again.
+  const std::string key = ToUtf8(Key);
+  const std::string source = ToUtf8(Source);
   std::u16string result;
-  result.reserve(static_cast<std::size_t>(source.size()) * 2);
-  for (qsizetype i = 0; i < source.size(); ++i) {
+  result.reserve(source.size() * 2);
+  for (std::size_t i = 0; i < source.size(); ++i) {
     auto byte = static_cast<std::uint8_t>(source[i]);
-    if (!key.isEmpty()) byte ^= static_cast<std::uint8_t>(key[i % key.size()]);
+    if (!key.empty()) byte ^= static_cast<std::uint8_t>(key[i % key.size()]);
     result += digits[byte >> 4];
     result += digits[byte & 15];
   }
@@ -195,19 +195,16 @@ std::u16string XorEncodeHexUTF8(std::u16string_view Key, std::u16string_view Sou
 }
 
 std::u16string XorDecodeHexUTF8(std::u16string_view Key, std::u16string_view Source) {
-  const QByteArray key = QString::fromUtf16(Key.data(), static_cast<qsizetype>(Key.size())).toUtf8();
-  QByteArray bytes;
-  bytes.reserve(static_cast<qsizetype>(Source.size() / 2));
+  const std::string key = ToUtf8(Key);
+  std::string bytes;
+  bytes.reserve(Source.size() / 2);
   for (std::size_t i = 0; i + 1 < Source.size(); i += 2) {
     const int pair = HexPair(Source[i], Source[i + 1]);
     auto byte = static_cast<std::uint8_t>(pair < 0 ? 32 : pair);
-    const auto index = static_cast<qsizetype>(i / 2);
-    if (!key.isEmpty()) byte ^= static_cast<std::uint8_t>(key[index % key.size()]);
+    if (!key.empty()) byte ^= static_cast<std::uint8_t>(key[(i / 2) % key.size()]);
     bytes += static_cast<char>(byte);
   }
-  const QString text = QString::fromUtf8(bytes);
-  return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                        static_cast<std::size_t>(text.size()));
+  return FromUtf8(bytes);
 }
 
 TCurrency StrToCurrDefFiltered(std::u16string_view Text, TCurrency Default) {

@@ -73,8 +73,10 @@ std::int64_t BaseToInt(std::u16string_view Text, int Base);
 // The key is repeated over the data; an empty key leaves the data as it is.
 std::string XorString(std::string_view Key, std::string_view Source);
 std::u16string XorDecodeHex(std::u16string_view Key, std::u16string_view Source);
+// The UTF-8 codec of both is the lossless one (VcStrings.h): a byte that is not valid
+// UTF-8 after the XOR decodes to one unit U+DC80..U+DCFF, which encodes back to that
+// byte, so whatever a holder or a store reads it writes again unchanged.
 std::u16string XorEncodeHexUTF8(std::u16string_view Key, std::u16string_view Source);
-// Bytes that are not valid UTF-8 after the XOR decode to U+FFFD.
 std::u16string XorDecodeHexUTF8(std::u16string_view Key, std::u16string_view Source);
 
 // Keeps "+", "-", digits and the decimal separator of the process's format settings and

@@ -250,15 +250,16 @@ TEST_F(FileReplaceOwnership, AnotherUsersLinkIsNotFollowed) {
   EXPECT_TRUE(fs::is_empty(Path("root-dir")));
   EXPECT_EQ(EntriesLeft(), 5u) << "nothing written beside them";
 
-  // The user's link is followed by the user's own writes, and so are root's links: in
-  // root's sticky folder, where only they can have put them.
+  // Root's links are followed by root's writes, and the user's by the user's own, in a
+  // folder of theirs where only they can have put them.
   fs::create_symlink(rootFile, Path("roots-link.conf"));
   EXPECT_FALSE(ReplaceFileContents(Path("roots-link.conf"), "root's new content"));
   EXPECT_EQ(ReadFile(rootFile), "root's new content");
   const std::string usersFile = UsersFile("users.csv", 0644);
   ::unlink(toFile.c_str());
   usersLink(usersFile, "report.csv");
-  ASSERT_EQ(::chmod(dir_.c_str(), 01777), 0);
+  ASSERT_EQ(::chown(dir_.c_str(), kOtherUser, kOtherGroup), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
   const pid_t child = ::fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
@@ -274,29 +275,35 @@ TEST_F(FileReplaceOwnership, AnotherUsersLinkIsNotFollowed) {
 
 // Root's own old link, where another user can have renamed it into the name root
 // writes (a rename needs rights on the folders alone): not followed by a write, a copy,
-// a read of settings or a folder made on the way, and refused as another user's link is. Where
-// no one else can have put it (root's folder closed to others' writes, or root's sticky
-// folder) it is followed. Nobody moves the link into its place in the first case.
+// a read of settings or a folder made on the way, and refused as another user's link is.
+// A sticky folder is such a place too: its bit keeps others from renaming what is not
+// theirs inside it, not from moving root's link in from a folder of theirs. Where no one
+// else can have put it (root's folder closed to others' writes) it is followed. Nobody
+// moves the links into place wherever nobody may.
 TEST_F(FileReplaceOwnership, RootsLinkWhereAnotherUserCanHaveMovedItIsNotFollowed) {
   if (!testing::CanActAsSecondUser()) GTEST_SKIP() << "needs the user nobody and setpriv";
   folder_.OpenToOthers();
   const uid_t nobody = testing::SecondUser().pw_uid;
+  const gid_t nogroup = testing::SecondUser().pw_gid;
   fs::create_directories(Path("private"));
   const std::string secret = Path("private/secret");
   const std::string secrets = Path("private/secrets");
   struct Case {
     const char* folder;
     uid_t owner;
+    gid_t group;
     mode_t mode;
+    bool movedByNobody;   // else root made the links in place
     const char* refusal;  // nullptr: followed
   };
   const Case cases[] = {
-      {"nobodys", nobody, 0755, "belongs to another user (nobody)"},
-      {"nobodys-sticky", nobody, 01777, "belongs to another user (nobody)"},
-      {"open", 0, 0777, "lies in a folder other users may write"},
-      {"group-writable", 0, 0775, "lies in a folder other users may write"},
-      {"roots-sticky", 0, 01777, nullptr},
-      {"roots", 0, 0755, nullptr},
+      {"nobodys", nobody, 0, 0755, true, "belongs to another user (nobody)"},
+      {"nobodys-sticky", nobody, 0, 01777, true, "belongs to another user (nobody)"},
+      {"open", 0, 0, 0777, true, "lies in a folder other users may write"},
+      {"group-writable", 0, 0, 0775, false, "lies in a folder other users may write"},
+      {"roots-sticky", 0, 0, 01777, true, "lies in a folder other users may write"},
+      {"roots-sticky-for-nogroup", 0, nogroup, 01770, true, "lies in a folder other users may write"},
+      {"roots", 0, 0, 0755, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
@@ -304,17 +311,18 @@ TEST_F(FileReplaceOwnership, RootsLinkWhereAnotherUserCanHaveMovedItIsNotFollowe
     fs::create_directories(secrets);
     const std::string folder = Path(c.folder);
     fs::create_directories(folder);
-    ASSERT_EQ(::chown(folder.c_str(), c.owner, 0), 0);
+    ASSERT_EQ(::chown(folder.c_str(), c.owner, c.group), 0);
     ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
     const std::string report = folder + "/report.csv";
     const std::string logs = folder + "/logs";
-    if (c.owner == nobody) {
-      fs::create_directories(folder + "/old");
-      ASSERT_EQ(::chown((folder + "/old").c_str(), nobody, 0), 0);
-      fs::create_symlink(secret, folder + "/old/rootlink");
-      fs::create_symlink(secrets, folder + "/old/rootfolder");
-      ASSERT_EQ(testing::RunAsSecondUser("mv \"" + folder + "/old/rootlink\" \"" + report + "\" && mv \"" + folder +
-                                         "/old/rootfolder\" \"" + logs + "\""),
+    if (c.movedByNobody) {
+      const std::string old = Path("old");  // nobody's, where root made its links long ago
+      fs::create_directories(old);
+      ASSERT_EQ(::chown(old.c_str(), nobody, 0), 0);
+      fs::create_symlink(secret, old + "/rootlink");
+      fs::create_symlink(secrets, old + "/rootfolder");
+      ASSERT_EQ(testing::RunAsSecondUser("mv \"" + old + "/rootlink\" \"" + report + "\" && mv \"" + old +
+                                         "/rootfolder\" \"" + logs + "\""),
                 0);
     } else {
       fs::create_symlink(secret, report);

@@ -23,9 +23,9 @@ TGTEdit::TGTEdit(std::shared_ptr<TStringEditLink> Link, QWidget* Parent)
     : QPlainTextEdit(Parent), FRefLink(Link), FLink(Link.get()) {
   if (!Link) throw std::invalid_argument("Paramter Link must not be nil.");
   setToolTipDuration(0);
-  setFrameShape(QFrame::Box);
-  setLineWidth(1);
-  document()->setDocumentMargin(1);
+  FollowTheTreesLook(false);
+  // The text starts where the formatting rectangle does.
+  document()->setDocumentMargin(0);
   setWordWrapMode(QTextOption::NoWrap);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -60,14 +60,36 @@ QSize TGTEdit::MeasureEditText() const {
 
 int TGTEdit::EditorHeightNeeded() const {
   const int extent = MeasureEditText().height();
-  return static_cast<int>(extent + (height() - viewport()->height()) + extent * 0.05);
+  return static_cast<int>(extent + (height() - contentsRect().height()) + extent * 0.05);
+}
+
+void TGTEdit::FollowTheTreesLook(bool UseThemes) {
+  // A themed tree's box has the style's sunken client edge; any other a plain border.
+  if (UseThemes) {
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  } else {
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+  }
+}
+
+void TGTEdit::SetFormattingRect(const QRect& R) {
+  const QRect client = contentsRect();
+  setViewportMargins(R.left(), R.top(), client.width() - 1 - R.right(), client.height() - 1 - R.bottom());
+  // A rectangle reaching past the client area lays the text out from its own corner, but
+  // what lies outside the client area is not shown: the frame stays.
+  const QRect clientInViewport(-R.left(), -R.top(), client.width(), client.height());
+  if (clientInViewport.contains(QRect(QPoint(0, 0), R.size())))
+    viewport()->clearMask();
+  else
+    viewport()->setMask(QRegion(clientInViewport));
 }
 
 void TGTEdit::AutoFitEditor() {
   if (!FLink || !FLink->Tree() || !SingleLine() || FLink->Tree()->TreeOptionsBase().MiscOptions() & toGridExtensions)
     return;
   const QSize measured = MeasureEditText();
-  const int width = 2 * FLink->Tree()->TextMargin() + measured.width() + (this->width() - viewport()->width());
+  const int width = 2 * FLink->Tree()->TextMargin() + measured.width();
   if (width < this->width()) FLink->Tree()->viewport()->update();
   QRect bounds = geometry();
   const int height = std::max(measured.height(), bounds.height());
@@ -199,6 +221,7 @@ bool TStringEditLink::PrepareEdit(TBaseGridTree* Tree, PGridNode Node, TColumnIn
     FEdit = new TGTEdit(shared_from_this(), tree->viewport());  // owned by the viewport
     FEdit->hide();
   }
+  FEdit->FollowTheTreesLook(tree->TreeStates() & tsUseThemes);
   QFont font = tree->font();
   QString text;
   tree->GetTextInfo(Node, Column, font, FTextBounds, text);
@@ -279,10 +302,48 @@ void TStringEditLink::SetBounds(QRect R) {
   }
   if (R.right() >= FTree->ClientWidth()) R.setRight(FTree->ClientWidth() - 1);
   FEdit->setGeometry(R);
-  // Single-line text sits where the cell shows it: the edit's text starts at the
-  // cell's text margin.
-  const int margin = std::max(0, FTree->TextMargin() - 2);
-  FEdit->SetTextMargins(margin);
+  FEdit->SetFormattingRect(FormattingRect());
+}
+
+// Where the box lays its text out so that it sits where the cell shows it, in the box's
+// client coordinates (edges: right and bottom exclusive until the end).
+QRect TStringEditLink::FormattingRect() const {
+  if (!FEdit || !FTree) return {};
+  const QRect client = FEdit->contentsRect();
+  int left = 0, top = 0, right = client.width(), bottom = client.height();
+  const bool rightToLeft = FEdit->layoutDirection() == Qt::RightToLeft;
+  // In a grid cell the text keeps clear of what the cell shows before it, on the side the
+  // text starts from.
+  if ((FTree->TreeOptionsBase().MiscOptions() & toGridExtensions) &&
+      (rightToLeft ? FAlignment == taRightJustify : FAlignment == taLeftJustify)) {
+    TGTOffsets offsets{};
+    FTree->GetOffsets(FNode, offsets, ofsText, FColumn);
+    int inwards = 0;
+    if (FColumn < 0 || FColumn == FTree->Header().MainColumn())
+      inwards = offsets[ofsToggleButton] < 0 ? -offsets[ofsToggleButton] - 2 : 0;
+    else
+      inwards = offsets[ofsText] - offsets[ofsMargin] + 1;
+    if (rightToLeft)
+      right -= inwards;
+    else
+      left += inwards;
+  }
+  const bool singleLine = !FTree->MultiLine(FNode);
+  const int D = (singleLine ? 2 : 0) + ((FTree->TreeStates() & tsUseThemes) ? 1 : 0);
+  const int sideways = D - FTree->TextMargin();
+  left -= sideways;
+  right += sideways;
+  top -= D;
+  bottom += D;
+  // A single line sits level with the cell's text.
+  const int down = FTextBounds.top() - FEdit->geometry().top();
+  if (singleLine && down > 0) {
+    top += down;
+    bottom += down;
+  }
+  left = std::max(left, -1);
+  top = std::max(top, -1);
+  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 }  // namespace veltrum::grid

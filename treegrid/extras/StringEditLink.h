@@ -26,8 +26,12 @@ class TGTEdit : public QPlainTextEdit {
   QSize MeasureEditText() const;
   int EditorHeightNeeded() const;
   void ForgetLink();
-  // Room between the box's frame and its text, left and right.
-  void SetTextMargins(int Margin) { setViewportMargins(Margin, 0, Margin, 0); }
+  // The box's frame: the style's sunken client edge for a tree that uses themes, else a
+  // plain one-pixel border.
+  void FollowTheTreesLook(bool UseThemes);
+  // The rectangle the text is laid out in, in client coordinates (inside the frame); it
+  // may reach past the client area, which alone shows.
+  void SetFormattingRect(const QRect& R);
   TStringEditLink* Link() const { return FLink; }
 
  protected:
@@ -53,6 +57,8 @@ class TStringEditLink : public IGTEditLink, public std::enable_shared_from_this<
   void ProcessMessage(QEvent& Message) override;
   void SetBounds(QRect R) override;
   virtual QRect GetBounds() const;
+  // Where the box lays its text out for the node's cell (SetBounds applies it).
+  QRect FormattingRect() const;
   // The edit box tells its link when it goes first.
   void ForgetEdit() { FEdit = nullptr; }
 

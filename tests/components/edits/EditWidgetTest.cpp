@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QAction>
 #include <QEnterEvent>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QTest>
 
@@ -484,6 +485,20 @@ TEST(PasswordTest, TheChosenCharacterStandsForEachCharacter) {
   EXPECT_EQ(edit.displayText(), "abc");
 }
 
+// The character a password edit shows is the one it draws: the chosen one, else the
+// style's themed one; none while it shows its text.
+TEST(PasswordTest, PasswordCharIsTheOneTheEditShows) {
+  TVlCustomEdit edit;
+  edit.setText("abc");
+  EXPECT_TRUE(edit.PasswordChar().isNull());
+  edit.SetThemedPassword(true);
+  ASSERT_FALSE(edit.PasswordChar().isNull());
+  EXPECT_EQ(edit.displayText(), QString(3, edit.PasswordChar()));
+  edit.SetThemedPassword(false);
+  edit.SetPasswordChar(u'#');
+  EXPECT_EQ(edit.PasswordChar(), u'#');
+}
+
 // The bounding box of the pixels of a colour, or of the dark ones.
 QRect InkOf(const QImage& image, const std::function<bool(QRgb)>& isInk) {
   QRect box;
@@ -493,6 +508,56 @@ QRect InkOf(const QImage& image, const std::function<bool(QRgb)>& isInk) {
   return box;
 }
 bool IsDark(QRgb pixel) { return qGray(pixel) < 100; }
+
+// Disabled in colours of its own, a themed password edit paints one password character
+// for each character, never the text: two passwords of the same length look the same.
+TEST(PasswordTest, ADisabledThemedPasswordNeverShowsItsText) {
+  TVlCustomEdit secret, other, clear;
+  for (TVlCustomEdit* edit : {&secret, &other, &clear}) {
+    edit->resize(160, 26);
+    edit->setText(edit == &other ? "xyz" : "abc");
+    if (edit != &clear) edit->SetThemedPassword(true);
+    edit->SetDisabledColor(toolkit::RGB(255, 255, 0));
+    edit->SetDisabledTextColor(toolkit::RGB(0, 0, 0));
+    edit->setEnabled(false);
+  }
+  ASSERT_FALSE(InkOf(testing::GrabImage(clear), IsDark).isEmpty());
+  EXPECT_EQ(testing::GrabImage(secret), testing::GrabImage(other));
+  EXPECT_NE(testing::GrabImage(secret), testing::GrabImage(clear));
+}
+
+// A themed password shows the platform's default font at the size of the edit's own
+// font, also after the font changes; the edit's own font comes back when the password
+// is themed no more.
+TEST(PasswordTest, AThemedPasswordShowsThePlatformsFontAtTheEditsSize) {
+  const QFont platform = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  const QString ownFamily = platform.family() == "Monospace" ? "Serif" : "Monospace";
+  QWidget parent;
+  QFont parentFont(ownFamily, 15);
+  parent.setFont(parentFont);
+  TVlCustomEdit edit(&parent);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    QString family;
+    qreal pointSize;
+    int pixelSize;
+  } cases[] = {
+      {"its parent's font", [] {}, ownFamily, 15, -1},
+      {"themed", [&] { edit.SetThemedPassword(true); }, platform.family(), 15, -1},
+      {"a font of its own", [&] { edit.setFont(QFont(ownFamily, 21)); }, platform.family(), 21, -1},
+      {"a size in pixels", [&] { QFont f(ownFamily); f.setPixelSize(30); edit.setFont(f); }, platform.family(), -1, 30},
+      {"themed no more", [&] { edit.SetThemedPassword(false); }, ownFamily, -1, 30},
+      {"themed again", [&] { edit.setFont(QFont()); edit.SetThemedPassword(true); }, platform.family(), 15, -1},
+      {"its parent's font again", [&] { edit.SetThemedPassword(false); parent.setFont(QFont(ownFamily, 17)); }, ownFamily, 17, -1},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    EXPECT_EQ(edit.font().family(), c.family) << c.what;
+    EXPECT_EQ(edit.font().pointSizeF(), c.pointSize) << c.what;
+    EXPECT_EQ(edit.font().pixelSize(), c.pixelSize) << c.what;
+  }
+}
 
 // An edit that erases its disabled background in green itself.
 class GreenBackgroundEdit : public TVlCustomEdit {
@@ -645,6 +710,22 @@ TEST(EmptyValueTest, PlaceholderShowsWhileEmptyAndUnfocused) {
   EXPECT_EQ(edit.GetText(), "");
   EXPECT_TRUE(edit.IsEmptyValueShown());
   EXPECT_EQ(edit.FontColor(), toolkit::ColorToRGB(toolkit::clGrayText, &edit.palette()));
+}
+
+// An edit given its placeholder while it was being built shows it once its window is
+// made.
+TEST(EmptyValueTest, AnEditBuiltWithAPlaceholderShowsItWhenItsWindowIsMade) {
+  QWidget window;
+  auto* edit = new TVlCustomEdit(&window);
+  edit->BeginLoading();
+  edit->SetEmptyValue("(none)");
+  edit->Loaded();
+  EXPECT_EQ(edit->text(), "");
+  window.show();
+  EXPECT_EQ(edit->text(), "(none)");
+  EXPECT_TRUE(edit->IsEmptyValueShown());
+  EXPECT_EQ(edit->GetText(), "");
+  EXPECT_EQ(edit->FontColor(), toolkit::ColorToRGB(toolkit::clGrayText, &edit->palette()));
 }
 
 TEST(EditScreenshotTest, States) {

@@ -5,6 +5,8 @@
 #include "Blocks.h"
 
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,37 @@ TEST(ShellIdList, NamesAssignedToThePathViewBecomeItsIDLists) {
   EXPECT_EQ(direct.Count(), 4u);
   EXPECT_FALSE(StringsToPIDLs({}, direct));
   EXPECT_EQ(direct.Count(), 0u);
+}
+
+// Each change tells the list's listener after it is made, with the list as the change
+// left it: assigning empties the list (told), then fills it (told again).
+TEST(ShellIdList, EachChangeIsToldAfterItIsMade) {
+  const TPIDL a = PathToPIDL(u"/a"), b = PathToPIDL(u"/b");
+  struct Case {
+    const char* name;
+    std::function<void(TPIDLList&)> change;
+    std::vector<std::size_t> countsTold;  // the list's count at each telling
+  };
+  TPIDLList two;
+  two.Add(a);
+  two.Add(b);
+  const Case cases[] = {
+      {"add", [&](TPIDLList& list) { list.Add(b); }, {2}},
+      {"add no whole list", [](TPIDLList& list) { list.Add(std::string_view("\x05\x00", 2)); }, {}},
+      {"set an item", [&](TPIDLList& list) { list.SetItem(0, b); }, {1}},
+      {"clear", [](TPIDLList& list) { list.Clear(); }, {0}},
+      {"assign", [&](TPIDLList& list) { list.Assign(two); }, {0, 2}},
+      {"assign to itself", [](TPIDLList& list) { list.Assign(list); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPIDLList list;
+    list.Add(a);
+    std::vector<std::size_t> told;
+    list.OnChanging = [&] { told.push_back(list.Count()); };
+    c.change(list);
+    EXPECT_EQ(told, c.countsTold);
+  }
 }
 
 TEST(ShellIdList, CommonParentOfNeighbourFolders) {

@@ -3,6 +3,8 @@
 
 #include "dragdrop/DragDropError.h"
 
+#include <QCursor>
+
 #include <optional>
 #include <string>
 
@@ -162,6 +164,39 @@ TEST_F(ScrollFixture, TheTickScrollsOnlyWhereTheBarCanMove) {
   program.Target.ScrollTimerTick();
   EXPECT_TRUE(program.Window.scrolled_.empty());
   EXPECT_FALSE(program.Target.ScrollTimerActive());
+}
+
+// The tick measures the cursor where it is now, not where the last drag call saw it: a
+// cursor that has since moved fast holds the scrolling back.
+TEST_F(ScrollFixture, TheTickMeasuresTheCursorWhereItIsNow) {
+  struct Case {
+    const char* name;
+    QPoint cursorAtTick;  // where the pointer is when the timer ticks
+    bool scrolls;
+  };
+  const Case cases[] = {
+      {"resting where the drag call left it", {1050, 1005}, true},
+      {"moved 60 pixels since, in 20 ms", {1050, 1065}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramTarget program;
+    program.Target.TickCount = [this] { return now; };
+    program.Window.bars_ = static_cast<TScrollBarKinds>(TScrollBarKind::Vertical);
+    program.Window.vertical_ = {0, 100, 10, 50};
+    std::uint32_t effect = DROPEFFECT_MOVE;
+    QCursor::setPos(1050, 1005);
+    ASSERT_EQ(program.Target.DragEnter(source, 0, TPoint{1050, 1005}, effect), S_OK);
+    effect = DROPEFFECT_MOVE;
+    program.Target.DragOver(0, TPoint{1050, 1005}, effect);
+    QCursor::setPos(c.cursorAtTick);
+    ASSERT_EQ(QCursor::pos(), c.cursorAtTick);
+    now += 20;
+    program.Target.ScrollTimerTick();
+    EXPECT_EQ(program.Window.scrolled_.empty(), !c.scrolls);
+    EXPECT_EQ(program.Target.ScrollTimerActive(), c.scrolls);
+    program.Target.DragLeave();
+  }
 }
 
 TEST(Registration, ChildrenFollowTheirParentAndNilClearsAll) {

@@ -95,7 +95,10 @@ TEST(StringHolder, ReadsEveryFormDataVersion) {
 }
 
 TEST(StringHolder, WrittenDataReadsBackWithAnyKey) {
-  const QStringList lines{"en English", "pt_BR Português", "ja 日本語", "", "%Macro,"};
+  // The last line holds a byte that is no UTF-8 (Latin-1 "é"), as an unversioned line
+  // read with a key may: it is written as that byte and comes back as the same unit.
+  const QStringList lines{"en English", "pt_BR Português", "ja 日本語", "", "%Macro,",
+                          QString::fromStdU16String(u"caf\xDCE9")};
   for (const QString key : {"", "k", "Schlüssel-123"}) {
     TVlStrHolder holder(lines);
     holder.KeyString = key;
@@ -105,8 +108,8 @@ TEST(StringHolder, WrittenDataReadsBackWithAnyKey) {
     EXPECT_EQ(back.GetHolderStrings(), lines);
     EXPECT_EQ(back.KeyString, key);
   }
-  TVlStrHolder plain({"A"});
-  EXPECT_EQ(plain.WriteStrData(), QStringList({"", "41"}));
+  TVlStrHolder plain({"A", QString::fromStdU16String(u"\xDCE9")});
+  EXPECT_EQ(plain.WriteStrData(), QStringList({"", "41", "e9"}));
 
   TVlStrHolder ancestor({"Line"});
   TVlStrHolder same({"LINE"}), changed({"Other"});

@@ -230,6 +230,46 @@ TEST_F(ProgramProcess, RootsOldLinksMovedIntoItsWayByAnotherUserAreNotFollowed) 
   EXPECT_EQ(kept.readAll(), "root's notes, no settings\n");
 }
 
+// Root once made hard links to its notes (open to root alone) in a folder of nobody's;
+// nobody renames them into names root's runs write: an export, and the copy kept of a
+// settings file that holds no settings (nobody's, in nobody's folder). Root's export is
+// refused, saying why, and ends with 1; -setlanguage keeps its copy under the next free
+// name and stores the language. Root's notes stay as they were.
+TEST_F(ProgramProcess, RootsOldHardLinksMovedIntoItsWayByAnotherUserAreNotWrittenInto) {
+  if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  MakeHeldAndPrivateFolders();
+  const QString notes = InFolder("private/notes");
+  ASSERT_EQ(::chmod(notes.toLocal8Bit().constData(), 0600), 0);
+  ASSERT_TRUE(AsNobody({QStringLiteral("mkdir"), InFolder("held/old")}));
+  const QString report = InFolder("held/report.csv");
+  const QString ini = InFolder("held/Veltrum3.ini");
+  for (const auto& [made, moved] : {std::pair{"held/old/export", report}, std::pair{"held/old/kept", ini + ".unreadable"}}) {
+    ASSERT_EQ(::link(notes.toLocal8Bit().constData(), InFolder(made).toLocal8Bit().constData()), 0);  // long ago
+    ASSERT_TRUE(AsNobody({QStringLiteral("mv"), InFolder(made), moved}));
+  }
+  ASSERT_EQ(veltrum::testing::RunAsSecondUser("printf \"no\\000settings\" > \"" + ini.toStdString() + "\""), 0);
+  const QString program = InFolder("held/veltrum");
+  ASSERT_TRUE(QFile::copy(executable_, program));
+
+  const Run exported = RunProgram({QStringLiteral("--export=") + report, InFolder("home")}, Environment());
+  EXPECT_EQ(exported.exitCode, 1);
+  EXPECT_TRUE(exported.standardError.contains(
+      QStringLiteral("Cannot replace ") + report +
+      QStringLiteral(": it has other hard links and lies in a folder of another user (nobody)")))
+      << exported.standardError.toStdString();
+  executable_ = program;
+  const Run stored = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, Environment());
+  EXPECT_EQ(stored.exitCode, 0) << stored.standardError.toStdString();
+  EXPECT_TRUE(stored.standardError.contains(ini + QStringLiteral(".unreadable.2"))) << stored.standardError.toStdString();
+  QFile kept(ini + QStringLiteral(".unreadable.2"));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("no\0settings", 11));
+  EXPECT_EQ(Entries("private"), "notes");
+  QFile rootsNotes(notes);
+  ASSERT_TRUE(rootsNotes.open(QIODevice::ReadOnly));
+  EXPECT_EQ(rootsNotes.readAll(), "root's notes, no settings\n");
+}
+
 // Another user holds the settings folder and made its instance lock and its debug-log
 // folder links into a folder of root's: root's window start with --debug creates and
 // writes nothing there, and still runs.
@@ -466,6 +506,9 @@ TEST_F(ProgramProcess, AWindowStartWaitsForAStoppedLockHolderOneBoundAndTellsItO
 // process limit counts every thread of the user's programs, and does not bind root):
 // too few threads or open files for the window is told on standard error and, where a
 // message box can still show, in one; the run ends with 1 in time, never hangs or aborts.
+// The limit that let too few threads start is the one named: the process limit, or the
+// limit of address space, which a stack limit of a gigabyte (each thread's stack) fills
+// after one thread: told before any thread starts.
 TEST_F(ProgramProcess, TooFewThreadsOrFilesForTheWindowAreToldAndEndWithOne) {
   if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, setpriv and prlimit";
   ASSERT_EQ(::chmod(folder_.Path().c_str(), 0755), 0);
@@ -486,14 +529,16 @@ TEST_F(ProgramProcess, TooFewThreadsOrFilesForTheWindowAreToldAndEndWithOne) {
     const char* told;
     bool messageBox;
   };
-  for (const Case& c : {Case{"--nproc=1", "too few threads", false}, Case{"--nproc=3", "too few threads", true},
-                        Case{"--nofile=20", "too few files", false}}) {
+  for (const Case& c : {Case{"--nproc=1", "(ulimit -u)", false},
+                        Case{"--nproc=3", "(ulimit -u)", true}, Case{"--nofile=20", "too few files", false},
+                        Case{"--stack=1073741824 --as=2147483648", "(ulimit -v)", false}}) {
     SCOPED_TRACE(c.limit);
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral("setpriv"),
-                  {QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user, QStringLiteral("--clear-groups"),
-                   QStringLiteral("prlimit"), QLatin1String(c.limit), executable_});
+    const QStringList limited = QStringList{QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user,
+                                            QStringLiteral("--clear-groups"), QStringLiteral("prlimit")} +
+                                QString::fromLatin1(c.limit).split(QLatin1Char(' ')) + QStringList{executable_};
+    program.start(QStringLiteral("setpriv"), limited);
     ASSERT_TRUE(program.waitForStarted(kDeadlineMs));
     if (c.messageBox) {
       QProcess probe;

@@ -194,8 +194,15 @@ TEST(WindowNeeds, TheWindowStartsOnlyWithRoomForItsThreadsAndFiles) {
     EXPECT_TRUE(*c.told == '\0' ? start.Shortage.isEmpty() : start.Shortage.contains(QLatin1String(c.told)))
         << start.Shortage.toStdString();
   }
+  // The limit that let too few threads start is the one named.
+  for (const auto& [limit, named] : {std::pair{platform::ThreadLimit::Processes, "(ulimit -u)"},
+                                     std::pair{platform::ThreadLimit::AddressSpace, "(ulimit -v)"},
+                                     std::pair{platform::ThreadLimit::Memory, "memory for too few threads"}}) {
+    const QString shortage = JudgeWindowStart({2, 1000, limit}, kListing, kPainters).Shortage;
+    EXPECT_TRUE(shortage.contains(QLatin1String(named))) << shortage.toStdString();
+  }
   EXPECT_EQ(ThreadsWanted(kListing, kPainters), least - 1 + kPainters);
-  EXPECT_EQ(platform::ThreadsStartable(3), 3u) << "measured by starting them";
+  EXPECT_EQ(platform::ThreadsStartable(3).startable, 3u) << "measured by starting them";
 }
 
 // An address space too small for the toolkit and a stack for each thread the window
@@ -218,7 +225,8 @@ TEST(WindowNeeds, AShortAddressSpaceIsNamedAndLeavesFewerPainters) {
                         Case{kToolkitAddressSpace + (least + 3) * kStack, true, true, 4, ""},
                         Case{SIZE_MAX, true, true, kPainters, ""}}) {
     SCOPED_TRACE(std::to_string(c.left >> 20) + " MiB left");
-    const TWindowStart start = JudgeWindowStart({100, 1000, c.left, kStack}, kListing, kPainters);
+    const TWindowStart start =
+        JudgeWindowStart({100, 1000, platform::ThreadLimit::None, c.left, kStack}, kListing, kPainters);
     EXPECT_EQ(start.WindowFits, c.window);
     EXPECT_EQ(start.MessageFits, c.message);
     EXPECT_EQ(start.PainterThreads, c.painters);

@@ -193,6 +193,61 @@ TEST(SeenPath, AnItemAsTheScanSawItGoes) {
   EXPECT_TRUE(fs::exists(temp / "tree/d/sub/g.txt"));
 }
 
+// Another user renames root's file in their folder, or the folder on its way, between the
+// scan and the delete: the item is still there, so neither a delete nor a move to the
+// Trash says it went. Each names the new name, leaves the item, and frees nothing.
+TEST(SeenPath, AnItemRenamedSinceTheScanIsLeftAndToldNeverCountedGone) {
+  if (!testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  const passwd& nobody = testing::SecondUser();
+  struct Case {
+    const char* item;     // below tree/u
+    const char* renamed;  // by nobody, in tree/u
+    const char* toldAt;   // below tree/u
+    const char* newName;
+    const char* keptAt;   // below tree/u, where root's file lies after
+  };
+  const Case cases[] = {
+      {"secret.txt", "mv secret.txt kept.txt", "secret.txt", "kept.txt", "kept.txt"},
+      {"d/secret.txt", "mv d d2", "d", "d2", "d2/secret.txt"},
+  };
+  for (const Case& c : cases) {
+    for (const bool toTrash : {false, true}) {
+      SCOPED_TRACE(std::string(c.item) + (toTrash ? ", to the Trash" : ", for good"));
+      TempFolder temp;
+      fs::permissions(temp.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+      const std::string u = temp / "tree/u";
+      WriteFile(u + "/" + c.item, "root's secret");
+      fs::permissions(u + "/" + c.item, fs::perms::owner_read | fs::perms::owner_write);
+      ASSERT_EQ(::chown(u.c_str(), nobody.pw_uid, nobody.pw_gid), 0);
+      if (fs::exists(u + "/d")) {
+        ASSERT_EQ(::chown((u + "/d").c_str(), nobody.pw_uid, nobody.pw_gid), 0);
+      }
+      const SeenPath seen = SeenNow(temp / "tree", std::string("u/") + c.item);
+      ASSERT_EQ(testing::RunAsSecondUser("cd \"" + u + "\" && " + c.renamed), 0);
+
+      std::string at;
+      std::string reason;
+      if (toTrash) {
+        const TrashResult result = MoveToTrashAsSeen(seen, temp / "data");
+        EXPECT_FALSE(result.moved || result.gone);
+        at = result.changedAt;
+        reason = result.reason.English();
+      } else {
+        const std::vector<DeletionFailure> failures = DeleteAsSeen(seen);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_TRUE(failures[0].changed);
+        at = failures[0].path;
+        reason = failures[0].reason.English();
+      }
+      EXPECT_EQ(at, u + "/" + c.toldAt);
+      EXPECT_NE(reason.find(std::string("renamed to ") + c.newName + " since the scan; left in place"),
+                std::string::npos)
+          << reason;
+      EXPECT_EQ(ReadFile(u + "/" + c.keptAt), "root's secret");
+    }
+  }
+}
+
 // As root, another user who owns a folder inside the scanned tree swaps it for a link
 // to root's own folder between the scan and the delete.
 TEST(SeenPath, AnotherUsersSwapNeverSteersRootsDelete) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -155,15 +156,17 @@ TEST_F(SetAside, NothingNamedLikeAPrivateFolderIsTakenForOne) {
   }
 }
 
-// Two deletes at once, in one folder or one inside what the other deletes: each has a
-// folder of its own and finishes what it was asked, round after round, and neither
-// tells of an entry the other took first.
+// Two deletes at once, in one folder, one inside what the other deletes, or both of one
+// folder both scans saw: each has a folder of its own and finishes what it was asked,
+// round after round, and neither tells of an entry the other took first.
 TEST_F(SetAside, TwoDeletesAtOnceEachFinishWhatTheyWereAsked) {
   constexpr int kFiles = 2000;
   constexpr int kRounds = 3;
-  for (const bool nested : {false, true}) {
+  enum class Asked { FilesOfOneFolder, OneInsideTheOther, TheSameFolder };
+  for (const Asked asked : {Asked::FilesOfOneFolder, Asked::OneInsideTheOther, Asked::TheSameFolder}) {
+    const bool nested = asked == Asked::OneInsideTheOther;
     for (int round = 0; round < kRounds; ++round) {
-      SCOPED_TRACE((nested ? "nested, round " : "one folder, round ") + std::to_string(round));
+      SCOPED_TRACE("case " + std::to_string(int(asked)) + ", round " + std::to_string(round));
       const std::string work = temp_ / "work";
       const std::string inner = nested ? work + "/d/sub" : work + "/d";
       fs::create_directories(inner);
@@ -173,10 +176,12 @@ TEST_F(SetAside, TwoDeletesAtOnceEachFinishWhatTheyWereAsked) {
         const std::string number = std::to_string(10000 + i);
         WriteFile(inner + "/a" + number, "a");
         WriteFile(work + "/d/b" + number, "b");
+        if (asked == Asked::TheSameFolder) WriteFile(work + "/d/s" + std::to_string(i % 40) + "/c" + number, "c");
         first.push_back(SeenNow(work, (nested ? "d/sub/a" : "d/a") + number));
-        if (!nested) second.push_back(SeenNow(work, "d/b" + number));
+        if (asked == Asked::FilesOfOneFolder) second.push_back(SeenNow(work, "d/b" + number));
       }
-      if (nested) second.push_back(SeenNow(work, "d"));
+      if (asked != Asked::FilesOfOneFolder) second.push_back(SeenNow(work, "d"));
+      if (asked == Asked::TheSameFolder) first = second;
 
       struct Run {
         pid_t pid = -1;
@@ -194,7 +199,10 @@ TEST_F(SetAside, TwoDeletesAtOnceEachFinishWhatTheyWereAsked) {
           char byte = 0;
           (void)!::read(go[0], &byte, 1);  // both start together
           for (const DeletionFailure& failure : DeleteAsSeen(*items)) {
-            const std::string line = (failure.changed ? "changed " : "") + failure.path + ": " + failure.reason.English() + "\n";
+            std::string line = (failure.changed ? "changed " : "") + failure.path + ": " + failure.reason.English();
+            if (failure.unseenLeft > 0) line += std::to_string(failure.unseenLeft) + " unseen left";
+            for (const std::string& unseen : failure.unseenNamed) line += " " + unseen;
+            line += "\n";
             (void)!::write(results[1], line.data(), line.size());
           }
           ::_exit(0);
@@ -218,7 +226,7 @@ TEST_F(SetAside, TwoDeletesAtOnceEachFinishWhatTheyWereAsked) {
       // What the outer delete took first is gone, as the inner one was asked too.
       EXPECT_EQ(told[0], "") << "the first";
       EXPECT_EQ(told[1], "") << "the second";
-      EXPECT_TRUE(nested ? !fs::exists(work + "/d") : fs::is_empty(work + "/d"));
+      EXPECT_TRUE(asked != Asked::FilesOfOneFolder ? !fs::exists(work + "/d") : fs::is_empty(work + "/d"));
       EXPECT_EQ(FilesBelow(work), (std::map<std::string, std::string>{}));
       EXPECT_EQ(AsidesBelow(work), std::vector<std::string>{});
       EXPECT_EQ(RecordsLeft(), 0u);
@@ -401,20 +409,26 @@ TEST_F(SetAside, WhatAKilledDeleteDidNotChooseGoesBackOrIsTold) {
 }
 
 // A delete killed as it removed root's file that it had set aside, in a folder another
-// user owns, who then takes the private folder away, or the folder holding it: the next
-// run tells where the entry was set aside and that it was not found, once, and leaves
-// alone whatever lies anywhere else.
+// user owns, who then takes the private folder away, or the folder holding it (putting
+// another in its place, or root removing it and making it anew): the next run tells
+// where the entry was set aside and that it was not found, once, drops the record, and
+// leaves alone whatever lies anywhere else.
 TEST_F(SetAside, WhatAnInterruptedDeleteSetAsideAndIsNotFoundIsTold) {
   if (!testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
   temp_.OpenToOthers();
   struct Case {
     const char* what;
-    const char* asNobody;  // in the folder that held the file
-    const char* movedTo;   // where the private folder lies then, below the top
+    const char* command;   // in the folder that held the file
+    bool byRoot;           // else by nobody
+    const char* movedTo;   // where the private folder lies then, below the top; nullptr: nowhere
   };
   const Case cases[] = {
-      {"the private folder renamed by its folder's owner", "mv .veltrum-deleting-* hidden", "shared/hidden"},
-      {"its folder renamed by the owner of the folder above", "cd .. && mv shared moved", "moved/ASIDE"},
+      {"the private folder renamed by its folder's owner", "mv .veltrum-deleting-* hidden", false, "shared/hidden"},
+      {"its folder renamed by the owner of the folder above", "cd .. && mv shared moved", false, "moved/ASIDE"},
+      {"its folder replaced by the owner of the folder above", "cd .. && mv shared moved && mkdir shared", false,
+       "moved/ASIDE"},
+      {"its folder removed and made anew by the user", "cd .. && mkdir anew && rm -r shared && mv anew shared", true,
+       nullptr},
   };
   const auto firstRemoval = [](const testing::SystemCall& call) { return call.number == SYS_unlinkat; };
   for (const Case& c : cases) {
@@ -433,19 +447,22 @@ TEST_F(SetAside, WhatAnInterruptedDeleteSetAsideAndIsNotFoundIsTold) {
     const std::vector<std::string> asides = AsidesBelow(shared);
     ASSERT_EQ(asides.size(), 1u);
     const std::string aside = fs::path(asides[0]).filename();
-    ASSERT_EQ(testing::RunAsSecondUser("cd \"" + shared + "\" && " + c.asNobody), 0);
+    const std::string command = "cd \"" + shared + "\" && " + c.command;
+    ASSERT_EQ(c.byRoot ? std::system(command.c_str()) : testing::RunAsSecondUser(command), 0);
 
     const std::string expected =
-        c.movedTo[0] == 's' ? shared + ": an interrupted delete had set 1 entry aside in " + aside +
-                                  "; it was not found\n"
-                            : shared + "/" + aside + ": an interrupted delete had set entries aside here, and " +
-                                  shared + " is not the folder it was; they were not looked for elsewhere\n";
+        c.movedTo != nullptr && c.movedTo[0] == 's'
+            ? shared + ": an interrupted delete had set 1 entry aside in " + aside + "; it was not found\n"
+            : shared + "/" + aside + ": an interrupted delete had set entries aside here, and " + shared +
+                  " is not the folder it was; they were not looked for elsewhere\n";
     EXPECT_EQ(Text(FinishInterruptedWork()), expected);
     EXPECT_EQ(RecordsLeft(), 0u);
-    EXPECT_TRUE(FinishInterruptedWork().empty()) << "told once";
-    std::string movedTo = top + "/" + c.movedTo;
-    if (movedTo.ends_with("ASIDE")) movedTo.replace(movedTo.size() - 5, 5, aside);
-    EXPECT_EQ(ReadFile(movedTo + "/chosen.txt"), "root's") << "nothing found elsewhere is touched";
+    EXPECT_EQ(Text(FinishInterruptedWork()), "") << "told once, not again at the next start or delete";
+    if (c.movedTo != nullptr) {
+      std::string movedTo = top + "/" + c.movedTo;
+      if (movedTo.ends_with("ASIDE")) movedTo.replace(movedTo.size() - 5, 5, aside);
+      EXPECT_EQ(ReadFile(movedTo + "/chosen.txt"), "root's") << "nothing found elsewhere is touched";
+    }
     fs::remove_all(top);
   }
 }
@@ -564,6 +581,52 @@ TEST_F(SetAside, WorkInterruptedOnADriveIsFinishedWhateverDeviceItComesBackUnder
     plugged.reset();
     if (HasFailure()) return;
   }
+}
+
+// A copy of a drive made before a delete on it (an image of it: the same identity, the
+// same inode numbers) lies at the drive's place when the next run finishes a delete killed
+// on the drive itself: the entry it was setting aside lies in the copy's folder, and no
+// private folder is there. Whatever lies there, the record is never dropped without a
+// word: the run names the entry and the private folder, so that what the drive holds set
+// aside is not lost from sight.
+TEST_F(SetAside, ACopyOfTheDriveFromBeforeTheDeleteNeverMakesItsRecordGoUntold) {
+  const testing::TestLoopDevice loop;
+  if (!loop.Error().empty()) GTEST_SKIP() << loop.Error();
+  const std::string media = temp_ / "media";
+  const std::string shared = media + "/shared";
+  const std::string drive = temp_ / "drive.img";
+  const std::string copy = temp_ / "copy.img";
+  fs::create_directories(media);
+  if (const std::string error = testing::MakeExt4Image(drive); !error.empty()) GTEST_SKIP() << error;
+  const auto plug = [&](const std::string& image) {
+    return std::make_unique<testing::TestMount>(media, testing::TestMount::Loop{image, loop.Path()});
+  };
+  auto plugged = plug(drive);
+  ASSERT_EQ(plugged->Error(), "");
+  WriteFile(shared + "/chosen.txt", "chosen");
+  plugged.reset();
+  fs::copy_file(drive, copy);
+  plugged = plug(drive);
+  ASSERT_EQ(plugged->Error(), "");
+  const auto firstRemoval = [](const testing::SystemCall& call) { return call.number == SYS_unlinkat; };
+  ASSERT_EQ(testing::RunKilledAtStep([&] { DeleteAsSeen(SeenNow(shared, "chosen.txt")); }, firstRemoval, 1),
+            testing::StepOutcome::Killed);
+  const std::vector<std::string> asides = AsidesBelow(shared);
+  ASSERT_EQ(asides.size(), 1u);
+  const std::string aside = fs::path(asides[0]).filename();
+
+  plugged.reset();
+  plugged = plug(copy);
+  ASSERT_EQ(plugged->Error(), "");
+  EXPECT_EQ(Text(FinishInterruptedWork()), shared + "/chosen.txt: an interrupted delete was setting it aside in " +
+                                               aside + " when it ended; that folder was not found, and this was " +
+                                               "left as it is\n");
+  EXPECT_EQ(RecordsLeft(), 0u);
+  EXPECT_EQ(ReadFile(shared + "/chosen.txt"), "chosen") << "the copy's file is left alone";
+  plugged.reset();
+  plugged = plug(drive);
+  ASSERT_EQ(plugged->Error(), "");
+  EXPECT_EQ(ReadFile(shared + "/" + aside + "/chosen.txt"), "chosen") << "where the report says";
 }
 
 // Under a limit of open files a delete may not get far: it says so, naming the limit,

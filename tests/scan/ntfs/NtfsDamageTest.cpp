@@ -50,6 +50,10 @@ std::set<std::uint64_t> LostTops(const std::map<std::string, EngineEntry>& clean
   return tops;
 }
 
+std::uint64_t Get64(std::span<const std::uint8_t> b, std::size_t at) {
+  return std::uint64_t(Get32(b, at)) | std::uint64_t(Get32(b, at + 4)) << 32;
+}
+
 // The offset of the value of a record's first attribute of the given type.
 std::size_t ValueOf(std::span<const std::uint8_t> record, std::uint32_t type) {
   const std::size_t attribute = FindAttribute(record, type).value();
@@ -228,9 +232,24 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
   const std::uint64_t used = std::uint64_t(Internals(*sound).FVolData.TotalClusters - Internals(*sound).FVolData.FreeClusters) * 4096;
   const std::uint64_t claimed = std::uint64_t(sound->FFileList[0]->SubFoldersTotSizeAlloc) + (8000 - 256) * 4096 - used;
   const std::uint64_t tableStart = std::uint64_t(Internals(*sound).FVolData.MftStartLcn);
+  const std::map<std::string, EngineEntry> clean = EngineEntries(*sound);
   const std::string claimedTwice =
       "the files take " + std::to_string(claimed) + " bytes more than the volume marks in use; some clusters are claimed twice";
 
+  // Record 0's bitmap of records in use with sizes of its header (at their offsets)
+  // changed, and what a scan tells of one that covers fewer records than the table.
+  const auto bitmapSizes = [](std::vector<std::pair<std::size_t, std::uint64_t>> sizes) {
+    return [sizes](const Records&) {
+      return NumberedEdits{{0, FixedUp([sizes](std::span<std::uint8_t> b) {
+                              const std::size_t bitmap = FindAttribute(b, 0xB0).value();
+                              for (const auto& [offset, value] : sizes) PutAt(b, bitmap + offset, value, 8);
+                            })}};
+    };
+  };
+  const auto bitmapCovers = [&](std::uint64_t records) {
+    return "the table's bitmap of records in use covers " + std::to_string(records) + " of " +
+           std::to_string(tableRecords) + " records; past it, records are taken as in use where their headers say so";
+  };
   const ShapeCase cases[] = {
       {"a file record in use that reads as zeros",
        [](const Records& r) {
@@ -268,9 +287,29 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
                                }}};
        },
        {DamagedLeftOut(1)}, {DamagedLeftOut(1)}},
+      // What lies past the table's initialized data reads as zeros: free records, which
+      // the bitmap marks free. One it marks in use there is damage; a dump holds no
+      // bitmap, and its records past that size are free.
       {"record 0's valid data length short of its size",
        [](const Records&) { return NumberedEdits{{0, TableDataField(0x38, 40 * 1024)}}; },
-       {reach40, leftOut(inUseFrom40, false)}, {dumpEnds40}},
+       {DamagedLeftOut(inUseFrom40)}, {}},
+      // The table's data made as long as its allocation, its initialized data left: the
+      // records past that are free, and the bitmap marks them so.
+      {"record 0's data size beyond its valid data length, the bitmap marking the records past it free",
+       [](const Records&) {
+         return NumberedEdits{{0, [](std::span<std::uint8_t> b) {
+                                 const std::size_t data = FindAttribute(b, 0x80).value();
+                                 PutAt(b, data + 0x30, Get64(b, data + 0x28), 8);
+                               }}};
+       },
+       {}, {},
+       [&](const std::map<std::string, EngineEntry>& e) {
+         ASSERT_EQ(e.size(), clean.size());
+         for (const auto& [path, entry] : clean) {
+           if (path == "$MFT") continue;  // its size is the one made longer
+           EXPECT_EQ(EntryAt(e, path), entry) << path;
+         }
+       }},
       {"record 0's runs reaching fewer records than its size",
        [](const Records&) {
          return NumberedEdits{{0, [](std::span<std::uint8_t> b) { PutAt(b, FirstRun(b) + 1, 10, 1); }}};
@@ -355,17 +394,12 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
       // The table's bitmap is its account of the records in use: one that ends before the
       // table says nothing of the records past its end, which are read by their headers,
       // and tells so. A dump holds no bitmap.
-      {"a bitmap of records in use shorter than the table",
-       [](const Records&) {
-         return NumberedEdits{{0, FixedUp([](std::span<std::uint8_t> b) {
-                                 const std::size_t bitmap = FindAttribute(b, 0xB0).value();
-                                 PutAt(b, bitmap + 0x30, 4, 8);
-                                 PutAt(b, bitmap + 0x38, 4, 8);
-                               })}};
-       },
-       {"the table's bitmap of records in use covers 32 of " + std::to_string(tableRecords) +
-        " records; past it, records are taken as in use where their headers say so"},
+      {"a bitmap of records in use shorter than the table", bitmapSizes({{0x30, 4}, {0x38, 4}}), {bitmapCovers(32)},
        {}},
+      // What lies past a bitmap's initialized data reads as zeros, which would mark the
+      // records there free: its account ends there, as a shorter one's does.
+      {"a bitmap of records in use initialized short of the table", bitmapSizes({{0x38, 4}}), {bitmapCovers(32)}, {}},
+      {"a bitmap of records in use initialized to nothing", bitmapSizes({{0x38, 0}}), {bitmapCovers(0)}, {}},
       // A header is its record's own account: of the bytes the record holds and uses,
       // and of its place in the table.
       {"a record whose header says it uses more bytes than it holds",
@@ -408,6 +442,85 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
   }
 }
 
+// A volume of 16 MiB holding sparse files of 1 GiB and of 8 MiB whose last cluster
+// alone is written, and a compressed file, as the driver makes them.
+struct StreamFormsImage {
+  std::string Path;
+  std::uint64_t Sparse = 0, SmallSparse = 0, Packed = 0;
+};
+const StreamFormsImage& StreamForms() {
+  static const StreamFormsImage image = [] {
+    StreamFormsImage made;
+    made.Path = TestTempFolder() + "/stream-forms-source.img";
+    NtfsImageWriter::Format(made.Path, {.Bytes = 16 << 20});
+    NtfsImageWriter writer(made.Path);
+    made.Sparse = writer.SparseFile(NtfsImageWriter::kRoot, U16("sparse"), std::uint64_t(1) << 30);
+    made.SmallSparse = writer.SparseFile(NtfsImageWriter::kRoot, U16("small sparse"), 8 << 20);
+    made.Packed = writer.CompressedFile(NtfsImageWriter::kRoot, U16("packed"), 200000);
+    writer.Close();
+    return made;
+  }();
+  return image;
+}
+
+// A stream's header says what form its data has: sparse, compressed and in which unit.
+// A header whose marks disagree with its stream is told, and the stream's figures are
+// the ones its header and runs still give: a sparse stream that lost its mark allocates
+// the clusters its runs place, not what its holes would take, and a compressed stream
+// in units other than the 16 clusters compression uses keeps its figures.
+TEST(NtfsDamage, EveryDamagedFormOfAStreamIsTold) {
+  const StreamFormsImage& image = StreamForms();
+  const auto sound = ScanDamagedImage(image.Path);
+  ASSERT_EQ(EnglishTexts(sound->Warnings), std::vector<std::string>{});
+  const std::map<std::string, EngineEntry> clean = EngineEntries(*sound);
+  ASSERT_EQ(clean.at("sparse").Alloc, 4096u);
+  ASSERT_EQ(clean.at("sparse").Size, std::uint64_t(1) << 30);
+  ASSERT_LT(clean.at("packed").Alloc, 200000u) << "compressed";
+  const auto dataFlags = [](std::uint16_t clear, std::uint16_t set) {
+    return [=](std::span<std::uint8_t> b) {
+      const std::size_t flags = FindAttribute(b, 0x80).value() + 0x0C;
+      PutAt(b, flags, (Get16(b, flags) & ~clear) | set, 2);
+    };
+  };
+  const auto compressionUnit = [](std::uint8_t unit) { return TableDataField(0x22, unit, 1); };
+  const auto keeps = [&](const char* path) {
+    return [&clean, path](const std::map<std::string, EngineEntry>& e) { EXPECT_EQ(EntryAt(e, path), clean.at(path)); };
+  };
+  const std::string shown1 = DamagedShown(1);
+  const struct {
+    const char* name;
+    NumberedEdits edits;
+    std::function<void(const std::map<std::string, EngineEntry>&)> check;
+  } cases[] = {
+      {"a sparse stream whose sparse mark was cleared",
+       {{image.Sparse, dataFlags(0x8000, 0)}},
+       [](const std::map<std::string, EngineEntry>& e) {
+         EXPECT_EQ(EntryAt(e, "sparse").Alloc, 4096u);
+         EXPECT_EQ(EntryAt(e, "sparse").Size, std::uint64_t(1) << 30);
+       }},
+      {"a sparse stream that fits the volume whose sparse mark was cleared",
+       {{image.SmallSparse, dataFlags(0x8000, 0)}},
+       [](const std::map<std::string, EngineEntry>& e) { EXPECT_EQ(EntryAt(e, "small sparse").Alloc, 4096u); }},
+      {"a compressed stream in units of 2 clusters", {{image.Packed, compressionUnit(1)}}, keeps("packed")},
+      {"a compressed stream in units of 8 clusters", {{image.Packed, compressionUnit(3)}}, keeps("packed")},
+      {"a compressed stream in units of 32 clusters", {{image.Packed, compressionUnit(5)}}, keeps("packed")},
+      {"a compressed stream in units of 65,536 clusters", {{image.Packed, compressionUnit(16)}}, keeps("packed")},
+      {"a sparse stream marked compressed in units of 4 clusters",
+       {{image.Sparse, [&](std::span<std::uint8_t> b) {
+           dataFlags(0, 0x0001)(b);
+           compressionUnit(2)(b);
+         }}},
+       keeps("sparse")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImageAndDump scans = ScanImageAndDump(CopyWithEditedRecords(image.Path, "stream-forms", c.edits), {shown1},
+                                                {shown1});
+    if (scans.image) c.check(EngineEntries(*scans.image));
+    if (scans.dump) c.check(EngineEntries(*scans.dump));
+  }
+}
+
 // The extension records of a base record, by their base reference.
 std::vector<std::uint64_t> ExtensionsOf(const DiskTable& table, std::uint64_t base) {
   std::vector<std::uint64_t> found;
@@ -429,10 +542,6 @@ SegmentRuns RunsOf(std::span<const std::uint8_t> b) {
        at += 1 + (b[at] & 0x0F) + (b[at] >> 4))
     runs.last = at;
   return runs;
-}
-
-std::uint64_t Get64(std::span<const std::uint8_t> b, std::size_t at) {
-  return std::uint64_t(Get32(b, at)) | std::uint64_t(Get32(b, at + 4)) << 32;
 }
 
 struct AccountCase {

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QMetaMethod>
 #include <QSize>
+#include <stdexcept>
 
 #include "TestObjects.h"
 #include "storage/utils/Exceptions.h"
@@ -256,6 +257,49 @@ TEST(TypeInfoText, DescriptionsAndDeclarations) {
             std::string::npos) << info;
   EXPECT_NE(info.find("  Big: qlonglong\n    [read static method $"), std::string::npos) << info;
   EXPECT_NE(info.find("    [stored=True]\n"), std::string::npos) << info;
+}
+
+// A writer that fails on the line holding a given text, after writing what came before.
+class FailingWriter : public TVcTextInfoWriter {
+ public:
+  explicit FailingWriter(std::u16string failOn) : FFailOn(std::move(failOn)) {}
+  void Writeln(std::u16string_view text) override {
+    if (text.find(FFailOn) != std::u16string_view::npos) throw std::runtime_error("writer failed");
+    TVcTextInfoWriter::Writeln(text);
+  }
+  int depth = 0;
+  void Indent() override { ++depth; TVcTextInfoWriter::Indent(); }
+  void Outdent() override { --depth; TVcTextInfoWriter::Outdent(); }
+
+ private:
+  std::u16string FFailOn;
+};
+
+// A writer that fails inside an indented block: the error reaches the caller with the
+// indentation undone, and an interface's declaration is still closed by its "end;".
+TEST(TypeInfoText, AFailingWriterLeavesTheIndentationAndTheInterfaceClosed) {
+  const struct {
+    const char* what;
+    PTypeInfo type;
+    bool declaration;
+    std::u16string failOn;
+    std::string text;
+  } cases[] = {
+      {"interface declaration", InterfaceTypeInfo<TestInfoWriter>(), true, u"['",
+       "TestInfoWriter = interface // unit veltrum::storage::testing\nend;\n"},
+      {"set description", PropertyType("Anchors"), false, u"Unit name: ", ""},
+      {"class declaration", TypeInfoOf(TestShape::staticMetaObject), true, u"property Letter", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FailingWriter writer(c.failOn);
+    const auto type = CreateTypeInfoWrapper(c.type);
+    EXPECT_THROW(c.declaration ? type->DeclarationTo(writer) : type->WriteTo(writer), std::runtime_error);
+    EXPECT_EQ(writer.depth, 0);
+    if (!c.text.empty()) {
+      EXPECT_EQ(QString::fromStdU16String(writer.Text()).toStdString(), c.text);
+    }
+  }
 }
 
 }  // namespace

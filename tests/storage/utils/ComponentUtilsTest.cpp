@@ -59,7 +59,10 @@ TEST(XorCodecs, KnownValuesAndRoundTrips) {
   EXPECT_EQ(XorDecodeHex(u"\u0101", u"40"), u"A");  // low 8 bits of the key character
   EXPECT_EQ(XorString("", "abc"), "abc");
   EXPECT_EQ(XorString("k", XorString("k", "secret")), "secret");
-  for (const std::u16string text : {u"", u"plain", u"\u00e9t\u00e9 \U0001F600 \u65e5\u672c"}) {
+  // A byte that is no UTF-8 (held as one unit U+DC80..U+DCFF) is written as that byte.
+  EXPECT_EQ(XorEncodeHexUTF8(u"", u"caf\xDCE9"), u"636166e9");
+  EXPECT_EQ(XorDecodeHexUTF8(u"", u"636166e9"), u"caf\xDCE9");
+  for (const std::u16string text : {u"", u"plain", u"\u00e9t\u00e9 \U0001F600 \u65e5\u672c", u"caf\xDCE9"}) {
     for (const std::u16string key : {u"", u"k", u"\u00fcber-key"}) {
       const std::u16string encoded = XorEncodeHexUTF8(key, text);
       EXPECT_EQ(encoded.size(), ToUtf8(text).size() * 2);

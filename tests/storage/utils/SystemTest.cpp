@@ -320,5 +320,51 @@ TEST_F(IsolatedEnvironment, ShellDeleteTakesFoldersWholeAndNarrowsOnlyWildcardNa
   }
 }
 
+// A file delete to the Trash is the shell's delete with its silent, allow-undo and
+// files-only options: a wildcard name moves the files it matches to the Trash and leaves
+// the folders it matches; a folder named outright goes. The delete for good takes the
+// name as it is written.
+TEST_F(IsolatedEnvironment, FileDeleteToTheTrashIsTheShellDelete) {
+  namespace fs = std::filesystem;
+  const std::string data = temp_.Path() + "/data";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const std::vector<std::string> fixture{"a.txt", "c.txt", "f.txt/", "f.txt/in", "lit*al", "litxal", "dir/", "dir/x"};
+  struct Case {
+    std::string Name;
+    bool ToTrash;
+    bool Result;
+    std::vector<std::string> Gone;  // to the Trash when ToTrash, with what lies below them
+  };
+  const Case cases[] = {
+      {"*.txt", true, true, {"a.txt", "c.txt"}},
+      {"lit*al", true, true, {"lit*al"}},
+      {"dir", true, true, {"dir"}},
+      {"nothing*", true, false, {}},
+      {"*.txt", false, false, {}},
+      {"a.txt", false, true, {"a.txt"}},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    const std::string work = temp_.Path() + "/work" + std::to_string(++number);
+    for (const std::string& entry : fixture) {
+      if (entry.ends_with('/')) fs::create_directories(work + "/" + entry);
+      else testing::WriteFile(work + "/" + entry, "x");
+    }
+    SCOPED_TRACE(number);
+    EXPECT_EQ(FileDelete(FromUtf8(work + "/" + c.Name), c.ToTrash), c.Result);
+    for (std::string entry : fixture) {
+      if (entry.ends_with('/')) entry.pop_back();
+      const bool gone = std::any_of(c.Gone.begin(), c.Gone.end(), [&](const std::string& g) {
+        return entry == g || entry.starts_with(g + "/");
+      });
+      EXPECT_EQ(fs::exists(fs::symlink_status(work + "/" + entry)), !gone) << entry;
+    }
+    for (const std::string& entry : c.Gone) {
+      EXPECT_EQ(fs::exists(fs::symlink_status(data + "/Trash/files/" + entry)), c.ToTrash) << entry;
+    }
+    fs::remove_all(data + "/Trash");
+  }
+}
+
 }  // namespace
 }  // namespace veltrum::storage

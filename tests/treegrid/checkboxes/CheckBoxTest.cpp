@@ -5,6 +5,8 @@
 #include "tests/treegrid/support/CheckFamily.h"
 #include "platform/toolkit/CustomImageList.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -268,6 +270,61 @@ TEST(CheckBoxes, PushButtonsHaveImagesInEveryLook) {
   for (int x = 0; x < 40; ++x)
     for (int y = 2; y < 14; ++y) differing += shot.pixel(x, buttonTop + y) != shot.pixel(x, plainTop + y);
   EXPECT_GT(differing, 20);
+}
+
+// With rows that can be resized, the check box's zone is the box alone, also within the
+// rows' edges: a press there ticks the box and starts no resizing, while the label beside
+// it still reports the edge. Both reading orders.
+TEST(CheckBoxes, TheBoxZoneNearARowEdgeIsTheBoxAlone) {
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(mode == bdLeftToRight ? "left to right" : "right to left");
+    TGridDrawTree tree;
+    tree.TreeOptions().SetAutoOptions(tree.TreeOptions().AutoOptions() & ~toAutoSort);
+    tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() | toCheckSupport | toNodeHeightResize);
+    TGridTreeColumn* column = tree.Header().Columns().Add();
+    column->SetWidth(240);
+    column->SetOptions(column->Options() | coFixed);  // rows resize only in fixed columns
+    tree.SetBiDiMode(mode);
+    tree.OnGetNodeWidth = [](TBaseGridTree*, QPainter*, PGridNode, TColumnIndex, int& width) { width = 60; };
+    PGridNode rows[2];
+    for (PGridNode& row : rows) row = tree.AddChild(nullptr);
+    tree.SetCheckType(rows[0], ctCheckBox);
+    tree.SetCheckType(rows[1], ctCheckBox);
+    tree.resize(300, 120);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    const QRect second = tree.GetDisplayRect(rows[1], 0, false);
+    auto hitAt = [&](int x, int y) {
+      THitInfo hit;
+      tree.GetHitTestInfoAt(x, y, true, hit);
+      return hit.HitPositions;
+    };
+    auto xOf = [&](THitPositions zone) {
+      for (int x = second.left(); x <= second.right(); ++x)
+        if (hitAt(x, second.center().y()) & zone) return x;
+      ADD_FAILURE() << "no such zone";
+      return 0;
+    };
+    const int box = xOf(hiOnItemCheckbox), label = xOf(hiOnItemLabel);
+    struct Case {
+      const char* name;
+      int x, y;
+      THitPositions expected;
+    };
+    const Case cases[] = {
+        {"box, top edge", box, second.top(), hiOnItem | hiOnItemCheckbox},
+        {"box, middle", box, second.center().y(), hiOnItem | hiOnItemCheckbox},
+        {"box, bottom edge", box, second.bottom(), hiOnItem | hiOnItemCheckbox},
+        {"label, top edge", label, second.top(), hiOnItem | hiOnItemLabel | hiUpperSplitter},
+        {"label, bottom edge", label, second.bottom(), hiOnItem | hiOnItemLabel | hiLowerSplitter},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hitAt(c.x, c.y), c.expected) << c.name;
+
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, QPoint(box, second.bottom()));
+    EXPECT_EQ(rows[1]->CheckState, csCheckedNormal);
+    EXPECT_FALSE(tree.TreeStates() & (tsNodeHeightTrackPending | tsNodeHeightTracking));
+    EXPECT_EQ(rows[1]->NodeHeight, tree.DefaultNodeHeight());
+  }
 }
 
 }  // namespace

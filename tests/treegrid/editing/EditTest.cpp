@@ -208,6 +208,76 @@ TEST(InPlaceEdit, TheBoxIsAtLeast30WideAndStaysInsideTheTree) {
   EXPECT_EQ(link->GetBounds().left(), 0);
 }
 
+// The box lays its text out where the cell shows it: inside the client area by the text
+// margin less D (2 for a single line, 0 for several, one more with themes) and D above and
+// below; in a grid cell clear of what comes before the text; a single line level with the
+// cell's text; never more than a pixel past the top or left. A themed tree's box has the
+// style's frame, any other a plain line.
+TEST(InPlaceEdit, TheTextIsLaidOutWhereTheCellShowsIt) {
+  struct Case {
+    const char* name;
+    bool themes, multiline, grid, showRoot;
+    bool boxAtTheText;    // the box set level with the cell's text: nothing to move down
+    TColumnIndex column;  // of two columns; NoColumn: a tree without columns
+    TBiDiMode reading;
+    TAlignment alignment;
+    int left, right;  // the insets from the client area's left and right edges
+    int D;
+  };
+  // Defaults: text margin 4, margin 4, images margin 2, indent 18, buttons 9 wide. In a
+  // grid cell without root buttons the toggle button starts at 4 + 2 - 2 - 4 - 9 + 1 =
+  // -8: the text keeps 8 - 2 = 6 clear; in another column text offset 9 - margin 4 + 1.
+  const Case cases[] = {
+      {"a single line", false, false, false, true, false, NoColumn, bdLeftToRight, taLeftJustify, 2, 2, 2},
+      {"level with the text", false, false, false, true, true, NoColumn, bdLeftToRight, taLeftJustify, 2, 2, 2},
+      {"several lines", false, true, false, true, false, NoColumn, bdLeftToRight, taLeftJustify, 4, 4, 0},
+      {"themes", true, false, false, true, false, NoColumn, bdLeftToRight, taLeftJustify, 1, 1, 3},
+      {"grid, main column", false, false, true, false, false, NoColumn, bdLeftToRight, taLeftJustify, 2 + 6, 2, 2},
+      {"grid, root buttons", false, false, true, true, false, NoColumn, bdLeftToRight, taLeftJustify, 2, 2, 2},
+      {"grid, another column", false, false, true, false, false, 1, bdLeftToRight, taLeftJustify, 2 + 6, 2, 2},
+      {"grid, right to left", false, false, true, false, false, NoColumn, bdRightToLeft, taLeftJustify, 2, 2 + 6, 2},
+      {"grid, right aligned", false, false, true, false, false, NoColumn, bdLeftToRight, taRightJustify, 2, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditFixture f(c.column == NoColumn ? 0 : 2);
+    if (c.column != NoColumn) f.tree.Header().SetOptions(f.tree.Header().Options() | hoVisible);
+    auto& options = f.tree.TreeOptions();
+    TGTPaintOptions paint = options.PaintOptions() & ~(toThemeAware | toShowRoot);
+    options.SetPaintOptions(paint | (c.themes ? toThemeAware : 0) | (c.showRoot ? toShowRoot : 0));
+    if (c.grid) options.SetMiscOptions(options.MiscOptions() | toGridExtensions);
+    f.tree.SetBiDiMode(c.reading);
+    f.tree.SetAlignment(c.alignment);
+    PGridNode node = f.nodes["Banana"];
+    if (c.multiline) f.tree.SetMultiline(node, true);
+    ASSERT_EQ(static_cast<bool>(f.tree.TreeStates() & tsUseThemes), c.themes);
+    ASSERT_TRUE(f.tree.EditNode(node, c.column));
+    TGTEdit* editor = f.Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->frameShape(), c.themes ? QFrame::StyledPanel : QFrame::Box);
+    QFont font;
+    QRect text;
+    QString shown;
+    f.tree.GetTextInfo(node, c.column, font, text, shown);
+    if (c.boxAtTheText) {
+      QRect bounds = editor->geometry();
+      bounds.moveTop(text.top());
+      std::dynamic_pointer_cast<TStringEditLink>(f.tree.EditLink())->SetBounds(bounds);
+    }
+    const int down = c.multiline ? 0 : std::max(0, text.top() - editor->geometry().top());
+    const QRect client = editor->contentsRect();
+    const QRect expected(QPoint(c.left, std::max(-1, down - c.D)),
+                         QPoint(client.width() - 1 - c.right, client.height() - 1 + c.D + down));
+    EXPECT_EQ(editor->viewport()->geometry(), expected.translated(client.topLeft())) << "the text's area";
+    if (c.boxAtTheText) {
+      ASSERT_EQ(expected.top(), -1) << "two above, held at one";
+      const QImage box = editor->grab().toImage();
+      EXPECT_EQ(box.pixelColor(box.width() / 2, 0), editor->palette().color(QPalette::WindowText))
+          << "the frame shows over the text's area";
+    }
+  }
+}
+
 TEST(InPlaceEdit, AnEditBoxNeedsALink) {
   try {
     TGTEdit edit(nullptr, nullptr);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -326,6 +327,50 @@ TEST(HintWindow, AThemeAwareTreeShowsTheStylesTooltipPanel) {
     else
       EXPECT_EQ(shown.pixelColor(frame), QColor(Qt::black));
     EXPECT_EQ(shown.pixelColor(shown.width() - 3, 2), colours.color(QPalette::ToolTipBase)) << "the panel's fill";
+  }
+}
+
+// A tree with a control style of its own shows its hints in the style's colours: a
+// gradient from the top to the bottom inside a line in the text colour; what the style
+// leaves out is the system's tooltip colour.
+TEST(HintWindow, ATreesOwnStyleShowsItsTooltipGradient) {
+  const QColor system(250, 250, 200), systemText(0, 0, 0);
+  struct Case {
+    const char* name;
+    TGTControlStyle style;
+    QColor top, bottom, text;
+  };
+  const Case cases[] = {
+      {"the style's colours", {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 160, 0)}, Qt::red, Qt::blue,
+       QColor(0, 160, 0)},
+      {"the system's where the style gives none", {}, system, system, systemText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextTree tree;
+    QPalette colours = tree.palette();
+    colours.setColor(QPalette::ToolTipBase, system);
+    colours.setColor(QPalette::ToolTipText, systemText);
+    tree.setPalette(colours);
+    tree.SetControlStyle(c.style);
+    EXPECT_TRUE(tree.ToolkitStyleEnabled());
+    ASSERT_TRUE(tree.ShowHintAt(tree.TextRect(tree.GetFirst()).topLeft() + QPoint(20, 4)));
+    const QImage shown = tree.Window()->grab().toImage();
+    const int right = shown.width() - 3;  // past the text
+    auto distance = [](QColor a, QColor b) {
+      return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    auto near = [&](QColor a, QColor b) { return distance(a, b) < 40; };
+    EXPECT_EQ(shown.pixelColor(0, shown.height() / 2), c.text) << "the line round it";
+    EXPECT_TRUE(near(shown.pixelColor(right, 1), c.top)) << shown.pixelColor(right, 1).name().toStdString();
+    const QColor bottom = shown.pixelColor(right, shown.height() - 2);
+    EXPECT_TRUE(near(bottom, c.bottom)) << bottom.name().toStdString();
+    int textPixels = 0;
+    for (int y = 1; y < shown.height() - 1; ++y)
+      for (int x = 1; x < shown.width() / 2; ++x) textPixels += distance(shown.pixelColor(x, y), c.text) < 120;
+    EXPECT_GT(textPixels, 10) << "the text in the style's text colour";
+    tree.SetControlStyle(std::nullopt);
+    EXPECT_FALSE(tree.ToolkitStyleEnabled());
   }
 }
 

@@ -2,7 +2,12 @@
 // collapse, and the operation bracket.
 #include "TreeFixture.h"
 
+#include <QFontMetrics>
+#include <QPainter>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace veltrum::grid {
 namespace {
@@ -116,6 +121,47 @@ TEST_F(States, VariableHeightsAreMeasuredOnce) {
   EXPECT_EQ(tree.NodeHeight(t["Q"]), 25u);
   EXPECT_EQ(measured, before);
   EXPECT_EQ(tree.CheckInvariants(), "");
+}
+
+// An owner that measures its text gets the tree's canvas, in the tree's font, wherever
+// a height is asked for: reading it, or expanding the node's parent.
+TEST(MeasuredHeights, TheOwnerMeasuresOnTheTreesCanvas) {
+  struct Case {
+    const char* name;
+    std::function<std::uint32_t(TGridDrawTree&, NamedTree&)> ask;  // answers A1's height
+  };
+  const Case cases[] = {
+      {"reading the height", [](TGridDrawTree& tree, NamedTree& t) { return tree.NodeHeight(t["A1"]); }},
+      {"expanding the parent",
+       [](TGridDrawTree& tree, NamedTree& t) {
+         tree.SetExpanded(t["A"], true);
+         return static_cast<std::uint32_t>(t["A1"]->NodeHeight);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGridDrawTree tree;
+    NamedTree t(tree);
+    QFont font = tree.font();
+    font.setPixelSize(31);
+    tree.setFont(font);
+    t.Build("A(A1,A2),B", false);
+    int withoutCanvas = 0;
+    QFont measuredIn;
+    tree.OnMeasureItem = [&](TBaseGridTree*, QPainter* canvas, PGridNode, int& height) {
+      if (!canvas) {
+        ++withoutCanvas;
+        return;
+      }
+      measuredIn = canvas->font();
+      height = canvas->fontMetrics().height() + 2;
+    };
+    tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() | toVariableNodeHeight);
+    EXPECT_EQ(c.ask(tree, t), static_cast<std::uint32_t>(QFontMetrics(font).height() + 2));
+    EXPECT_EQ(withoutCanvas, 0);
+    EXPECT_EQ(measuredIn.pixelSize(), 31);
+    EXPECT_EQ(tree.CheckInvariants(), "");
+  }
 }
 
 TEST_F(States, HasChildrenFalseDeletesChildren) {

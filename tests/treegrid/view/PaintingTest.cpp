@@ -404,6 +404,55 @@ TEST(Painting, TheBorderShowsItsBevelsAndItsWidth) {
   }
 }
 
+// Each edge of the border is as wide as what it holds: the rows and the bars keep the
+// window's frame and BorderWidth on an edge without a bevel. The header takes the left
+// edge's room on both sides and the top edge's above it.
+TEST(Painting, EachBorderEdgeIsAsWideAsItsBevel) {
+  struct Case {
+    const char* name;
+    TBevelKind kind;
+    TBevelEdges edges;
+    int borderWidth;
+  };
+  const Case cases[] = {
+      {"the top edge only", bkTile, beTop, 1},
+      {"the left edge only", bkTile, beLeft, 1},
+      {"right and bottom", bkSoft, beRight | beBottom, 1},
+      {"all edges", bkFlat, AllBevelEdges, 1},
+      {"no bevel kind", bkNone, AllBevelEdges, 1},
+      {"the window's frame alone", bkNone, AllBevelEdges, 0},
+  };
+  struct BorderTree : TestTree {
+    using TBaseGridTree::GetBorderDimensions;
+  };
+  const int bevel = 2 * 3;  // two bevels three pixels wide
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BorderTree tree;
+    tree.Header().SetOptions(tree.Header().Options() | hoVisible);
+    tree.Header().Columns().Add()->SetWidth(100);
+    tree.SetBevelKind(c.kind);
+    tree.SetBevelEdges(c.edges);
+    tree.SetBevelInner(bvRaised);
+    tree.SetBevelOuter(bvLowered);
+    tree.SetBevelWidth(3);
+    tree.SetBorderWidth(c.borderWidth);
+    tree.AddRows(nullptr, 2);
+    ShowAt(tree, 300, 160);
+    const int frame = -tree.GetBorderDimensions().width();
+    auto room = [&](TBevelEdges edge) {
+      return frame + c.borderWidth + (c.kind != bkNone && (c.edges & edge) ? bevel : 0);
+    };
+    const int headerHeight = tree.Header().Height();
+    const QRect rows = tree.viewport()->geometry();
+    EXPECT_EQ(rows.left(), room(beLeft));
+    EXPECT_EQ(rows.top(), room(beTop) + headerHeight);
+    EXPECT_EQ(tree.width() - 1 - rows.right(), room(beRight));
+    EXPECT_EQ(tree.height() - 1 - rows.bottom(), room(beBottom));
+    EXPECT_EQ(tree.HeaderRect(), QRect(room(beLeft), room(beTop), tree.width() - 2 * room(beLeft), headerHeight));
+  }
+}
+
 TEST(LineImage, Tables) {
   TestTree tree;
   tree.TreeOptions().SetPaintOptions(toShowButtons | toShowRoot | toShowTreeLines);
