@@ -265,7 +265,11 @@ class TreeDeleter {
       return;
     }
     std::optional<DeletionFailure> failure = removal_.Remove(emptied, nullptr, done.path);
-    if (!failure || (!failure->limit && !failure->changed && EnterAgain(done))) return;
+    if (!failure) {
+      CountRemoved();
+      return;
+    }
+    if (!failure->limit && !failure->changed && EnterAgain(done)) return;
     TakeFailure(std::move(*failure), done.path);
     if (!stopped_) frames_.back().keep = true;
   }
