@@ -9,6 +9,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/DeletionProgress.h"
 #include "platform/DirectoryReader.h"
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
@@ -73,6 +74,13 @@ SeenByName SeenIn(const SeenItem& folder) {
   return byName;
 }
 
+// The user stopped the delete at `path`: what it had not removed yet stays.
+DeletionFailure StoppedAt(const std::string& path) {
+  DeletionFailure failure{path, Said("the delete was stopped here")};
+  failure.cancelled = true;
+  return failure;
+}
+
 // Whether the folder `parent`, where a folder the walk emptied lies now, is a private
 // folder of a delete in the folder `cameFrom` the walk took it from.
 bool IsPrivateFolderIn(int parent, const FileId& cameFrom) {
@@ -104,8 +112,8 @@ struct Frame {
 
 class TreeDeleter {
  public:
-  TreeDeleter(std::vector<DeletionFailure>& failures, SetAsideRemoval& removal)
-      : failures_(failures), removal_(removal) {}
+  TreeDeleter(std::vector<DeletionFailure>& failures, SetAsideRemoval& removal, DeletionProgress* progress)
+      : failures_(failures), removal_(removal), progress_(progress) {}
 
   // Removes below the folder `name` of the open folder `parent`, when it is still the
   // folder `expected` names, what `seen` says the scan saw there (everything when it is
@@ -122,12 +130,13 @@ class TreeDeleter {
     while (!frames_.empty()) Step();
     if (unseen_.unseenLeft > 0) {
       unseen_.path = path;
-      failures_.push_back(std::move(unseen_));
+      // Before the line of a stop, the last one, which the count of items not tried joins.
+      failures_.insert(stopped_ ? failures_.end() - 1 : failures_.end(), std::move(unseen_));
     }
     return topEmptied_ && !stopped_;
   }
 
-  // The limit of open files stopped the walk: nothing more may be tried.
+  // The limit of open files, or the user, stopped the walk: nothing more may be tried.
   bool Stopped() const { return stopped_; }
 
  private:
@@ -166,6 +175,12 @@ class TreeDeleter {
   }
 
   void Step() {
+    if (progress_ && progress_->Cancelled()) {
+      failures_.push_back(StoppedAt(topPath_));
+      stopped_ = true;
+      frames_.clear();
+      return;
+    }
     Frame& frame = frames_.back();
     if (frame.pending.empty()) return Leave();
     const std::string name = std::move(frame.pending.back());
@@ -253,7 +268,11 @@ class TreeDeleter {
       return;
     }
     std::optional<DeletionFailure> failure = removal_.Remove(emptied, nullptr, done.path);
-    if (!failure || (!failure->limit && !failure->changed && EnterAgain(done))) return;
+    if (!failure) {
+      CountRemoved();
+      return;
+    }
+    if (!failure->limit && !failure->changed && EnterAgain(done)) return;
     TakeFailure(std::move(*failure), done.path);
     if (!stopped_) frames_.back().keep = true;
   }
@@ -323,13 +342,15 @@ class TreeDeleter {
   // is checked again; else by its name. True when it is gone.
   bool Remove(const CheckedEntry& entry, const SeenItem* seen, const std::string& path, bool asSeen) {
     if (!asSeen) {
-      if (::unlinkat(entry.folder, entry.name.c_str(), entry.isFolder ? AT_REMOVEDIR : 0) == 0) return true;
+      if (::unlinkat(entry.folder, entry.name.c_str(), entry.isFolder ? AT_REMOVEDIR : 0) == 0) {
+        return CountRemoved();
+      }
       if (errno == ENOENT) return true;  // gone meanwhile, as asked
       Fail(path, ErrorReason(errno));
       return false;
     }
     std::optional<DeletionFailure> failure = removal_.Remove(entry, seen, path);
-    if (!failure) return true;
+    if (!failure) return CountRemoved();
     TakeFailure(std::move(*failure), path);
     return false;
   }
@@ -346,6 +367,12 @@ class TreeDeleter {
     } else {
       failures_.push_back(std::move(failure));
     }
+  }
+
+  // An entry removed, for the progress shown. True, for the callers that return it.
+  bool CountRemoved() {
+    if (progress_) progress_->Done();
+    return true;
   }
 
   void Fail(const std::string& path, TMessageText reason) { failures_.push_back({path, std::move(reason)}); }
@@ -388,6 +415,7 @@ class TreeDeleter {
 
   std::vector<DeletionFailure>& failures_;
   SetAsideRemoval& removal_;
+  DeletionProgress* progress_;
   DirectoryReader reader_;
   UniqueFd current_;
   std::vector<Frame> frames_;
@@ -397,12 +425,13 @@ class TreeDeleter {
   bool asSeen_ = false;     // only what the scan saw goes
   DeletionFailure unseen_;  // what the scan did not see, told once for the top
   bool topEmptied_ = false;
-  bool stopped_ = false;  // by the limit of open files
+  bool stopped_ = false;  // by the limit of open files, or the user
 };
 
-// Deletes one selected item; false when the limit of open files stopped it, and with it
-// the delete.
-bool DeleteOne(const SeenPath& seen, SetAsideRemoval& removal, std::vector<DeletionFailure>& failures) {
+// Deletes one selected item; false when the limit of open files or the user stopped it,
+// and with it the delete.
+bool DeleteOne(const SeenPath& seen, SetAsideRemoval& removal, std::vector<DeletionFailure>& failures,
+               DeletionProgress* progress) {
   const FoundItem item = FindAsSeen(seen);
   if (item.gone) return true;
   if (!item.parent) {
@@ -412,7 +441,7 @@ bool DeleteOne(const SeenPath& seen, SetAsideRemoval& removal, std::vector<Delet
   }
   const std::string path = TextOf(seen);
   if (item.isFolder) {
-    TreeDeleter tree(failures, removal);
+    TreeDeleter tree(failures, removal, progress);
     const bool emptied = tree.Empty(item.parent.Get(), item.name, path, item.id, seen.back());
     if (tree.Stopped()) return false;
     if (!emptied) return true;
@@ -420,7 +449,10 @@ bool DeleteOne(const SeenPath& seen, SetAsideRemoval& removal, std::vector<Delet
   // A folder emptied has a new modification time: only which folder it is counts then.
   const SeenItem* compared = item.isFolder ? nullptr : &seen.back();
   std::optional<DeletionFailure> failure = removal.Remove(item.Entry(), compared, path);
-  if (!failure) return true;
+  if (!failure) {
+    if (progress) progress->Done();
+    return true;
+  }
   failures.push_back(std::move(*failure));
   return !failures.back().limit;
 }
@@ -441,11 +473,15 @@ TMessageText DescriptorLimitReason(int error) {
       .Text(std::to_string(OpenFileLimit()));
 }
 
-std::vector<DeletionFailure> DeleteAsSeen(std::span<const SeenPath> items) {
+std::vector<DeletionFailure> DeleteAsSeen(std::span<const SeenPath> items, DeletionProgress* progress) {
   std::vector<DeletionFailure> failures;
   SetAsideRemoval removal(failures);
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (DeleteOne(items[i], removal, failures)) continue;
+    if (progress && progress->Cancelled()) {
+      failures.push_back(StoppedAt(TextOf(items[i])));
+    } else if (DeleteOne(items[i], removal, failures, progress)) {
+      continue;
+    }
     failures.back().untried = items.size() - i - 1;
     break;
   }

@@ -31,6 +31,8 @@
 
 namespace veltrum::platform {
 
+class DeletionProgress;
+
 struct DeletionFailure {
   std::string path;
   TMessageText reason;   // the system's error text or why the item was left
@@ -42,6 +44,7 @@ struct DeletionFailure {
   // the first kUnseenNamed of them.
   std::size_t unseenLeft = 0;
   std::vector<std::string> unseenNamed = {};
+  bool cancelled = false;  // the user stopped the delete at `path`
 };
 
 inline constexpr std::size_t kUnseenNamed = 3;
@@ -54,8 +57,10 @@ TMessageText DescriptorLimitReason(int error);
 
 // Deletes the files, links or folder trees a scan saw, one after another, each reached
 // as platform/SeenPath.h walks to it; an item that changed since the scan is left.
-// Empty when all is gone.
-std::vector<DeletionFailure> DeleteAsSeen(std::span<const SeenPath> items);
+// Empty when all is gone. With `progress` (platform/DeletionProgress.h), every entry
+// removed is counted there, and a Cancel stops the delete before the next entry: what
+// it had not removed yet stays, told at the item it had come to (`cancelled`).
+std::vector<DeletionFailure> DeleteAsSeen(std::span<const SeenPath> items, DeletionProgress* progress = nullptr);
 std::vector<DeletionFailure> DeleteAsSeen(const SeenPath& seen);
 
 // Deletes the file, link or folder tree at a path the program names itself.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DeletionProgress.h"
 #include "platform/FileDeletion.h"
 
 namespace veltrum::platform {
@@ -19,9 +20,9 @@ class FileDisposal {
   // with a reason when it could not; the item is then left where it was (never deleted
   // instead). `changedAt` names the step that is not what the scan saw, when that was why.
   virtual bool MoveToTrash(const SeenPath& seen, TMessageText& reason, std::string& changedAt) = 0;
-  // Deletes the items a scan saw for good, one after another (see DeleteAsSeen); the
-  // failures, empty on success.
-  virtual std::vector<DeletionFailure> Delete(std::span<const SeenPath> items) = 0;
+  // Deletes the items a scan saw for good, one after another (see DeleteAsSeen), each
+  // entry removed counted in `progress`, until its Cancel; the failures, empty on success.
+  virtual std::vector<DeletionFailure> Delete(std::span<const SeenPath> items, DeletionProgress& progress) = 0;
   // A file system is mounted at the path.
   virtual bool IsMountPoint(const std::string& path) = 0;
   // Finishes what deletes and moves to the Trash of this user that ended without

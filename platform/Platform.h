@@ -23,6 +23,7 @@
 //   - FreePageReporting.h  whether freed memory goes back to a hypervisor
 //   - Process.h          the executable, arguments, user, machine, thread priority
 //   - ProcessEnd.h       ending the process without its teardown, once its outputs are closed
+//   - LastResort.h       the last word when memory ran out: "Out of memory", no allocation, exit 1
 //   - ProcessLimits.h    the threads and descriptors the machine's limits leave the process
 //   - Threads.h          the one home of starting threads: a start that fails raises one error
 //   - PerThread.h        values of each thread's own, freed at its end without the C library's memory
@@ -48,6 +49,7 @@
 //   - SeenPath.h         the way a scan went to an item, walked again before acting on it
 //   - SeenFolder.h       what a scan saw inside a folder, all a delete of it may remove
 //   - FileDeletion.h     permanent deletion that stays inside the tree; mount points
+//   - DeletionProgress.h a delete's count of what went, and its Cancel, across threads
 //   - PrivateFolder.h    removing an item set aside in a private folder, checked there
 //   - InterruptedWork.h  finishing what interrupted deletes and moves to the Trash left
 //   - Trash.h            the freedesktop Trash
@@ -65,6 +67,7 @@
 #include "platform/DataFile.h"
 #include "platform/DayCount.h"
 #include "platform/DebugLog.h"
+#include "platform/DeletionProgress.h"
 #include "platform/DesktopEntry.h"
 #include "platform/DirectoryReader.h"
 #include "platform/ErrorText.h"
@@ -83,6 +86,7 @@
 #include "platform/HugePageChunk.h"
 #include "platform/KeptCopy.h"
 #include "platform/Launcher.h"
+#include "platform/LastResort.h"
 #include "platform/LocalTime.h"
 #include "platform/LockFolder.h"
 #include "platform/MainThread.h"

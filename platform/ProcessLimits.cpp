@@ -1,5 +1,6 @@
 #include "platform/ProcessLimits.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -7,6 +8,8 @@
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
+#include <cstdio>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "platform/BoundedWait.h"
+#include "platform/DataFile.h"
 #include "platform/DirectoryReader.h"
 #include "platform/Process.h"
 #include "platform/Threads.h"
@@ -21,12 +25,7 @@
 namespace veltrum::platform {
 
 ThreadLimit LimitOnThreadsNow() {
-  pthread_attr_t defaults;
-  std::size_t stack = std::size_t(8) << 20;
-  if (::pthread_getattr_default_np(&defaults) == 0) {
-    (void)::pthread_attr_getstacksize(&defaults, &stack);
-    ::pthread_attr_destroy(&defaults);
-  }
+  const std::size_t stack = ThreadStackSize();
   // As the C library maps a new thread's stack: private, writable, reserved.
   void* const area = ::mmap(nullptr, stack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
   if (area != MAP_FAILED) {
@@ -88,6 +87,41 @@ std::size_t FreeDescriptors() {
       ++open;
   }
   return limit > open ? limit - open : 0;
+}
+
+std::size_t AddressSpaceLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return std::size_t(limit.rlim_cur);
+}
+
+std::size_t AddressSpaceLeft() {
+  const std::size_t limit = AddressSpaceLimit();
+  if (limit == 0) return std::numeric_limits<std::size_t>::max();
+  std::string statm;
+  unsigned long long pages = 0;
+  if (ReadDataFile("/proc/self/statm", statm, 4096) != DataFileFailure::None ||
+      std::sscanf(statm.c_str(), "%llu", &pages) != 1) {
+    return limit;
+  }
+  const std::size_t mapped = std::size_t(pages) * PageSize();
+  return limit > mapped ? limit - mapped : 0;
+}
+
+std::size_t ThreadStackSize() {
+  // What a thread started without attributes gets: the C library's default, which
+  // follows the stack limit (ulimit -s).
+  pthread_attr_t defaults;
+  std::size_t size = 0;
+  if (::pthread_getattr_default_np(&defaults) == 0) {
+    ::pthread_attr_getstacksize(&defaults, &size);
+    ::pthread_attr_destroy(&defaults);
+  }
+  return size > 0 ? size : std::size_t(8) << 20;
+}
+
+void FitAllocatorToAddressSpaceLimit() {
+  if (AddressSpaceLimit() != 0) ::mallopt(M_ARENA_MAX, 1);
 }
 
 }  // namespace veltrum::platform

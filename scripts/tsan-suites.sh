@@ -1,7 +1,8 @@
 # The suites whose code runs on several threads, built and run under ThreadSanitizer: the
 # table pass with its decoder thread, the folder walker's workers, folder totals and
-# clean-up shared among threads, the folder monitor, and the window's scan threads with
-# their progress. Sourced, not run (scripts/tsan.sh runs them alone, scripts/test.sh
+# clean-up shared among threads, the folder monitor, the window's scan threads with
+# their progress, work handed off the window's thread, and a delete stopped from another
+# thread. Sourced, not run (scripts/tsan.sh runs them alone, scripts/test.sh
 # among the rest); scripts/trees.sh must be sourced first.
 #
 #   tsan_build TREE [cmake build options...]   configures TREE and builds the suites
@@ -17,6 +18,8 @@ tsan_suites=(
   "scan_dirscan_tests:*"
   "scan_monitor_tests:*"
   "mainwindow_scan_threads_tests:*"
+  "platform_tests:BackgroundTask*"
+  "file_deletion_tests:DeletionStop.*"
 )
 
 tsan_build() {

@@ -5,6 +5,9 @@
 // delete_bench tree FOLDER COUNT
 //   makes FOLDER holding COUNT entries: COUNT / 2 folders, each holding one file, so that
 //   a delete of it works in as many folders as it can.
+// delete_bench wide FOLDER FOLDERS FILES
+//   makes FOLDER holding FOLDERS folders of FILES one-byte files each: a delete of it
+//   removes many entries in few folders, as a user's tree of photos or mails holds them.
 // delete_bench delete FOLDER
 //   deletes FOLDER for good as the window does, as a scan of its parent saw it (every
 //   entry known by its device and inode). Exits with 1 when anything could not be
@@ -50,6 +53,18 @@ int MakeTree(const std::string& folder, long count) {
   return 0;
 }
 
+int MakeWide(const std::string& folder, long folders, long files) {
+  if (!MakeFolder(folder)) return 1;
+  for (long n = 0; n < folders; ++n) {
+    const std::string inner = folder + "/folder" + std::to_string(n);
+    if (!MakeFolder(inner)) return 1;
+    for (long k = 0; k < files; ++k) {
+      if (!MakeFile(inner + "/file" + std::to_string(k))) return 1;
+    }
+  }
+  return 0;
+}
+
 int Delete(const std::string& folder) {
   const std::string parent(veltrum::platform::FolderOf(folder));
   const std::string name(veltrum::platform::LastPartOf(folder));
@@ -66,9 +81,12 @@ int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "names" && argc == 5) return MakeNames(argv[2], argv[3], std::strtol(argv[4], nullptr, 10));
   if (command == "tree" && argc == 4) return MakeTree(argv[2], std::strtol(argv[3], nullptr, 10));
+  if (command == "wide" && argc == 5) {
+    return MakeWide(argv[2], std::strtol(argv[3], nullptr, 10), std::strtol(argv[4], nullptr, 10));
+  }
   if (command == "delete" && argc == 3) return Delete(argv[2]);
   std::fprintf(stderr,
                "usage: delete_bench names FOLDER PREFIX COUNT | delete_bench tree FOLDER COUNT | "
-               "delete_bench delete FOLDER\n");
+               "delete_bench wide FOLDER FOLDERS FILES | delete_bench delete FOLDER\n");
   return 2;
 }

@@ -5,10 +5,12 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QTimer>
 
 #include "dragdrop/DropMultiTarget.h"
 #include "dragdrop/QtDropAdapter.h"
 #include "localisation/TextCatalog.h"
+#include "mainwindow/desktop/RunningDelete.h"
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/shared/DesktopSeams.h"
 #include "mainwindow/shared/MainWindowControls.h"
@@ -31,6 +33,8 @@ TDesktopCommands::TDesktopCommands(TDesktopWindow window)
   ConnectDropTargets();
 }
 
+// A delete under way is stopped and waited for (RunningDelete.h), before the finishing
+// of interrupted work.
 TDesktopCommands::~TDesktopCommands() = default;
 
 void TDesktopCommands::ConnectActions() {

@@ -5,6 +5,7 @@
 // the commands never reach further into the window. UI thread only.
 //   DesktopCommands.cpp      the wiring to the actions and views, the desktop entries
 //   DesktopFileCommands.cpp  the file commands on the selection
+//   DesktopDelete.cpp        the deletes' removal off the window's thread, its progress, its end
 //   DesktopContextMenu.cpp   the views' context menu
 //   DesktopDrop.cpp          dropped files
 //   DesktopUpdate.cpp        the update check
@@ -15,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +29,7 @@
 #include "platform/SeenPath.h"
 
 class QAction;
+class QTimer;
 
 namespace veltrum::scan {
 class TFinishedScan;
@@ -47,6 +50,8 @@ namespace veltrum::mainwindow {
 
 class TFolderMonitors;
 class TResultViews;
+class TRunningDelete;
+class TStatusLine;
 class TTreeGridView;
 class TWindowSettings;
 class UpdateCheck;
@@ -57,6 +62,7 @@ struct TBusyState;
 struct TCommandControls;
 struct TFilePageControls;
 struct TShownResults;
+struct TTopPanelControls;
 struct TTreePageControls;
 struct TWindowTimers;
 
@@ -68,8 +74,13 @@ struct TDesktopWindow {
   TFilePageControls& FilePage;
   TCommandControls& Commands;
   TWindowTimers& Timers;
-  // While busy (a scan, a tree load or a like command), the records may be replaced under a command.
-  const TBusyState& BusyState;
+  // A delete's progress and its Cancel, in the scan's place.
+  TTopPanelControls& TopPanel;
+  TStatusLine& StatusLine;
+  // While busy (a scan, a tree load or a like command), the records may be replaced
+  // under a command; a delete holds it while it runs, as it reads them.
+  TBusyState& BusyState;
+  const bool& ClosePending;  // a close waits for the delete to end
   const TShownResults& Results;
   // The selection the commands act on, and the rows a delete reads.
   TResultViews& Views;
@@ -110,6 +121,10 @@ class TDesktopCommands {
   // thread (a record may be large), and tells what went back or could not be finished
   // once that is done.
   void FinishInterruptedWork();
+  // A delete or a move to the Trash runs off the window's thread.
+  bool Deleting() const { return deleting_ != nullptr; }
+  // Stops it before its next entry; the report then says what went and what was left.
+  void CancelDelete();
   // The check and its option's state, without asking yet.
   void PrepareUpdateCheck();
 
@@ -120,7 +135,15 @@ class TDesktopCommands {
   void showProperties();
   void openTerminalHere();
   void openFileManagerHere();
+  // ---- The two deletes (DesktopDelete.cpp) ----
   void DeleteSelection(bool toTrash);
+  void StartDelete(std::vector<SelectionEntry> entries, std::vector<platform::SeenPath> seen, bool toTrash,
+                   std::uint64_t total);
+  void ShowDeleteProgress();
+  // The delete's end on the window's thread: the views strike out what went, and the
+  // report tells what was left (on standard error and in the debug log when the window
+  // is closing).
+  void EndDelete();
   // The listing rows of the selected entries when the results were read back from a
   // CSV export or a dump; none for results scanned from the disk.
   std::optional<ListingRows> ListingRowsOf(TTreeGridView& tree, std::span<const SelectionEntry> entries);
@@ -153,6 +176,9 @@ class TDesktopCommands {
   // Finishing what interrupted work left, off the window's thread; waited for as the
   // window goes.
   std::unique_ptr<platform::BackgroundTask> finishing_;
+  std::unique_ptr<QTimer> deleteProgress_;  // counts again in the status line
+  // The delete under way; stopped and waited for as the window goes.
+  std::unique_ptr<TRunningDelete> deleting_;
 };
 
 }  // namespace veltrum::mainwindow

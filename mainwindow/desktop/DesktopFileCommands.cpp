@@ -3,11 +3,15 @@
 // What they decide lives in mainwindow/fileops; this file reads the views and hands the
 // selection over with the window's dialogs and the desktop seams.
 #include <QAction>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "mainwindow/desktop/DesktopCommands.h"
+#include "mainwindow/desktop/RunningDelete.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/fileops/FileOps.h"
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/monitors/FolderMonitors.h"
@@ -49,6 +53,28 @@ class TWindowCommandDialogs : public CommandDialogs {
 // The item itself is gone (a link is asked about, not its target).
 bool Gone(const SelectionEntry& entry) {
   return platform::LinkStatusOf(NativePath(entry.path)).kind == platform::FileKind::Missing;
+}
+
+bool SamePaths(std::span<const SelectionEntry> some, std::span<const SelectionEntry> others) {
+  return std::equal(some.begin(), some.end(), others.begin(), others.end(),
+                    [](const SelectionEntry& one, const SelectionEntry& other) { return one.path == other.path; });
+}
+
+// What a delete counts when all of `entries` goes: every entry the scan saw in a
+// folder, and the folder; for the Trash, each selected item.
+std::uint64_t EntriesToCount(TTreeGridView& tree, std::span<const SelectionEntry> entries, bool toTrash) {
+  if (toTrash) return entries.size();
+  std::uint64_t count = 0;
+  for (const SelectionEntry& entry : entries) {
+    const TTreeNodeData* data = NodeData(tree, static_cast<grid::PGridNode>(const_cast<void*>(entry.node)));
+    const scan::TMFT_RECORD* record = data ? data->MFTRecord : nullptr;
+    ++count;
+    if (record && scan::IsFolder(*record)) {
+      count += std::uint64_t(std::max(0, scan::FieldValue(record->SubFoldersNumFiles))) +
+               std::uint64_t(std::max(0, scan::FieldValue(record->SubFoldersNumDirs)));
+    }
+  }
+  return count;
 }
 
 // What the listing says of each entry (a grouping node's entries are its files' nodes).
@@ -128,14 +154,29 @@ void TDesktopCommands::openFileManagerHere() {
 void TDesktopCommands::DeleteSelection(bool toTrash) {
   if (window_.BusyState.Busy()) return;  // the records may be replaced under the command
   TTreeGridView* tree = &window_.Views.ShownView();
-  const std::vector<SelectionEntry> entries = GetSelectedPaths(kDeleteSelection, tree);
-  const std::vector<std::u16string> roots = ScanRoots();
+  const std::vector<SelectionEntry> asked = GetSelectedPaths(kDeleteSelection, tree);
   TWindowCommandDialogs dialogs(window_);
-  const std::optional<ListingRows> listing = ListingRowsOf(*tree, entries);
-  const std::vector<platform::SeenPath> seen = SeenPathsOf(*tree, entries);
-  const DeleteOutcome outcome = mainwindow::DeleteSelection(entries, seen, toTrash, roots, *DesktopSeams().Disposal,
-                                                            dialogs, listing ? &*listing : nullptr);
-  if (outcome == DeleteOutcome::Deleted || outcome == DeleteOutcome::PartlyFailed) MarkRemovedEntries(entries);
+  const std::optional<ListingRows> listing = ListingRowsOf(*tree, asked);
+  const ListingRows* rows = listing ? &*listing : nullptr;
+  if (AskToDelete(asked, toTrash, ScanRoots(), *DesktopSeams().Disposal, dialogs, rows)) return;
+  // The question let events through: a close, or new results (a removal the monitors
+  // struck out, a scan), may have come meanwhile. The entries are read again, and only
+  // the ones asked about go; from here on the window is busy, so nothing replaces the
+  // records the removal reads.
+  if (window_.ClosePending) {
+    QTimer::singleShot(0, &window_.Window, &QWidget::close);
+    return;
+  }
+  std::vector<SelectionEntry> entries = GetSelectedPaths(kDeleteSelection, tree);
+  if (window_.BusyState.Busy() || !SamePaths(entries, asked)) {
+    dialogs.ReportError(T("Nothing was deleted: the results shown changed while the question was open."));
+    return;
+  }
+  deleting_ = std::make_unique<TRunningDelete>(window_.BusyState);
+  window_.Monitors.HoldRemovals();
+  std::vector<platform::SeenPath> seen = SeenPathsOf(*tree, entries);
+  const std::uint64_t total = EntriesToCount(*tree, entries, toTrash);
+  StartDelete(std::move(entries), std::move(seen), toTrash, total);
 }
 
 void TDesktopCommands::FinishInterruptedWork() {

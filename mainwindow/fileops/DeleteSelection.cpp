@@ -20,6 +20,7 @@ using formatting::ShownInput;
 using l10n::Translate;
 using l10n::TranslateMessage;
 using platform::Counted;
+using platform::Said;
 
 // `path` is `root` or a folder above it.
 bool HoldsOrIs(const std::u16string& path, const std::u16string& root) {
@@ -82,29 +83,76 @@ QString FailureLine(const platform::DeletionFailure& failure) {
                                FailureReason(failure);
 }
 
-// Removes each entry, walking to it as the scan saw it; the lines of what could not
-// be removed. A permanent delete takes the entries in one go, so those of one folder
-// share the private folder they are removed in.
-std::vector<QString> RemoveEntries(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen,
-                                   bool toTrash, platform::FileDisposal& disposal) {
-  std::vector<QString> failures;
-  std::vector<platform::SeenPath> toDelete;
+// An entry the move to the Trash did not reach: the user stopped it first.
+platform::DeletionFailure TrashStoppedBefore(const SelectionEntry& entry, std::size_t untried) {
+  platform::DeletionFailure failure{NativePath(entry.path), Said("the move to the Trash was stopped before it")};
+  failure.untried = untried;
+  failure.cancelled = true;
+  return failure;
+}
+
+// Moves each entry to the Trash, walking to it as the scan saw it, until the user stops
+// it; what could not be moved, in the entries' order.
+void MoveEntriesToTrash(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen,
+                        platform::FileDisposal& disposal, platform::DeletionProgress& progress,
+                        std::vector<platform::DeletionFailure>& failures) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (progress.Cancelled()) {
+      failures.push_back(TrashStoppedBefore(entries[i], entries.size() - i - 1));
+      return;
+    }
     std::string changedAt;
+    platform::TMessageText reason;
     if (i >= seen.size() || seen[i].empty()) {  // the views hold it no more
-      failures.push_back(ChangedSinceScan(NativePath(entries[i].path)));
-    } else if (!toTrash) {
-      toDelete.push_back(seen[i]);
-    } else if (platform::TMessageText reason; !disposal.MoveToTrash(seen[i], reason, changedAt)) {
-      failures.push_back(!changedAt.empty() ? ChangedSinceScan(changedAt)
-                                            : ShownInput(entries[i].path) + QStringLiteral(": ") +
-                                                  TranslateMessage(reason));
+      failures.push_back({NativePath(entries[i].path), {}, true});
+    } else if (disposal.MoveToTrash(seen[i], reason, changedAt)) {
+      progress.Done();
+    } else if (!changedAt.empty()) {
+      failures.push_back({changedAt, {}, true});
+    } else {
+      failures.push_back({NativePath(entries[i].path), std::move(reason)});
     }
   }
-  if (!toDelete.empty()) {
-    for (const platform::DeletionFailure& failure : disposal.Delete(toDelete)) failures.push_back(FailureLine(failure));
+}
+
+// Deletes the entries for good, walking to each as the scan saw it, in one go, so those
+// of one folder share the private folder they are removed in; what could not be
+// removed, entries the views hold no more first.
+void DeleteEntries(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen,
+                   platform::FileDisposal& disposal, platform::DeletionProgress& progress,
+                   std::vector<platform::DeletionFailure>& failures) {
+  std::vector<platform::SeenPath> toDelete;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i >= seen.size() || seen[i].empty()) {  // the views hold it no more
+      failures.push_back({NativePath(entries[i].path), {}, true});
+    } else {
+      toDelete.push_back(seen[i]);
+    }
   }
-  return failures;
+  if (toDelete.empty()) return;
+  for (platform::DeletionFailure& failure : disposal.Delete(toDelete, progress)) failures.push_back(std::move(failure));
+}
+
+// The lead of the report of what could not be removed.
+QString FailuresLead(const DeleteResult& result) {
+  if (result.stopped) {
+    return TranslateMessage(
+        result.toTrash ? Counted("The move to the Trash was stopped after %1 item was moved; what it had not moved "
+                                 "yet was left in place:",
+                                 "The move to the Trash was stopped after %1 items were moved; what it had not moved "
+                                 "yet was left in place:",
+                                 result.done)
+                       : Counted("The delete was stopped after %1 item was deleted; what it had not deleted yet was "
+                                 "left as it was:",
+                                 "The delete was stopped after %1 items were deleted; what it had not deleted yet was "
+                                 "left as it was:",
+                                 result.done));
+  }
+  const std::size_t count = result.failures.size();
+  return TranslateMessage(result.toTrash
+                              ? Counted("%1 item could not be moved to the Trash and was left in place:",
+                                        "%1 items could not be moved to the Trash and were left in place:", count)
+                              : Counted("%1 item could not be deleted:", "%1 items could not be deleted:", count));
 }
 
 // Every entry that differs from its listed row, as "path: reason".
@@ -174,9 +222,9 @@ std::vector<std::u16string> ProtectedEntries(std::span<const SelectionEntry> ent
   return refused;
 }
 
-DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen,
-                              bool toTrash, std::span<const std::u16string> scanRoots, platform::FileDisposal& disposal,
-                              CommandDialogs& dialogs, const ListingRows* listing) {
+std::optional<DeleteOutcome> AskToDelete(std::span<const SelectionEntry> entries, bool toTrash,
+                                         std::span<const std::u16string> scanRoots, platform::FileDisposal& disposal,
+                                         CommandDialogs& dialogs, const ListingRows* listing) {
   if (entries.empty()) return DeleteOutcome::NothingSelected;
   const std::vector<std::u16string> refused = ProtectedEntries(entries, scanRoots, disposal);
   if (!refused.empty()) {
@@ -204,20 +252,58 @@ DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, std::span
                QStringLiteral("\n\n") + question;
   }
   if (!dialogs.Confirm(question, !toTrash)) return DeleteOutcome::Declined;
-  const QString interrupted = InterruptedWorkReport(disposal.FinishInterruptedWork());
-  const std::vector<QString> failures = RemoveEntries(entries, seen, toTrash, disposal);
-  if (failures.empty() && interrupted.isEmpty()) return DeleteOutcome::Deleted;
+  return std::nullopt;
+}
+
+DeleteResult RunDelete(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen, bool toTrash,
+                       platform::FileDisposal& disposal, platform::DeletionProgress& progress) {
+  DeleteResult result;
+  result.toTrash = toTrash;
+  result.interrupted = disposal.FinishInterruptedWork();
+  if (toTrash) {
+    MoveEntriesToTrash(entries, seen, disposal, progress, result.failures);
+  } else {
+    DeleteEntries(entries, seen, disposal, progress, result.failures);
+  }
+  result.done = progress.DoneCount();
+  result.stopped = std::any_of(result.failures.begin(), result.failures.end(),
+                               [](const platform::DeletionFailure& failure) { return failure.cancelled; });
+  return result;
+}
+
+QString DeleteReport(const DeleteResult& result) {
+  const QString interrupted = InterruptedWorkReport(result.interrupted);
   QString report;
-  if (!failures.empty()) {
-    const platform::TMessageText lead =
-        toTrash ? Counted("%1 item could not be moved to the Trash and was left in place:",
-                          "%1 items could not be moved to the Trash and were left in place:", failures.size())
-                : Counted("%1 item could not be deleted:", "%1 items could not be deleted:", failures.size());
-    report = TranslateMessage(lead) + QLatin1Char('\n') + Listing(failures, kFailuresNamedInReport);
+  if (!result.error.Empty()) {
+    platform::TMessageText stopped =
+        result.toTrash ? Said("The move to the Trash stopped: %1. What it had not moved yet was left in place.")
+                       : Said("The delete stopped: %1. What it had not deleted yet was left as it was.");
+    report = TranslateMessage(stopped.Part(result.error));
+  }
+  if (!result.failures.empty()) {
+    std::vector<QString> lines;
+    for (const platform::DeletionFailure& failure : result.failures) lines.push_back(FailureLine(failure));
+    if (!report.isEmpty()) report += QStringLiteral("\n\n");
+    report += FailuresLead(result) + QLatin1Char('\n') + Listing(lines, kFailuresNamedInReport);
   }
   if (!interrupted.isEmpty()) report += (report.isEmpty() ? QString() : QStringLiteral("\n\n")) + interrupted;
-  dialogs.ReportError(report);
-  return failures.empty() ? DeleteOutcome::Deleted : DeleteOutcome::PartlyFailed;
+  return report;
+}
+
+DeleteOutcome OutcomeOf(const DeleteResult& result) {
+  if (result.stopped) return DeleteOutcome::Stopped;
+  return result.failures.empty() && result.error.Empty() ? DeleteOutcome::Deleted : DeleteOutcome::PartlyFailed;
+}
+
+DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen,
+                              bool toTrash, std::span<const std::u16string> scanRoots, platform::FileDisposal& disposal,
+                              CommandDialogs& dialogs, const ListingRows* listing) {
+  if (const std::optional<DeleteOutcome> stopped = AskToDelete(entries, toTrash, scanRoots, disposal, dialogs, listing))
+    return *stopped;
+  platform::DeletionProgress progress;
+  const DeleteResult result = RunDelete(entries, seen, toTrash, disposal, progress);
+  if (const QString report = DeleteReport(result); !report.isEmpty()) dialogs.ReportError(report);
+  return OutcomeOf(result);
 }
 
 }  // namespace veltrum::mainwindow

@@ -20,19 +20,24 @@
 //   - what could not be removed is reported; an item the Trash refuses stays where it
 //     is, it is never deleted for good instead;
 //   - what an earlier delete or move to the Trash left when it was interrupted is
-//     finished first, and what went back is told with the report.
+//     finished first, and what went back is told with the report;
+//   - the removal itself (RunDelete) runs on any thread, so the window hands it to one
+//     of its own: it counts what went and stops, when asked, before the next entry,
+//     and the report then says how much went and what was left.
 // The views are not touched: the folder monitors report what went.
 #pragma once
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "mainwindow/fileops/CommandDialogs.h"
 #include "mainwindow/fileops/SelectedPaths.h"
+#include "platform/DeletionProgress.h"
 #include "platform/FileDisposal.h"
 #include "platform/SeenPath.h"
 
@@ -43,7 +48,20 @@ inline constexpr std::size_t kPathsNamedInQuestion = 5;
 // Failures the report lists one by one.
 inline constexpr std::size_t kFailuresNamedInReport = 10;
 
-enum class DeleteOutcome { NothingSelected, Refused, Declined, Deleted, PartlyFailed };
+enum class DeleteOutcome { NothingSelected, Refused, Declined, Deleted, PartlyFailed, Stopped };
+
+// What a delete or a move to the Trash did, handed from the thread that ran it to the
+// window that reports it.
+struct DeleteResult {
+  bool toTrash = false;
+  // What finishing interrupted deletes and moves to the Trash told.
+  std::vector<platform::DeletionFailure> interrupted;
+  // What could not be removed, with the entry the user stopped it at (`cancelled`).
+  std::vector<platform::DeletionFailure> failures;
+  std::uint64_t done = 0;  // entries removed; for the Trash, selected items moved
+  bool stopped = false;    // the user stopped it before its end
+  platform::TMessageText error;  // why it stopped by itself (out of memory, ...); empty when it did not
+};
 
 // What a listing (a CSV export or a table dump read back) says of one selected row.
 struct ListedItem {
@@ -77,10 +95,29 @@ std::vector<std::u16string> ProtectedEntries(std::span<const SelectionEntry> ent
                                              std::span<const std::u16string> scanRoots,
                                              platform::FileDisposal& disposal);
 
-// DeleteSelection: `entries` are GetSelectedPaths with kDeleteSelection, `seen` the way
-// the scan went to each (parallel to the entries; an empty one: the entry is left).
-// With rows of a listing, the question names the listing and any entry that differs
-// from its row refuses the whole delete, with the reasons.
+// The delete's steps, which DeleteSelection takes in a row and the window takes apart to
+// run the removal off its thread. `entries` are GetSelectedPaths with kDeleteSelection,
+// `seen` the way the scan went to each (parallel to the entries; an empty one: the entry
+// is left).
+//
+// The checks and the question, on the user-interface thread: the outcome when the delete
+// does not go ahead (nothing selected, refused, declined), none when it does. With rows
+// of a listing, the question names the listing and any entry that differs from its row
+// refuses the whole delete, with the reasons.
+std::optional<DeleteOutcome> AskToDelete(std::span<const SelectionEntry> entries, bool toTrash,
+                                         std::span<const std::u16string> scanRoots, platform::FileDisposal& disposal,
+                                         CommandDialogs& dialogs, const ListingRows* listing = nullptr);
+// The removal, on any thread: what interrupted work left is finished first, then each
+// entry is removed, counted in `progress` until its Cancel. `seen` must stay as the scan
+// left it until this returns (the records it reads are neither freed nor changed).
+DeleteResult RunDelete(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen, bool toTrash,
+                       platform::FileDisposal& disposal, platform::DeletionProgress& progress);
+// The report of a delete that went ahead; empty when everything went and nothing
+// interrupted was told.
+QString DeleteReport(const DeleteResult& result);
+DeleteOutcome OutcomeOf(const DeleteResult& result);
+
+// DeleteSelection: the steps in a row on the caller's thread, the report as an error.
 DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen,
                               bool toTrash,
                               std::span<const std::u16string> scanRoots, platform::FileDisposal& disposal,

@@ -1,5 +1,6 @@
 #include "mainwindow/monitors/FolderMonitors.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <limits>
@@ -24,6 +25,14 @@
 #include "scan/FolderMon.h"
 
 namespace veltrum::mainwindow {
+namespace {
+
+// How long one slice of held removals holds the window, and how soon a slice comes again
+// while other work holds it.
+constexpr qint64 kRemovalSliceMs = 10;
+constexpr int kBusyRetryMs = 50;
+
+}  // namespace
 
 TFolderMonitors::TFolderMonitors(TFolderMonitorsHost host) : host_(std::move(host)) {
   QObject::connect(host_.Timers.timRefreshTree, &QTimer::timeout, host_.Timers.timRefreshTree,
@@ -32,6 +41,7 @@ TFolderMonitors::TFolderMonitors(TFolderMonitorsHost host) : host_(std::move(hos
 
 void TFolderMonitors::Stop() {
   awaitPicture_ = false;
+  heldRemovals_.clear();
   host_.Timers.timRefreshTree->stop();  // no refresh of records about to be replaced
   for (TLoadedTarget& target : host_.Results.Loaded) {
     if (target.Monitor) target.Monitor->Deactivate();
@@ -96,7 +106,39 @@ void TFolderMonitors::PictureShown() {
   Start();
 }
 
+void TFolderMonitors::HoldRemovals() { holdRemovals_ = true; }
+
+void TFolderMonitors::ReleaseRemovals() {
+  holdRemovals_ = false;
+  if (!strikingOut_) StrikeOutHeldRemovals();
+}
+
+void TFolderMonitors::StrikeOutHeldRemovals() {
+  strikingOut_ = false;
+  if (holdRemovals_) return;  // another delete holds them again
+  const QElapsedTimer slice = [] {
+    QElapsedTimer started;
+    started.start();
+    return started;
+  }();
+  while (!heldRemovals_.empty()) {
+    // Other work holds the window (a drawing that lets events through): later.
+    if (host_.BusyState.Busy() || slice.elapsed() >= kRemovalSliceMs) {
+      strikingOut_ = true;
+      QTimer::singleShot(host_.BusyState.Busy() ? kBusyRetryMs : 0, &slices_, [this] { StrikeOutHeldRemovals(); });
+      return;
+    }
+    const auto [folder, name] = std::move(heldRemovals_.front());
+    heldRemovals_.pop_front();
+    OnFolderRemoved(folder, name);
+  }
+}
+
 void TFolderMonitors::OnFolderRemoved(const std::u16string& folder, const std::u16string& name) {
+  if (holdRemovals_) {
+    heldRemovals_.emplace_back(folder, name);
+    return;
+  }
   if (host_.Results.CurrentDrive.isEmpty() || host_.BusyState.Busy()) return;
   std::u16string path = folder;
   if (path.empty() || path.back() != u'/') path += u'/';

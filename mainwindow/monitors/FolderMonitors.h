@@ -4,7 +4,11 @@
 // target's monitor lives in its TLoadedTarget. UI thread only.
 #pragma once
 
+#include <QObject>
+
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace veltrum::mainwindow {
@@ -43,6 +47,12 @@ class TFolderMonitors {
   // The map asked for by StartAfterPicture is on the screen.
   void PictureShown();
   void OnFolderRemoved(const std::u16string& folder, const std::u16string& name);
+  // While a delete runs off the window's thread it reads the records a removal would
+  // strike out: the removals reported meanwhile wait, and are struck out when it has
+  // ended (ReleaseRemovals), as the delete's own are: a slice at a time, so that the
+  // window goes on answering while a delete's hundred thousand are.
+  void HoldRemovals();
+  void ReleaseRemovals();
   // The monitor of the target scanned at folder lost changes: the views no longer follow
   // the disk, which the status line says once, asking for a new scan.
   void OnChangesLost(const std::u16string& folder);
@@ -55,10 +65,15 @@ class TFolderMonitors {
 
  private:
   void RecomputeAfterRemovals();
+  void StrikeOutHeldRemovals();
   void TellWatchesShort();
   void TellNotFollowed(const std::u16string& folder);
 
   TFolderMonitorsHost host_;
+  bool holdRemovals_ = false;
+  std::deque<std::pair<std::u16string, std::u16string>> heldRemovals_;  // folder, name
+  bool strikingOut_ = false;  // a slice of the held removals is due
+  QObject slices_;             // goes with the monitors: a slice due then never runs
   bool awaitPicture_ = false;
   bool watchesShortTold_ = false;  // since the monitors last started
 };

@@ -36,7 +36,9 @@
 #include "platform/Folders.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "platform/toolkit/ScreenCursors.h"
+#include "platform/LastResort.h"
 #include "platform/PhaseLog.h"
+#include "platform/ProcessLimits.h"
 #include "platform/ProcessEnd.h"
 #include "platform/Process.h"
 #include "platform/ShownInput.h"
@@ -257,6 +259,7 @@ bool DisplayAvailable() {
 }
 
 int RunProgram(int argc, char** argv) {
+  platform::FitAllocatorToAddressSpaceLimit();  // before any thread allocates
   const scan::CommandLineSwitches arguments(platform::ProcessArguments());
   const exports::TExportSwitches switches = exports::ReadExportSwitches(arguments);
   if (switches.Help) {
@@ -272,6 +275,7 @@ int RunProgram(int argc, char** argv) {
   platform::InitDebugLog();
   platform::DebugLogEnabled = switches.Debug;
   platform::DebugLog("Veltrum64 4.05 Start");
+  platform::PrepareLastResort();  // the log's file is made by now
   platform::DebugLog("Switches:" + JoinedSwitches(switches));
   TStartupValues& startup = Startup();
   const QString localeFolder = ProgramLocaleFolder();

@@ -7,6 +7,7 @@
 #include "mainwindow/shared/MessageDialogs.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "platform/DebugLog.h"
+#include "platform/LastResort.h"
 
 namespace veltrum::mainwindow {
 
@@ -21,19 +22,28 @@ bool TVeltrumApplication::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-void reportUnhandledException(std::exception_ptr error) {
-  const std::string text = toolkit::UnhandledErrorText(error);
-  platform::DebugLog("Unhandled exception: " + text);
-  bool outOfMemory = false;
+void reportUnhandledException(std::exception_ptr error) noexcept {
   try {
-    std::rethrow_exception(error);
-  } catch (const std::bad_alloc& exception) {
-    outOfMemory = typeid(exception) == typeid(std::bad_alloc);  // not its descendants
+    const std::string text = toolkit::UnhandledErrorText(error);
+    platform::DebugLog("Unhandled exception: " + text);
+    bool outOfMemory = false;
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::bad_alloc& exception) {
+      outOfMemory = typeid(exception) == typeid(std::bad_alloc);  // not its descendants
+    } catch (...) {
+    }
+    if (outOfMemory) {
+      ShowMessageDialog(QApplication::activeWindow(),
+                        T("Out of memory") + QStringLiteral(": ") + QString::fromStdString(text), TMsgDlgType::mtError,
+                        mbOK);
+    }
+  } catch (const std::bad_alloc&) {
+    // Not even the report could be had: the last word, which needs no memory, and the
+    // run ends as a failure rather than an abort out of the event loop.
+    platform::EndOutOfMemory();
   } catch (...) {
-  }
-  if (outOfMemory) {
-    ShowMessageDialog(QApplication::activeWindow(), T("Out of memory") + QStringLiteral(": ") + QString::fromStdString(text),
-                      TMsgDlgType::mtError, mbOK);
+    platform::TellWithoutMemory("an unhandled error could not be reported");
   }
 }
 

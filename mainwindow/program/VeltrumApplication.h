@@ -1,6 +1,8 @@
 // The application object: QApplication whose event delivery catches every exception
 // that escapes a handler. Such an exception is written to the debug log; only running
-// out of memory is also shown to the user.
+// out of memory is also shown to the user. The handler itself raises nothing: where even
+// its report cannot be had for want of memory, the program's last word says "Out of
+// memory" and the run ends with 1 (platform/LastResort.h).
 #pragma once
 
 #include <QApplication>
@@ -16,6 +18,6 @@ class TVeltrumApplication : public QApplication {
 };
 
 // The handler itself (the application's exception event).
-void reportUnhandledException(std::exception_ptr error);
+void reportUnhandledException(std::exception_ptr error) noexcept;
 
 }  // namespace veltrum::mainwindow

@@ -4,6 +4,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "mainwindow/detail/EnglishText.h"
@@ -17,6 +18,15 @@ namespace {
 constexpr int kPainterStartMs = 5000;
 
 unsigned ThreadsAtLeast(unsigned listingThreads) { return kToolkitThreads + kWindowThreads + listingThreads + 1; }
+
+// The threads whose stacks the address space left has room for, besides the toolkit.
+unsigned ThreadsInAddressSpace(const TMachineRoom& room) {
+  if (room.AddressSpaceLeft < kToolkitAddressSpace || room.ThreadStackSize == 0) return 0;
+  const std::size_t threads = (room.AddressSpaceLeft - kToolkitAddressSpace) / room.ThreadStackSize;
+  return unsigned(std::min<std::size_t>(threads, std::numeric_limits<unsigned>::max()));
+}
+
+constexpr std::size_t kMebibyte = std::size_t(1) << 20;
 
 QString TooFewThreadsCounted(platform::ThreadLimit limit, unsigned startable, unsigned needed) {
   switch (limit) {
@@ -55,8 +65,17 @@ unsigned ThreadsWanted(unsigned listingThreads, unsigned idealPainterThreads) {
 TWindowStart JudgeWindowStart(const TMachineRoom& room, unsigned listingThreads, unsigned idealPainterThreads) {
   TWindowStart start;
   const unsigned needed = ThreadsAtLeast(listingThreads);
-  if (room.StartableThreads < needed) {
-    start.Shortage = TooFewThreadsCounted(room.ThreadLimit, room.StartableThreads, needed);
+  // A thread that cannot map its stack does not start: the address space is named where
+  // it is what falls short.
+  const unsigned mappable = ThreadsInAddressSpace(room);
+  const unsigned startable = std::min(room.StartableThreads, mappable);
+  if (mappable < needed) {
+    start.Shortage = T("The system lets the program map too little memory for the window: %1 MiB of address space "
+                       "are left, %2 MiB are needed (ulimit -v).")
+                         .arg(room.AddressSpaceLeft / kMebibyte)
+                         .arg((kToolkitAddressSpace + needed * room.ThreadStackSize + kMebibyte - 1) / kMebibyte);
+  } else if (startable < needed) {
+    start.Shortage = TooFewThreadsCounted(room.ThreadLimit, startable, needed);
   } else if (room.FreeDescriptors < kWindowDescriptors) {
     start.Shortage = T("The system lets the program open too few files for the window: %1 more could be opened, "
                        "%2 are needed (ulimit -n).")
@@ -64,9 +83,10 @@ TWindowStart JudgeWindowStart(const TMachineRoom& room, unsigned listingThreads,
                          .arg(kWindowDescriptors);
   }
   start.WindowFits = start.Shortage.isEmpty();
-  start.MessageFits = room.StartableThreads >= kToolkitThreads && room.FreeDescriptors >= kMessageDescriptors;
+  start.MessageFits = room.StartableThreads >= kToolkitThreads && room.FreeDescriptors >= kMessageDescriptors &&
+                     room.AddressSpaceLeft >= kMessageAddressSpace;
   if (start.WindowFits) {
-    start.PainterThreads = std::min(std::max(idealPainterThreads, 1u), room.StartableThreads - needed + 1);
+    start.PainterThreads = std::min(std::max(idealPainterThreads, 1u), startable - needed + 1);
   }
   return start;
 }
@@ -75,7 +95,8 @@ TWindowStart CheckWindowStart() {
   const unsigned listing = scan::FolderListingThreads();
   const unsigned painters = platform::UsableProcessorCount();
   const platform::ThreadRoom threads = platform::ThreadsStartable(ThreadsWanted(listing, painters));
-  const TMachineRoom room{threads.startable, platform::FreeDescriptors(), threads.limit};
+  const TMachineRoom room{threads.startable, platform::FreeDescriptors(), threads.limit, platform::AddressSpaceLeft(),
+                          platform::ThreadStackSize()};
   return JudgeWindowStart(room, listing, painters);
 }
 

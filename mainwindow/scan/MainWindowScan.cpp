@@ -23,8 +23,6 @@ const TScanTarget* TfrmVeltrumMain::SelectedTarget() const {
 
 void TfrmVeltrumMain::startScan(TScanSender sender) { scanRun_->Start(sender); }
 
-void TfrmVeltrumMain::cancelScan() { scanRun_->Cancel(); }
-
 void TfrmVeltrumMain::ShowStatusWarnings() { scanRun_->ShowStatusWarnings(); }
 
 TfrmSelectMultiple* TfrmVeltrumMain::frmSelectMultiple() const { return scanRun_->SelectMultipleDialog(); }
@@ -53,7 +51,7 @@ void TfrmVeltrumMain::ConnectScanCommands() {
   });
   connect(actScan, &QAction::triggered, this, [this] { startScan(TScanSender::Action); });
   connect(btnScan, &QPushButton::clicked, this, [this] { startScan(TScanSender::Button); });
-  connect(btnCancel, &QPushButton::clicked, this, &TfrmVeltrumMain::cancelScan);
+  connect(btnCancel, &QPushButton::clicked, this, &TfrmVeltrumMain::cancelWork);
   connect(lblStatusDetails, &QLabel::linkActivated, this, &TfrmVeltrumMain::ShowStatusWarnings);
   connect(cbDrive, &QComboBox::activated, this, &TfrmVeltrumMain::onTargetSelected);
   connect(cbDrive, &QComboBox::currentIndexChanged, this, &TfrmVeltrumMain::UpdateWarningBar);

@@ -24,6 +24,7 @@
 #include "mainwindow/results/ShownResults.h"
 #include "mainwindow/scan/StartedScan.h"
 #include "mainwindow/scan/TargetComboBox.h"
+#include "mainwindow/scan/WorkControls.h"
 #include "mainwindow/shared/MainWindowControls.h"
 #include "mainwindow/shared/StatusLine.h"
 #include "mainwindow/shared/WindowSeams.h"
@@ -100,13 +101,7 @@ TViewPlaces TScanRun::AnnounceAboutToChange() {
 }
 
 // While scanning, Cancel stands in for Scan and what would start another scan rests.
-void TScanRun::ShowScanControls(bool scanning) {
-  topPanel_.cbDrive->setEnabled(!scanning);
-  topPanel_.btnScan->setEnabled(!scanning);
-  topPanel_.btnScan->setVisible(!scanning);
-  topPanel_.btnCancel->setVisible(scanning);
-  if (banners_.btnRestart) banners_.btnRestart->setEnabled(!scanning);
-}
+void TScanRun::ShowScanControls(bool scanning) { ShowCancelForWork(topPanel_, banners_, scanning); }
 
 void TScanRun::EnterScanningState() {
   topPanel_.scanProgress->setMaximum(100);

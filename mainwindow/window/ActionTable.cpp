@@ -79,9 +79,12 @@ QString ActionCaption(const TActionEntry& entry, QString (*translate)(const char
 
 const char* CommandUnavailableReason(TCommandNeed need, const TCommandFacts& facts) {
   const char* const noResults = TranslatedLater("Available once the scan results are loaded.");
+  const char* const noDelete = TranslatedLater("Not while a delete runs.");
   switch (need) {
     case N::Nothing: return nullptr;
-    case N::NoScan: return facts.Scanning ? TranslatedLater("Not while a scan runs.") : nullptr;
+    case N::NoScan:
+      if (facts.Deleting) return noDelete;
+      return facts.Scanning ? TranslatedLater("Not while a scan runs.") : nullptr;
     case N::Results: return facts.ResultsShown ? nullptr : noResults;
     case N::ResultsAndTerminal:
       if (!facts.ResultsShown) return noResults;
@@ -95,6 +98,7 @@ const char* CommandUnavailableReason(TCommandNeed need, const TCommandFacts& fac
       if (facts.HasUpdateAddress) return nullptr;
       return TranslatedLater("This build of Veltrum has no update address, so it cannot check for updates.");
     case N::VolumeToDump:
+      if (facts.Deleting) return noDelete;
       if (facts.Scanning) return TranslatedLater("Not while a scan runs.");
       return facts.VolumeToDump ? nullptr : TranslatedLater("Available for an NTFS drive or an NTFS image.");
   }

@@ -32,6 +32,7 @@ enum class TCommandNeed {
 // The window's state as the needs read it.
 struct TCommandFacts {
   bool Scanning = false;  // a scan runs, or the file list is being built
+  bool Deleting = false;  // a delete or a move to the Trash runs
   bool ResultsShown = false;
   bool TreemapShown = false;
   bool Zoomed = false;

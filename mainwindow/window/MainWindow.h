@@ -107,7 +107,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // target list in MainWindowTargets.cpp) ----
   using TScanSender = mainwindow::TScanSender;
   void startScan(TScanSender sender);
-  void cancelScan();
+  // Cancel and Escape: stops the scan or the delete that runs.
+  void cancelWork();
   // While busy (a scan, tree loading, ...) other scans, drops and target changes wait or are ignored.
   bool Busy() const { return busy_.Busy(); }
   void FillDriveList();
@@ -244,6 +245,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   std::unique_ptr<platform::MountTableWatch> mountWatch_;
   std::vector<QString> settingsMessagesShown_;  // each said once in a session
   bool closePending_ = false;
+  bool closeBoundStarted_ = false;  // a close waits for a delete to stop, a bound at most
+  bool closeBoundPassed_ = false;
   std::unique_ptr<TWindowFit> fit_;  // the window's frame, top panel and side pane
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   std::unique_ptr<TStatusLine> statusLine_;

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/desktop/DesktopCommands.h"
 #include "mainwindow/gridview/TreeGridViewCalls.h"
 #include "mainwindow/shared/DesktopSeams.h"
 #include "mainwindow/shared/StatusLine.h"
@@ -27,6 +28,7 @@ namespace veltrum::mainwindow {
 TCommandFacts TfrmVeltrumMain::CommandFacts() const {
   TCommandFacts facts;
   facts.Scanning = busy_.Scanning || Views().FileList().Running();
+  facts.Deleting = desktopCommands_ != nullptr && desktopCommands_->Deleting();
   facts.ResultsShown = Views().TreeLoaded() && TopLevelRowCount(*vst) > 0;
   facts.TreemapShown = actShowTreemap->isChecked();
   facts.Zoomed = Treemap().Zoomed();

@@ -63,6 +63,8 @@ namespace veltrum::mainwindow {
 namespace {
 
 constexpr auto kProductCaption = "Veltrum v4.05";
+// How long a close waits for a delete to stop before the window goes all the same.
+constexpr int kCloseWaitMs = 5000;
 
 QString ExceptionText(const std::exception_ptr& error) {
   return QString::fromStdString(toolkit::UnhandledErrorText(error));
@@ -280,11 +282,27 @@ void TfrmVeltrumMain::resizeEvent(QResizeEvent* event) {
   fit_->Resized();
 }
 
+void TfrmVeltrumMain::cancelWork() {
+  scanRun_->Cancel();
+  desktopCommands_->CancelDelete();
+}
+
 void TfrmVeltrumMain::closeEvent(QCloseEvent* event) {
-  if (Busy()) {
-    // Nothing may be freed under a running scan: cancel it and close once it has ended.
+  if (Busy() && !closeBoundPassed_) {
+    // Nothing may be freed under a running scan or delete: stop it and close once it has
+    // ended. A delete stops before its next entry; one held up longer (a file system that
+    // does not answer) is not waited for past a bound: the window closes, and its going
+    // waits a bound more before the program ends without it (platform/BackgroundTask.h).
     closePending_ = true;
-    cancelScan();
+    cancelWork();
+    if (desktopCommands_->Deleting() && !closeBoundStarted_) {
+      closeBoundStarted_ = true;
+      QTimer::singleShot(kCloseWaitMs, this, [this] {
+        if (!isVisible()) return;  // closed once the delete stopped
+        closeBoundPassed_ = true;
+        close();
+      });
+    }
     event->ignore();
     return;
   }
@@ -300,8 +318,8 @@ bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != this) return false;
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-      scanRun_->Running()) {
-    cancelScan();  // Escape stops a running scan, wherever the keyboard is
+      (scanRun_->Running() || desktopCommands_->Deleting())) {
+    cancelWork();  // Escape stops a running scan or delete, wherever the keyboard is
     return true;
   }
   if (watched == lblWebSite || watched == aboutWebSite) return AboutLinkEvent(static_cast<QLabel*>(watched), event);

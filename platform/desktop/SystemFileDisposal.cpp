@@ -14,8 +14,8 @@ bool SystemFileDisposal::MoveToTrash(const SeenPath& seen, TMessageText& reason,
   return false;
 }
 
-std::vector<DeletionFailure> SystemFileDisposal::Delete(std::span<const SeenPath> items) {
-  return DeleteAsSeen(items);
+std::vector<DeletionFailure> SystemFileDisposal::Delete(std::span<const SeenPath> items, DeletionProgress& progress) {
+  return DeleteAsSeen(items, &progress);
 }
 
 bool SystemFileDisposal::IsMountPoint(const std::string& path) { return platform::IsMountPoint(path); }

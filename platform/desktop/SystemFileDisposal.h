@@ -10,7 +10,7 @@ namespace veltrum::platform {
 class SystemFileDisposal : public FileDisposal {
  public:
   bool MoveToTrash(const SeenPath& seen, TMessageText& reason, std::string& changedAt) override;
-  std::vector<DeletionFailure> Delete(std::span<const SeenPath> items) override;
+  std::vector<DeletionFailure> Delete(std::span<const SeenPath> items, DeletionProgress& progress) override;
   bool IsMountPoint(const std::string& path) override;
   std::vector<DeletionFailure> FinishInterruptedWork() override;
 };

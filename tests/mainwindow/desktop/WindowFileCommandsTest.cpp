@@ -19,6 +19,7 @@
 #include "mainwindow/desktop/DesktopCommands.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/gridview/TreeGridView.h"
+#include "mainwindow/monitors/FolderMonitors.h"
 #include "mainwindow/scan/ScanPickers.h"
 #include "mainwindow/scan/TargetComboBox.h"
 #include "mainwindow/views/TreeLoading.h"
@@ -71,6 +72,11 @@ class WindowFileCommands : public test::WindowTest {
     return scan::FieldValue(NodeData(*window_->vst, Node(""))->MFTRecord->SubFoldersTotSize);
   }
   bool StruckOut(const char* relative) { return NodeData(*window_->vst, Node(relative))->MFTRecord->Deleted; }
+  // A delete command, waited for: the removal runs off the window's thread.
+  void Delete(QAction* action) {
+    action->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->DesktopCommands().Deleting(); }, 20000));
+  }
 
   std::unique_ptr<TfrmVeltrumMain> window_;
 };
@@ -79,7 +85,7 @@ TEST_F(WindowFileCommands, PermanentDeleteAsksRemovesStrikesOutAndRecomputesTheT
   const std::uint64_t before = RootTotal();
   Select({"a/x.bin", "b"});
   messages_.Answers = {mrYes};
-  window_->actDeleteNoRecycle->trigger();
+  Delete(window_->actDeleteNoRecycle);
   ASSERT_EQ(messages_.Requests.size(), 1u);
   const QString question = messages_.Requests[0].Content;
   EXPECT_TRUE(question.contains(QStringLiteral("2 items permanently"))) << question.toStdString();
@@ -105,7 +111,7 @@ TEST_F(WindowFileCommands, DeleteToTrashMovesTheItemIntoTheUsersTrash) {
   setenv("XDG_DATA_HOME", data.c_str(), 1);
   Select({"a/y.bin"});
   messages_.Answers = {mrYes};
-  window_->actDeleteRecycle->trigger();
+  Delete(window_->actDeleteRecycle);
   if (saved) setenv("XDG_DATA_HOME", previous.c_str(), 1);
   else unsetenv("XDG_DATA_HOME");
   ASSERT_EQ(messages_.Requests.size(), 1u);
@@ -119,7 +125,7 @@ TEST_F(WindowFileCommands, DeleteToTrashMovesTheItemIntoTheUsersTrash) {
 TEST_F(WindowFileCommands, RefusedOrDeclinedDeletesRemoveNothing) {
   // The scan root: refused before any question.
   Select({""});
-  window_->actDeleteNoRecycle->trigger();
+  Delete(window_->actDeleteNoRecycle);
   ASSERT_EQ(messages_.Requests.size(), 1u);
   EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Error);
   EXPECT_TRUE(messages_.Requests[0].Content.startsWith(QStringLiteral("Nothing was deleted")));
@@ -128,7 +134,7 @@ TEST_F(WindowFileCommands, RefusedOrDeclinedDeletesRemoveNothing) {
   // The question answered No.
   Select({"a/x.bin"});
   messages_.Answers = {mrNo};
-  window_->actDeleteRecycle->trigger();
+  Delete(window_->actDeleteRecycle);
   EXPECT_EQ(messages_.Requests.size(), 2u);
   EXPECT_TRUE(fs::exists(Tree() + "/a/x.bin"));
   EXPECT_FALSE(StruckOut("a/x.bin"));
@@ -158,7 +164,7 @@ TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDele
   ::utimensat(AT_FDCWD, (Tree() + "/a/y.bin").c_str(), times, 0);
   Select({"a/x.bin", "a/y.bin"});
   messages_.Answers = {mrYes};
-  window_->actDeleteNoRecycle->trigger();
+  Delete(window_->actDeleteNoRecycle);
   ASSERT_EQ(messages_.Requests.size(), 1u);
   const QString refusal = messages_.Requests[0].Content;
   EXPECT_TRUE(refusal.startsWith(QStringLiteral("Nothing was deleted"))) << refusal.toStdString();
@@ -172,7 +178,7 @@ TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDele
   // x.bin still is what the listing shows: the question names the listing, then it goes.
   Select({"a/x.bin"});
   messages_.Answers = {mrYes};
-  window_->actDeleteNoRecycle->trigger();
+  Delete(window_->actDeleteNoRecycle);
   ASSERT_EQ(messages_.Requests.size(), 2u);
   EXPECT_TRUE(messages_.Requests[1].Content.contains(QString::fromStdString(csv)))
       << messages_.Requests[1].Content.toStdString();
@@ -185,7 +191,7 @@ TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDele
   fs::create_directory_symlink(Folder() + "/elsewhere", Tree() + "/a");
   Select({"a/y.bin"});
   messages_.Answers = {mrYes};
-  window_->actDeleteNoRecycle->trigger();
+  Delete(window_->actDeleteNoRecycle);
   ASSERT_EQ(messages_.Requests.size(), 4u);
   EXPECT_TRUE(messages_.Requests[3].Content.contains(QStringLiteral("/a changed since the scan")))
       << messages_.Requests[3].Content.toStdString();
@@ -220,7 +226,7 @@ TEST_F(WindowFileCommands, AFolderNamedLikeAnExportIsNoListing) {
   window_->vst->ClearSelection();
   window_->vst->SetSelected(grown, true);
   messages_.Answers = {mrYes};
-  window_->actDeleteNoRecycle->trigger();
+  Delete(window_->actDeleteNoRecycle);
   EXPECT_FALSE(messages_.Requests[0].Content.contains(QStringLiteral("listing")))
       << messages_.Requests[0].Content.toStdString();
   ASSERT_EQ(messages_.Requests.size(), 2u);
@@ -241,6 +247,9 @@ TEST_F(WindowFileCommands, ADeleteNeverFollowsAFolderSwappedSinceTheScan) {
   fs::last_write_time(other + "/x.bin", fs::last_write_time(Tree() + "/a/x.bin"));
   fs::last_write_time(other + "/y.bin", fs::last_write_time(Tree() + "/a/y.bin"));
   Select({"a/x.bin", "a/y.bin"});
+  // The swaps are the deletes' to meet, not the monitors' to strike out while the test
+  // waits for each delete's end.
+  window_->FolderMonitors().Stop();
   struct Swap {
     const char* name;
     void (*make)(const std::string& a, const std::string& other);
@@ -258,7 +267,7 @@ TEST_F(WindowFileCommands, ADeleteNeverFollowsAFolderSwappedSinceTheScan) {
       swap.make(Tree() + "/a", other);
       messages_.Requests.clear();
       messages_.Answers = {mrYes};
-      action->trigger();
+      Delete(action);
       swap.undo(Tree() + "/a", other);
       fs::rename(Tree() + "/a.old", Tree() + "/a");
       ASSERT_EQ(messages_.Requests.size(), 2u) << swap.name;

@@ -509,7 +509,7 @@ TEST_F(ProgramProcess, AWindowStartWaitsForAStoppedLockHolderOneBoundAndTellsItO
 // message box can still show, in one; the run ends with 1 in time, never hangs or aborts.
 // The limit that let too few threads start is the one named: the process limit, or the
 // limit of address space, which a stack limit of a gigabyte (each thread's stack) fills
-// after one thread.
+// after one thread: told before any thread starts.
 TEST_F(ProgramProcess, TooFewThreadsOrFilesForTheWindowAreToldAndEndWithOne) {
   if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, setpriv and prlimit";
   ASSERT_EQ(::chmod(folder_.Path().c_str(), 0755), 0);
@@ -532,8 +532,7 @@ TEST_F(ProgramProcess, TooFewThreadsOrFilesForTheWindowAreToldAndEndWithOne) {
   };
   for (const Case& c : {Case{"--nproc=1", "(ulimit -u)", false},
                         Case{"--nproc=3", "(ulimit -u)", true}, Case{"--nofile=20", "too few files", false},
-                        Case{"--stack=1073741824 --as=2147483648", "address space leaves room for too few threads",
-                             false}}) {
+                        Case{"--stack=1073741824 --as=2147483648", "(ulimit -v)", false}}) {
     SCOPED_TRACE(c.limit);
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -558,6 +557,52 @@ TEST_F(ProgramProcess, TooFewThreadsOrFilesForTheWindowAreToldAndEndWithOne) {
     EXPECT_EQ(program.exitCode(), 1) << told.toStdString();
     EXPECT_TRUE(told.contains(QLatin1String(c.told))) << told.toStdString();
     EXPECT_EQ(told.count(QLatin1Char('\n')), 1) << told.toStdString();
+  }
+}
+
+// The window under an address-space limit (ulimit -v), from one that leaves no room for
+// a message box to one the window fits in: never an abort or a crash. Too little for the
+// window is refused with one line naming the limit (and a box where one fits, closed
+// here); with room enough the window shows and closes, or the run ends with 1 and "Out
+// of memory".
+TEST_F(ProgramProcess, AnAddressSpaceLimitIsToldOrBorneNeverAnAbort) {
+  const veltrum::testing::TXSession server(FolderPath(), {});
+  ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
+  QProcessEnvironment environment = Environment();
+  server.ShowIn(environment);
+  ASSERT_TRUE(QDir().mkpath(InFolder("data/docs")));
+  QFile note(InFolder("data/docs/note.txt"));
+  ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+  note.write("a small target");
+  note.close();
+  QDir().mkpath(QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots"));
+  for (const int mebibytes : {110, 160, 225, 240, 300, 600, 1024}) {
+    SCOPED_TRACE(std::to_string(mebibytes) + " MiB");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral("prlimit"),
+                  {QStringLiteral("--as=%1").arg(qint64(mebibytes) << 20), executable_, InFolder("data")});
+    ASSERT_TRUE(program.waitForStarted(kDeadlineMs));
+    // A window or a box, when one shows, is closed as a user closes it.
+    QProcess probe;
+    probe.start(QStringLiteral(VELTRUM_SCREEN_PROBE),
+                {server.Display(), QStringLiteral("Veltrum"),
+                 QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots/address-space-%1.png").arg(mebibytes),
+                 QString::number(kDeadlineMs)});
+    const bool ended = program.waitForFinished(kDeadlineMs + 5000);
+    if (!ended) program.kill();
+    probe.kill();
+    probe.waitForFinished(kDeadlineMs);
+    ASSERT_TRUE(ended) << "the program did not end in time";
+    const QString told = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << told.toStdString();
+    EXPECT_FALSE(told.contains(QLatin1String("terminate called"))) << told.toStdString();
+    if (program.exitCode() == 0) continue;  // the window showed and closed
+    EXPECT_EQ(program.exitCode(), 1) << told.toStdString();
+    const QStringList lines = told.split(QLatin1Char('\n'), Qt::SkipEmptyParts).filter(QStringLiteral("Veltrum: "));
+    ASSERT_EQ(lines.size(), 1) << told.toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String("(ulimit -v)")) || lines[0] == QLatin1String("Veltrum: Out of memory"))
+        << told.toStdString();
   }
 }
 

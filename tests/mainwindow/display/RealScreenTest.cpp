@@ -410,6 +410,21 @@ void AddFoldersToCancel(TScreenSession& s) {
 
 bool Busy(TScreenSession& s) { return State(s)[QStringLiteral("busy")].toBool(); }
 
+// A folder of 300 folders of 200 files each, which a delete takes some seconds to remove,
+// every folder the program's to change (it may run as another user).
+void AddFolderOfManyFiles(const QString& folder) {
+  for (int d = 0; d < 300; ++d) {
+    const QString inner = folder + QStringLiteral("/d%1").arg(d);
+    ASSERT_TRUE(QDir().mkpath(inner));
+    for (int f = 0; f < 200; ++f) {
+      QFile file(inner + QStringLiteral("/f%1").arg(f));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    TScreenSession::Share(inner);
+  }
+  TScreenSession::Share(folder);
+}
+
 // F5, then Escape once Cancel is live. The probe holds the rescan after its first
 // folders until the cancel reaches it, however fast the machine lists the rest.
 void CancelARescan(TScreenSession& s) {
@@ -935,6 +950,38 @@ std::vector<TCase> Cases() {
          [](TScreenSession& s) {
            ASSERT_FALSE(QFile::exists(s.Data() + QStringLiteral("/big.iso")));
            ExpectBigFileGone(s);
+         }}}},
+
+      // A delete of many entries stopped with Cancel: the window counts while it deletes,
+      // the report says how much went, and the rest of the folder stays.
+      {"DeleteStoppedWithCancel",
+       [](TScreenSession& s) {
+         AddFolderOfManyFiles(s.Data() + QStringLiteral("/many"));
+         return ScanData(s);
+       },
+       {scanned,
+        {"stopped", [](TScreenSession& s) {
+           const QString many = s.Data() + QStringLiteral("/many");
+           ClickRow(s, many);
+           s.WaitFor([&] { return TreeState(s)[QStringLiteral("selected")].toArray() == QJsonArray{many}; });
+           s.Key(QStringLiteral("shift+Delete"));
+           ClickButton(s, QStringLiteral("Yes"));
+           ASSERT_TRUE(s.WaitFor([&] { return StatusText(s).startsWith(QStringLiteral("Deleting (Items: ")); }))
+               << StatusText(s).toStdString();
+           s.Click(Centre(s.WidgetRect(QStringLiteral("btnCancel"))));
+           ASSERT_TRUE(s.WaitFor([&] { return !Windows(s, QStringLiteral("QMessageBox")).empty(); }));
+         },
+         [](TScreenSession& s) {
+           ExpectMessageSays(s, QStringLiteral("The delete was stopped after "));
+           ExpectMessageSays(s, s.Data() + QStringLiteral("/many: the delete was stopped here"));
+           EXPECT_TRUE(QFileInfo(s.Data() + QStringLiteral("/many")).isDir());
+         },
+         kUnderABox},
+        {"told", [](TScreenSession& s) { ClickButton(s, QStringLiteral("OK")); },
+         [](TScreenSession& s) {
+           EXPECT_TRUE(s.Ask(QStringLiteral("widget btnScan"))[QStringLiteral("visible")].toBool());
+           EXPECT_FALSE(s.Ask(QStringLiteral("widget btnCancel"))[QStringLiteral("visible")].toBool());
+           EXPECT_FALSE(StatusText(s).startsWith(QStringLiteral("Deleting"))) << StatusText(s).toStdString();
          }}}},
 
       // A folder of the scan swapped for a link to another folder, which the program may

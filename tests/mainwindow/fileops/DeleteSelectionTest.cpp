@@ -43,9 +43,10 @@ class CountingDisposal : public platform::SystemFileDisposal {
     }
     return SystemFileDisposal::MoveToTrash(seen, reason, changedAt);
   }
-  std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath> items) override {
+  std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath> items,
+                                                platform::DeletionProgress& progress) override {
     deleted += static_cast<int>(items.size());
-    if (!failDelete) return SystemFileDisposal::Delete(items);
+    if (!failDelete) return SystemFileDisposal::Delete(items, progress);
     std::vector<platform::DeletionFailure> failures;
     for (const platform::SeenPath& seen : items) {
       failures.push_back({platform::TextOf(seen) + "/inner", platform::Said("Permission denied")});

@@ -40,7 +40,8 @@ class RefusingDisposal : public platform::FileDisposal {
     reason = platform::Said("r");
     return false;
   }
-  std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath> items) override {
+  std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath> items,
+                                                platform::DeletionProgress&) override {
     std::vector<platform::DeletionFailure> failures;
     for (const platform::SeenPath& seen : items) {
       const std::size_t i = failures.size();

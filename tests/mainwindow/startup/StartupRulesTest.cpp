@@ -205,6 +205,36 @@ TEST(WindowNeeds, TheWindowStartsOnlyWithRoomForItsThreadsAndFiles) {
   EXPECT_EQ(platform::ThreadsStartable(3).startable, 3u) << "measured by starting them";
 }
 
+// An address space too small for the toolkit and a stack for each thread the window
+// needs is named (ulimit -v), where the threads that cannot map their stacks would be
+// taken for the process limit; room for fewer painters than ideal leaves fewer.
+TEST(WindowNeeds, AShortAddressSpaceIsNamedAndLeavesFewerPainters) {
+  constexpr unsigned kListing = 7, kPainters = 8;
+  constexpr std::size_t kStack = std::size_t(8) << 20;
+  const unsigned least = kToolkitThreads + kWindowThreads + kListing + 1;
+  struct Case {
+    std::size_t left;
+    bool window, message;
+    unsigned painters;
+    const char* told;
+  };
+  for (const Case& c : {Case{0, false, false, 0, "0 MiB of address space are left, 256 MiB are needed (ulimit -v)"},
+                        Case{kMessageAddressSpace, false, true, 0, "(ulimit -v)"},
+                        Case{kToolkitAddressSpace + (least - 1) * kStack, false, true, 0, "(ulimit -v)"},
+                        Case{kToolkitAddressSpace + least * kStack, true, true, 1, ""},
+                        Case{kToolkitAddressSpace + (least + 3) * kStack, true, true, 4, ""},
+                        Case{SIZE_MAX, true, true, kPainters, ""}}) {
+    SCOPED_TRACE(std::to_string(c.left >> 20) + " MiB left");
+    const TWindowStart start =
+        JudgeWindowStart({100, 1000, platform::ThreadLimit::None, c.left, kStack}, kListing, kPainters);
+    EXPECT_EQ(start.WindowFits, c.window);
+    EXPECT_EQ(start.MessageFits, c.message);
+    EXPECT_EQ(start.PainterThreads, c.painters);
+    EXPECT_TRUE(*c.told == '\0' ? start.Shortage.isEmpty() : start.Shortage.contains(QLatin1String(c.told)))
+        << start.Shortage.toStdString();
+  }
+}
+
 TEST(Elevation, WishMatrix) {
   struct Case {
     const char* setting;

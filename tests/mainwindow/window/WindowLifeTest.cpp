@@ -282,7 +282,10 @@ TEST_F(WindowLife, OnlyOutOfMemoryReachesTheUser) {
 class WindowWatchingDisposal : public platform::FileDisposal {
  public:
   bool MoveToTrash(const platform::SeenPath&, platform::TMessageText&, std::string&) override { return false; }
-  std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath>) override { return {}; }
+  std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath>,
+                                                platform::DeletionProgress&) override {
+    return {};
+  }
   bool IsMountPoint(const std::string&) override { return false; }
   std::vector<platform::DeletionFailure> FinishInterruptedWork() override {
     std::unique_lock lock(mutex_);
