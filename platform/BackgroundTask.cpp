@@ -39,7 +39,7 @@ void Tell(const MakeLine& makeLine, std::string_view withoutMemory) noexcept {
   }
 }
 
-std::string ErrorText(const std::exception_ptr& error) {
+std::string WhatWasRaised(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
@@ -119,7 +119,7 @@ BackgroundTask::~BackgroundTask() {
   if (shared_->error && !shared_->handedOver) {
     Tell([this] {
            return "work off the window's thread failed after its end was no longer awaited: " +
-                  ErrorText(shared_->error);
+                  WhatWasRaised(shared_->error);
          },
          "work off the window's thread failed after its end was no longer awaited");
   }

@@ -9,6 +9,7 @@
 #include "mainwindow/formatting/ShownText.h"
 #include "mainwindow/results/ShownResults.h"
 #include "mainwindow/scan/ScanPickers.h"
+#include "mainwindow/scan/ScanPlan.h"
 #include "mainwindow/scan/ScanRun.h"
 #include "mainwindow/scan/SelectMultipleDialog.h"
 #include "mainwindow/shared/DialogFolders.h"
