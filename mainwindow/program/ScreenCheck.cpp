@@ -40,6 +40,8 @@
 #include "mainwindow/views/ResultViews.h"
 #include "mainwindow/views/TreeLoading.h"
 #include "mainwindow/window/MainWindow.h"
+#include "platform/Files.h"
+#include "platform/toolkit/NativePath.h"
 #include "scan/MftRecord.h"
 #include "scan/NtfsFiles.h"
 #include "treegrid/GridColumns.h"
@@ -191,7 +193,8 @@ class TScreenCheck : public QObject {
   static void HoldWhileFileExists(const QString& file) {
     if (file.isEmpty()) return;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (QFile::exists(file) && std::chrono::steady_clock::now() < giveUp) {
+    const std::string native = platform::NativePath(file);
+    while (platform::KindOf(native) != platform::FileKind::Missing && std::chrono::steady_clock::now() < giveUp) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
