@@ -91,9 +91,31 @@ bool IsPrivateFolderIn(int parent, const FileId& cameFrom) {
          name.starts_with(kSetAsidePrefix);
 }
 
-// Times a finished folder is read again for what came into it meanwhile (put back, or
-// another delete's private folder) before it is removed.
+// The folder `id`, once `name` in the open folder `folder`, lies there under no name
+// now: another delete of the same entries took it. One renamed there is not gone.
+bool GoneFrom(int folder, const std::string& name, const FileId& id) {
+  const EntryIdentity now = IdentityAt(folder, name.c_str());
+  if (now.known && now.now.id == id) return false;
+  if (IdentityAt(folder, "").now.id.device != id.device) return false;
+  std::string found;
+  return NameOfInodeIn(folder, id.inode, found) == 0 && found.empty();
+}
+
+// The removal of a folder this delete emptied failed as it does when another delete of
+// the same entries is at work in it meanwhile: the folder held that one's private folder,
+// or what it put back, or lay in its private folder for an instant.
+bool MayBeAnotherDelete(const DeletionFailure& failure) {
+  return !failure.limit && !failure.changed &&
+         (failure.error == ENOTEMPTY || failure.error == EEXIST || failure.error == ENOENT);
+}
+
+// Times a finished folder is found holding what came into it meanwhile (put back, or
+// another delete's private folder), or is taken again when it could not be removed,
+// before it is left as it is.
 constexpr int kMaxRereads = 4;
+
+// Times the walk looks where a folder it leaves lies now, when that is not where it was.
+constexpr int kMaxLooksBack = 4;
 
 // A folder of the walk: what is still to remove from it and how to know it again.
 // Only the folder being worked on is held open, so no depth runs out of descriptors;
@@ -152,7 +174,8 @@ class TreeDeleter {
     if (!opened.known) {
       error = child ? errno : error;
       if (IsDescriptorLimit(error)) return StopAtLimit(path, error);
-      if (error == ENOENT && !frames_.empty()) return false;  // gone meanwhile, as asked
+      // Gone meanwhile, as asked: another delete took it.
+      if (error == ENOENT && (!frames_.empty() || GoneFrom(from, name, expected))) return false;
       return NotEntered(path, ErrorReason(error));
     }
     if (opened.now.id != expected) {
@@ -236,15 +259,16 @@ class TreeDeleter {
   // True when there is such.
   bool ReadAgain(Frame& frame) {
     if (frame.keep || frame.rereads >= kMaxRereads) return false;
-    ++frame.rereads;
     removal_.Release();  // this run's own private folder there goes first
     if (::lseek(current_.Get(), 0, SEEK_SET) != 0) return false;
     if (const int error = reader_.ReadNames(current_.Get(), frame.pending); IsDescriptorLimit(error)) {
       StopAtLimit(frame.path, error);
       return true;
     }
+    if (frame.pending.empty()) return false;
+    ++frame.rereads;
     frame.listing = removal_.Listed();
-    return !frame.pending.empty();
+    return true;
   }
 
   // Climbs to the parent and removes the finished folder from it; the top is left.
@@ -272,22 +296,25 @@ class TreeDeleter {
       CountRemoved();
       return;
     }
-    if (!failure->limit && !failure->changed && EnterAgain(done)) return;
+    if (MayBeAnotherDelete(*failure) && TakeAgain(done)) return;
     TakeFailure(std::move(*failure), done.path);
     if (!stopped_) frames_.back().keep = true;
   }
 
-  // The emptied folder `done` of the current folder could not go, and holds entries
-  // again: another delete of the same entries is at work in it (its private folder), or
-  // put back what it could not remove. Entered again to take them in turn, as a finished
-  // folder is read again, a few times at most. True when it was (`done` is taken then).
-  bool EnterAgain(Frame& done) {
+  // The emptied folder `done` of the current folder could not go while another delete
+  // of the same entries was at work in it (MayBeAnotherDelete). Gone since, it is gone
+  // as asked; still there, it is entered again, to take in turn what it holds now (that
+  // delete's private folder is waited for, what it put back is taken) and to be removed
+  // again when it is left, a few times at most. True when it is gone or entered again
+  // (`done` is taken then).
+  bool TakeAgain(Frame& done) {
     if (done.rereads >= kMaxRereads) return false;
     int error = 0;
     UniqueFd child = OpenFolderAt(current_.Get(), done.name.c_str(), error);
-    if (!child || IdentityAt(child.Get(), "").now.id != done.id) return false;
+    if (!child && IsDescriptorLimit(error)) return false;
+    if (!child || IdentityAt(child.Get(), "").now.id != done.id) return GoneFrom(current_.Get(), done.name, done.id);
     std::vector<std::string> names;
-    if (reader_.ReadNames(child.Get(), names) != 0 || names.empty()) return false;
+    if (const int readError = reader_.ReadNames(child.Get(), names); readError != 0) return readError == ENOENT;
     ++done.rereads;
     done.pending = std::move(names);
     done.listing = removal_.Listed();
@@ -302,16 +329,21 @@ class TreeDeleter {
   // frames' names, each folder checked, and goes on with what is still in place; what
   // moved away is told, and its folder stays. True when `done` is still in place.
   bool ClimbBack(const Frame& done) {
-    UniqueFd parent(::openat(current_.Get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!parent && IsDescriptorLimit(errno)) return StopAtLimit(done.path, errno);
-    if (parent && IdentityAt(parent.Get(), "").now.id == frames_.back().id) {
-      current_ = std::move(parent);
-      return true;
+    bool takenAway = false;
+    for (int look = 0; look < kMaxLooksBack && !takenAway; ++look) {
+      UniqueFd parent(::openat(current_.Get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (!parent && IsDescriptorLimit(errno)) return StopAtLimit(done.path, errno);
+      if (parent && IdentityAt(parent.Get(), "").now.id == frames_.back().id) {
+        current_ = std::move(parent);
+        return true;
+      }
+      // In a private folder on its way out, or removed meanwhile: another delete of the
+      // same entries took it, and it is gone, as asked. That delete removes the folder
+      // before its private folder, or puts it back first, so looked at in this order
+      // either answer holds; else it moved on between the looks, and is looked for again.
+      takenAway = (parent && IsPrivateFolderIn(parent.Get(), frames_.back().id)) ||
+                  StatusOfOpen(current_.Get()).links == 0;
     }
-    // Removed meanwhile, or in a private folder on its way out: another delete of the
-    // same entries took it, and it is gone, as asked.
-    const bool takenAway = StatusOfOpen(current_.Get()).links == 0 ||
-                           (parent && IsPrivateFolderIn(parent.Get(), frames_.back().id));
     UniqueFd folder(::openat(topFolder_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder && IsDescriptorLimit(errno)) return StopAtLimit(done.path, errno);
     std::string movedAway = done.path;
@@ -440,21 +472,27 @@ bool DeleteOne(const SeenPath& seen, SetAsideRemoval& removal, std::vector<Delet
     return !limit;
   }
   const std::string path = TextOf(seen);
-  if (item.isFolder) {
-    TreeDeleter tree(failures, removal, progress);
-    const bool emptied = tree.Empty(item.parent.Get(), item.name, path, item.id, seen.back());
-    if (tree.Stopped()) return false;
-    if (!emptied) return true;
-  }
   // A folder emptied has a new modification time: only which folder it is counts then.
   const SeenItem* compared = item.isFolder ? nullptr : &seen.back();
-  std::optional<DeletionFailure> failure = removal.Remove(item.Entry(), compared, path);
-  if (!failure) {
-    if (progress) progress->Done();
-    return true;
+  // A folder that could not go while another delete of the same entries was at work in
+  // it is emptied again, and what that one left in it meanwhile taken, a few times at
+  // most (as a folder below it is).
+  for (int pass = 0;; ++pass) {
+    if (item.isFolder) {
+      TreeDeleter tree(failures, removal, progress);
+      const bool emptied = tree.Empty(item.parent.Get(), item.name, path, item.id, seen.back());
+      if (tree.Stopped()) return false;
+      if (!emptied) return true;
+    }
+    std::optional<DeletionFailure> failure = removal.Remove(item.Entry(), compared, path);
+    if (!failure) {
+      if (progress) progress->Done();
+      return true;
+    }
+    if (item.isFolder && pass + 1 < kMaxRereads && MayBeAnotherDelete(*failure)) continue;
+    failures.push_back(std::move(*failure));
+    return !failures.back().limit;
   }
-  failures.push_back(std::move(*failure));
-  return !failures.back().limit;
 }
 
 }  // namespace

@@ -16,10 +16,13 @@
 // names itself (SeenPathOf) goes with whatever it holds.
 //
 // An entry already gone (another delete took it first) counts as deleted; one renamed
-// since the scan is not gone, and is left and told (SeenPath.h). Every item
-// that could not be removed is reported, and so is what an interrupted
-// delete had set aside and this one put back; nothing fails silently. Works at any
-// depth without recursion on the call stack.
+// since the scan is not gone, and is left and told (SeenPath.h). A folder emptied while
+// another delete of the same entries is at work in it (its private folder there, what
+// it put back, the folder in its private folder an instant) is taken again, a few times
+// at most: only what the scan did not see keeps a folder, never what that delete took
+// or finished. Every item that could not be removed is reported, and so is what an
+// interrupted delete had set aside and this one put back; nothing fails silently. Works
+// at any depth without recursion on the call stack.
 #pragma once
 
 #include <span>
@@ -45,6 +48,7 @@ struct DeletionFailure {
   std::size_t unseenLeft = 0;
   std::vector<std::string> unseenNamed = {};
   bool cancelled = false;  // the user stopped the delete at `path`
+  int error = 0;  // the system's error, where it refused the removal
 };
 
 inline constexpr std::size_t kUnseenNamed = 3;

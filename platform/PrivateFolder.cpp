@@ -33,6 +33,13 @@ std::string KernelPathOf(int folder, const std::string& walked) {
   return path.starts_with('/') && !path.ends_with(" (deleted)") ? path : walked;
 }
 
+// The system refused the removal of the entry at `path` with `error`.
+DeletionFailure Refusal(const std::string& path, int error) {
+  DeletionFailure failure{path, ErrorReason(error)};
+  failure.error = error;
+  return failure;
+}
+
 }  // namespace
 
 // The private folder in one folder, held open with that folder.
@@ -227,13 +234,11 @@ std::optional<DeletionFailure> SetAsideRemoval::Remove(const CheckedEntry& item,
       if (moved.error == ENOENT && LinkStatusAt(item.folder, item.name).kind == FileKind::Missing) return std::nullopt;
       // A folder moved into another must be writable itself.
       if (item.isFolder && moved.error == EACCES) return RemoveByCheckedName(item, seen, path);
-      return DeletionFailure{path, moved.reason};
+      return Refusal(path, moved.error);
   }
   if (::unlinkat(aside->Get(), item.name.c_str(), item.isFolder ? AT_REMOVEDIR : 0) == 0) return std::nullopt;
   const int removeError = errno;
-  if (RenameNoReplaceAt(aside->Get(), item.name, item.folder, item.name)) {
-    return DeletionFailure{path, ErrorReason(removeError)};
-  }
+  if (RenameNoReplaceAt(aside->Get(), item.name, item.folder, item.name)) return Refusal(path, removeError);
   record_.Add({"left", aside->Name(), item.name});
   return DeletionFailure{path, Said("%1; it lies at %2").Text(ErrorText(removeError)).Text(asidePath)};
 }
@@ -243,14 +248,12 @@ std::optional<DeletionFailure> SetAsideRemoval::RemoveByCheckedName(const Checke
   struct stat info {};
   if (::fstatat(item.folder, item.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return std::nullopt;  // gone meanwhile, as asked
-    return DeletionFailure{path, ErrorReason(errno)};
+    return Refusal(path, errno);
   }
   const bool same = FileId{info.st_dev, info.st_ino} == item.id && S_ISDIR(info.st_mode) == item.isFolder &&
                     (seen == nullptr || DifferenceFrom(*seen, info).Empty());
   if (!same) return DeletionFailure{path, Said("another item took its name just now"), true};
-  if (::unlinkat(item.folder, item.name.c_str(), item.isFolder ? AT_REMOVEDIR : 0) != 0) {
-    return DeletionFailure{path, ErrorReason(errno)};
-  }
+  if (::unlinkat(item.folder, item.name.c_str(), item.isFolder ? AT_REMOVEDIR : 0) != 0) return Refusal(path, errno);
   return std::nullopt;
 }
 
