@@ -14,12 +14,12 @@
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
-#include "platform/PathParts.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Process.h"
 #include "platform/SeenFolder.h"
 #include "platform/SeenPath.h"
 #include "platform/UniqueFd.h"
+#include "platform/pure/PathParts.h"
 
 namespace veltrum::platform {
 namespace {

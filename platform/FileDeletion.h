@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageText.h"
 #include "platform/SeenPath.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::platform {
 

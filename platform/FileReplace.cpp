@@ -9,11 +9,11 @@
 #include "platform/DataFile.h"
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
-#include "platform/PathParts.h"
 #include "platform/Process.h"
 #include "platform/ReplacementTemporaries.h"
-#include "platform/ShownInput.h"
 #include "platform/WriteTarget.h"
+#include "platform/pure/PathParts.h"
+#include "platform/pure/ShownInput.h"
 
 namespace veltrum::platform {
 

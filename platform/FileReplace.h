@@ -22,9 +22,9 @@
 #include <string_view>
 
 #include "platform/Files.h"
-#include "platform/MessageText.h"
 #include "platform/UniqueFd.h"
 #include "platform/WorkRecords.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::platform {
 

@@ -1,10 +1,10 @@
 #include "platform/InterruptedWork.h"
 
 #include "platform/ErrorText.h"
-#include "platform/MessageText.h"
 #include "platform/WorkRecords.h"
 #include "platform/detail/SetAsideRecord.h"
 #include "platform/detail/TrashRecord.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::platform {
 

@@ -11,12 +11,12 @@
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
-#include "platform/PathParts.h"
 #include "platform/Process.h"
 #include "platform/RandomLetters.h"
 #include "platform/UniqueFd.h"
 #include "platform/detail/LeftoverAsides.h"
 #include "platform/detail/SetAsideRecord.h"
+#include "platform/pure/PathParts.h"
 
 namespace veltrum::platform {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "platform/FileDeletion.h"
 #include "platform/Files.h"
-#include "platform/PathParts.h"
 #include "platform/WriteTarget.h"
+#include "platform/pure/PathParts.h"
 
 namespace veltrum::platform::detail {
 

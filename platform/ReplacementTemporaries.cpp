@@ -8,11 +8,11 @@
 #include "platform/BoundedWait.h"
 #include "platform/FileLock.h"
 #include "platform/Files.h"
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 #include "platform/Process.h"
 #include "platform/RandomLetters.h"
 #include "platform/SeenPath.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/ShownInput.h"
 #include "platform/WorkRecords.h"
 #include "platform/WriteTarget.h"
 

@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/MessageText.h"
 #include "platform/UniqueFd.h"
 #include "platform/WorkRecords.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::platform {
 

@@ -10,7 +10,7 @@
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 
 namespace veltrum::platform {
 namespace {

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageText.h"
 #include "platform/UniqueFd.h"
+#include "platform/pure/MessageText.h"
 
 struct stat;
 

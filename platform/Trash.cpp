@@ -12,7 +12,7 @@
 #include "platform/detail/LocalTm.h"
 #include "platform/detail/TrashRecord.h"
 #include "platform/Mounts.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 #include "platform/SeenPath.h"
 #include "platform/TrashFolder.h"
 #include "platform/UniqueFd.h"

@@ -11,9 +11,9 @@
 #include "platform/Folders.h"
 #include "platform/Mounts.h"
 #include "platform/OwnFolder.h"
-#include "platform/PathParts.h"
 #include "platform/Process.h"
 #include "platform/WriteTarget.h"
+#include "platform/pure/PathParts.h"
 
 namespace veltrum::platform {
 namespace {

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/MessageText.h"
 #include "platform/UniqueFd.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::platform {
 

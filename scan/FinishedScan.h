@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageText.h"
 #include "platform/SeenPath.h"
+#include "platform/pure/MessageText.h"
 #include "scan/MftRecord.h"
 
 namespace veltrum::scan {

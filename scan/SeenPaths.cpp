@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/DayCount.h"
-#include "platform/FileNames.h"
-#include "platform/PathParts.h"
 #include "platform/SeenFolder.h"
+#include "platform/pure/DayCount.h"
+#include "platform/pure/FileNames.h"
+#include "platform/pure/PathParts.h"
 #include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "platform/FileDeletion.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "platform/BackgroundTask.h"
 #include "platform/FileDisposal.h"
 #include "platform/Files.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "scan/FinishedScan.h"
 #include "scan/MftRecord.h"

@@ -16,8 +16,8 @@
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
-#include "platform/PathParts.h"
 #include "platform/Process.h"
+#include "platform/pure/PathParts.h"
 
 namespace veltrum::platform {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/FileReplace.h"
 #include "platform/Folders.h"
 #include "storage/utils/VcStrings.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 
 namespace veltrum::storage::detail {
 namespace {

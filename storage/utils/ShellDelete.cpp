@@ -22,10 +22,10 @@
 #include "platform/FileDeletion.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
-#include "platform/PathParts.h"
 #include "platform/SeenPath.h"
 #include "platform/Trash.h"
-#include "platform/Wildcard.h"
+#include "platform/pure/PathParts.h"
+#include "platform/pure/Wildcard.h"
 #include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {

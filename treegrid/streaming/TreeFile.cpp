@@ -10,7 +10,7 @@
 
 #include "platform/DataFile.h"
 #include "platform/FileReplace.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/ShownInput.h"
 #include "platform/toolkit/NativePath.h"
 
 namespace veltrum::grid {

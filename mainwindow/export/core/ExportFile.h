@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/FileReplace.h"
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::mainwindow::exports {
 

@@ -1,4 +1,4 @@
-#include "platform/ShownInput.h"
+#include "platform/pure/ShownInput.h"
 
 #include <cstdint>
 #include <vector>

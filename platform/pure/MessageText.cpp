@@ -1,4 +1,4 @@
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::platform {
 

@@ -1,11 +1,11 @@
 // Splitting and comparing native paths as text, without asking the file system, and a
 // name's type extension. Paths are bytes ("/" separates, any other byte is part of a
 // name), so a name that is not UTF-8 compares by its bytes; the UTF-16 overloads serve
-// records' names, whose invalid bytes are escaped units (platform/FileNames.h) and
+// records' names, whose invalid bytes are escaped units (platform/pure/FileNames.h) and
 // compare the same way.
 #pragma once
 
-#include "platform/AsciiText.h"
+#include "platform/pure/AsciiText.h"
 
 #include <string>
 #include <string_view>
@@ -90,7 +90,7 @@ constexpr bool IsPathOrBelow(std::u16string_view path, std::u16string_view folde
 // The longest extension, its dot included, that names a file type: longer ones are parts
 // of names, and the file-type table, its icons, type names and colours leave them out.
 // Counted in UTF-16 units, as records hold names, so a byte of a name that is not UTF-8
-// (one escaped unit, platform/FileNames.h) counts one, and a character beyond the
+// (one escaped unit, platform/pure/FileNames.h) counts one, and a character beyond the
 // Basic Multilingual Plane two.
 inline constexpr std::size_t kMaxExtensionLength = 15;
 
