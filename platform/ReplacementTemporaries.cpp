@@ -11,7 +11,6 @@
 #include "platform/pure/MessageText.h"
 #include "platform/Process.h"
 #include "platform/RandomLetters.h"
-#include "platform/SeenPath.h"
 #include "platform/pure/ShownInput.h"
 #include "platform/WorkRecords.h"
 #include "platform/WriteTarget.h"
@@ -83,7 +82,8 @@ bool IsLeftBehind(int folder, const std::string& name) {
 // (again for each name tried), and once it is made, which file it is:
 //   made DEVICE INODE BORN         (BORN "none" where the file system keeps none)
 struct RecordedTemporary {
-  FileId folder;
+  std::uint64_t folderDevice = 0;
+  std::uint64_t folderInode = 0;
   std::string name;
   std::int64_t madeAfter = 0;
   std::optional<MadeId> file;
@@ -104,7 +104,7 @@ std::optional<RecordedTemporary> TemporaryOf(const std::vector<RecordLine>& line
       const std::optional<std::uint64_t> inode = RecordNumberOf(line[2]);
       const std::optional<std::uint64_t> after = RecordNumberOf(line[4]);
       if (!device || !inode || !after) return std::nullopt;
-      recorded = RecordedTemporary{{*device, *inode}, line[3], std::int64_t(*after), std::nullopt};
+      recorded = RecordedTemporary{*device, *inode, line[3], std::int64_t(*after), std::nullopt};
     } else if (recorded && line.size() == 4 && line[0] == "made") {
       const std::optional<std::uint64_t> device = RecordNumberOf(line[1]);
       const std::optional<std::uint64_t> inode = RecordNumberOf(line[2]);
@@ -134,9 +134,9 @@ void ForEachRecordedLeftover(int folder,
     const std::optional<RecordedTemporary> recorded = TemporaryOf(record.lines);
     if (!recorded) return record.Finish();  // its writer ended before it recorded anything
     // Its drive may be back under another device number.
-    if (recorded->folder.inode != here.inode) return;
-    if (!RecordedFileSystems(record.lines).Holds(folder, recorded->folder.device)) return;
-    const RecordedDevice device{recorded->folder.device, here.device};
+    if (recorded->folderInode != here.inode) return;
+    if (!RecordedFileSystems(record.lines).Holds(folder, recorded->folderDevice)) return;
+    const RecordedDevice device{recorded->folderDevice, here.device};
     const auto found = std::find_if(ours.begin(), ours.end(), [&](const auto& entry) {
       return recorded->Names(entry.first, entry.second, device);
     });

@@ -7,11 +7,11 @@
 #include "mainwindow/fileops/FileCommands.h"
 #include "mainwindow/formatting/ShownText.h"
 #include "platform/Files.h"
-#include "platform/SeenPath.h"
 #include "platform/pure/DayCount.h"
 #include "platform/pure/MessageText.h"
 #include "platform/pure/PathParts.h"
 #include "platform/pure/ShownInput.h"
+#include "platform/removal/SeenPath.h"
 
 namespace veltrum::mainwindow {
 namespace {

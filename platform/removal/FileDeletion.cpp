@@ -1,4 +1,4 @@
-#include "platform/FileDeletion.h"
+#include "platform/removal/FileDeletion.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,17 +9,17 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/DeletionProgress.h"
 #include "platform/DirectoryReader.h"
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
-#include "platform/PrivateFolder.h"
 #include "platform/Process.h"
-#include "platform/SeenFolder.h"
-#include "platform/SeenPath.h"
 #include "platform/UniqueFd.h"
 #include "platform/pure/PathParts.h"
+#include "platform/removal/DeletionProgress.h"
+#include "platform/removal/PrivateFolder.h"
+#include "platform/removal/SeenFolder.h"
+#include "platform/removal/SeenPath.h"
 
 namespace veltrum::platform {
 namespace {
@@ -496,20 +496,6 @@ bool DeleteOne(const SeenPath& seen, SetAsideRemoval& removal, std::vector<Delet
 }
 
 }  // namespace
-
-bool IsDescriptorLimit(int error) { return error == EMFILE || error == ENFILE; }
-
-TMessageText DescriptorLimitReason(int error) {
-  if (error == ENFILE) {
-    return Said("%1: the system's limit of open files stopped the delete here; what it had not deleted yet was left "
-                "as it was")
-        .Text(ErrorText(error));
-  }
-  return Said("%1: this program's limit of open files (ulimit -n: %2) stopped the delete here; what it had not "
-              "deleted yet was left as it was")
-      .Text(ErrorText(error))
-      .Text(std::to_string(OpenFileLimit()));
-}
 
 std::vector<DeletionFailure> DeleteAsSeen(std::span<const SeenPath> items, DeletionProgress* progress) {
   std::vector<DeletionFailure> failures;

@@ -14,7 +14,7 @@
 // The walk checks the item by its name, and a name can be swapped for another's in the
 // next instant. So an act does not remove by that name: it first moves the item out of
 // its folder into one no other user may change (MoveFoundItem: the Trash's, or a
-// delete's private folder, platform/PrivateFolder.h), checks what arrived there, and
+// delete's private folder, platform/removal/PrivateFolder.h), checks what arrived there, and
 // puts back what is not the item.
 #pragma once
 
@@ -59,7 +59,7 @@ struct SeenItem {
   bool hasSizeAndTime = false;
   std::uint64_t size = 0;
   double modifiedSeconds = 0.0;
-  // A folder's: what the scan saw inside it (platform/SeenFolder.h). A permanent delete
+  // A folder's: what the scan saw inside it (platform/removal/SeenFolder.h). A permanent delete
   // of the folder removes only that; without it, a folder the scan saw holds nothing
   // the delete may remove, and one taken as it is now (kind Unknown: SeenPathOf) goes
   // with whatever it holds.

@@ -1,4 +1,4 @@
-#include "platform/PrivateFolder.h"
+#include "platform/removal/PrivateFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,9 +14,9 @@
 #include "platform/Process.h"
 #include "platform/RandomLetters.h"
 #include "platform/UniqueFd.h"
-#include "platform/detail/LeftoverAsides.h"
-#include "platform/detail/SetAsideRecord.h"
 #include "platform/pure/PathParts.h"
+#include "platform/removal/detail/LeftoverAsides.h"
+#include "platform/removal/detail/SetAsideRecord.h"
 
 namespace veltrum::platform {
 namespace {

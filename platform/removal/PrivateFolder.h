@@ -8,14 +8,14 @@
 // rename needs no copy), fresh for each delete and each folder it works in: mode 0700,
 // named ".veltrum-deleting-PID-RANDOM" so a user who comes across it sees what it is,
 // found empty and this user's once made, and marked inside by a file whose random name
-// only the delete's record knows (platform/detail/SetAsideRecord.h, kept where only the
+// only the delete's record knows (platform/removal/detail/SetAsideRecord.h, kept where only the
 // user can write: platform/WorkRecords.h). Two deletes at once, in one folder or one
 // inside the other, never share one. It is removed when the removal moves on to
 // another folder or ends. Nothing found under such a name is ever taken for one by its
 // name or owner: only what a record names and the disk still shows as recorded.
 //
 // A run killed while an entry lay in it leaves the folder and its record. The next run
-// finishes it (platform/InterruptedWork.h): the entries the record names as chosen and
+// finishes it (platform/removal/InterruptedWork.h): the entries the record names as chosen and
 // checked are removed, anything else goes back into the folder, each told. A delete
 // that meets such a folder in what it deletes finishes it first; one that meets the
 // folder of a delete still at work waits a while for it to go.
@@ -33,9 +33,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/FileDeletion.h"
-#include "platform/SeenPath.h"
 #include "platform/WorkRecords.h"
+#include "platform/removal/DeletionFailure.h"
+#include "platform/removal/SeenPath.h"
 
 namespace veltrum::platform {
 namespace detail {

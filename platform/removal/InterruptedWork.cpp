@@ -1,10 +1,10 @@
-#include "platform/InterruptedWork.h"
+#include "platform/removal/InterruptedWork.h"
 
 #include "platform/ErrorText.h"
 #include "platform/WorkRecords.h"
-#include "platform/detail/SetAsideRecord.h"
-#include "platform/detail/TrashRecord.h"
 #include "platform/pure/MessageText.h"
+#include "platform/removal/detail/SetAsideRecord.h"
+#include "platform/removal/detail/TrashRecord.h"
 
 namespace veltrum::platform {
 

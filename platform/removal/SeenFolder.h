@@ -1,7 +1,7 @@
 // What a scan saw directly inside one of its folders, so that a permanent delete of the
 // folder removes that and nothing else: an entry the scan did not see there, or one
-// that is not what it saw (platform/SeenPath.h compares them), stays, and so do the
-// folders holding it (platform/FileDeletion.h).
+// that is not what it saw (platform/removal/SeenPath.h compares them), stays, and so do the
+// folders holding it (platform/removal/FileDeletion.h).
 //
 // The scan fills it from its records (scan/SeenPaths.cpp), so this library knows no
 // record type; tests fill it from the disk as it was when they looked. It is asked one
@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "platform/SeenPath.h"
+#include "platform/removal/SeenPath.h"
 
 namespace veltrum::platform {
 

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/DeletionProgress.h"
-#include "platform/FileDeletion.h"
+#include "platform/removal/DeletionFailure.h"
+#include "platform/removal/DeletionProgress.h"
+#include "platform/removal/SeenPath.h"
 
 namespace veltrum::platform {
 
@@ -26,7 +27,7 @@ class FileDisposal {
   // A file system is mounted at the path.
   virtual bool IsMountPoint(const std::string& path) = 0;
   // Finishes what deletes and moves to the Trash of this user that ended without
-  // finishing left (platform/InterruptedWork.h); what went back or could not be
+  // finishing left (platform/removal/InterruptedWork.h); what went back or could not be
   // finished, with where it lies. Called from any thread, alone or beside the others.
   virtual std::vector<DeletionFailure> FinishInterruptedWork() = 0;
 };

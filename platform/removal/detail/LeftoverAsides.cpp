@@ -1,4 +1,4 @@
-#include "platform/detail/LeftoverAsides.h"
+#include "platform/removal/detail/LeftoverAsides.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,11 +7,11 @@
 // swapped in meanwhile is never emptied.
 //
 // A folder a scan saw loses only what the scan saw in it (SeenItem::inside), at every
-// level: an entry of the same name, kind and identity (platform/SeenPath.h compares
+// level: an entry of the same name, kind and identity (platform/removal/SeenPath.h compares
 // them). Whatever else lies there when the walk arrives (made since, moved in, swapped
 // for what the scan saw) stays, and so do the folders holding it; one failure per
 // selected folder counts and names it. Every entry, the selected item too, is removed
-// in a private folder it was moved to and checked in (platform/PrivateFolder.h), not
+// in a private folder it was moved to and checked in (platform/removal/PrivateFolder.h), not
 // by its name, so a name swapped in the last instant goes back. A folder the program
 // names itself (SeenPathOf) goes with whatever it holds.
 //
@@ -29,39 +29,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/SeenPath.h"
-#include "platform/pure/MessageText.h"
+#include "platform/removal/DeletionFailure.h"
+#include "platform/removal/SeenPath.h"
 
 namespace veltrum::platform {
 
 class DeletionProgress;
 
-struct DeletionFailure {
-  std::string path;
-  TMessageText reason;   // the system's error text or why the item was left
-  bool changed = false;  // the item, or a folder on its way, is not what the scan saw
-  bool limit = false;    // the limit of open files stopped the delete at `path`
-  std::size_t untried = 0;  // selected items after this one, not tried as the delete stopped here
-  // A selected folder kept for what it holds that the scan did not see there, or that
-  // changed since: how many such entries were left, and the paths below the folder of
-  // the first kUnseenNamed of them.
-  std::size_t unseenLeft = 0;
-  std::vector<std::string> unseenNamed = {};
-  bool cancelled = false;  // the user stopped the delete at `path`
-  int error = 0;  // the system's error, where it refused the removal
-};
-
-inline constexpr std::size_t kUnseenNamed = 3;
-
-// The error is the limit of open files, the process's or the system's.
-bool IsDescriptorLimit(int error);
-// Why a delete stopped at the limit of open files: the limit named, and that what was
-// not deleted yet stays.
-TMessageText DescriptorLimitReason(int error);
-
 // Deletes the files, links or folder trees a scan saw, one after another, each reached
-// as platform/SeenPath.h walks to it; an item that changed since the scan is left.
-// Empty when all is gone. With `progress` (platform/DeletionProgress.h), every entry
+// as platform/removal/SeenPath.h walks to it; an item that changed since the scan is left.
+// Empty when all is gone. With `progress` (platform/removal/DeletionProgress.h), every entry
 // removed is counted there, and a Cancel stops the delete before the next entry: what
 // it had not removed yet stays, told at the item it had come to (`cancelled`).
 std::vector<DeletionFailure> DeleteAsSeen(std::span<const SeenPath> items, DeletionProgress* progress = nullptr);

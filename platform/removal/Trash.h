@@ -1,5 +1,5 @@
 // The freedesktop Trash: an item is moved, never copied and never deleted, into the
-// Trash of its own file system (platform/TrashFolder.h: the user's own folder there),
+// Trash of its own file system (platform/removal/TrashFolder.h: the user's own folder there),
 // with a .trashinfo file that records where it came from and when, so a file manager
 // can restore it. When no Trash can take the item it stays where it is and the reason
 // is returned; so does a folder that holds a mount point, which the move would carry
@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/SeenPath.h"
+#include "platform/removal/SeenPath.h"
 
 namespace veltrum::platform {
 
@@ -24,7 +24,7 @@ struct TrashResult {
   std::string changedAt;
 };
 
-// Moves the item a scan saw, reached as platform/SeenPath.h walks to it; the info file
+// Moves the item a scan saw, reached as platform/removal/SeenPath.h walks to it; the info file
 // records the path the steps spell. `dataFolder` is the user's data folder
 // ($XDG_DATA_HOME); `deletionDate` the local time "yyyy-mm-ddThh:mm:ss" written to the
 // info file (empty: now).

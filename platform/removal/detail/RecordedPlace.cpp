@@ -1,11 +1,11 @@
-#include "platform/detail/RecordedPlace.h"
+#include "platform/removal/detail/RecordedPlace.h"
 
 #include <cerrno>
 
-#include "platform/FileDeletion.h"
 #include "platform/Files.h"
 #include "platform/WriteTarget.h"
 #include "platform/pure/PathParts.h"
+#include "platform/removal/DeletionFailure.h"
 
 namespace veltrum::platform::detail {
 

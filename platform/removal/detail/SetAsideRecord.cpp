@@ -1,4 +1,4 @@
-#include "platform/detail/SetAsideRecord.h"
+#include "platform/removal/detail/SetAsideRecord.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
-#include "platform/detail/RecordedPlace.h"
+#include "platform/removal/detail/RecordedPlace.h"
 
 namespace veltrum::platform::detail {
 namespace {

@@ -1,4 +1,4 @@
-// A delete's record of the folders it set entries aside in (platform/PrivateFolder.h)
+// A delete's record of the folders it set entries aside in (platform/removal/PrivateFolder.h)
 // and of what it moved there, and the finishing of what a run that ended left in them.
 //
 // The lines, in the order a delete writes them (with a file system's identity before
@@ -33,7 +33,7 @@
 // in the same words, and its record is done with; one whose place cannot be reached (its
 // drive gone) keeps the record for a later run. Its drive back
 // under another device number, the recorded devices name that number
-// (platform/detail/RecordedPlace.h).
+// (platform/removal/detail/RecordedPlace.h).
 #pragma once
 
 #include <cstdint>
@@ -43,9 +43,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/FileDeletion.h"
-#include "platform/SeenPath.h"
 #include "platform/WorkRecords.h"
+#include "platform/removal/DeletionFailure.h"
+#include "platform/removal/SeenPath.h"
 
 namespace veltrum::platform::detail {
 

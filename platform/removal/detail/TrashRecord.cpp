@@ -1,4 +1,4 @@
-#include "platform/detail/TrashRecord.h"
+#include "platform/removal/detail/TrashRecord.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -7,13 +7,13 @@
 
 #include "platform/DebugLog.h"
 #include "platform/ErrorText.h"
-#include "platform/FileDeletion.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/UniqueFd.h"
 #include "platform/WriteTarget.h"
-#include "platform/detail/RecordedPlace.h"
+#include "platform/removal/DeletionFailure.h"
+#include "platform/removal/detail/RecordedPlace.h"
 
 namespace veltrum::platform::detail {
 namespace {

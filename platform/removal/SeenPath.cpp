@@ -1,4 +1,4 @@
-#include "platform/SeenPath.h"
+#include "platform/removal/SeenPath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

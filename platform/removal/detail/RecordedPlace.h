@@ -1,5 +1,5 @@
 // Where a folder that a record of interrupted work names by its path and identity is
-// now (platform/InterruptedWork.h). What cannot be reached may come back (a drive that
+// now (platform/removal/InterruptedWork.h). What cannot be reached may come back (a drive that
 // was unplugged, a file system not mounted yet, another drive under the device number
 // the recorded one had): its record is kept for a later run. A drive that comes back is
 // known by its file system (WorkRecords.h's RecordedFileSystems), whatever its device
@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/SeenPath.h"
 #include "platform/UniqueFd.h"
 #include "platform/WorkRecords.h"
+#include "platform/removal/SeenPath.h"
 
 namespace veltrum::platform::detail {
 

@@ -1,4 +1,4 @@
-#include "platform/TrashFolder.h"
+#include "platform/removal/TrashFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

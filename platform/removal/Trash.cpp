@@ -1,4 +1,4 @@
-#include "platform/Trash.h"
+#include "platform/removal/Trash.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,11 +10,11 @@
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
 #include "platform/detail/LocalTm.h"
-#include "platform/detail/TrashRecord.h"
+#include "platform/removal/detail/TrashRecord.h"
 #include "platform/Mounts.h"
 #include "platform/pure/PathParts.h"
-#include "platform/SeenPath.h"
-#include "platform/TrashFolder.h"
+#include "platform/removal/SeenPath.h"
+#include "platform/removal/TrashFolder.h"
 #include "platform/UniqueFd.h"
 #include "platform/WorkRecords.h"
 

@@ -1,15 +1,15 @@
 // What runs of this user that ended without finishing left in folders others may write,
 // found by their records (platform/WorkRecords.h) wherever it lies, and finished: the
-// entries a delete had set aside (platform/PrivateFolder.h) are removed where the user
+// entries a delete had set aside (platform/removal/PrivateFolder.h) are removed where the user
 // chose them and the walk had checked them, and go back into their folder otherwise;
-// a Trash information file whose move never happened is removed (platform/Trash.h).
+// a Trash information file whose move never happened is removed (platform/removal/Trash.h).
 // Records of runs still at work are theirs. A temporary file a killed writer left is
 // the next write's to remove (platform/ReplacementTemporaries.h).
 #pragma once
 
 #include <vector>
 
-#include "platform/FileDeletion.h"
+#include "platform/removal/DeletionFailure.h"
 
 namespace veltrum::platform {
 
