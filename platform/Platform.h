@@ -1,7 +1,7 @@
 // What the platform library offers (veltrum_platform): the operating-system services
 // the rest of the system stands on, the Linux way. No Qt here. Its headers by room, from
-// the top down; a room includes only the rooms below it (docs/ARCHITECTURE.md, "The
-// platform's rooms").
+// the top down: a room includes only the rooms below it, and removal/ and replacement/,
+// side by side, not each other (docs/ARCHITECTURE.md, "The platform's rooms").
 // removal/: the delete and the move to the Trash of what a scan saw, and their finishing:
 //   - SeenPath.h         the way a scan went to an item, walked again before acting on it
 //   - SeenFolder.h       what a scan saw inside a folder, all a delete of it may remove
@@ -13,6 +13,10 @@
 //   - Trash.h            the freedesktop Trash
 //   - TrashFolder.h      which Trash folder takes an item: the user's own, no link, opened
 //   - FileDisposal.h     Trash or delete, behind an interface (platform/desktop)
+// replacement/: a kept file replaced whole, crash-safe, and copies kept beside a file:
+//   - FileReplace.h      the crash-safe replacement of a whole file
+//   - ReplacementTemporaries.h  the replacements' temporary files, and those killed writers left
+//   - KeptCopy.h         a copy kept beside a file, in its own folder and as open as it
 // platform/ itself: the operating-system boundary (files, folders, processes, threads, waits,
 // memory, devices, volumes, the desktop's seams):
 //   - ErrorText.h        the system's text for an errno value, safe on any thread
@@ -20,12 +24,9 @@
 //   - UniqueFd.h         an owned file descriptor
 //   - Files.h            what a path is, renames, deletes, durable writes' steps
 //   - DataFile.h         files read as data: regular files only, bounded reads
-//   - FileReplace.h      the crash-safe replacement of a whole file
 //   - WorkRecords.h      records of what the program makes in shared folders, in the user's own
 //   - RandomLetters.h    random letters for the names the program makes in shared folders
 //   - WriteTarget.h      where a write (or a read, lock, log) lands: only trusted links followed
-//   - ReplacementTemporaries.h  the replacements' temporary files, and those killed writers left
-//   - KeptCopy.h         a copy kept beside a file, in its own folder and as open as it
 //   - FileLock.h         flock-based lock files
 //   - BoundedWait.h      the one home of waits: lock files taken by a deadline, condition waits
 //   - LockFolder.h       where one user's processes share lock files: a folder theirs alone
@@ -76,14 +77,12 @@
 #include "platform/Elevation.h"
 #include "platform/ErrorText.h"
 #include "platform/FileLock.h"
-#include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "platform/FolderPortableDevices.h"
 #include "platform/FolderWatcher.h"
 #include "platform/Folders.h"
 #include "platform/FreePageReporting.h"
 #include "platform/HugePageChunk.h"
-#include "platform/KeptCopy.h"
 #include "platform/LastResort.h"
 #include "platform/Launcher.h"
 #include "platform/LocalTime.h"
@@ -102,7 +101,6 @@
 #include "platform/ProcessEnd.h"
 #include "platform/ProcessLimits.h"
 #include "platform/RandomLetters.h"
-#include "platform/ReplacementTemporaries.h"
 #include "platform/Threads.h"
 #include "platform/UniqueFd.h"
 #include "platform/UsbEvents.h"
@@ -126,3 +124,6 @@
 #include "platform/removal/SeenPath.h"
 #include "platform/removal/Trash.h"
 #include "platform/removal/TrashFolder.h"
+#include "platform/replacement/FileReplace.h"
+#include "platform/replacement/KeptCopy.h"
+#include "platform/replacement/ReplacementTemporaries.h"

@@ -1248,7 +1248,7 @@ check_symbols() {
       if (platform[lib]) next
       if (from == "cxx") {
         if (symbol ~ /std::(__cxx11::)?(filesystem|experimental::filesystem)::|std::(__cxx11::)?basic_(i|o)?fstream<|std::basic_filebuf<|std::__basic_file</)
-          report(lib SUBSEP symbol, name[lib] ": " where " calls " symbol ": the C++ runtime'"'"'s file access outside platform/ (platform::OpenDataFile, platform/FileReplace.h)")
+          report(lib SUBSEP symbol, name[lib] ": " where " calls " symbol ": the C++ runtime'"'"'s file access outside platform/ (platform::OpenDataFile, platform/replacement/FileReplace.h)")
         next
       }
       if (from == "libm") next

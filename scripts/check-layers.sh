@@ -837,7 +837,7 @@ check_tree() {
       if [[ $code =~ $stdio_file_call ]]; then
         name=${BASH_REMATCH[3]%%[[:space:](]*}
         echo "$file:$number: $name(): file call outside platform/: open data files through" \
-             "platform::OpenDataFile, replace kept files through platform/FileReplace.h"
+             "platform::OpenDataFile, replace kept files through platform/replacement/FileReplace.h"
       elif [[ $code =~ $os_facility_call ]]; then
         echo "$file:$number: ${BASH_REMATCH[3]}(): operating-system facility outside platform/: call a platform/ function instead"
       elif [[ $code =~ $os_facility_class ]]; then

@@ -6,8 +6,8 @@
 
 #include "platform/DebugLog.h"
 #include "platform/pure/FileNames.h"
-#include "platform/FileReplace.h"
-#include "platform/KeptCopy.h"
+#include "platform/replacement/FileReplace.h"
+#include "platform/replacement/KeptCopy.h"
 #include "platform/Files.h"
 #include "platform/pure/MessageText.h"
 #include "platform/pure/ShownInput.h"

@@ -4,7 +4,7 @@
 // chose them and the walk had checked them, and go back into their folder otherwise;
 // a Trash information file whose move never happened is removed (platform/removal/Trash.h).
 // Records of runs still at work are theirs. A temporary file a killed writer left is
-// the next write's to remove (platform/ReplacementTemporaries.h).
+// the next write's to remove (platform/replacement/ReplacementTemporaries.h).
 #pragma once
 
 #include <vector>

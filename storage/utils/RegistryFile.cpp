@@ -7,7 +7,7 @@
 
 #include "platform/DataFile.h"
 #include "platform/DebugLog.h"
-#include "platform/FileReplace.h"
+#include "platform/replacement/FileReplace.h"
 #include "platform/Folders.h"
 #include "storage/utils/VcStrings.h"
 #include "platform/pure/PathParts.h"

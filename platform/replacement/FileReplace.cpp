@@ -1,4 +1,4 @@
-#include "platform/FileReplace.h"
+#include "platform/replacement/FileReplace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,10 +10,10 @@
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
-#include "platform/ReplacementTemporaries.h"
 #include "platform/WriteTarget.h"
 #include "platform/pure/PathParts.h"
 #include "platform/pure/ShownInput.h"
+#include "platform/replacement/ReplacementTemporaries.h"
 
 namespace veltrum::platform {
 

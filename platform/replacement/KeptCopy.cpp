@@ -1,4 +1,4 @@
-#include "platform/KeptCopy.h"
+#include "platform/replacement/KeptCopy.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -6,9 +6,9 @@
 
 #include "platform/DataFile.h"
 #include "platform/ErrorText.h"
-#include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "platform/WriteTarget.h"
+#include "platform/replacement/FileReplace.h"
 
 namespace veltrum::platform {
 

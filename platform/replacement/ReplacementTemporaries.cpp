@@ -1,4 +1,4 @@
-#include "platform/ReplacementTemporaries.h"
+#include "platform/replacement/ReplacementTemporaries.h"
 
 #include <algorithm>
 #include <cerrno>
