@@ -562,6 +562,32 @@ check_table() {
   ((failures == 0))
 }
 
+# reach_down ROW REACH INCLUDES NOUN TABLE ENTRIES...: fills REACH (an associative array's
+# name) for the ENTRIES of a table, top down, whose places ROW and includes INCLUDES hold:
+# bottom up, each entry reaches what it includes and what those reach. Prints each
+# include of an entry (a NOUN of TABLE) that is not below it and returns 1 when there is one.
+reach_down() {
+  local -n place=$1 reached=$2 included=$3
+  local noun=$4 table=$5 index entry word cell status=0
+  local -a entries=("${@:6}")
+  for ((index = ${#entries[@]} - 1; index >= 0; index--)); do
+    entry=${entries[index]}
+    reached[$entry]=" "
+    for word in ${included[$entry]}; do
+      word=${word%/}
+      if [[ -z ${place[$word]+set} ]] || ((place[$word] <= index)); then
+        echo "$layers_doc: the $noun $entry/ includes $word/, which is not below it in the $table"
+        status=1
+        continue
+      fi
+      for cell in "$word" ${reached[$word]}; do
+        [[ ${reached[$entry]} == *" $cell "* ]] || reached[$entry]+="$cell "
+      done
+    done
+  done
+  return $status
+}
+
 # The window's folders table and owners table of ROOT's layers document: folder_row (a
 # folder's place from the top), folder_reach (the folders it includes, and what they
 # include in turn, space-padded), the fillers (sources from the library's folder) and
@@ -569,7 +595,7 @@ check_table() {
 # each fault of the tables and returns 1 when there is one.
 declare -A folder_row=() folder_reach=() fillers=() lookup_folders=()
 read_window_folders() {
-  local root=$1 line in_table= folder word status=0 rows=0 index cell top
+  local root=$1 line in_table= folder word status=0 rows=0 top
   local -a cells=() lines=() order=() owner_folders=()
   local -A includes=()
   folder_row=() folder_reach=() fillers=() lookup_folders=()
@@ -601,22 +627,7 @@ read_window_folders() {
     echo "$layers_doc: no window's folders table ($folders_header)"
     return 1
   fi
-  # Bottom up, each folder reaches what it includes and what those reach.
-  for ((index = rows - 1; index >= 0; index--)); do
-    folder=${order[index]}
-    folder_reach[$folder]=" "
-    for word in ${includes[$folder]}; do
-      word=${word%/}
-      if [[ -z ${folder_row[$word]+set} ]] || ((folder_row[$word] <= index)); then
-        echo "$layers_doc: the window's folder $folder/ includes $word/, which is not below it in the window's folders table"
-        status=1
-        continue
-      fi
-      for cell in "$word" ${folder_reach[$word]}; do
-        [[ ${folder_reach[$folder]} == *" $cell "* ]] || folder_reach[$folder]+="$cell "
-      done
-    done
-  done
+  reach_down folder_row folder_reach includes "window's folder" "window's folders table" "${order[@]}" || status=1
   top=$rows
   for word in "${owner_folders[@]}"; do
     if [[ -n ${folder_row[$word]+set} ]] && ((folder_row[$word] < top)); then top=${folder_row[$word]}; fi
@@ -670,7 +681,7 @@ window_folder_reasons() {
 # returns 1 when there is one.
 declare -A room_row=() room_reach=()
 read_platform_rooms() {
-  local root=$1 line in_table= room word status=0 rows=0 index cell
+  local root=$1 line in_table= room word status=0 rows=0
   local -a cells=() lines=() order=()
   local -A includes=()
   room_row=() room_reach=()
@@ -695,20 +706,8 @@ read_platform_rooms() {
     echo "$layers_doc: no platform's rooms table ($rooms_header)"
     return 1
   fi
-  for ((index = rows - 1; index >= 0; index--)); do
-    room=${order[index]}
-    room_reach[$room]=" "
-    for word in ${includes[$room]}; do
-      word=${word%/}
-      if [[ -z ${room_row[$word]+set} ]] || ((room_row[$word] <= index)); then
-        echo "$layers_doc: the room $room/ includes $word/, which is not below it in the platform's rooms table"
-        status=1
-        continue
-      fi
-      for cell in "$word" ${room_reach[$word]}; do
-        [[ ${room_reach[$room]} == *" $cell "* ]] || room_reach[$room]+="$cell "
-      done
-    done
+  reach_down room_row room_reach includes room "platform's rooms table" "${order[@]}" || status=1
+  for room in "${order[@]}"; do
     if [[ ! -d $root/$room ]]; then
       echo "$layers_doc: the platform's rooms table lists $room/, which is no folder"
       status=1
