@@ -200,14 +200,13 @@ TNTFS_FILES::TDumpTableLength TNTFS_FILES::DumpTableLength(std::uint64_t tableBy
   // A length beyond the volume's capacity (when known) is damage of its own and not
   // believed.
   std::vector<std::uint8_t> recordZero(s);
-  const std::optional<platform::NtfsTableLength> stated =
-      Dump()->File->ReadAt(0, recordZero) == s && ApplyDumpedRecordFixups(recordZero)
-          ? platform::NtfsStatedTableLength(recordZero)
-          : std::nullopt;
-  const std::optional<std::uint64_t> capacity = detail::VolumeCapacity(FVolData);
-  if (stated && (!capacity || std::max(stated->Initialized, stated->Data) <= *capacity)) {
-    length.Initialized = std::max(length.Initialized, records(stated->Initialized));
-    length.Held = records(stated->Data);
+  if (Dump()->File->ReadAt(0, recordZero) == s && ApplyDumpedRecordFixups(recordZero)) {
+    const std::optional<std::uint64_t> capacity = detail::VolumeCapacity(FVolData);
+    if (const auto stated = platform::NtfsStatedTableLength(recordZero);
+        stated && (!capacity || std::max(stated->Initialized, stated->Data) <= *capacity)) {
+      length.Initialized = std::max(length.Initialized, records(stated->Initialized));
+      length.Held = records(stated->Data);
+    }
   }
   length.Held = std::max(length.Held, length.Initialized);
   return length;
