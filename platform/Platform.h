@@ -9,6 +9,7 @@
 //   - DeletionFailure.h  what a delete tells of an item it could not remove; the limit of open files
 //   - DeletionProgress.h a delete's count of what went, and its Cancel, across threads
 //   - PrivateFolder.h    removing an item set aside in a private folder, checked there
+//   - LeftoverOutcome.h  the private folders' names, and what a delete made of one it met
 //   - InterruptedWork.h  finishing what interrupted deletes and moves to the Trash left
 //   - Trash.h            the freedesktop Trash
 //   - TrashFolder.h      which Trash folder takes an item: the user's own, no link, opened
@@ -119,6 +120,7 @@
 #include "platform/removal/FileDeletion.h"
 #include "platform/removal/FileDisposal.h"
 #include "platform/removal/InterruptedWork.h"
+#include "platform/removal/LeftoverOutcome.h"
 #include "platform/removal/PrivateFolder.h"
 #include "platform/removal/SeenFolder.h"
 #include "platform/removal/SeenPath.h"

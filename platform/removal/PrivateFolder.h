@@ -35,25 +35,13 @@
 
 #include "platform/WorkRecords.h"
 #include "platform/removal/DeletionFailure.h"
+#include "platform/removal/LeftoverOutcome.h"
 #include "platform/removal/SeenPath.h"
 
 namespace veltrum::platform {
 namespace detail {
 class LeftoverAsides;
 }
-
-// How every private folder's name begins.
-inline constexpr std::string_view kSetAsidePrefix = ".veltrum-deleting-";
-
-// What became of an entry named like a private folder that a delete met.
-enum class LeftoverOutcome {
-  NotRecorded,  // no delete of this user recorded it there: an entry like any other
-  Gone,         // finished, or its delete ended with it
-  Stays,        // it still holds what could not go back, which was told
-  Busy,         // its delete still works, longer than a delete waits
-  Unknown,      // whether its delete still works could not be told (errno says why)
-  Limit,        // the limit of open files stopped the look
-};
 
 class SetAsideRemoval {
  public:

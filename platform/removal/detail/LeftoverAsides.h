@@ -1,4 +1,4 @@
-// What a delete makes of an entry named like a private folder (platform/removal/PrivateFolder.h)
+// What a delete makes of an entry named like a private folder (platform/removal/LeftoverOutcome.h)
 // that it meets in what it deletes. Whoever may write a folder may give its entries such
 // names, as many as they like, so what one costs must not grow with the records nor
 // with their number: the private folders other deletes of this user recorded are looked
@@ -29,7 +29,7 @@
 
 #include "platform/WorkRecords.h"
 #include "platform/removal/DeletionFailure.h"
-#include "platform/removal/PrivateFolder.h"
+#include "platform/removal/LeftoverOutcome.h"
 #include "platform/removal/SeenPath.h"
 #include "platform/removal/detail/SetAsideRecord.h"
 
