@@ -28,25 +28,8 @@ folders=$((entries / 100))
 ((folders > 0)) || { echo "deletewindow: at least 100 entries" >&2; exit 2; }
 tool="$bench_build/bench/delete/delete_bench"
 ping_tool="$bench_build/bench/monitor/window_ping"
-memory=/dev/shm
-[[ -d $memory ]] || memory=${TMPDIR:-/tmp}
-
-out=$(mktemp -d)
-trees=$(mktemp -d "$memory/veltrum-deletewindow.XXXXXX")
-running="" pinging=""
-cleanup() {
-  for pid in $pinging $running; do kill "$pid" 2>/dev/null || true; done
-  bench_stop_display
-  rm -rf "$out" "$trees"
-}
-trap cleanup EXIT
-
-bench_start_display "$out" || { echo "deletewindow: Xvfb did not start" >&2; exit 1; }
-display=$bench_display
-source "$(dirname "$0")/support/window-session.sh"
-mkdir -p "$out/bin"
-cp "$bench_build/mainwindow/veltrum" "$out/bin/veltrum"
-[[ -f $bench_build/mainwindow/upcase.dat ]] && cp "$bench_build/mainwindow/upcase.dat" "$out/bin/"
+source "$(dirname "$0")/support/window-stage.sh"
+window_stage deletewindow
 
 declare -A figures=()
 victim="$trees/parent/victim"

@@ -26,25 +26,8 @@ bench_build_targets veltrum delete_bench window_ping
 entries=${1:-100000}
 tool="$bench_build/bench/delete/delete_bench"
 ping_tool="$bench_build/bench/monitor/window_ping"
-memory=/dev/shm
-[[ -d $memory ]] || memory=${TMPDIR:-/tmp}
-
-out=$(mktemp -d)
-trees=$(mktemp -d "$memory/veltrum-interrupted.XXXXXX")
-running="" pinging="" deleting=""
-cleanup() {
-  for pid in $pinging $running $deleting; do kill -9 "$pid" 2>/dev/null || true; done
-  bench_stop_display
-  rm -rf "$out" "$trees"
-}
-trap cleanup EXIT
-
-bench_start_display "$out" || { echo "interrupted: Xvfb did not start" >&2; exit 1; }
-display=$bench_display
-source "$(dirname "$0")/support/window-session.sh"
-mkdir -p "$out/bin"
-cp "$bench_build/mainwindow/veltrum" "$out/bin/veltrum"
-[[ -f $bench_build/mainwindow/upcase.dat ]] && cp "$bench_build/mainwindow/upcase.dat" "$out/bin/"
+source "$(dirname "$0")/support/window-stage.sh"
+window_stage interrupted
 
 declare -A figures=()
 home=""

@@ -2,7 +2,7 @@
 #   cmake -DSOURCE_DIR=<repository> -DWORK_DIR=<scratch folder> -DOUTPUT=<file.pot> -P ExtractMessages.cmake
 # A text is marked by the call that translates it: T("..."), Translate(...) or
 # TranslatedLater("...") for a text translated where it is shown, and the messages the
-# layers below the window hand up in their English templates (platform/MessageText.h):
+# layers below the window hand up in their English templates (platform/pure/MessageText.h):
 # Said("...") and Counted("singular", "plural", count), whose plural forms the catalogues
 # translate. Calls written as
 # Translate(QStringLiteral("...")) are marked too: xgettext reads only plain literals, so

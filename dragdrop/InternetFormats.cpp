@@ -4,9 +4,9 @@
 #include "dragdrop/ClipboardFormatNames.h"
 #include "dragdrop/DragDropError.h"
 #include "dragdrop/FileFormats.h"
-#include "platform/AsciiText.h"
 #include "platform/DataFile.h"
-#include "platform/FileNames.h"
+#include "platform/pure/AsciiText.h"
+#include "platform/pure/FileNames.h"
 
 #include <QFileInfo>
 

@@ -3,8 +3,8 @@
 
 #include "dragdrop/DragDropError.h"
 #include "dragdrop/SimpleClipboardFormat.h"
-#include "platform/FileNames.h"
-#include "platform/PathParts.h"
+#include "platform/pure/FileNames.h"
+#include "platform/pure/PathParts.h"
 
 #include <cstring>
 

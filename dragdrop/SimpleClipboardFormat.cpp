@@ -2,7 +2,7 @@
 #include "dragdrop/SimpleClipboardFormat.h"
 
 #include "platform/DebugLog.h"
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 
 #include <algorithm>
 #include <cstring>

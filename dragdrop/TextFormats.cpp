@@ -2,7 +2,7 @@
 #include "dragdrop/TextFormats.h"
 
 #include "dragdrop/ClipboardFormatNames.h"
-#include "platform/AsciiText.h"
+#include "platform/pure/AsciiText.h"
 
 #include <QLocale>
 

@@ -2,7 +2,7 @@
 #include "dragdrop/UnicodeStrings.h"
 
 #include "dragdrop/DragDropError.h"
-#include "platform/FileReplace.h"
+#include "platform/replacement/FileReplace.h"
 
 #include <span>
 

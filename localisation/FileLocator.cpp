@@ -14,7 +14,7 @@
 #include "localisation/TextCatalogErrors.h"
 #include "platform/DataFile.h"
 #include "platform/DebugLog.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 #include "platform/toolkit/NativePath.h"
 
 namespace veltrum::l10n {

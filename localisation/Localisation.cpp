@@ -10,7 +10,7 @@
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/DebugLog.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 #include "platform/toolkit/NativePath.h"
 
 namespace veltrum::l10n {

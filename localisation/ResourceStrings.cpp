@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "localisation/TextCatalog.h"
-#include "platform/AsciiText.h"
+#include "platform/pure/AsciiText.h"
 
 namespace veltrum::l10n {
 namespace {

@@ -7,11 +7,11 @@
 #include <mutex>
 
 #include "platform/DataFile.h"
-#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/WriteTarget.h"
 #include "platform/detail/LocalTm.h"
+#include "platform/pure/FileNames.h"
 
 namespace veltrum::platform {
 

@@ -1,7 +1,7 @@
 #include "platform/DesktopEntry.h"
 
-#include "platform/AsciiText.h"
 #include "platform/DataFile.h"
+#include "platform/pure/AsciiText.h"
 
 namespace veltrum::platform {
 

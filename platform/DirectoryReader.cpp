@@ -1,7 +1,7 @@
 #include "platform/DirectoryReader.h"
 
-#include "platform/DayCount.h"
 #include "platform/Mounts.h"
+#include "platform/pure/DayCount.h"
 
 #include <dirent.h>
 #include <fcntl.h>

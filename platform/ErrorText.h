@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::platform {
 

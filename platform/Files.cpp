@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "platform/DataFile.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 
 namespace veltrum::platform {
 namespace {

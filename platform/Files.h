@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/MessageText.h"
 #include "platform/UniqueFd.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::platform {
 

@@ -15,8 +15,8 @@
 
 #include "platform/DirectoryReader.h"
 #include "platform/ErrorText.h"
-#include "platform/FileNames.h"
-#include "platform/PathParts.h"
+#include "platform/pure/FileNames.h"
+#include "platform/pure/PathParts.h"
 
 namespace veltrum::platform {
 namespace {

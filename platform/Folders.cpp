@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/Process.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 #include "platform/WriteTarget.h"
 
 namespace veltrum::platform {

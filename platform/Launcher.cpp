@@ -1,6 +1,6 @@
 #include "platform/Launcher.h"
 
-#include "platform/AsciiText.h"
+#include "platform/pure/AsciiText.h"
 
 namespace veltrum::platform {
 

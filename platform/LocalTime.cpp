@@ -13,13 +13,6 @@ std::int64_t UtcOffsetAt(std::int64_t unixSeconds) {
   return local.tm_gmtoff;
 }
 
-std::tm LocalTimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
-
 LocalDateTime LocalDateTimeNow() {
   const std::tm local = LocalTimeNow();
   return {.Year = local.tm_year + 1900,

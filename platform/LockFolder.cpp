@@ -5,8 +5,8 @@
 #include "platform/Folders.h"
 #include "platform/OwnFolder.h"
 #include "platform/Process.h"
-#include "platform/ShownInput.h"
 #include "platform/WriteTarget.h"
+#include "platform/pure/ShownInput.h"
 
 namespace veltrum::platform {
 namespace {

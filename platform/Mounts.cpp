@@ -14,7 +14,7 @@
 #include <iterator>
 #include <memory>
 
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 
 namespace veltrum::platform {
 namespace {

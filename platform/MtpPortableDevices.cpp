@@ -18,8 +18,8 @@
 
 #include "platform/DebugLog.h"
 #include "platform/DirectoryReader.h"
-#include "platform/FileNames.h"
 #include "platform/PortableDevices.h"
+#include "platform/pure/FileNames.h"
 
 namespace veltrum::platform {
 namespace {

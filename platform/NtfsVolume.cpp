@@ -6,7 +6,7 @@
 #include "platform/NtfsVolume.h"
 
 #include "platform/Mounts.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 #include "platform/ErrorText.h"
 
 #include <fcntl.h>

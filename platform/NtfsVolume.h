@@ -20,9 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/AlignedBuffer.h"
-#include "platform/MessageText.h"
 #include "platform/UniqueFd.h"
+#include "platform/pure/AlignedBuffer.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::platform {
 

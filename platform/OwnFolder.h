@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/MessageText.h"
 #include "platform/UniqueFd.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::platform {
 

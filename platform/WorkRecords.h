@@ -12,7 +12,7 @@
 //
 // One record file per piece of work. Its maker holds it locked while it works, so a
 // record whose lock is free was left by a run that ended, finished or killed; whoever
-// takes that lock finishes what the record tells (platform/InterruptedWork.h). Lines
+// takes that lock finishes what the record tells (platform/removal/InterruptedWork.h). Lines
 // are appended one at a time; a kill leaves at worst a last line cut short, which is
 // not read.
 #pragma once

@@ -9,7 +9,7 @@
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/ShownInput.h"
 
 namespace veltrum::platform {
 namespace {

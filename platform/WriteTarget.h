@@ -2,7 +2,7 @@
 // folder, and a symbolic link on the way is followed only when it belongs to the
 // writing user or to root and lies where no other user can have put it (MayFollowLink).
 // A hard link is a name as well: a file with other names is written into, rather than
-// replaced, only where no other user can have put that name (platform/FileReplace.h).
+// replaced, only where no other user can have put that name (platform/replacement/FileReplace.h).
 // Otherwise another user on the machine could point a name the writer chose (an export
 // beside their files, a settings file in their folder) at a file only the writer may
 // change, and have it replaced: with a link of their own, or with an old link of the

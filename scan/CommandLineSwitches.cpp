@@ -1,6 +1,6 @@
 #include "scan/CommandLineSwitches.h"
 
-#include "platform/AsciiText.h"
+#include "platform/pure/AsciiText.h"
 
 namespace veltrum::scan {
 namespace {

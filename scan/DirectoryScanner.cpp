@@ -46,13 +46,13 @@
 #include <vector>
 
 #include "platform/DirectoryReader.h"
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "platform/HugePageChunk.h"
 #include "platform/Mounts.h"
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 #include "platform/Process.h"
 #include "platform/DebugLog.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/ShownInput.h"
 #include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordSink.h"
@@ -61,7 +61,7 @@
 #include "scan/detail/FolderWalker.h"
 #include "scan/detail/RecordPool.h"
 #include "scan/detail/RecordPrefaulter.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 #include "platform/ErrorText.h"
 
 namespace veltrum::scan {

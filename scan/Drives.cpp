@@ -1,5 +1,5 @@
 #include "scan/Drives.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 
 #include <algorithm>
 #include <utility>

@@ -4,9 +4,9 @@
 // alternatives that need it.
 #include <string>
 
-#include "platform/DayCount.h"
 #include "platform/LocalTime.h"
 #include "platform/PerThread.h"
+#include "platform/pure/DayCount.h"
 #include "scan/Filters.h"
 #include "scan/detail/LocalDays.h"
 

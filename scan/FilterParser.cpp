@@ -7,11 +7,11 @@
 #include <limits>
 #include <string>
 
-#include "platform/DayCount.h"
-#include "platform/FileNames.h"
+#include "platform/pure/DayCount.h"
+#include "platform/pure/FileNames.h"
 #include "scan/Filters.h"
 #include "scan/detail/LocalDays.h"
-#include "platform/AsciiText.h"
+#include "platform/pure/AsciiText.h"
 
 namespace veltrum::scan {
 namespace {

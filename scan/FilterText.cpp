@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Wildcard.h"
+#include "platform/pure/Wildcard.h"
 #include "scan/Filters.h"
 #include "scan/UpcaseTable.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageText.h"
-#include "platform/SeenPath.h"
+#include "platform/pure/MessageText.h"
+#include "platform/removal/SeenPath.h"
 #include "scan/MftRecord.h"
 
 namespace veltrum::scan {
@@ -76,7 +76,7 @@ class TFinishedScan {
   std::uint64_t AllocatedTotal() const;
 
   // The way from the scanned root to a record of this scan, with what the scan saw of
-  // each step (platform/SeenPath.h), for a command that acts on the item on the disk.
+  // each step (platform/removal/SeenPath.h), for a command that acts on the item on the disk.
   // Empty when the record is not below one of this scan's roots.
   platform::SeenPath SeenPathTo(const TMFT_RECORD* record) const;
 

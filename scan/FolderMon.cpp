@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "platform/DebugLog.h"
 #include "platform/Threads.h"
 #include "platform/Process.h"

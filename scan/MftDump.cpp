@@ -14,14 +14,14 @@
 #include <cstring>
 #include <ostream>
 
-#include "platform/AlignedBuffer.h"
-#include "platform/AsciiText.h"
+#include "platform/pure/AlignedBuffer.h"
+#include "platform/pure/AsciiText.h"
 #include "platform/DataFile.h"
 #include "platform/ErrorText.h"
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "platform/NtfsVolume.h"
 #include "platform/DebugLog.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/ShownInput.h"
 #include "scan/MftDumpFile.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/HexText.h"

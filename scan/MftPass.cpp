@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "platform/ErrorText.h"
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "platform/Files.h"
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 #include "platform/NtfsVolume.h"
 #include "platform/Process.h"
 #include "platform/DebugLog.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/ShownInput.h"
 #include "scan/MftDumpFile.h"
 #include "scan/ScanSourceChoice.h"
 #include "scan/NtfsFiles.h"

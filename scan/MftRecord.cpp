@@ -8,8 +8,8 @@
 #include <new>
 #include <unordered_set>
 
-#include "platform/FileNames.h"
 #include "platform/PerThread.h"
+#include "platform/pure/FileNames.h"
 #include "scan/ScanError.h"
 #include "scan/UpcaseTable.h"
 #include "scan/detail/RecordPool.h"

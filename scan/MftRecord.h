@@ -263,7 +263,7 @@ void BuildPathTo(const TMFT_RECORD* record, bool parentOnly, std::u16string& out
 
 // BuildPath without parent-only.
 std::u16string GetFullPath(const TMFT_RECORD* record);
-// The full path as the operating system's bytes (lossless, see platform/FileNames.h):
+// The full path as the operating system's bytes (lossless, see platform/pure/FileNames.h):
 // what open, delete and export must use.
 std::string GetFullPathBytes(const TMFT_RECORD* record);
 

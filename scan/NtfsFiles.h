@@ -26,7 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 #include "scan/HardLinkList.h"
 #include "scan/MftRecord.h"
 #include "scan/Portable.h"

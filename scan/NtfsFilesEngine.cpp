@@ -8,12 +8,12 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/AlignedBuffer.h"
-#include "platform/FileNames.h"
+#include "platform/pure/AlignedBuffer.h"
+#include "platform/pure/FileNames.h"
 #include "platform/Mounts.h"
 #include "platform/NtfsVolume.h"
 #include "platform/DebugLog.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/ShownInput.h"
 #include "scan/MftDumpFile.h"
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"

@@ -17,10 +17,10 @@
 // ends, since one opener at a time may hold it.
 #include <optional>
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "platform/FolderWatcher.h"
 #include "platform/DebugLog.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/ShownInput.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordSink.h"
 

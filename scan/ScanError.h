@@ -1,5 +1,5 @@
 // The scan engine's exception. It carries what the failure tells the user as a message
-// (platform/MessageText.h), put into words where it is shown: the window's list of
+// (platform/pure/MessageText.h), put into words where it is shown: the window's list of
 // failed targets and the unattended run's standard error. what() is its English, for
 // the debug log.
 #pragma once
@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::scan {
 

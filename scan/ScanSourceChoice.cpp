@@ -1,9 +1,9 @@
 #include "scan/ScanSourceChoice.h"
 
-#include "platform/AsciiText.h"
-#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/NtfsVolume.h"
+#include "platform/pure/AsciiText.h"
+#include "platform/pure/FileNames.h"
 
 namespace veltrum::scan {
 namespace {

@@ -1,16 +1,16 @@
 // TFinishedScan::SeenPathTo: what a scan saw on the way to one of its records, for the
-// commands that act on the item on the disk (platform/SeenPath.h walks it again), and
+// commands that act on the item on the disk (platform/removal/SeenPath.h walks it again), and
 // what it saw inside a selected folder, for a delete that removes only that
-// (platform/SeenFolder.h). A folder scan read which file every entry is (device and
+// (platform/removal/SeenFolder.h). A folder scan read which file every entry is (device and
 // inode); a listing, a table dump and a scan of a volume's table know only a file's
 // size and modification time.
 #include <algorithm>
 #include <memory>
 
-#include "platform/DayCount.h"
-#include "platform/FileNames.h"
-#include "platform/PathParts.h"
-#include "platform/SeenFolder.h"
+#include "platform/pure/DayCount.h"
+#include "platform/pure/FileNames.h"
+#include "platform/pure/PathParts.h"
+#include "platform/removal/SeenFolder.h"
 #include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 

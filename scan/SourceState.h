@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 #include "scan/MftRecord.h"
 #include "scan/Portable.h"
 #include "scan/RecordCounts.h"

@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "platform/DebugLog.h"
-#include "platform/MessageText.h"
 #include "platform/NtfsVolume.h"
+#include "platform/pure/MessageText.h"
 #include "scan/MftDumpFile.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/TableTally.h"

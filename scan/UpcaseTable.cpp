@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/AsciiText.h"
 #include "platform/DataFile.h"
 #include "platform/Folders.h"
+#include "platform/pure/AsciiText.h"
 
 namespace veltrum::scan {
 namespace {

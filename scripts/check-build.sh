@@ -27,16 +27,20 @@
 #            and any Qt member handed a file, a folder or a URL (found in Qt's headers),
 #            are refused outside platform/ but for the reviewed exceptions the list
 #            names, each for the sources its line names (a line naming a source its
-#            library does not hold is refused). Inside platform/, calls that
-#            resolve a path afresh (realpath, Qt's canonical paths) are allowed only in
-#            the objects the list names. In every library, platform/ too, the calls
-#            made in one place only (held_calls: a thread started, a thread_local's
-#            destructor registered, a file lock, a wait with no deadline, an event loop
-#            run) are allowed only in the objects its home lines name;
-#   code     no object outside platform/ holds an instruction that enters the kernel
-#            (an asm statement's system call leaves no symbol); an object a libc line
-#            allows syscall makes only the system calls the line names (the numbers its
-#            code hands to syscall, read back from each call in its disassembly).
+#            library does not hold is refused). The objects of platform/pure/, the room
+#            that touches no system, are held as those outside platform/: the C
+#            library's calls on the list, no system library, no file access. Inside
+#            platform/, calls that resolve a path afresh (realpath, Qt's canonical
+#            paths) are allowed only in the objects the list names. In every library,
+#            platform/ too, the calls made in one place only (held_calls: a thread
+#            started, a thread_local's destructor registered, a file lock, a wait with
+#            no deadline, an event loop run) are allowed only in the objects its home
+#            lines name;
+#   code     no object outside platform/ (nor in platform/pure/) holds an instruction
+#            that enters the kernel (an asm statement's system call leaves no symbol);
+#            an object a libc line allows syscall makes only the system calls the line
+#            names (the numbers its code hands to syscall, read back from each call in
+#            its disassembly).
 #
 #   scripts/check-build.sh BUILD [ROOT]       check the tree built at BUILD from ROOT
 #   scripts/check-build.sh --write-symbols BUILD [ROOT]
@@ -122,8 +126,9 @@ reach_of() {
 }
 
 # Prints a facts file for the awk programs: one line per library (L target name folder
-# platform qt-free reach modules probe) and one per allow-list entry (A kind name word
-# source, the source "*" for every object of the library).
+# platform qt-free reach modules probe), the room of platform/ that touches no system (R
+# folder) and one per allow-list entry (A kind name word source, the source "*" for every
+# object of the library).
 write_facts() {
   local root=$1 target folder platform free
   for target in "${library_order[@]}"; do
@@ -135,6 +140,7 @@ write_facts() {
     printf 'L\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$target" "${lib_name[$target]}" "$folder" "$platform" "$free" \
       "${lib_reach[$target]}" "${lib_modules[$target]}" "${probe_key[$target]:--}"
   done
+  printf 'R\t%s\n' "$systemless_room"
   printf '%s' "$allowed_entries"
 }
 
@@ -372,7 +378,17 @@ readonly awk_common='
     }
     if ($1 == "A") { allowed[$2, $3, $4, $5] = 1; return 1 }
     if ($1 == "P") { opens[$2, $3] = 1; return 1 }
+    if ($1 == "R") { systemless_room = $2; return 1 }
     return 0
+  }
+  # The object WHERE of library LIB makes no system call of its own: it is outside
+  # platform/, or in the room of platform/ that touches no system; `off_system` says which,
+  # `instead` what to do.
+  function held_off_system(lib, where,   source) {
+    if (!platform[lib]) { off_system = "outside platform/"; instead = "call a platform/ function instead"; return 1 }
+    source = where; sub(/^.*\/CMakeFiles\/[^\/]+\.dir\//, "", source); sub(/\.o$/, "", source)
+    off_system = "in " systemless_room "/"; instead = "leave the system to a room of platform/ above it"
+    return systemless_room != "" && below(folder[lib] "/" source, systemless_room)
   }
   function reaches(from, to) { return index(reach[from], " " to " ") > 0 }
   function has_module(target, module) { return index(modules[target], " " module " ") > 0 }
@@ -676,12 +692,13 @@ check_flags() {
   ' symbols_doc="$symbols_doc" "$facts" "$objects" - <"$ninja_facts"
 }
 
-# Reports each object outside platform/ that holds an instruction entering the kernel
+# Reports each object outside platform/ (or in its room that touches no system) that
+# holds an instruction entering the kernel
 # (syscall, sysenter, int $0x80; svc on ARM): a system call the processor's own
 # instructions make, from an asm statement however it is spelled, leaves no symbol.
 check_code() {
   local build=$1 facts=$2 objects=$3
-  awk -F'\t' "$awk_common"'FILENAME != "-" { read_fact(); next } !platform[$3] { print $2 }' "$facts" - <"$objects" |
+  awk -F'\t' "$awk_common"'FILENAME != "-" { read_fact(); next } held_off_system($3, $2) { print $2 }' "$facts" - <"$objects" |
     (cd "$build" && xargs -r objdump -d --no-show-raw-insn 2>/dev/null) |
     awk -F'\t' "$awk_common"'
       FILENAME != "-" { if (!read_fact() && $1 == "O") lib_of[$2] = $3; next }
@@ -689,8 +706,9 @@ check_code() {
       $1 ~ /^[ \t]+[0-9a-f]+:$/ && $2 ~ /^(syscall|sysenter|int[ \t]+\$0x80|svc)([ \t]|$)/ && !(object in told) {
         told[object] = 1
         instruction = $2; sub(/[ \t].*$/, "", instruction)
-        print "code: " name[lib_of[object]] ": " object " holds a " instruction " instruction: a system call made outside platform/" \
-              " (an asm statement): call a platform/ function instead"
+        held_off_system(lib_of[object], object)
+        print "code: " name[lib_of[object]] ": " object " holds a " instruction " instruction: a system call made " off_system \
+              " (an asm statement): " instead
       }' "$facts" "$objects" -
 }
 
@@ -1245,19 +1263,19 @@ check_symbols() {
                  " (" symbols_doc "; after review: scripts/check-build.sh --write-symbols BUILD)")
         next
       }
-      if (platform[lib]) next
+      if (!held_off_system(lib, where)) next
       if (from == "cxx") {
         if (symbol ~ /std::(__cxx11::)?(filesystem|experimental::filesystem)::|std::(__cxx11::)?basic_(i|o)?fstream<|std::basic_filebuf<|std::__basic_file</)
-          report(lib SUBSEP symbol, name[lib] ": " where " calls " symbol ": the C++ runtime'"'"'s file access outside platform/ (platform::OpenDataFile, platform/FileReplace.h)")
+          report(lib SUBSEP symbol, name[lib] ": " where " calls " symbol ": the C++ runtime'"'"'s file access " off_system " (platform::OpenDataFile, platform/replacement/FileReplace.h)")
         next
       }
       if (from == "libm") next
       if (from == "libc") {
         if (!allows("libc", lib, symbol, where))
-          report(lib SUBSEP where SUBSEP symbol, name[lib] ": " where " calls " symbol " from the C library: an operating-system call outside platform/ (reviewed C calls: the libc lines of " symbols_doc ")")
+          report(lib SUBSEP where SUBSEP symbol, name[lib] ": " where " calls " symbol " from the C library: an operating-system call " off_system " (reviewed C calls: the libc lines of " symbols_doc ")")
         next
       }
-      report(lib SUBSEP symbol, name[lib] ": " where " uses " symbol " from " substr(from, 8) ", a system library only platform/ links")
+      report(lib SUBSEP symbol, name[lib] ": " where " uses " symbol " from " substr(from, 8) ", a system library only platform/ links" (off_system == "outside platform/" ? "" : " (and not " off_system ")"))
     }
   ' symbols_doc="$symbols_doc" "$facts" -
 }
@@ -1422,7 +1440,7 @@ foreach(subsystem IN LISTS VELTRUM_SUBSYSTEMS)
   add_subdirectory(\${subsystem})
 endforeach()
 EOT
-  put platform/CMakeLists.txt <<<'veltrum_library(veltrum_platform)'
+  put platform/CMakeLists.txt <<<$'veltrum_own_files(platform_sources *.cpp)\nveltrum_library(veltrum_platform SOURCES ${platform_sources})'
   put scan/CMakeLists.txt <<<'veltrum_library(veltrum_scan DEPS veltrum_platform)'
   put rows/CMakeLists.txt <<<'veltrum_library(veltrum_rows DEPS veltrum_scan)'
   put storage/CMakeLists.txt <<<'veltrum_library(veltrum_storage DEPS veltrum_platform Qt6::Core)'
@@ -1467,6 +1485,13 @@ bool IsResolvable(const char* path) {
   std::free(resolved);
   return resolved != nullptr;
 }
+}
+EOT
+  # The room of platform/ that touches no system: the C library's string routines only.
+  put platform/pure/Text.cpp <<'EOT'
+#include <cstring>
+namespace veltrum::platform {
+unsigned long TextLength(const char* text) { return std::strlen(text); }
 }
 EOT
   put scan/Sum.h <<'EOT'
@@ -1618,6 +1643,8 @@ readonly planted_cases=(
   'qt-document-resource|^symbols: mainwindow/: .*Picture\.cpp\.o calls QTextDocument::resource\(int, QUrl const&\).*Qt.s files \(a member handed a file'
   '~qt-document-resource-names|^symbols: mainwindow/: .*Picture\.cpp\.o uses Qt.s Q[A-Za-z]+ .*not among the Qt names reviewed for mainwindow/'
   'system-call-instruction|^code: rows/: .*Raw\.cpp\.o holds a syscall instruction'
+  'system-call-instruction-in-the-pure-room|^code: platform/: .*pure/Probe\.cpp\.o holds a syscall instruction: a system call made in platform/pure/'
+  'libc-call-in-the-pure-room|^symbols: platform/: .*pure/Probe\.cpp\.o calls getpid from the C library: an operating-system call in platform/pure/'
   'system-call-of-another-source|^symbols: rows/: .*Waiter\.cpp\.o calls syscall from the C library'
   'allowed-source-missing|^symbols: docs/library-symbols\.txt:[0-9]+: .libc scan/ Gone\.cpp syscall.*: Gone\.cpp is no source of scan/'
   'allowed-source-outside|^symbols: docs/library-symbols\.txt:[0-9]+: .os storage/ \.\./mainwindow/Display\.cpp QFile::open.*: \.\./mainwindow/Display\.cpp is no source of storage/'
@@ -1700,6 +1727,8 @@ bool Resource(QTextDocument& document, const QString& path) { return document.re
 EOT
   # A system call the processor makes, with no symbol for the symbols check.
   put rows/Raw.cpp <<<$'long Pid() { long result; asm volatile("syscall" : "=a"(result) : "a"(39L) : "rcx", "r11", "memory"); return result; }'
+  # The same, and a C call, in the room of platform/ that touches no system.
+  put platform/pure/Probe.cpp <<<$'extern "C" int getpid() noexcept;\nint Pid() { return getpid(); }\nlong Raw() { long result; asm volatile("syscall" : "=a"(result) : "a"(39L) : "rcx", "r11", "memory"); return result; }'
   put rows/Peek.cpp <<<$'namespace veltrum::storage { int StoreVersion(); }\nint Peek() { return veltrum::storage::StoreVersion(); }'
   # The C library's syscall (a system call of any number) where no line allows it, and
   # exceptions for sources the library does not hold: gone, or another library's.

@@ -21,12 +21,16 @@
 #   - it names a header of a Qt module the library does not link: its own DEPS and
 #     PRIVATE_DEPS, its links' DEPS, and the modules those stand on (Widgets brings Gui
 #     and Core); Qt's headers, found as below, say which module holds a header;
-#   - it names an operating-system header (the list below) outside platform/.
-# Outside platform/ a file may not call <cstdio>'s file functions either (fopen,
-# freopen, fdopen, popen, tmpfile, remove, rename, ...): like <fstream> they would pass
-# by OpenDataFile's regular-file check and FileReplace's crash-safe replacement; nor
-# name the facilities that are calls or classes rather than headers (std::system,
-# mkstemp, mkdtemp, QProcess, QSaveFile, QFileSystemWatcher, QStorageInfo, QLockFile).
+#   - it names an operating-system header (the list below) outside platform/, or in
+#     platform/pure/, whose helpers touch no system;
+#   - it names a header of platform/'s own from a room of platform/ that the rooms
+#     table does not let reach that header's room (below).
+# Outside platform/ (and in platform/pure/) a file may not call <cstdio>'s file
+# functions either (fopen, freopen, fdopen, popen, tmpfile, remove, rename, ...): like
+# <fstream> they would pass by OpenDataFile's regular-file check and FileReplace's
+# crash-safe replacement; nor name the facilities that are calls or classes rather than
+# headers (std::system, mkstemp, mkdtemp, QProcess, QSaveFile, QFileSystemWatcher,
+# QStorageInfo, QLockFile), nor make a system call by hand.
 # A public header (.h outside detail/) may not include a Qt module its library links
 # only privately, a platform/ one not <filesystem> or <fstream>; no file may include a
 # macro, whose header the check cannot see.
@@ -95,6 +99,15 @@ readonly list_headers=(platform/Platform.h scan/Scan.h)
 readonly window_library=mainwindow window_header=mainwindow/window/MainWindow.h
 readonly folders_header='| Folder | Includes | What lives there |'
 readonly owners_header='| Owner | Header | What it asks of the window | Where that is filled | Panels it takes |'
+
+# platform/ is one library in rooms: its folders (and the library's own folder), ordered
+# in a table of their own in the layers document, a row per room from the top down with
+# the rooms it includes (each below it; what they include it may include too). A room's
+# detail/ folder is the room's. The list header, which names every public header, is in
+# no room's way. One room touches no system at all: in it the rules that hold outside
+# platform/ hold too (no operating-system header, file call or system call by hand).
+readonly rooms_library=platform rooms_list_header=platform/Platform.h systemless_room=platform/pure
+readonly rooms_header='| Room | Includes | What lives there |'
 
 # A lookup through Qt's object tree: from the owners' folders down, an object looks only
 # through its own children (a dialog its labels); a call on another object (or in a
@@ -357,6 +370,7 @@ include_reasons() {
   if [[ -n $owner ]]; then
     if [[ $owner == "$from" ]]; then
       if [[ $owner == "${folder_library[$window_library]:-}" ]]; then window_folder_reasons "$file" "$target"; fi
+      if [[ $owner == "${folder_library[$rooms_library]:-}" ]]; then room_reasons "$file" "$target"; fi
       return 0
     fi
     if [[ ${reach[$from]} != *" $owner "* ]]; then
@@ -377,13 +391,16 @@ include_reasons() {
   if [[ $target =~ $qt_header ]]; then
     qt_reasons "$from" "$target" "$public"
   fi
-  if [[ ${library_folder[$from]} != platform && ${library_folder[$from]} != platform/* ]]; then
+  system_side "$file" "$from"
+  if [[ -n $outside ]]; then
     if [[ $target =~ $os_header_folder || -n ${os_headers[$target]:-} ]]; then
-      reasons+=("operating-system header outside platform/: call a platform/ function instead")
+      reasons+=("operating-system header $outside: $instead")
     elif [[ ${target##*/} =~ ^$os_facility_class ]]; then
-      reasons+=("operating-system facility outside platform/: call a platform/ function instead")
+      reasons+=("operating-system facility $outside: $instead")
     fi
-  elif [[ -n $public && -n ${unlent_std_headers[$target]:-} ]]; then
+  fi
+  if [[ -n $public && -n ${unlent_std_headers[$target]:-} &&
+        (${library_folder[$from]} == platform || ${library_folder[$from]} == platform/*) ]]; then
     reasons+=("a platform/ header lends <$target> to every includer: include it in the source")
   fi
   return 0
@@ -545,6 +562,32 @@ check_table() {
   ((failures == 0))
 }
 
+# reach_down ROW REACH INCLUDES NOUN TABLE ENTRIES...: fills REACH (an associative array's
+# name) for the ENTRIES of a table, top down, whose places ROW and includes INCLUDES hold:
+# bottom up, each entry reaches what it includes and what those reach. Prints each
+# include of an entry (a NOUN of TABLE) that is not below it and returns 1 when there is one.
+reach_down() {
+  local -n place=$1 reached=$2 included=$3
+  local noun=$4 table=$5 index entry word cell status=0
+  local -a entries=("${@:6}")
+  for ((index = ${#entries[@]} - 1; index >= 0; index--)); do
+    entry=${entries[index]}
+    reached[$entry]=" "
+    for word in ${included[$entry]}; do
+      word=${word%/}
+      if [[ -z ${place[$word]+set} ]] || ((place[$word] <= index)); then
+        echo "$layers_doc: the $noun $entry/ includes $word/, which is not below it in the $table"
+        status=1
+        continue
+      fi
+      for cell in "$word" ${reached[$word]}; do
+        [[ ${reached[$entry]} == *" $cell "* ]] || reached[$entry]+="$cell "
+      done
+    done
+  done
+  return $status
+}
+
 # The window's folders table and owners table of ROOT's layers document: folder_row (a
 # folder's place from the top), folder_reach (the folders it includes, and what they
 # include in turn, space-padded), the fillers (sources from the library's folder) and
@@ -552,7 +595,7 @@ check_table() {
 # each fault of the tables and returns 1 when there is one.
 declare -A folder_row=() folder_reach=() fillers=() lookup_folders=()
 read_window_folders() {
-  local root=$1 line in_table= folder word status=0 rows=0 index cell top
+  local root=$1 line in_table= folder word status=0 rows=0 top
   local -a cells=() lines=() order=() owner_folders=()
   local -A includes=()
   folder_row=() folder_reach=() fillers=() lookup_folders=()
@@ -584,22 +627,7 @@ read_window_folders() {
     echo "$layers_doc: no window's folders table ($folders_header)"
     return 1
   fi
-  # Bottom up, each folder reaches what it includes and what those reach.
-  for ((index = rows - 1; index >= 0; index--)); do
-    folder=${order[index]}
-    folder_reach[$folder]=" "
-    for word in ${includes[$folder]}; do
-      word=${word%/}
-      if [[ -z ${folder_row[$word]+set} ]] || ((folder_row[$word] <= index)); then
-        echo "$layers_doc: the window's folder $folder/ includes $word/, which is not below it in the window's folders table"
-        status=1
-        continue
-      fi
-      for cell in "$word" ${folder_reach[$word]}; do
-        [[ ${folder_reach[$folder]} == *" $cell "* ]] || folder_reach[$folder]+="$cell "
-      done
-    done
-  done
+  reach_down folder_row folder_reach includes "window's folder" "window's folders table" "${order[@]}" || status=1
   top=$rows
   for word in "${owner_folders[@]}"; do
     if [[ -n ${folder_row[$word]+set} ]] && ((folder_row[$word] < top)); then top=${folder_row[$word]}; fi
@@ -644,6 +672,92 @@ window_folder_reasons() {
   [[ ${folder_reach[$from]} != *" $to "* ]] || return 0
   [[ -z ${fillers[$file]:-} || $target != "$window_header" ]] || return 0
   reasons+=("$to/ is not among the folders $from/ includes in the window's folders table ($layers_doc)")
+}
+
+# The platform's rooms table of ROOT's layers document: room_row (a room's place from the
+# top) and room_reach (the rooms it includes, and what they include in turn,
+# space-padded). Prints each fault of the table (a row whose includes are not below it,
+# a row whose folder is gone, a file of the library in a folder without a row) and
+# returns 1 when there is one.
+declare -A room_row=() room_reach=()
+read_platform_rooms() {
+  local root=$1 line in_table= room word status=0 rows=0
+  local -a cells=() lines=() order=()
+  local -A includes=()
+  room_row=() room_reach=()
+  [[ -n ${folder_library[$rooms_library]:-} ]] || return 0
+  mapfile -t lines <"$root/$layers_doc"
+  for line in "${lines[@]}"; do
+    if [[ $line == "$rooms_header" ]]; then in_table=1; continue; fi
+    [[ -n $in_table ]] || continue
+    if [[ $line != '|'* ]]; then in_table=; continue; fi
+    [[ ! $line =~ ^[-\ |]+$ ]] || continue
+    IFS='|' read -ra cells <<<"$line"
+    quoted_words "${cells[1]:-}"
+    room=${words# }
+    room=${room%/ }
+    room_row[$room]=$rows
+    order+=("$room")
+    rows=$((rows + 1))
+    quoted_words "${cells[2]:-}"
+    includes[$room]=$words
+  done
+  if ((rows == 0)); then
+    echo "$layers_doc: no platform's rooms table ($rooms_header)"
+    return 1
+  fi
+  reach_down room_row room_reach includes room "platform's rooms table" "${order[@]}" || status=1
+  for room in "${order[@]}"; do
+    if [[ ! -d $root/$room ]]; then
+      echo "$layers_doc: the platform's rooms table lists $room/, which is no folder"
+      status=1
+    fi
+  done
+  # Every file of the library (but its sub-libraries) is in a room with a row.
+  while IFS= read -r word; do
+    word=${word#"$root/"}
+    owner_of "$word"
+    [[ $owner == "${folder_library[$rooms_library]}" ]] || continue
+    room_of "$word"
+    if [[ -z ${room_row[$room]+set} ]]; then
+      echo "$word: in no room of the platform's rooms table ($layers_doc): give its folder a row"
+      status=1
+    fi
+  done < <(find "$root/$rooms_library" -type f ! -name CMakeLists.txt)
+  return $status
+}
+
+# Sets `room` to the room of a path of the platform library: its folder, a detail/ folder
+# being its room's.
+room_of() {
+  room=${1%/*}
+  room=${room%/detail}
+}
+
+# Adds to `reasons` why FILE of the platform library may not include TARGET, a header of
+# the same library: its room's row does not reach TARGET's room.
+room_reasons() {
+  local file=$1 target=$2 from to
+  [[ $file != "$rooms_list_header" ]] || return 0
+  room_of "$file"
+  from=$room
+  room_of "$target"
+  to=$room
+  [[ $from != "$to" && -n ${room_row[$from]+set} && -n ${room_row[$to]+set} ]] || return 0
+  [[ ${room_reach[$from]} != *" $to "* ]] || return 0
+  reasons+=("$to/ is not among the rooms $from/ includes in the platform's rooms table ($layers_doc)")
+}
+
+# Sets `outside` to where FILE of library FROM stands, as the messages name it, when the
+# operating system is not its to call ("outside platform/", or in the room that touches
+# no system), and `instead` to what to do; `outside` is empty where the call is its own.
+system_side() {
+  outside= instead="call a platform/ function instead"
+  if [[ ${library_folder[$2]:-} != platform && ${library_folder[$2]:-} != platform/* ]]; then
+    outside="outside platform/"
+  elif [[ $1 == "$systemless_room"/* ]]; then
+    outside="in $systemless_room/" instead="its helpers touch no system: leave the system to a room above it"
+  fi
 }
 
 # Sets `bare` to the line of code CODE with its string literals emptied.
@@ -807,6 +921,7 @@ check_tree() {
   check_links "$root" || failures=$((failures + 1))
   check_subsystem_order "$root" || failures=$((failures + 1))
   read_window_folders "$root" || failures=$((failures + 1))
+  read_platform_rooms "$root" || failures=$((failures + 1))
   local -a folders=()
   for name in "${!folder_library[@]}"; do
     [[ $name == */* && -n ${folder_library[${name%%/*}]:-} ]] || folders+=("$name")
@@ -833,19 +948,20 @@ check_tree() {
           continue
         fi
       fi
-      [[ ${library_folder[$from]} != platform && ${library_folder[$from]} != platform/* ]] || continue
+      system_side "$file" "$from"
+      [[ -n $outside ]] || continue
       if [[ $code =~ $stdio_file_call ]]; then
         name=${BASH_REMATCH[3]%%[[:space:](]*}
-        echo "$file:$number: $name(): file call outside platform/: open data files through" \
-             "platform::OpenDataFile, replace kept files through platform/FileReplace.h"
+        echo "$file:$number: $name(): file call $outside: open data files through" \
+             "platform::OpenDataFile, replace kept files through platform/replacement/FileReplace.h"
       elif [[ $code =~ $os_facility_call ]]; then
-        echo "$file:$number: ${BASH_REMATCH[3]}(): operating-system facility outside platform/: call a platform/ function instead"
+        echo "$file:$number: ${BASH_REMATCH[3]}(): operating-system facility $outside: $instead"
       elif [[ $code =~ $os_facility_class ]]; then
-        echo "$file:$number: ${BASH_REMATCH[2]}: operating-system facility outside platform/: call a platform/ function instead"
+        echo "$file:$number: ${BASH_REMATCH[2]}: operating-system facility $outside: $instead"
       elif [[ $code =~ $c_linkage ]] || { without_strings "$code" && [[ $bare =~ $hand_made_call ]]; }; then
         name=${BASH_REMATCH[2]:-extern \"C\"}
-        echo "$file:$number: $name: a system call made by hand outside platform/ (an asm statement, a C function" \
-             "declared in the source, the C library's syscall): call a platform/ function instead"
+        echo "$file:$number: $name: a system call made by hand $outside (an asm statement, a C function" \
+             "declared in the source, the C library's syscall): $instead"
       else
         continue
       fi
@@ -875,7 +991,7 @@ check_tree() {
 # library, the layers table, and one include of each kind that must pass.
 write_sound_tree() {
   local tree=$1
-  mkdir -p "$tree"/{platform/toolkit,scan/detail,storage/utils,mainwindow/{export,window,views,shared},docs,bench}
+  mkdir -p "$tree"/{platform/{toolkit,pure,removal/detail},scan/detail,storage/utils,mainwindow/{export,window,views,shared},docs,bench}
   put() { printf '%s\n' "${@:2}" >"$tree/$1"; }
   put CMakeLists.txt 'project(Tree)' '# Bottom layer up.' 'set(VELTRUM_SUBSYSTEMS platform scan' '    storage mainwindow)' \
     'target_link_libraries(tool PRIVATE veltrum_scan)  # a program may link a library'
@@ -905,7 +1021,11 @@ write_sound_tree() {
     '' "$folders_header" '|---|---|---|' \
     '| `window/` | `views/` | the window |' \
     '| `views/` | `shared/` | the views |' \
-    '| `shared/` | | what the window and its owners share |' '' 'Prose after the tables.'
+    '| `shared/` | | what the window and its owners share |' '' 'Prose after the tables.' \
+    '' "$rooms_header" '|---|---|---|' \
+    '| `platform/removal/` | `platform/`, `platform/pure/` | the delete |' \
+    '| `platform/` | `platform/pure/` | the boundary |' \
+    '| `platform/pure/` | | no system |' '' 'Prose after the rooms.'
   put platform/Files.cpp '#include "platform/Files.h"' '#include <unistd.h>' '#include <sys/stat.h>' \
     '#include <filesystem>' 'FILE* file = std::fopen(path, "r");' 'std::remove(path.c_str());' \
     'const int fd = mkstemp(name);' 'std::system(command);' 'asm volatile("pause");' \
@@ -914,6 +1034,16 @@ write_sound_tree() {
     '#include <QDBusConnection>' '#include <QProcess>' 'QProcess process;'
   put platform/toolkit/Canvas.h '#pragma once' '#include <QWidget>'
   put platform/Files.h '#pragma once' '#include <cstdio>'
+  put platform/Platform.h '//   - Files.h  files' '//   - Delete.h  the delete' '//   - Text.h  text' \
+    '//   - Words.h  words' '#include "platform/Files.h"' '#include "platform/removal/Delete.h"' \
+    '#include "platform/pure/Text.h"' '#include "platform/pure/Words.h"'
+  put platform/pure/Text.h '#pragma once' '#include <string>' '#include "platform/pure/Words.h"' \
+    'std::string Shown(std::string_view text);  // no fopen( here, nor syscall'
+  put platform/pure/Words.h '#pragma once'
+  put platform/removal/Delete.h '#pragma once' '#include "platform/pure/Text.h"'
+  put platform/removal/Delete.cpp '#include "platform/removal/Delete.h"' '#include "platform/removal/detail/Record.h"' \
+    '#include "platform/Files.h"' '#include <unistd.h>' 'const long pid = ::syscall(39);'
+  put platform/removal/detail/Record.h '#pragma once' '#include "platform/Files.h"'
   put platform/toolkit/FormInterface.h '#include <QObject>'
   put scan/Scan.cpp '#include "scan/Scan.h"' '#include "scan/detail/Pool.h"' '#include "platform/Files.h"' \
     '#include <cstdint>' '#include <immintrin.h>' '  // std::fopen(path, "r") is not called here' \
@@ -1072,6 +1202,16 @@ self_test() {
     [window-file-outside-folders]='mainwindow/Loose.cpp: in no folder of the window|make mainwindow/Loose.cpp "int Loose();"'
     [window-row-includes-up]='folder views/ includes window/, which is not below it|swap docs/ARCHITECTURE.md "| ${bq}views/${bq} | ${bq}shared/${bq} |" "| ${bq}views/${bq} | ${bq}shared/${bq}, ${bq}window/${bq} |"'
     [window-row-without-folder]='lists gone/, which mainwindow/ does not hold|swap docs/ARCHITECTURE.md "| ${bq}shared/${bq} | |" "| ${bq}gone/${bq} | | gone |$nl| ${bq}shared/${bq} | |"'
+    [room-up]='platform/Files.cpp:12: #include "platform/removal/Delete.h": platform/removal/ is not among the rooms platform/ includes|plant platform/Files.cpp "#include \"platform/removal/Delete.h\""'
+    [room-detail-up]='platform/removal/ is not among the rooms platform/pure/ includes|plant platform/pure/Words.h "#include \"platform/removal/detail/Record.h\""'
+    [pure-room-includes-the-boundary]='platform/pure/Text.h:5: #include "platform/Files.h": platform/ is not among the rooms platform/pure/ includes|plant platform/pure/Text.h "#include \"platform/Files.h\""'
+    [room-without-row]='platform/writes/Write.cpp: in no room of the platform|make platform/writes/Write.cpp "int Write();"'
+    [room-row-includes-up]='the room platform/pure/ includes platform/removal/, which is not below it|swap docs/ARCHITECTURE.md "| ${bq}platform/pure/${bq} | |" "| ${bq}platform/pure/${bq} | ${bq}platform/removal/${bq} |"'
+    [room-row-without-folder]='lists platform/gone/, which is no folder|swap docs/ARCHITECTURE.md "| ${bq}platform/pure/${bq} | | no" "| ${bq}platform/gone/${bq} | | gone |$nl| ${bq}platform/pure/${bq} | | no"'
+    [pure-room-os-header]='platform/pure/Words.h:2: #include <fcntl.h>: operating-system header in platform/pure/|plant platform/pure/Words.h "#include <fcntl.h>"'
+    [pure-room-file-call]='platform/pure/Words.h:2: fopen(): file call in platform/pure/|plant platform/pure/Words.h "  FILE* f = std::fopen(path.c_str(), \"rb\");"'
+    [pure-room-system-call]='platform/pure/Words.h:2: syscall: a system call made by hand in platform/pure/|plant platform/pure/Words.h "  const long pid = ::syscall(39);"'
+    [pure-room-facility]='platform/pure/Words.h:2: mkstemp(): operating-system facility in platform/pure/|plant platform/pure/Words.h "  const int fd = mkstemp(name);"'
     [tree-lookup-on-another-object]='mainwindow/views/Views.cpp:4: findChild: a lookup through the object tree|plant mainwindow/views/Views.cpp "  auto* box = window.findChild<QWidget*>(QStringLiteral(\"pbTreemap\"));"'
     [tree-lookup-in-a-filler]='findChildren: a lookup through the object tree|plant mainwindow/views/MainWindowViews.cpp "  for (QLabel* label : findChildren<QLabel*>()) label->clear();"'
     [tree-lookup-every-widget]='allWidgets: a lookup through the object tree|plant mainwindow/shared/Controls.h "for (QWidget* widget : QApplication::allWidgets()) widget->hide();"'

@@ -50,32 +50,32 @@ also errno-text 'return std::generic_category().message(e);'
 
 # ASCII letters and their case: a letter range written out, or the C library's
 # classification and case calls, which follow the locale.
-rule ascii-case platform/AsciiText.h \
+rule ascii-case platform/pure/AsciiText.h \
   "<=[[:space:]]*(u8|u|U|L)?'[zZ]'|(u8|u|U|L)?'[zZ]'[[:space:]]*>=|Char\\('[zZ]'\\)|(^|[^[:alnum:]_.>])(std::)?(to(upper|lower)|tow(upper|lower)|isw?(upper|lower|alpha|alnum))[[:space:]]*\\(|::(to(upper|lower)|tow(upper|lower)|isw?(upper|lower|alpha|alnum))([^[:alnum:]_]|$)" \
   "if (c >= u'a' && c <= u'z') c -= 32;" \
-  'use platform/AsciiText.h (AsciiUpper, UpperAscii, EqualsIgnoringAsciiCase, IsAsciiLetter, ...)'
+  'use platform/pure/AsciiText.h (AsciiUpper, UpperAscii, EqualsIgnoringAsciiCase, IsAsciiLetter, ...)'
 also ascii-case "const bool lower = 'a' <= c && 'z' >= c;"
 also ascii-case "std::transform(name.begin(), name.end(), name.begin(), ::tolower);"
 
 # A path's last part and the folder before it: a cut at the last "/", or Qt's section
 # counted from the end.
-rule path-parts platform/PathParts.h \
+rule path-parts platform/pure/PathParts.h \
   "(rfind|find_last_of|lastIndexOf)\\([[:space:]]*((u8|u|U|L)?'/'|(u8|u)?\"/\"|(QLatin1Char|QChar|Char)\\('/'\\)|PathDelim|QDir::separator\\(\\))[[:space:]]*\\)|section\\([[:space:]]*((u8|u|U|L)?'/'|\"/\"|(QLatin1Char|QChar|Char)\\('/'\\)|PathDelim|QDir::separator\\(\\))[[:space:]]*,[[:space:]]*-|(strrchr|memrchr|wcsrchr)[[:space:]]*\\([^)]*((u8|u|U|L)?'/'|PathDelim)|QFileInfo[[:space:]]*\\(.*\\)\\.(fileName|path)[[:space:]]*\\(\\)" \
   "const auto slash = path.rfind('/');" \
-  'use platform/PathParts.h (LastPartOf, FolderOf, FolderWithSlash)'
+  'use platform/pure/PathParts.h (LastPartOf, FolderOf, FolderWithSlash)'
 also path-parts "const QString name = path.section('/', -1);"
 also path-parts "const char* name = strrchr(path, '/');"
 also path-parts "const QString name = QFileInfo(path).fileName();"
 
 # The calendar: the leap-year rule and the era arithmetic between dates and day counts.
-rule calendar platform/DayCount.h \
+rule calendar platform/pure/DayCount.h \
   '%[[:space:]]*400([^0-9]|$)|146097|31[[:space:]]*,[[:space:]]*2[89][[:space:]]*,[[:space:]]*31' \
   'const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;' \
-  'use platform/DayCount.h (IsCalendarDate, DaysFromCivil, CivilFromDays)'
+  'use platform/pure/DayCount.h (IsCalendarDate, DaysFromCivil, CivilFromDays)'
 also calendar 'static const int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};'
 
 # Day zero of a day count, 1899-12-30: the count of the Unix epoch, and the Qt date.
-rule day-zero 'platform/DayCount.h storage/utils/DayCountDateTime.cpp' \
+rule day-zero 'platform/pure/DayCount.h storage/utils/DayCountDateTime.cpp' \
   '25569|2415019|1899[[:space:]]*,[[:space:]]*12[[:space:]]*,[[:space:]]*30' \
   'const QDate zero(1899, 12, 30);' \
   'use platform::kUnixEpochDay, or storage/utils/DayCountDateTime.h for Qt dates'
@@ -102,7 +102,7 @@ rule path-bytes platform/toolkit/NativePath.h \
   'call platform::NativePath or platform::PathFromNative (platform/toolkit/NativePath.h)'
 
 # How long an extension may be to name a file type.
-rule extension-length platform/PathParts.h \
+rule extension-length platform/pure/PathParts.h \
   'bool[[:space:]]+[[:alnum:]_]*(ValidExt|ExtLength)[[:alnum:]_]*[[:space:]]*\(|(Ext|Key)[[:alnum:]_]*[[:space:]]*=[[:space:]]*1[56]([^0-9]|$)|(ext|Ext|suffix|Suffix)[[:alnum:]_]*(\(\))?\.(size|length)\(\)[[:space:]]*(<|<=|>|>=)[[:space:]]*1[56]([^0-9]|$)' \
   'bool ValidExt(const QString& ext) { return !ext.isEmpty() && ext.size() < 16; }' \
   'call platform::IsValidExtLength'
@@ -124,10 +124,10 @@ rule folder-entry scan/ScanTargetType.h \
   'call scan::IsFolderEntryType'
 also folder-entry 'if (target.Type == DT_USERFOLDER || target.Type == DT_FOLDER) drive = FindDriveTarget(targets, path);'
 
-# A message's words are a template the catalogue can hold (platform/MessageText.h): a
+# A message's words are a template the catalogue can hold (platform/pure/MessageText.h): a
 # message made from words put together while running reaches the window in English.
 # Only the text of an exception, which the program did not word, becomes one.
-rule message-words 'platform/MessageText.h platform/MessageText.cpp scan/RecordStore.cpp scan/ScanError.h' \
+rule message-words 'platform/pure/MessageText.h platform/pure/MessageText.cpp scan/RecordStore.cpp scan/ScanError.h' \
   'TMessageText[[:space:]]*[({][[:space:]]*[^)}[:space:]]' \
   'return platform::TMessageText("line " + std::to_string(line) + " was left out");' \
   'build it with platform::Said or platform::Counted, its counts and paths as arguments'
@@ -136,7 +136,7 @@ also message-words 'warnings.push_back(TMessageText{text});'
 # The templates are what the message template (po/veltrum.pot) takes from the sources,
 # and it reads string literals only: a template handed in as a variable is never
 # translated.
-rule message-template 'platform/MessageText.h platform/MessageText.cpp' \
+rule message-template 'platform/pure/MessageText.h platform/pure/MessageText.cpp' \
   '(^|[^[:alnum:]_])(Said|Counted)[[:space:]]*\([[:space:]]*[^"[:space:]]' \
   'problem = Said(why).Text(path);' \
   'write the English template as a literal in the Said or Counted call'

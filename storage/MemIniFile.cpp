@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "storage/VlAppStoragePaths.h"
 #include "storage/detail/SettingsFileIo.h"
 #include "storage/utils/Exceptions.h"

@@ -6,8 +6,8 @@
 #include <cerrno>
 
 #include "platform/DataFile.h"
-#include "platform/FileReplace.h"
 #include "platform/Files.h"
+#include "platform/replacement/FileReplace.h"
 #include "storage/utils/Exceptions.h"
 
 namespace veltrum::storage::detail {

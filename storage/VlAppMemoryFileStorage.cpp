@@ -5,12 +5,12 @@
 #include <string>
 
 #include "platform/DebugLog.h"
-#include "platform/FileNames.h"
-#include "platform/FileReplace.h"
-#include "platform/KeptCopy.h"
+#include "platform/pure/FileNames.h"
+#include "platform/replacement/FileReplace.h"
+#include "platform/replacement/KeptCopy.h"
 #include "platform/Files.h"
-#include "platform/MessageText.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/MessageText.h"
+#include "platform/pure/ShownInput.h"
 #include "storage/detail/SettingsFileIo.h"
 #include "storage/utils/BoundedLock.h"
 #include "storage/utils/VcFileUtils.h"

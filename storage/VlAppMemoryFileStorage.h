@@ -30,7 +30,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 #include "storage/VlAppStorage.h"
 
 namespace veltrum::storage {

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 #include "storage/VlAppStorageOptions.h"
 #include "storage/VlAppStoragePaths.h"
 #include "storage/VlCollection.h"
@@ -74,7 +74,7 @@ class TVlCustomAppStorage : public TVlComponent {
   using TVlStringObjectList = std::vector<std::pair<std::u16string, QObject*>>;
 
   using TVlAppStorageCryptEvent = std::function<void(std::u16string& value)>;
-  // The message is kept as its English template and arguments (platform/MessageText.h):
+  // The message is kept as its English template and arguments (platform/pure/MessageText.h):
   // the handler puts it into the user's language.
   using TVlAppStorageErrorEvent =
       std::function<void(TVlCustomAppStorage& sender, const platform::TMessageText& message)>;

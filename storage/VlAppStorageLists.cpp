@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 
 #include "platform/DebugLog.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/ShownInput.h"
 #include "storage/VlAppStorage.h"
 #include "storage/VlPropertyStore.h"
 #include "storage/detail/QtText.h"

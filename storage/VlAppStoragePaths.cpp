@@ -4,7 +4,7 @@
 
 #include <QStringView>
 
-#include "platform/AsciiText.h"
+#include "platform/pure/AsciiText.h"
 
 namespace veltrum::storage {
 namespace {

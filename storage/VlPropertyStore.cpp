@@ -6,8 +6,8 @@
 #include <QMetaProperty>
 #include <memory>
 
-#include "platform/AsciiText.h"
 #include "platform/DebugLog.h"
+#include "platform/pure/AsciiText.h"
 #include "storage/VlTypeInfo.h"
 #include "storage/detail/DayCount.h"
 #include "storage/detail/QtText.h"

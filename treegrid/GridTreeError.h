@@ -1,13 +1,13 @@
 // EGridTreeError: the tree-grid's one exception type. Its help context carries a code
 // (2001..2007) so callers tell the cases apart without parsing the text. What it says is
-// kept as a message template (platform/MessageText.h) that the layer showing it puts
+// kept as a message template (platform/pure/MessageText.h) that the layer showing it puts
 // into the user's language (l10n::TranslateMessage); what() is the English text.
 #pragma once
 
 #include <stdexcept>
 #include <utility>
 
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::grid {
 

@@ -1,7 +1,7 @@
 // The header popup menu: one checkable action per column (its data is the column
 // index), optionally headed by the two fit actions and a separator.
 #include "treegrid/HeaderPopupMenu.h"
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 #include "platform/toolkit/CustomImageList.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"

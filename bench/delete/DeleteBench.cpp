@@ -21,8 +21,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/FileDeletion.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
+#include "platform/removal/FileDeletion.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/DirectoryScan.h"
 #include "tests/scan/support/EngineInternals.h"

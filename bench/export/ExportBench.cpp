@@ -8,7 +8,7 @@
 
 #include "mainwindow/export/core/UnattendedRun.h"
 #include "platform/DataFile.h"
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "scan/NtfsFiles.h"
 
 namespace {

@@ -26,7 +26,7 @@
 
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/shared/ScanTargets.h"
-#include "platform/SeenPath.h"
+#include "platform/removal/SeenPath.h"
 
 class QAction;
 class QTimer;

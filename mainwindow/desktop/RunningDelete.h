@@ -18,9 +18,9 @@
 #include "mainwindow/fileops/DeleteSelection.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/results/BusyState.h"
-#include "platform/DeletionProgress.h"
-#include "platform/FileDisposal.h"
-#include "platform/SeenPath.h"
+#include "platform/removal/DeletionProgress.h"
+#include "platform/removal/FileDisposal.h"
+#include "platform/removal/SeenPath.h"
 
 namespace veltrum::platform {
 class BackgroundTask;

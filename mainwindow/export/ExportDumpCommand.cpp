@@ -25,8 +25,8 @@
 #include "mainwindow/shared/StartupValues.h"
 #include "mainwindow/shared/StatusLine.h"
 #include "mainwindow/shared/WindowSeams.h"
-#include "platform/FileNames.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/FileNames.h"
+#include "platform/pure/ShownInput.h"
 #include "scan/ScanSource.h"
 
 namespace veltrum::mainwindow {

@@ -6,12 +6,12 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "mainwindow/formatting/ShownText.h"
-#include "platform/DayCount.h"
 #include "platform/Files.h"
-#include "platform/MessageText.h"
-#include "platform/PathParts.h"
-#include "platform/SeenPath.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/DayCount.h"
+#include "platform/pure/MessageText.h"
+#include "platform/pure/PathParts.h"
+#include "platform/pure/ShownInput.h"
+#include "platform/removal/SeenPath.h"
 
 namespace veltrum::mainwindow {
 namespace {

@@ -6,12 +6,12 @@
 //     the stronger, destructive warning;
 //   - an item is reached as the scan saw it, from the scanned root one folder at a
 //     time, never through a link; an item that changed since the scan, or lies below a
-//     folder that did, is left and named (platform/SeenPath.h), and one already gone
+//     folder that did, is left and named (platform/removal/SeenPath.h), and one already gone
 //     from where the scan saw it counts as deleted; it is moved out of its
 //     folder (into the Trash, or a private folder to be removed there) and checked again
 //     where no one can swap it, so a name swapped in the last instant goes back;
 //   - a permanent delete never follows a symbolic link out of the selection nor enters
-//     another file system (platform/FileDeletion.h), and the Trash takes no folder that
+//     another file system (platform/removal/FileDeletion.h), and the Trash takes no folder that
 //     holds a mount point; either names the mount point;
 //   - a permanent delete of a folder removes only what the scan saw in it, each entry
 //     checked where no one can swap it; what was made, moved in or changed since stays
@@ -37,9 +37,9 @@
 
 #include "mainwindow/fileops/CommandDialogs.h"
 #include "mainwindow/fileops/SelectedPaths.h"
-#include "platform/DeletionProgress.h"
-#include "platform/FileDisposal.h"
-#include "platform/SeenPath.h"
+#include "platform/removal/DeletionProgress.h"
+#include "platform/removal/FileDisposal.h"
+#include "platform/removal/SeenPath.h"
 
 namespace veltrum::mainwindow {
 

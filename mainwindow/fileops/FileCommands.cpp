@@ -2,7 +2,7 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/formatting/ShownText.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 
 namespace veltrum::mainwindow {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/DayCount.h"
+#include "platform/pure/DayCount.h"
 #include "storage/utils/DayCountDateTime.h"
 
 namespace veltrum::mainwindow::formatting {

@@ -1,6 +1,6 @@
 #include "mainwindow/formatting/ShownText.h"
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 
 namespace veltrum::mainwindow::formatting {
 

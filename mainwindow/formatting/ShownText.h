@@ -1,5 +1,5 @@
 // Text from outside the program (a name, a path, a CSV field) as the window's message
-// boxes and status line show it: the rule of platform/ShownInput.h for the window's
+// boxes and status line show it: the rule of platform/pure/ShownInput.h for the window's
 // strings. A record's name (UTF-16 holding each byte that is no UTF-8 as one unit) and a
 // name from a dialog both show each such byte as \xNN.
 #pragma once
@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "platform/ShownInput.h"
+#include "platform/pure/ShownInput.h"
 
 namespace veltrum::mainwindow::formatting {
 

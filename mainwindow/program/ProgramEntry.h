@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "mainwindow/export/core/UnattendedRun.h"
-#include "platform/MessageText.h"
 #include "platform/PortableDevices.h"
+#include "platform/pure/MessageText.h"
 #include "scan/CommandLineSwitches.h"
 
 namespace veltrum::mainwindow {

@@ -5,8 +5,8 @@
 #include "mainwindow/shared/StartupValues.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
-#include "platform/PathParts.h"
 #include "platform/Process.h"
+#include "platform/pure/PathParts.h"
 
 namespace veltrum::mainwindow {
 

@@ -1,6 +1,6 @@
 #include "mainwindow/removals/RecordPathIndex.h"
 
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 #include "scan/FinishedScan.h"
 
 namespace veltrum::mainwindow {

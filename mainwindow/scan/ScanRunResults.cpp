@@ -21,7 +21,7 @@
 #include "mainwindow/shared/MessageDialogs.h"
 #include "mainwindow/shared/StatusLine.h"
 #include "platform/DebugLog.h"
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 #include "scan/FinishedScan.h"
 
 namespace veltrum::mainwindow {

@@ -11,8 +11,8 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/MessageText.h"
 #include "platform/Threads.h"
+#include "platform/pure/MessageText.h"
 #include "platform/toolkit/EventWait.h"
 #include "scan/NtfsFiles.h"
 #include "scan/ScanError.h"

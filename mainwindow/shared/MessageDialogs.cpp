@@ -5,7 +5,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "platform/DebugLog.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/ShownInput.h"
 
 namespace veltrum::mainwindow {
 namespace {

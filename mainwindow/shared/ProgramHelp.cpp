@@ -11,9 +11,9 @@
 #include "mainwindow/shared/MessageDialogs.h"
 #include "mainwindow/shared/ProductBuild.h"
 #include "platform/DebugLog.h"
-#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/pure/FileNames.h"
 #include "platform/toolkit/ApplicationHelp.h"
 
 namespace veltrum::mainwindow {

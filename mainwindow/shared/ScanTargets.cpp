@@ -7,7 +7,7 @@
 #include "mainwindow/shared/DialogFolders.h"
 #include "scan/Drives.h"
 #include "scan/Portable.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 
 namespace veltrum::mainwindow {
 

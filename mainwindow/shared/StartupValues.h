@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "mainwindow/export/core/SwitchTable.h"
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::mainwindow {
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 
 class QLabel;
 

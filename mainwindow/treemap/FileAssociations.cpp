@@ -5,7 +5,7 @@
 
 #include "components/ComponentArt.h"
 #include "mainwindow/export/core/FileTypesCsvExport.h"
-#include "platform/AsciiText.h"
+#include "platform/pure/AsciiText.h"
 
 namespace veltrum::mainwindow {
 namespace {

@@ -24,7 +24,7 @@
 #include "mainwindow/views/TreeLoading.h"
 #include "mainwindow/views/ViewPainting.h"
 #include "mainwindow/views/ViewRows.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {

@@ -8,7 +8,7 @@
 #include "mainwindow/views/ResultViews.h"
 #include "mainwindow/views/TreeLoading.h"
 #include "mainwindow/views/TreeNodeData.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 #include "scan/MftRecord.h"
 #include "scan/RecordCounts.h"
 

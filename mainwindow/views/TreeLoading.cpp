@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "mainwindow/folderrows/FolderRows.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 
 namespace veltrum::mainwindow {
 

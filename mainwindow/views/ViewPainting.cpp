@@ -9,7 +9,7 @@
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/shared/Theme.h"
 #include "mainwindow/views/ViewRows.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 #include "platform/toolkit/CustomImageList.h"
 
 namespace veltrum::mainwindow {

@@ -15,7 +15,7 @@
 #include "mainwindow/scan/ScanRun.h"
 #include "mainwindow/scan/TargetComboBox.h"
 #include "platform/DebugLog.h"
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "mainwindow/shared/StartupValues.h"
 #include "mainwindow/shared/StatusLine.h"
 #include "mainwindow/window/MainWindow.h"

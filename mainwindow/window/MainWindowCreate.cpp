@@ -54,7 +54,7 @@
 #include "platform/PortableDevices.h"
 #include "platform/toolkit/ApplicationHelp.h"
 #include "platform/toolkit/QtMainThread.h"
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "scan/UsbNotify.h"
 #include "storage/VlAppIniStorage.h"
 #include "storage/VlFormStorage.h"

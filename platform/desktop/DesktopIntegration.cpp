@@ -12,12 +12,12 @@
 #include "platform/DebugLog.h"
 #include "platform/DesktopEntry.h"
 #include "platform/DirectoryReader.h"
-#include "platform/FileDeletion.h"
-#include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
-#include "platform/PathParts.h"
 #include "platform/Process.h"
+#include "platform/pure/PathParts.h"
+#include "platform/removal/FileDeletion.h"
+#include "platform/replacement/FileReplace.h"
 
 namespace veltrum::platform {
 namespace {

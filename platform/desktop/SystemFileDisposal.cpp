@@ -1,8 +1,9 @@
 #include "platform/desktop/SystemFileDisposal.h"
 
 #include "platform/Folders.h"
-#include "platform/InterruptedWork.h"
-#include "platform/Trash.h"
+#include "platform/removal/FileDeletion.h"
+#include "platform/removal/InterruptedWork.h"
+#include "platform/removal/Trash.h"
 
 namespace veltrum::platform {
 

@@ -1,9 +1,9 @@
-// Removing files on Linux: the freedesktop Trash of platform/Trash.h (under
+// Removing files on Linux: the freedesktop Trash of platform/removal/Trash.h (under
 // $XDG_DATA_HOME, or at the top of another file system) and the permanent deletion of
-// platform/FileDeletion.h.
+// platform/removal/FileDeletion.h.
 #pragma once
 
-#include "platform/FileDisposal.h"
+#include "platform/removal/FileDisposal.h"
 
 namespace veltrum::platform {
 

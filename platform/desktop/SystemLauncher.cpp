@@ -12,8 +12,8 @@
 
 #include "platform/DebugLog.h"
 #include "platform/MimeApps.h"
-#include "platform/PathParts.h"
 #include "platform/desktop/DesktopApplications.h"
+#include "platform/pure/PathParts.h"
 #include "platform/toolkit/NativePath.h"
 
 namespace veltrum::platform {

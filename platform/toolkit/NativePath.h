@@ -1,5 +1,5 @@
 // Paths between Qt and the operating system. A QString holds a path as UTF-16, with each
-// byte of a name that is not UTF-8 as one escaped unit (platform/FileNames.h); the system
+// byte of a name that is not UTF-8 as one escaped unit (platform/pure/FileNames.h); the system
 // takes the exact bytes. A QString path becomes bytes here and bytes become a QString
 // path here, never through toStdString, fromUtf8 or QFile's name codec, which lose such
 // names. QtCore only: offered on its own (veltrum_native_path) to the libraries that
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 
 namespace veltrum::platform {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/AsciiText.h"
-#include "platform/MessageText.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/AsciiText.h"
+#include "platform/pure/MessageText.h"
+#include "platform/pure/ShownInput.h"
 #include "scan/PartialListing.h"
 #include "scan/detail/CsvLineReader.h"
 

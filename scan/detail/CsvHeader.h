@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 #include "scan/detail/CsvPaths.h"
 
 namespace veltrum::scan::detail {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/DayCount.h"
+#include "platform/pure/DayCount.h"
 #include "scan/detail/CsvPaths.h"
 
 namespace veltrum::scan::detail {

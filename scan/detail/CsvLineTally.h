@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::scan::detail {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 
 namespace veltrum::scan::detail {
 

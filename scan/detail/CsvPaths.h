@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/AsciiText.h"
+#include "platform/pure/AsciiText.h"
 
 namespace veltrum::scan::detail {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/MessageText.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/MessageText.h"
+#include "platform/pure/ShownInput.h"
 #include "scan/Filters.h"
 #include "scan/PartialListing.h"
 #include "scan/detail/CsvLineReader.h"

@@ -13,7 +13,7 @@
 
 #include <span>
 
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 #include "scan/MftRecord.h"
 #include "scan/detail/CsvHeader.h"
 #include "scan/detail/CsvStatedTotals.h"

@@ -6,8 +6,8 @@
 #include <limits>
 #include <unordered_map>
 
-#include "platform/MessageText.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/MessageText.h"
+#include "platform/pure/ShownInput.h"
 #include "scan/RecordCounts.h"
 #include "scan/detail/FolderSums.h"
 

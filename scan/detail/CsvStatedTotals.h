@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 #include "scan/MftRecord.h"
 #include "scan/SourceState.h"
 

@@ -18,7 +18,7 @@ const char* ImpossibleName(std::u16string_view name, std::uint64_t recNo);
 bool IsShortName(std::u16string_view name);
 
 // The file-name encoding writes a lone low surrogate U+DC80..U+DCFF as the byte it
-// escapes (platform/FileNames.h), so a table's name holding one could be written as the
+// escapes (platform/pure/FileNames.h), so a table's name holding one could be written as the
 // bytes of another name (two of them as the UTF-8 of "é"). Such a name is given each of
 // them as the three escapes of its own three-byte form, which the encoding writes as
 // it writes every other lone surrogate: then no two names write the same bytes. False

@@ -6,10 +6,10 @@
 #include "platform/BoundedWait.h"
 #include "platform/DebugLog.h"
 #include "platform/DirectoryReader.h"
-#include "platform/FileNames.h"
 #include "platform/Process.h"
 #include "platform/ProcessLimits.h"
 #include "platform/Threads.h"
+#include "platform/pure/FileNames.h"
 #include "scan/detail/FolderSums.h"
 #include "scan/detail/RecordPool.h"
 

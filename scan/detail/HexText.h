@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/AsciiText.h"
+#include "platform/pure/AsciiText.h"
 
 namespace veltrum::scan::detail {
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <type_traits>
 
-#include "platform/DayCount.h"
 #include "platform/LocalTime.h"
+#include "platform/pure/DayCount.h"
 
 namespace veltrum::scan::detail {
 namespace {

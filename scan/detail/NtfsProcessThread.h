@@ -23,7 +23,7 @@
 #include <thread>
 
 #include "platform/HugePageChunk.h"
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::scan {
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/RecordBits.h"
 

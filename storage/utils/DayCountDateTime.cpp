@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/DayCount.h"
+#include "platform/pure/DayCount.h"
 
 namespace veltrum::storage {
 namespace {

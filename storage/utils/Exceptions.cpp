@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "platform/ErrorText.h"
 
 namespace veltrum::storage {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::storage {
 

@@ -7,10 +7,10 @@
 
 #include "platform/DataFile.h"
 #include "platform/DebugLog.h"
-#include "platform/FileReplace.h"
+#include "platform/replacement/FileReplace.h"
 #include "platform/Folders.h"
 #include "storage/utils/VcStrings.h"
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 
 namespace veltrum::storage::detail {
 namespace {

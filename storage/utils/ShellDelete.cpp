@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "platform/DirectoryReader.h"
-#include "platform/FileDeletion.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
-#include "platform/PathParts.h"
-#include "platform/SeenPath.h"
-#include "platform/Trash.h"
-#include "platform/Wildcard.h"
+#include "platform/pure/PathParts.h"
+#include "platform/pure/Wildcard.h"
+#include "platform/removal/FileDeletion.h"
+#include "platform/removal/SeenPath.h"
+#include "platform/removal/Trash.h"
 #include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {

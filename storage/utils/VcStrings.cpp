@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "storage/utils/Exceptions.h"
 
 namespace veltrum::storage {

@@ -30,7 +30,7 @@ char16_t CharToLower(char16_t c);
 char16_t CharToUpper(char16_t c);
 char16_t CharToggleCase(char16_t c);
 
-// UTF-8 <-> UTF-16, lossless for file names (see platform/FileNames.h).
+// UTF-8 <-> UTF-16, lossless for file names (see platform/pure/FileNames.h).
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
 // ASCII text to UTF-16 (for literals and numbers).

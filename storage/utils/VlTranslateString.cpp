@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "platform/AsciiText.h"
+#include "platform/pure/AsciiText.h"
 #include "storage/utils/VcFileUtils.h"
 #include "storage/utils/VcFileVersionInfo.h"
 #include "storage/utils/InformationMessages.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 #include "storage/utils/VlVcUtils.h"
 
 namespace veltrum::storage {

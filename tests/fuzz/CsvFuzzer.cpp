@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "scan/NtfsFiles.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/scan/csv/CsvMutator.h"

@@ -10,8 +10,8 @@
 
 #include <filesystem>
 
-#include "platform/FileReplace.h"
 #include "platform/Process.h"
+#include "platform/replacement/FileReplace.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/TempFolder.h"
 

@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileDeletion.h"
-#include "platform/InterruptedWork.h"
-#include "platform/PrivateFolder.h"
 #include "platform/UniqueFd.h"
 #include "platform/WorkRecords.h"
-#include "platform/detail/LeftoverAsides.h"
-#include "platform/detail/SetAsideRecord.h"
+#include "platform/removal/FileDeletion.h"
+#include "platform/removal/InterruptedWork.h"
+#include "platform/removal/PrivateFolder.h"
+#include "platform/removal/detail/LeftoverAsides.h"
+#include "platform/removal/detail/SetAsideRecord.h"
 
 #include "tests/support/KilledAtStep.h"
 #include "tests/support/TempFolder.h"

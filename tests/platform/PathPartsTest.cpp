@@ -7,11 +7,11 @@
 #include <limits>
 #include <string>
 
-#include "platform/AsciiText.h"
-#include "platform/DayCount.h"
 #include "platform/DirectoryReader.h"
-#include "platform/FileNames.h"
-#include "platform/PathParts.h"
+#include "platform/pure/AsciiText.h"
+#include "platform/pure/DayCount.h"
+#include "platform/pure/FileNames.h"
+#include "platform/pure/PathParts.h"
 
 namespace veltrum::platform {
 namespace {

@@ -4,9 +4,9 @@
 // user's; a copy made new fails, rather than replace, when its name is taken while it is
 // made; and the debug log writes only the file its run made.
 #include "platform/DebugLog.h"
-#include "platform/FileReplace.h"
 #include "platform/Files.h"
-#include "platform/KeptCopy.h"
+#include "platform/replacement/FileReplace.h"
+#include "platform/replacement/KeptCopy.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/SecondUser.h"
 #include "tests/support/TempFolder.h"

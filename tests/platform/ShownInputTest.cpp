@@ -1,6 +1,6 @@
 // Text from outside as messages show it: controls escaped, bytes that are no UTF-8
 // named, long values shortened in the middle.
-#include "platform/ShownInput.h"
+#include "platform/pure/ShownInput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-// Messages (platform/MessageText.h) as a test reads them: their English words.
+// Messages (platform/pure/MessageText.h) as a test reads them: their English words.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 
 // In the messages' own namespace, so that a call finds it by its argument.
 namespace veltrum::platform {

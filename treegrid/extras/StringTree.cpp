@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/DebugLog.h"
-#include "platform/FileReplace.h"
+#include "platform/replacement/FileReplace.h"
 #include "platform/toolkit/ChangeEvents.h"
 #include "platform/toolkit/NativePath.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/DataFile.h"
-#include "platform/FileReplace.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/ShownInput.h"
+#include "platform/replacement/FileReplace.h"
 #include "platform/toolkit/NativePath.h"
 
 namespace veltrum::grid {

@@ -6,11 +6,11 @@
 
 #include "mainwindow/export/core/ExportFile.h"
 #include "platform/ErrorText.h"
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Mounts.h"
-#include "platform/ShownInput.h"
-#include "platform/PathParts.h"
+#include "platform/pure/ShownInput.h"
+#include "platform/pure/PathParts.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {

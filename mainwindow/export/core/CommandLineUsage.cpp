@@ -2,7 +2,7 @@
 
 #include "mainwindow/export/core/CommandLineDriver.h"
 #include "mainwindow/export/core/SwitchTable.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/ShownInput.h"
 
 namespace veltrum::mainwindow::exports {
 

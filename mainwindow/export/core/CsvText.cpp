@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/DayCount.h"
+#include "platform/pure/DayCount.h"
 #include "scan/Filters.h"
 
 namespace veltrum::mainwindow::exports {

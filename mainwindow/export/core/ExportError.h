@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::mainwindow::exports {
 

@@ -2,8 +2,8 @@
 
 #include "mainwindow/export/core/ExportError.h"
 #include "platform/Folders.h"
-#include "platform/PathParts.h"
-#include "platform/ReplacementTemporaries.h"
+#include "platform/pure/PathParts.h"
+#include "platform/replacement/ReplacementTemporaries.h"
 
 namespace veltrum::mainwindow::exports {
 

@@ -1,5 +1,5 @@
 // An export's output file, written whole or not at all: every export and dump goes
-// through the platform's crash-safe replacement (platform/FileReplace.h: a hidden
+// through the platform's crash-safe replacement (platform/replacement/FileReplace.h: a hidden
 // temporary file beside the target, synced and renamed over it), so a failed export
 // leaves no partial file and an existing file of that name survives it. Standard
 // output ("-"), a character device or a FIFO is written into as a stream instead. These
@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/FileReplace.h"
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
+#include "platform/replacement/FileReplace.h"
 
 namespace veltrum::mainwindow::exports {
 

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "platform/FileNames.h"
-#include "platform/PathParts.h"
+#include "platform/pure/FileNames.h"
+#include "platform/pure/PathParts.h"
 
 namespace veltrum::mainwindow::exports {
 

@@ -16,7 +16,7 @@
 //   - CommandLineDriver.h   the target an argument selects and the run order
 //   - UnattendedRun.h       a whole command-line run over engines, with its exit code
 //   - CsvText.h             quoting, dates and numbers of the CSV files
-//   - ExportFile.h          exports written whole or not at all (platform/FileReplace)
+//   - ExportFile.h          exports written whole or not at all (platform/replacement/FileReplace)
 //   - ExportError.h         EExportError, the library's exception
 //
 // Not here (they need the window or the treemap): the treemap image export and the

@@ -5,9 +5,9 @@
 
 #include "mainwindow/export/core/ExportSwitches.h"
 #include "mainwindow/export/core/ExportTree.h"
-#include "platform/AsciiText.h"
-#include "platform/FileNames.h"
-#include "platform/PathParts.h"
+#include "platform/pure/AsciiText.h"
+#include "platform/pure/FileNames.h"
+#include "platform/pure/PathParts.h"
 #include "scan/FinishedScan.h"
 #include "scan/RecordCounts.h"
 

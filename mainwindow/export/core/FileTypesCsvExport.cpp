@@ -5,9 +5,9 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/export/core/ExportFile.h"
-#include "platform/AsciiText.h"
-#include "platform/FileNames.h"
-#include "platform/PathParts.h"
+#include "platform/pure/AsciiText.h"
+#include "platform/pure/FileNames.h"
+#include "platform/pure/PathParts.h"
 #include "platform/toolkit/NativePath.h"
 #include "scan/PartialListing.h"
 

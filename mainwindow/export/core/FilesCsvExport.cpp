@@ -8,8 +8,8 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/export/core/ExportFile.h"
 #include "mainwindow/export/core/detail/FilesCsvRows.h"
-#include "platform/FileNames.h"
 #include "platform/Mounts.h"
+#include "platform/pure/FileNames.h"
 #include "scan/PartialListing.h"
 #include "scan/RecordCounts.h"
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 #include "scan/PartialListing.h"
 #include "scan/RecordCounts.h"
 

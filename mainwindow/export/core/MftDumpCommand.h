@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 #include "scan/ScanSource.h"
 #include "scan/ScanTargetType.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/AsciiText.h"
+#include "platform/pure/AsciiText.h"
 #include "scan/Drives.h"
 
 namespace veltrum::mainwindow::exports {

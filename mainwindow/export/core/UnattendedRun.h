@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "mainwindow/export/core/CommandLineDriver.h"
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 #include "scan/CommandLineSwitches.h"
 #include "scan/FinishedScan.h"
 #include "scan/ScanSourceChoice.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "mainwindow/formatting/HlsColor.h"
-#include "platform/AsciiText.h"
+#include "platform/pure/AsciiText.h"
 
 namespace veltrum::mainwindow::treemap {
 namespace {

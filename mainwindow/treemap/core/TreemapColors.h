@@ -14,7 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/PathParts.h"
+#include "platform/pure/PathParts.h"
 #include "platform/toolkit/Color.h"
 
 namespace veltrum::mainwindow::treemap {

@@ -1,7 +1,7 @@
 // UTF-16 string lists.
 #include "dragdrop/DragDropError.h"
 #include "dragdrop/UnicodeStrings.h"
-#include "platform/ShownInput.h"
+#include "platform/pure/ShownInput.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"

@@ -12,7 +12,7 @@
 #include "LocaleFixture.h"
 #include "localisation/MessageTranslation.h"
 #include "localisation/TextCatalog.h"
-#include "platform/MessageText.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::l10n {
 namespace {

@@ -27,7 +27,7 @@
 #include "mainwindow/views/TreeNodeData.h"
 #include "mainwindow/scan/ScanPickers.h"
 #include "mainwindow/views/TreeLoading.h"
-#include "platform/FileDisposal.h"
+#include "platform/removal/FileDisposal.h"
 #include "scan/FolderMon.h"
 #include "scan/MftRecord.h"
 

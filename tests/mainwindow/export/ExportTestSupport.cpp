@@ -9,7 +9,7 @@
 #include "mainwindow/export/core/CsvText.h"
 #include "mainwindow/export/core/FilesCsvExport.h"
 #include "mainwindow/export/core/RecordExportTree.h"
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "scan/Drives.h"
 #include "tests/scan/support/EngineInternals.h"
 

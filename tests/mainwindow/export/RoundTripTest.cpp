@@ -17,7 +17,7 @@
 
 #include "mainwindow/export/core/FilesCsvExport.h"
 #include "mainwindow/export/core/RecordExportTree.h"
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "scan/Filters.h"
 #include "tests/mainwindow/export/ExportTestSupport.h"
 #include "tests/scan/csv/CsvMutator.h"

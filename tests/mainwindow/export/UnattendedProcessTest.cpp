@@ -30,7 +30,7 @@
 #include "tests/mainwindow/export/ExportTestSupport.h"
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
-#include "platform/FileReplace.h"
+#include "platform/replacement/FileReplace.h"
 #include "tests/support/KilledAtStep.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SecondUser.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/DayCount.h"
-#include "platform/FileNames.h"
-#include "platform/PrivateFolder.h"
 #include "platform/desktop/SystemFileDisposal.h"
+#include "platform/pure/DayCount.h"
+#include "platform/pure/FileNames.h"
+#include "platform/removal/PrivateFolder.h"
 #include "tests/mainwindow/fileops/ScriptedDialogs.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
 #include "tests/platform/desktop/NameSwapRace.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "mainwindow/fileops/DeleteSelection.h"
-#include "platform/FileDisposal.h"
-#include "platform/SeenPath.h"
+#include "platform/removal/FileDisposal.h"
+#include "platform/removal/SeenPath.h"
 
 namespace veltrum::mainwindow {
 namespace {

@@ -17,10 +17,10 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/fileops/DeleteSelection.h"
 #include "platform/ErrorText.h"
-#include "platform/FileDisposal.h"
+#include "platform/removal/FileDisposal.h"
 #include "localisation/MessageTranslation.h"
-#include "platform/SeenPath.h"
-#include "platform/Trash.h"
+#include "platform/removal/SeenPath.h"
+#include "platform/removal/Trash.h"
 #include "tests/support/TempFolder.h"
 #include "tests/mainwindow/fileops/ScriptedDialogs.h"
 

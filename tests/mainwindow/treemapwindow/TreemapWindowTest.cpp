@@ -42,7 +42,7 @@
 #include "mainwindow/treemap/FileTypeColumns.h"
 #include "mainwindow/treemap/FolderTreeTreemap.h"
 #include "mainwindow/treemap/TreemapPaintBox.h"
-#include "platform/AsciiText.h"
+#include "platform/pure/AsciiText.h"
 #include "mainwindow/treemap/TreemapPane.h"
 #include "mainwindow/treemap/TreemapViewState.h"
 #include "mainwindow/treemap/core/TreemapColors.h"

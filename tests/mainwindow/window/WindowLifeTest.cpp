@@ -42,7 +42,7 @@
 #include "mainwindow/shared/WindowSettings.h"
 #include "mainwindow/window/ActionTable.h"
 #include "platform/Elevation.h"
-#include "platform/FileDisposal.h"
+#include "platform/removal/FileDisposal.h"
 
 namespace veltrum::mainwindow::test {
 namespace {

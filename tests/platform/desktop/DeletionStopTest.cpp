@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/DeletionProgress.h"
-#include "platform/FileDeletion.h"
+#include "platform/removal/DeletionProgress.h"
+#include "platform/removal/FileDeletion.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/TempFolder.h"

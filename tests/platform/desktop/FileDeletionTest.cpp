@@ -1,4 +1,4 @@
-#include "platform/FileDeletion.h"
+#include "platform/removal/FileDeletion.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "platform/Mounts.h"
-#include "platform/Trash.h"
 #include "platform/UniqueFd.h"
+#include "platform/removal/Trash.h"
 
 #include "tests/platform/desktop/DesktopTestSupport.h"
 #include "tests/platform/desktop/SeenPathSupport.h"

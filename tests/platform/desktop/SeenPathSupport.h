@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/SeenFolder.h"
-#include "platform/SeenPath.h"
+#include "platform/removal/SeenFolder.h"
+#include "platform/removal/SeenPath.h"
 
 namespace veltrum::testing {
 

@@ -1,7 +1,7 @@
 // A delete, for good or to the Trash, acts on what the scan saw: the disk is changed
 // between the scan and the delete in every way a user (or another user) could, and the
 // other folder's files must survive while the user is told which step changed.
-#include "platform/SeenPath.h"
+#include "platform/removal/SeenPath.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/FileDeletion.h"
-#include "platform/Trash.h"
+#include "platform/removal/FileDeletion.h"
+#include "platform/removal/Trash.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
 #include "tests/support/SecondUser.h"

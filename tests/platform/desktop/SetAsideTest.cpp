@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileDeletion.h"
-#include "platform/InterruptedWork.h"
-#include "platform/PrivateFolder.h"
-#include "platform/Trash.h"
+#include "platform/removal/FileDeletion.h"
+#include "platform/removal/InterruptedWork.h"
+#include "platform/removal/PrivateFolder.h"
+#include "platform/removal/Trash.h"
 
 #include "tests/platform/desktop/SeenPathSupport.h"
 #include "tests/support/FileContents.h"

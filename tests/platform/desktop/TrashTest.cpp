@@ -1,4 +1,4 @@
-#include "platform/Trash.h"
+#include "platform/removal/Trash.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 #include "platform/DesktopEntry.h"
 #include "platform/Files.h"
-#include "platform/InterruptedWork.h"
 #include "platform/desktop/SystemFileDisposal.h"
+#include "platform/removal/InterruptedWork.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
 #include "tests/support/KilledAtStep.h"

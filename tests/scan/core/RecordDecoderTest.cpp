@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
 #include "tests/scan/core/TestRecords.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "scan/NtfsFiles.h"
 #include "tests/scan/csv/CsvMutator.h"
 #include "tests/scan/support/EngineInternals.h"

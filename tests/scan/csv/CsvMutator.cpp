@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "scan/NtfsFiles.h"
 #include "tests/scan/support/EngineInternals.h"
 #include "tests/support/FileContents.h"

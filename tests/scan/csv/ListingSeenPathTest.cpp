@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileNames.h"
-#include "platform/SeenFolder.h"
+#include "platform/pure/FileNames.h"
+#include "platform/removal/SeenFolder.h"
 #include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"

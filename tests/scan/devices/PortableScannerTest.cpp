@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileNames.h"
 #include "platform/FolderPortableDevices.h"
+#include "platform/pure/FileNames.h"
 #include "scan/NtfsFiles.h"
 #include "tests/scan/devices/MemoryDevices.h"
 #include "tests/scan/dirscan/TestTree.h"

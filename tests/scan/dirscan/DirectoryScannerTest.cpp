@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "platform/DirectoryReader.h"
-#include "platform/FileNames.h"
 #include "platform/ProcessLimits.h"
-#include "platform/SeenFolder.h"
-#include "platform/SeenPath.h"
+#include "platform/pure/FileNames.h"
+#include "platform/removal/SeenFolder.h"
+#include "platform/removal/SeenPath.h"
 #include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/DirectoryScan.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "scan/NtfsFiles.h"
 #include "tests/scan/dirscan/TestTree.h"
 

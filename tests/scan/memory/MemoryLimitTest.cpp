@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/FileNames.h"
 #include "platform/FolderWatcher.h"
+#include "platform/pure/FileNames.h"
 #include "scan/FolderMon.h"
 #include "scan/ScanError.h"
 #include "tests/scan/dirscan/TestTree.h"

@@ -2,8 +2,8 @@
 // C functions (FakeLibmtp.cpp).
 #include <gtest/gtest.h>
 
-#include "platform/FileNames.h"
 #include "platform/PortableDevices.h"
+#include "platform/pure/FileNames.h"
 #include "scan/NtfsFiles.h"
 #include "tests/scan/mtp/FakeLibmtp.h"
 

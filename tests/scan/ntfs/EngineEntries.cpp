@@ -3,7 +3,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::testing {

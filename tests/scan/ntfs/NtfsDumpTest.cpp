@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "scan/MftDumpFile.h"
 #include "scan/NtfsFiles.h"
 #include "tests/scan/ntfs/EngineEntries.h"

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FileNames.h"
 #include "platform/NtfsVolume.h"
+#include "platform/pure/FileNames.h"
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
 #include "tests/scan/ntfs/DamagedScans.h"

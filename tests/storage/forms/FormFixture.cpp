@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 
 namespace veltrum::storage::testing {
 

@@ -14,7 +14,7 @@
 
 #include "localisation/MessageTranslation.h"
 #include "localisation/TextCatalog.h"
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 #include "platform/DebugLog.h"
 #include "storage/VlAppIniStorage.h"
 #include "tests/support/FileContents.h"

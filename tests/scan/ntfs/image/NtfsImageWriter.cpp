@@ -1,7 +1,7 @@
 // libntfs-3g is a C library with its own naming; it stays inside this file.
 #include "tests/scan/ntfs/image/NtfsImageWriter.h"
 
-#include "platform/FileNames.h"
+#include "platform/pure/FileNames.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

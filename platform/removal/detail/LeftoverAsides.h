@@ -1,0 +1,108 @@
+// What a delete makes of an entry named like a private folder (platform/removal/LeftoverOutcome.h)
+// that it meets in what it deletes. Whoever may write a folder may give its entries such
+// names, as many as they like, so what one costs must not grow with the records nor
+// with their number: the private folders other deletes of this user recorded are looked
+// up by where they lie, in an index read on (platform/WorkRecords.h's RecordFollower,
+// only as far as the records grew) once for each listing of a folder, at its first such
+// name. A delete records a private folder before it makes it, so whatever a listing
+// shows is in the records by then. This run's own record is never read: it knows its
+// own folders. A folder on a drive back under another device number is looked up under
+// the numbers its file system had in the records too (platform/WorkRecords.h's
+// RecordedFileSystems), asked once for each listing that needs it.
+//
+// A delete still at work is waited for a while, and the while is the run's: however many
+// of its private folders, or of other stopped deletes', this run meets, it waits once
+// in all, and after that only looks. A record is read whole only once its maker ended;
+// meanwhile a look takes its lock and nothing more.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/WorkRecords.h"
+#include "platform/removal/DeletionFailure.h"
+#include "platform/removal/LeftoverOutcome.h"
+#include "platform/removal/SeenPath.h"
+#include "platform/removal/detail/SetAsideRecord.h"
+
+namespace veltrum::platform::detail {
+
+class LeftoverAsides {
+ public:
+  // How long a run waits in all for other deletes at work where it deletes.
+  static constexpr std::chrono::steady_clock::duration kOtherDeleteWait = std::chrono::seconds(10);
+
+  // What went back or could not is told in `told`; `wait`: how long this run waits in
+  // all for other deletes at work.
+  explicit LeftoverAsides(std::vector<DeletionFailure>& told,
+                          std::chrono::steady_clock::duration wait = kOtherDeleteWait)
+      : told_(told), wait_(wait) {}
+
+  // A folder's entries were just read: the number of that listing, which a look-up
+  // among them is to name.
+  std::uint64_t Listed() { return ++listings_; }
+
+  // This run made its private folder `name` in the folder `folderId`, or removed it.
+  void Made(const FileId& folderId, const std::string& name) { own_.insert({folderId, name}); }
+  void Removed(const FileId& folderId, const std::string& name) { own_.erase({folderId, name}); }
+
+  // The entry `name` of the open folder `folder` (known as `folderId`), named like a
+  // private folder and found in the listing `listing`: one a delete of this user that
+  // ended left there is finished (with all that delete left); one of a delete still at
+  // work is waited for, a while. `ownRecord`: the name of this run's record, empty while
+  // it has none.
+  LeftoverOutcome Settle(int folder, const FileId& folderId, const std::string& name, std::uint64_t listing,
+                         std::string_view ownRecord);
+
+ private:
+  // Where a private folder lies: the folder holding it, and its name there.
+  struct Place {
+    FileId folder;
+    std::string name;
+    bool operator==(const Place&) const = default;
+  };
+  struct PlaceHash {
+    std::size_t operator()(const Place& place) const {
+      return std::hash<std::string>()(place.name) ^ (std::hash<std::uint64_t>()(place.folder.inode) * 31) ^
+             std::hash<std::uint64_t>()(place.folder.device);
+    }
+  };
+
+  // The record of another run that tells of a private folder at `place` in the open
+  // folder `folder`, found in the listing `listing`, not removed since, and where it
+  // names it (`place` itself, or on the device its drive had then); the records are read
+  // on first when the index has none and was not read on since that listing.
+  std::optional<std::string> RecordOf(int folder, Place& place, std::uint64_t listing, std::string_view ownRecord,
+                                      int& error);
+  // Where the records may name `place`, its file system under another device number.
+  std::optional<Place> RecordedElsewhere(int folder, const Place& place, std::uint64_t listing);
+  // Takes in what the records gained since the last look.
+  int CatchUp(std::string_view ownRecord);
+  // The end of this run's wait for other deletes, set when it first waits.
+  std::chrono::steady_clock::time_point WaitEnd();
+
+  std::vector<DeletionFailure>& told_;
+  std::chrono::steady_clock::duration wait_;
+  std::optional<std::chrono::steady_clock::time_point> waitEnd_;
+  std::unordered_set<Place, PlaceHash> own_;  // made by this run and not removed
+  RecordFollower follower_{kDeleteRecordKind};
+  std::unordered_map<std::string, RecordedAsides> records_;  // by record name
+  std::unordered_map<Place, std::string, PlaceHash> recorded_;  // the record telling of each
+  std::unordered_set<std::string> settled_;  // records this run finished, as far as it could
+  // The device numbers each file system had in the records, by its identity.
+  std::unordered_map<std::string, std::unordered_set<std::uint64_t>> recordedDevices_;
+  std::uint64_t listings_ = 0;
+  std::uint64_t caughtUpAt_ = 0;  // the last listing before the records were last read on
+  std::uint64_t identityListing_ = 0;  // the listing whose folder's identity is known
+  std::string listedIdentity_;
+};
+
+}  // namespace veltrum::platform::detail
