@@ -19,7 +19,7 @@
 #include <stdexcept>
 
 #include "../scan/ScanFixture.h"
-#include "../window/WindowFixture.h"
+#include "ScannedTreeWindow.h"
 #include "mainwindow/desktop/DesktopCommands.h"
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/monitors/FolderMonitors.h"
@@ -102,40 +102,21 @@ class HoldingDisposal : public platform::FileDisposal {
   bool outOfMemory_ = false;
 };
 
-class WindowDelete : public test::WindowTest {
+class WindowDelete : public test::ScannedTreeWindow {
  protected:
   void SetUp() override {
-    test::WindowTest::SetUp();
+    test::ScannedTreeWindow::SetUp();
     test::WriteFileOfSize(Tree() + "/a/x.bin", 1000);
     test::WriteFileOfSize(Tree() + "/b/z.bin", 30);
-    TScanPickers pickers;
-    pickers.SelectFolder = [this](QWidget*, const QString&, const QString&) { return QString::fromStdString(Tree()); };
-    SetScanPickers(pickers);
     seams_.Disposal = &disposal_;
     InstallDesktopSeams();
-    window_ = MakeWindow();
-    window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_FOLDER));
-    window_->btnScan->click();
-    ASSERT_EQ(window_->vst->TopLevelCount(), 1);
-    auto& options = window_->vst->TreeOptions();
-    options.SetSelectionOptions(options.SelectionOptions() | grid::toMultiSelect);
+    ScanTheTree();
     QObject::connect(&probe_, &QTimer::timeout, [this] { disposal_.WindowAnswers(); });
     probe_.start(10);
   }
   void TearDown() override {
     probe_.stop();
-    window_.reset();
-    test::WindowTest::TearDown();
-  }
-  std::string Tree() const { return Folder() + "/tree"; }
-  void Select(std::initializer_list<const char*> relatives) {
-    window_->vst->ClearSelection();
-    for (const char* relative : relatives) {
-      const grid::PGridNode node =
-          FindNodeByPath(*window_->vst, QString::fromStdString(Tree() + "/" + relative).toStdU16String());
-      ASSERT_NE(node, nullptr) << relative;
-      window_->vst->SetSelected(node, true);
-    }
+    test::ScannedTreeWindow::TearDown();
   }
   // The permanent delete of the selection, answered Yes, under way once the window has
   // answered an event meanwhile.
@@ -148,7 +129,6 @@ class WindowDelete : public test::WindowTest {
 
   HoldingDisposal disposal_;
   QTimer probe_;
-  std::unique_ptr<TfrmVeltrumMain> window_;
 };
 
 TEST_F(WindowDelete, TheWindowAnswersWhileADeleteRunsAndCancelStopsIt) {

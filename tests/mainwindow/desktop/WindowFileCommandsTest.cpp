@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 
 #include "../scan/ScanFixture.h"
-#include "../window/WindowFixture.h"
+#include "ScannedTreeWindow.h"
 #include "mainwindow/desktop/DesktopCommands.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/gridview/TreeGridView.h"
@@ -32,41 +32,15 @@ namespace {
 namespace fs = std::filesystem;
 using Call = veltrum::testing::RecordingLauncher::Call;
 
-class WindowFileCommands : public test::WindowTest {
+class WindowFileCommands : public test::ScannedTreeWindow {
  protected:
   void SetUp() override {
-    test::WindowTest::SetUp();
+    test::ScannedTreeWindow::SetUp();
     // tree/a: x.bin (1000 bytes), y.bin (200); tree/b: z.bin (30).
     test::WriteFileOfSize(Tree() + "/a/x.bin", 1000);
     test::WriteFileOfSize(Tree() + "/a/y.bin", 200);
     test::WriteFileOfSize(Tree() + "/b/z.bin", 30);
-    TScanPickers pickers;
-    pickers.SelectFolder = [this](QWidget*, const QString&, const QString&) { return QString::fromStdString(Tree()); };
-    SetScanPickers(pickers);
-    window_ = MakeWindow();
-    window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_FOLDER));
-    window_->btnScan->click();
-    ASSERT_EQ(window_->vst->TopLevelCount(), 1);
-    // Several nodes are selected below, whatever the view's own options.
-    auto& options = window_->vst->TreeOptions();
-    options.SetSelectionOptions(options.SelectionOptions() | grid::toMultiSelect);
-  }
-  void TearDown() override {
-    window_.reset();
-    test::WindowTest::TearDown();
-  }
-  std::string Tree() const { return Folder() + "/tree"; }
-  grid::PGridNode Node(const std::string& relative) {
-    const std::string path = relative.empty() ? Tree() : Tree() + "/" + relative;
-    return FindNodeByPath(*window_->vst, QString::fromStdString(path).toStdU16String());
-  }
-  void Select(std::initializer_list<const char*> relatives) {
-    window_->vst->ClearSelection();
-    for (const char* relative : relatives) {
-      grid::PGridNode node = Node(relative);
-      ASSERT_NE(node, nullptr) << relative;
-      window_->vst->SetSelected(node, true);
-    }
+    ScanTheTree();
   }
   std::uint64_t RootTotal() {
     return scan::FieldValue(NodeData(*window_->vst, Node(""))->MFTRecord->SubFoldersTotSize);
@@ -77,8 +51,6 @@ class WindowFileCommands : public test::WindowTest {
     action->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->DesktopCommands().Deleting(); }, 20000));
   }
-
-  std::unique_ptr<TfrmVeltrumMain> window_;
 };
 
 TEST_F(WindowFileCommands, PermanentDeleteAsksRemovesStrikesOutAndRecomputesTheTotals) {
