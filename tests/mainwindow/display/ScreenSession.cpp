@@ -384,6 +384,15 @@ QString TScreenSession::AtRestFault() {
 }
 
 QString TScreenSession::ScreenFault(const QString& name) {
+  QString fault;
+  WaitFor([&] {
+    fault = ScreenFaultNow(name);
+    return fault.isEmpty();
+  });
+  return fault;
+}
+
+QString TScreenSession::ScreenFaultNow(const QString& name) {
   const QString folder = OutputFolder("screens");
   const QJsonObject answer = Ask(QStringLiteral("compare %1 %2").arg(folder, name));
   if (answer.contains(QStringLiteral("error"))) return answer[QStringLiteral("error")].toString();

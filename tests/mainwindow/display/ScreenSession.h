@@ -104,7 +104,8 @@ class TScreenSession {
   // The window's frame stays put for 2 s and lies within the screen's available
   // geometry, and the program uses (almost) no processor time meanwhile.
   QString AtRestFault();
-  // What the X server shows equals a fresh render of the window's widgets.
+  // What the X server shows equals a fresh render of the window's widgets, by the
+  // deadline: a loaded machine's server may not show the window's last paint yet.
   QString ScreenFault(const QString& name);
   // No cell text of the views is cut instead of elided inside its pane (the pane's edge
   // is the view's scrolling).
@@ -114,6 +115,8 @@ class TScreenSession {
   QString Shot(const QString& name);
 
  private:
+  // ScreenFault's one comparison, made now.
+  QString ScreenFaultNow(const QString& name);
   bool Xdotool(const QStringList& arguments);
   // Keys go to the window that has the keyboard: waits until one of the
   // program's windows has it.
