@@ -36,6 +36,7 @@
 #include "platform/Folders.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "platform/toolkit/ScreenCursors.h"
+#include "platform/toolkit/WidgetDestruction.h"
 #include "platform/LastResort.h"
 #include "platform/PhaseLog.h"
 #include "platform/ProcessLimits.h"
@@ -47,6 +48,7 @@
 #include "platform/DebugLog.h"
 #include "scan/Filters.h"
 #include "storage/VlAppIniStorage.h"
+#include "storage/VlWndProcHook.h"
 #include "platform/pure/AsciiText.h"
 #include "scan/Drives.h"
 
@@ -159,6 +161,9 @@ int RunWindow(int argc, char** argv, const TEarlySettings& settings) {
   }
   phases.Mark("application");
   toolkit::FillComponentDragCursors();  // now that there is a screen
+  // The message hooks (storage/, which links no widgets) refuse a widget in its
+  // destructor; only the toolkit reads that mark.
+  storage::TVlWndProcHook::SetWidgetDestructionTest(&toolkit::IsWidgetInDestructor);
   // Qt's own texts (message boxes, file dialogs) in the chosen language, now that there
   // is an application to translate them for.
   l10n::InstallResourceStringHooks(true);
