@@ -19,6 +19,7 @@
 #include "mainwindow/scan/DevicePaths.h"
 #include "mainwindow/shared/ElevationChoice.h"
 #include "mainwindow/shared/ProgramHelp.h"
+#include "mainwindow/shared/SettingsFile.h"
 #include "mainwindow/window/LocaleFolders.h"
 #include "mainwindow/window/MainWindow.h"
 #if VELTRUM_SCREEN_CHECK
@@ -204,9 +205,8 @@ std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, 
   platform::TMessageText problem;
   TEarlySettings settings{kRunAsAdminDefault, defaultLanguage};
   storage::TVlAppIniFileStorage store;
-  store.SetLocation(storage::flCustom);
+  SetUpSettingsStore(store);  // as the windows' stores are
   store.SetReadOnly(languageToStore.empty());
-  store.SetSynchronizeFlushReload(true);  // as the windows' stores do
   store.SetOnError([&problem](storage::TVlCustomAppStorage&, const platform::TMessageText& message) {
     if (problem.Empty()) problem = message;
   });

@@ -89,7 +89,7 @@ void TfrmSelectMultiple::LoadList(std::span<const TScanTarget> mainTargets, std:
   for (const TScanTarget& target : mainTargets) {
     if (Listed(target.Type)) AddEntry(target, wasTicked(target.Text));
   }
-  for (const QString& folder : ReadUserFolders(settings_.IniFile())) {
+  for (const QString& folder : ReadUserFolders(settings_)) {
     const bool known = std::any_of(entries_.begin(), entries_.end(), [&](const TScanTarget& t) { return t.Text == folder; });
     if (!known) AddEntry({DT_USERFOLDER, NativePath(folder), {}, folder}, wasTicked(folder));
   }
@@ -138,7 +138,7 @@ void TfrmSelectMultiple::confirmChoice() {
   for (const TScanTarget& target : entries_) {
     if (target.Type == DT_USERFOLDER) folders.push_back(target.Text);
   }
-  WriteUserFolders(settings_.IniFile(), folders);
+  WriteUserFolders(settings_, folders);
   settings_.Flush();
   accept();
 }
