@@ -28,6 +28,7 @@ TfrmSelectMultiple::TfrmSelectMultiple(storage::TVlAppIniFileStorage& settings, 
     : QDialog(parent), settings_(settings) {
   setObjectName(QStringLiteral("frmSelectMultiple"));
   clbDrives = new QListWidget(this);
+  clbDrives->setObjectName(QStringLiteral("clbDrives"));
   btnAddFolder = new QPushButton(this);
   btnRemoveFolder = new QPushButton(this);
   btnOK = new QPushButton(this);
