@@ -242,8 +242,11 @@ QRect TGridTreeColumn::GetRect() const {
   return RectFromEdges(left, header.top(), left + FWidth, BottomEdge(header));
 }
 
+// A column that follows the style takes the tree's background while the tree has a
+// control style of its own; without one it keeps its own colour.
 TColor TGridTreeColumn::GetEffectiveColor() const {
-  if (Has(coParentColor)) return Tree()->Colors().BackGroundColor();
+  if (Has(coParentColor) || (Has(coStyleColor) && Tree()->ToolkitStyleEnabled()))
+    return Tree()->Colors().BackGroundColor();
   return FColor;
 }
 
