@@ -242,12 +242,12 @@ QRect TGridTreeColumn::GetRect() const {
   return RectFromEdges(left, header.top(), left + FWidth, BottomEdge(header));
 }
 
-// A column that follows the style takes the tree's background while the tree has a
-// control style of its own; without one it keeps its own colour.
+bool TGridTreeColumn::TakesTreeBackground() const {
+  return Has(coParentColor) || (Has(coStyleColor) && Tree()->ToolkitStyleEnabled());
+}
+
 TColor TGridTreeColumn::GetEffectiveColor() const {
-  if (Has(coParentColor) || (Has(coStyleColor) && Tree()->ToolkitStyleEnabled()))
-    return Tree()->Colors().BackGroundColor();
-  return FColor;
+  return TakesTreeBackground() ? Tree()->Colors().BackGroundColor() : FColor;
 }
 
 void TGridTreeColumn::ParentBiDiModeChanged() {
