@@ -37,7 +37,7 @@ class HeldTree : public TGridStringTree {
     TreeOptions().SetMiscOptions(TreeOptions().MiscOptions() | toEditable);
     Header().SetOptions(hoVisible);
     Header().Columns().Add()->SetWidth(90);
-    Header().Columns()[0].SetOptions(Header().Columns()[0].Options() | coFixed);
+    Header().Columns()[0].SetOptions(Header().Columns()[0].Options() | coFixed);  // row splitters size rows there
     Header().Columns().Add()->SetWidth(100);
     OnGetText = [this](TCustomGridStringTree*, PGridNode node, TColumnIndex column, TGSTTextType, QString& text) {
       Touch(node);
