@@ -290,6 +290,23 @@ void TScreenSession::Drag(QPoint from, QPoint to) {
   Sync();
 }
 
+void TScreenSession::Press(QPoint global, int button) {
+  MovePointer(global);
+  Xdotool({QStringLiteral("mousedown"), QString::number(button)});
+  Sync();
+}
+
+void TScreenSession::Release(int button) {
+  Xdotool({QStringLiteral("mouseup"), QString::number(button)});
+  Sync();
+}
+
+void TScreenSession::TypeWhileHeld(const QString& text) {
+  WaitForKeyboard();
+  Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+  Sync();
+}
+
 void TScreenSession::WaitForKeyboard() {
   WaitFor([this] { return Ask(QStringLiteral("state"))[QStringLiteral("keyboard")].toBool(); });
 }

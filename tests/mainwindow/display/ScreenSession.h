@@ -83,6 +83,12 @@ class TScreenSession {
   void DoubleClick(QPoint global);
   void Hover(QPoint global);
   void Drag(QPoint from, QPoint to);
+  // A button pressed at a point and held until Release.
+  void Press(QPoint global, int button = 1);
+  void Release(int button = 1);
+  // Types text while a button is held: nothing is let go around the keys (Type lets the
+  // button go first and presses it again after).
+  void TypeWhileHeld(const QString& text);
   // Turns the wheel with Shift held (sideways in a view that scrolls both ways): button 4
   // up, 5 down.
   void ShiftWheel(QPoint global, int button, int turns);
