@@ -27,6 +27,7 @@
 //   - DataFile.h         files read as data: regular files only, bounded reads
 //   - WorkRecords.h      records of what the program makes in shared folders, in the user's own
 //   - RandomLetters.h    random letters for the names the program makes in shared folders
+//   - NamePlacement.h    who may have put a name where it lies, judged up to "/"
 //   - WriteTarget.h      where a write (or a read, lock, log) lands: only trusted links followed
 //   - FileLock.h         flock-based lock files
 //   - BoundedWait.h      the one home of waits: lock files taken by a deadline, condition waits
@@ -93,6 +94,7 @@
 #include "platform/MimeApps.h"
 #include "platform/MountTableWatch.h"
 #include "platform/Mounts.h"
+#include "platform/NamePlacement.h"
 #include "platform/NtfsVolume.h"
 #include "platform/OwnFolder.h"
 #include "platform/PerThread.h"

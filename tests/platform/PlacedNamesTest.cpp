@@ -5,6 +5,7 @@
 // made; and the debug log writes only the file its run made.
 #include "platform/DebugLog.h"
 #include "platform/Files.h"
+#include "platform/WriteTarget.h"
 #include "platform/replacement/FileReplace.h"
 #include "platform/replacement/KeptCopy.h"
 #include "tests/support/FileContents.h"
@@ -112,6 +113,71 @@ TEST_F(PlacedNames, RootsOldHardLinkMovedIntoItsWayIsNotWrittenInto) {
   ASSERT_FALSE(ReplaceFileContents(second, "root's new content"));
   EXPECT_EQ(ReadFile(secret), "root's new content");
   EXPECT_EQ(InodeOf(second), InodeOf(secret));
+}
+
+// Root once made a folder of its own (0755) in a folder, holding links to root's private
+// files: a hard link, a symbolic link one folder further down, a link to a folder. Where
+// another user may rename that folder (in nobody's folder, sticky or not, or in root's
+// folder open to all), nobody renames it to `out`: every name in it, however deep, is
+// then nobody's doing, so root's writes through `out` refuse each link, naming the folder
+// nobody may have put in the way, and root's files stay. Where nobody may not (root's
+// closed folder, root's sticky folder as /tmp is) the links are root's own and written
+// through.
+TEST_F(PlacedNames, AFolderAnotherUserMayHaveMovedIntoTheWayHoldsNoTrustedLink) {
+  const uid_t nobody = testing::SecondUser().pw_uid;
+  const gid_t nogroup = testing::SecondUser().pw_gid;
+  struct Case {
+    const char* folder;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    const char* moved;  // how `out` may have come there; nullptr: only root can have put it
+  };
+  const Case cases[] = {
+      {"nobodys", nobody, nogroup, 0755, "a folder whose name is in a folder of another user (nobody)"},
+      {"nobodys-sticky", nobody, nogroup, 01777, "a folder whose name is in a folder of another user (nobody)"},
+      {"roots-open", 0, 0, 0777, "a folder whose name is in a folder other users may write"},
+      {"roots-sticky", 0, 0, 01777, nullptr},
+      {"roots", 0, 0, 0755, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string secret = RootsSecret(std::string(c.folder) + "-secret");
+    const std::string settings = RootsSecret(std::string(c.folder) + "-settings");
+    const std::string logs = Folder("private/" + std::string(c.folder) + "-logs", 0, 0, 0700);
+    const std::string holder = Folder(c.folder, c.owner, c.group, c.mode);
+    const std::string keep = Folder(std::string(c.folder) + "/keep/sub", 0, 0, 0755) + "/..";
+    fs::create_symlink(secret, keep + "/sub/report.csv");
+    ASSERT_EQ(::link(settings.c_str(), (keep + "/settings.ini").c_str()), 0);
+    fs::create_directory_symlink(logs, keep + "/logs");
+    const std::string out = holder + "/out";
+    if (c.moved != nullptr) {
+      ASSERT_EQ(testing::RunAsSecondUser("mv \"" + holder + "/keep\" \"" + out + "\""), 0);
+    } else {
+      fs::rename(holder + "/keep", out);
+    }
+
+    const ReplaceFailure report = ReplaceFileContents(out + "/sub/report.csv", "the listing");
+    const ReplaceFailure stored = ReplaceFileContents(out + "/settings.ini", "the settings");
+    const WriteTarget log = OpenWriteTarget(out + "/logs/DebugLogs/x.log", MissingFolders::Made);
+    if (c.moved == nullptr) {
+      EXPECT_FALSE(report) << report.Text();
+      EXPECT_FALSE(stored) << stored.Text();
+      EXPECT_TRUE(log.Found()) << log.Refusal();
+      EXPECT_EQ(ReadFile(secret), "the listing");
+      EXPECT_EQ(ReadFile(settings), "the settings");
+      continue;
+    }
+    const std::string where = "lies inside " + out + ", " + c.moved;
+    EXPECT_EQ(report.Text(), "Cannot write " + out + "/sub/report.csv: the symbolic link " + out +
+                                 "/sub/report.csv " + where + " and is not followed");
+    EXPECT_EQ(stored.Text(), "Cannot replace " + out + "/settings.ini: it has other hard links and " + where);
+    EXPECT_FALSE(log.Found());
+    EXPECT_EQ(log.Refusal(), "the symbolic link " + out + "/logs " + where + " and is not followed");
+    EXPECT_EQ(ReadFile(secret), "root's secret");
+    EXPECT_EQ(ReadFile(settings), "root's secret");
+    EXPECT_TRUE(fs::is_empty(logs));
+  }
 }
 
 // Settings found unreadable twice, with a name of the copies taken meanwhile by nobody's

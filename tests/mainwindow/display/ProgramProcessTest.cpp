@@ -190,8 +190,8 @@ TEST_F(ProgramProcess, SettingsReadsFollowOnlyTrustedLinksAndKeepNothingOutOfThe
 // Root once made links in a folder of nobody's, to its notes and to its private folder;
 // nobody renames them into the names root's runs write: an export, the settings file of
 // a copy of the program in nobody's folder, the debug-log folder. Root's export,
-// -setlanguage and debug log refuse each link as another user's, and nothing of root's
-// changes; the export and the language name the link and end with 1.
+// -setlanguage and debug log refuse each link for where it lies (a folder of nobody's),
+// and nothing of root's changes; the export and the language name the link, end with 1.
 TEST_F(ProgramProcess, RootsOldLinksMovedIntoItsWayByAnotherUserAreNotFollowed) {
   if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
   MakeHeldAndPrivateFolders();
@@ -216,13 +216,13 @@ TEST_F(ProgramProcess, RootsOldLinksMovedIntoItsWayByAnotherUserAreNotFollowed) 
                                   environment);
   EXPECT_EQ(exported.exitCode, 1);
   EXPECT_TRUE(exported.standardError.contains(QStringLiteral("symbolic link ") + report +
-                                              QStringLiteral(" belongs to another user (nobody)")))
+                                              QStringLiteral(" lies in a folder of another user (nobody)")))
       << exported.standardError.toStdString();
   executable_ = program;
   const Run stored = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, environment);
   EXPECT_EQ(stored.exitCode, 1);
   EXPECT_TRUE(stored.standardError.contains(QStringLiteral("symbolic link ") + ini +
-                                            QStringLiteral(" belongs to another user (nobody)")))
+                                            QStringLiteral(" lies in a folder of another user (nobody)")))
       << stored.standardError.toStdString();
   EXPECT_EQ(stored.standardError.count(QLatin1Char('\n')), 1) << stored.standardError.toStdString();
   EXPECT_EQ(Entries("private"), "notes");
