@@ -39,10 +39,9 @@ NamePlacement Untrusted(TMessageText where) { return {false, std::move(where)}; 
 // The folder at `walkedPath` lies in `holder`, where another user may have put it.
 NamePlacement MovableFolder(const std::string& walkedPath, const FileFacts& holder) {
   if (IsWriterOrRoot(holder.owner)) {
-    return Untrusted(Said("lies inside %1, a folder whose name is in a folder other users may write")
-                         .Text(ShownFolder(walkedPath)));
+    return Untrusted(Said("lies inside %1, a folder other users may have put there").Text(ShownFolder(walkedPath)));
   }
-  return Untrusted(Said("lies inside %1, a folder whose name is in a folder of another user (%2)")
+  return Untrusted(Said("lies inside %1, a folder another user (%2) may have put there")
                        .Text(ShownFolder(walkedPath))
                        .Text(UserNameOf(holder.owner)));
 }

@@ -28,9 +28,9 @@ namespace veltrum::platform {
 
 struct NamePlacement {
   bool onlyWriter = false;  // every name in the folder was put there by the writer or root
-  // Otherwise where such a name lies, for a refusal: "lies in a folder of another user
-  // (nobody)", "lies in a folder other users may write", "lies inside /srv/a, a folder
-  // whose name is in a folder of another user (nobody)", ...
+  // Otherwise where such a name lies, to end a refusal: "lies in a folder of another
+  // user (nobody)", "lies in a folder other users may write", "lies inside /srv/a, a
+  // folder another user (nobody) may have put there", ...
   TMessageText where;
 };
 

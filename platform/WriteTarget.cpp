@@ -43,17 +43,19 @@ WriteTarget Stopped(int error) {
 WriteTarget RefusedLink(std::string shownLink, std::uint32_t linkOwner, const NamePlacement& holder) {
   WriteTarget refused;
   refused.foreignLink = std::move(shownLink);
-  refused.notFollowed = IsWriterOrRoot(linkOwner) ? holder.where
-                                                  : Said("belongs to another user (%1)").Text(UserNameOf(linkOwner));
+  const std::string shown = ShownInput(refused.foreignLink);
+  refused.linkRefused = IsWriterOrRoot(linkOwner)
+                            ? Said("the symbolic link %1 is not followed: it %2").Text(shown).Part(holder.where)
+                            : Said("the symbolic link %1 belongs to another user (%2) and is not followed")
+                                  .Text(shown)
+                                  .Text(UserNameOf(linkOwner));
   return refused;
 }
 
 }  // namespace
 
 TMessageText WriteTarget::RefusalMessage() const {
-  if (!foreignLink.empty()) {
-    return Said("the symbolic link %1 %2 and is not followed").Text(ShownInput(foreignLink)).Part(notFollowed);
-  }
+  if (!foreignLink.empty()) return linkRefused;
   if (danglingLink) return Said("the symbolic link cannot be resolved");
   return ErrorReason(error);
 }

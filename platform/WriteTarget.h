@@ -36,13 +36,14 @@ struct WriteTarget {
   int error = 0;              // errno of the step that failed
   bool danglingLink = false;  // the last name is a link to nothing
   std::string foreignLink;    // a link not followed, as the walk reached it
-  TMessageText notFollowed;   // why: "belongs to another user (U)", or where it lies (NamePlacement)
+  TMessageText linkRefused;   // why, naming it (RefusalMessage)
   bool Found() const { return folder.Valid(); }
   std::string Path() const { return folderPath + name; }
   // Why the walk stopped, for a message that names the path walked: "the symbolic link
-  // L belongs to another user (U) and is not followed", "the symbolic link L lies in a
-  // folder of another user (U) and is not followed" (the writer's or root's link, where
-  // U may have put it), ..., or the system's reason.
+  // L belongs to another user (U) and is not followed"; for a link of the writer's or
+  // root's, where another user may have put it, "the symbolic link L is not followed: it
+  // lies in a folder of another user (U)" (NamePlacement.h says where else); or the
+  // system's reason.
   TMessageText RefusalMessage() const;
   // The same in English, for the debug log and the callers that keep English text.
   std::string Refusal() const;

@@ -346,11 +346,11 @@ TEST_F(FileReplaceOwnership, RootsLinkWhereAnotherUserCanHaveMovedItIsNotFollowe
       EXPECT_TRUE(made.Found()) << made.Refusal();
     } else {
       ASSERT_TRUE(written);
-      EXPECT_NE(written.reason.find("symbolic link " + report + " " + c.refusal), std::string::npos) << written.reason;
+      EXPECT_EQ(written.reason, "the symbolic link " + report + " is not followed: it " + c.refusal);
       EXPECT_EQ(ReadFile(secret), "root's secret");
       EXPECT_EQ(read, DataFileFailure::ForeignLink);
       EXPECT_FALSE(made.Found());
-      EXPECT_NE(made.Refusal().find("symbolic link " + logs + " " + c.refusal), std::string::npos) << made.Refusal();
+      EXPECT_EQ(made.Refusal(), "the symbolic link " + logs + " is not followed: it " + c.refusal);
       EXPECT_TRUE(fs::is_empty(secrets));
     }
     fs::remove_all(secrets);

@@ -131,12 +131,12 @@ TEST_F(PlacedNames, AFolderAnotherUserMayHaveMovedIntoTheWayHoldsNoTrustedLink) 
     uid_t owner;
     gid_t group;
     mode_t mode;
-    const char* moved;  // how `out` may have come there; nullptr: only root can have put it
+    const char* moved;  // who may have put `out` there; nullptr: root alone
   };
   const Case cases[] = {
-      {"nobodys", nobody, nogroup, 0755, "a folder whose name is in a folder of another user (nobody)"},
-      {"nobodys-sticky", nobody, nogroup, 01777, "a folder whose name is in a folder of another user (nobody)"},
-      {"roots-open", 0, 0, 0777, "a folder whose name is in a folder other users may write"},
+      {"nobodys", nobody, nogroup, 0755, "another user (nobody) may"},
+      {"nobodys-sticky", nobody, nogroup, 01777, "another user (nobody) may"},
+      {"roots-open", 0, 0, 0777, "other users may"},
       {"roots-sticky", 0, 0, 01777, nullptr},
       {"roots", 0, 0, 0755, nullptr},
   };
@@ -168,12 +168,12 @@ TEST_F(PlacedNames, AFolderAnotherUserMayHaveMovedIntoTheWayHoldsNoTrustedLink) 
       EXPECT_EQ(ReadFile(settings), "the settings");
       continue;
     }
-    const std::string where = "lies inside " + out + ", " + c.moved;
+    const std::string where = "lies inside " + out + ", a folder " + c.moved + " have put there";
     EXPECT_EQ(report.Text(), "Cannot write " + out + "/sub/report.csv: the symbolic link " + out +
-                                 "/sub/report.csv " + where + " and is not followed");
+                                 "/sub/report.csv is not followed: it " + where);
     EXPECT_EQ(stored.Text(), "Cannot replace " + out + "/settings.ini: it has other hard links and " + where);
     EXPECT_FALSE(log.Found());
-    EXPECT_EQ(log.Refusal(), "the symbolic link " + out + "/logs " + where + " and is not followed");
+    EXPECT_EQ(log.Refusal(), "the symbolic link " + out + "/logs is not followed: it " + where);
     EXPECT_EQ(ReadFile(secret), "root's secret");
     EXPECT_EQ(ReadFile(settings), "root's secret");
     EXPECT_TRUE(fs::is_empty(logs));

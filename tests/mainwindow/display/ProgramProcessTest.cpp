@@ -215,14 +215,13 @@ TEST_F(ProgramProcess, RootsOldLinksMovedIntoItsWayByAnotherUserAreNotFollowed) 
   const Run exported = RunProgram({QStringLiteral("--export=") + report, QStringLiteral("--debug"), InFolder("home")},
                                   environment);
   EXPECT_EQ(exported.exitCode, 1);
-  EXPECT_TRUE(exported.standardError.contains(QStringLiteral("symbolic link ") + report +
-                                              QStringLiteral(" lies in a folder of another user (nobody)")))
+  const QString where = QStringLiteral(" is not followed: it lies in a folder of another user (nobody)");
+  EXPECT_TRUE(exported.standardError.contains(QStringLiteral("symbolic link ") + report + where))
       << exported.standardError.toStdString();
   executable_ = program;
   const Run stored = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, environment);
   EXPECT_EQ(stored.exitCode, 1);
-  EXPECT_TRUE(stored.standardError.contains(QStringLiteral("symbolic link ") + ini +
-                                            QStringLiteral(" lies in a folder of another user (nobody)")))
+  EXPECT_TRUE(stored.standardError.contains(QStringLiteral("symbolic link ") + ini + where))
       << stored.standardError.toStdString();
   EXPECT_EQ(stored.standardError.count(QLatin1Char('\n')), 1) << stored.standardError.toStdString();
   EXPECT_EQ(Entries("private"), "notes");
