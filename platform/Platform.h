@@ -4,6 +4,7 @@
 // side by side, not each other (docs/ARCHITECTURE.md, "The platform's rooms").
 // removal/: the delete and the move to the Trash of what a scan saw, and their finishing:
 //   - SeenPath.h         the way a scan went to an item, walked again before acting on it
+//   - SeenRoot.h         the scanned root opened again: by its identity, or through trusted links only
 //   - SeenFolder.h       what a scan saw inside a folder, all a delete of it may remove
 //   - FileDeletion.h     permanent deletion that stays inside the tree; mount points
 //   - DeletionFailure.h  what a delete tells of an item it could not remove; the limit of open files
@@ -126,6 +127,7 @@
 #include "platform/removal/PrivateFolder.h"
 #include "platform/removal/SeenFolder.h"
 #include "platform/removal/SeenPath.h"
+#include "platform/removal/SeenRoot.h"
 #include "platform/removal/Trash.h"
 #include "platform/removal/TrashFolder.h"
 #include "platform/replacement/FileReplace.h"
