@@ -1,10 +1,12 @@
 // A name in a folder another user may write can be that user's doing, whatever it names:
-// root's old hard link, renamed into the name root writes, is never written into; a copy
-// kept aside never takes a name that is there already, an earlier copy's or another
-// user's; a copy made new fails, rather than replace, when its name is taken while it is
-// made; and the debug log writes only the file its run made.
+// root's old hard link, renamed into the name root writes, is never written into, nor a
+// link in a folder of root's that another user renamed into the way; a copy kept aside
+// never takes a name that is there already, an earlier copy's or another user's; a copy
+// made new fails, rather than replace, when its name is taken while it is made; the
+// debug log writes only the file its run made, and the phase log only where a write would.
 #include "platform/DebugLog.h"
 #include "platform/Files.h"
+#include "platform/PhaseLog.h"
 #include "platform/WriteTarget.h"
 #include "platform/replacement/FileReplace.h"
 #include "platform/replacement/KeptCopy.h"
@@ -222,6 +224,51 @@ TEST_F(PlacedNames, TheDebugLogWritesOnlyTheFileItsRunMade) {
   DebugLogEnabled = false;
   ::unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(ReadFile(secret), "root's secret");
+}
+
+// The phase log a measured run appends to is named from outside, and the run may be
+// root's: it appends neither through nobody's link nor into root's old hard link that
+// nobody moved into the name, and says why on standard error; root's files stay. A file
+// of root's own, or one the run makes in nobody's folder, takes the lines.
+TEST_F(PlacedNames, ThePhaseLogAppendsOnlyWhereAWriteWould) {
+  const std::string held = Folder("held", testing::SecondUser().pw_uid, testing::SecondUser().pw_gid, 0755);
+  const std::string linked = RootsSecret("phases-linked");
+  const std::string hardLinked = RootsSecret("phases-hard-linked");
+  ASSERT_EQ(testing::RunAsSecondUser("ln -s \"" + linked + "\" \"" + held + "/link\""), 0);
+  MoveRootsOldHardLink(hardLinked, held + "/hard-link");
+  WriteFile(Path("roots-own"), "");
+  struct Case {
+    std::string file;
+    const char* told;  // on standard error; nullptr: appended to
+  };
+  const Case cases[] = {
+      {held + "/link", "the symbolic link $/held/link belongs to another user (nobody) and is not followed"},
+      {held + "/hard-link", "it has other hard links and lies in a folder of another user (nobody)"},
+      {held + "/new", nullptr},
+      {Path("roots-own"), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ::setenv("VELTRUM_PHASES", c.file.c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    {
+      TPhaseLog phases;
+      EXPECT_EQ(phases.Active(), c.told == nullptr);
+      phases.Mark("start");
+    }
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    if (c.told == nullptr) {
+      EXPECT_EQ(told, "");
+      EXPECT_TRUE(ReadFile(c.file).starts_with("phase start at ")) << ReadFile(c.file);
+    } else {
+      std::string expected = c.told;
+      if (const std::size_t at = expected.find('$'); at != std::string::npos) expected.replace(at, 1, folder_.Path());
+      EXPECT_EQ(told, "Veltrum: VELTRUM_PHASES: cannot append to " + c.file + ": " + expected + "\n");
+    }
+  }
+  ::unsetenv("VELTRUM_PHASES");
+  EXPECT_EQ(ReadFile(linked), "root's secret");
+  EXPECT_EQ(ReadFile(hardLinked), "root's secret");
 }
 
 // A copy that must not replace (overwrite off) races a thread that makes the target once
