@@ -270,6 +270,58 @@ TEST_F(ProgramProcess, RootsOldHardLinksMovedIntoItsWayByAnotherUserAreNotWritte
   EXPECT_EQ(rootsNotes.readAll(), "root's notes, no settings\n");
 }
 
+// Root once made a folder of its own (0755) in nobody's folder, holding a copy of the
+// program with its settings file, a hard link to root's private settings, and two
+// exports, a symbolic and a hard link to root's private notes; nobody renames that
+// folder. Every name in it is then nobody's doing: root's exports through either link
+// and the language the copy stores are refused, naming the folder nobody may have put in
+// the way, and end with 1; root's files stay as they were.
+TEST_F(ProgramProcess, LinksInAFolderOfRootsThatAnotherUserRenamedAreNotWrittenThrough) {
+  if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  MakeHeldAndPrivateFolders();
+  const QByteArray notes = InFolder("private/notes").toLocal8Bit();
+  const QByteArray settings = InFolder("private/settings").toLocal8Bit();
+  QFile settingsFile(QString::fromLocal8Bit(settings));
+  ASSERT_TRUE(settingsFile.open(QIODevice::WriteOnly));
+  settingsFile.write("[frmVeltrumMain]\nlanguage=fr\n");
+  settingsFile.close();
+  for (const QByteArray& file : {notes, settings}) ASSERT_EQ(::chmod(file.constData(), 0600), 0);
+  const QString keep = InFolder("held/keep");
+  ASSERT_TRUE(QDir().mkdir(keep));
+  ASSERT_TRUE(QFile::copy(executable_, keep + QStringLiteral("/veltrum")));
+  ASSERT_EQ(::link(settings.constData(), (keep + QStringLiteral("/Veltrum3.ini")).toLocal8Bit().constData()), 0);
+  ASSERT_TRUE(QFile::link(QString::fromLocal8Bit(notes), keep + QStringLiteral("/report.csv")));
+  ASSERT_EQ(::link(notes.constData(), (keep + QStringLiteral("/copy.csv")).toLocal8Bit().constData()), 0);
+  const QString out = InFolder("held/out");
+  ASSERT_TRUE(AsNobody({QStringLiteral("mv"), keep, out}));
+  const QString where =
+      QStringLiteral("lies inside ") + out + QStringLiteral(", a folder another user (nobody) may have put there");
+
+  const Run throughLink =
+      RunProgram({QStringLiteral("--export=") + out + QStringLiteral("/report.csv"), InFolder("home")}, Environment());
+  EXPECT_EQ(throughLink.exitCode, 1);
+  EXPECT_TRUE(throughLink.standardError.contains(QStringLiteral("symbolic link ") + out +
+                                                 QStringLiteral("/report.csv is not followed: it ") + where))
+      << throughLink.standardError.toStdString();
+  const Run throughHardLink =
+      RunProgram({QStringLiteral("--export=") + out + QStringLiteral("/copy.csv"), InFolder("home")}, Environment());
+  EXPECT_EQ(throughHardLink.exitCode, 1);
+  EXPECT_TRUE(throughHardLink.standardError.contains(QStringLiteral("Cannot replace ") + out +
+                                                     QStringLiteral("/copy.csv: it has other hard links and ") + where))
+      << throughHardLink.standardError.toStdString();
+  executable_ = out + QStringLiteral("/veltrum");
+  const Run stored = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, Environment());
+  EXPECT_EQ(stored.exitCode, 1);
+  EXPECT_TRUE(stored.standardError.contains(QStringLiteral("it has other hard links and ") + where))
+      << stored.standardError.toStdString();
+
+  QFile rootsNotes(QString::fromLocal8Bit(notes));
+  ASSERT_TRUE(rootsNotes.open(QIODevice::ReadOnly));
+  EXPECT_EQ(rootsNotes.readAll(), "root's notes, no settings\n");
+  ASSERT_TRUE(settingsFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(settingsFile.readAll(), "[frmVeltrumMain]\nlanguage=fr\n");
+}
+
 // Another user holds the settings folder and made its instance lock and its debug-log
 // folder links into a folder of root's: root's window start with --debug creates and
 // writes nothing there, and still runs.
