@@ -71,6 +71,15 @@ class PlacedNames : public ::testing::Test {
     ASSERT_EQ(testing::RunAsSecondUser("mv \"" + link + "\" \"" + to + "\""), 0);
   }
 
+  // A folder of the given owner and mode, and what a write in it tells.
+  struct FolderCase {
+    const char* folder;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    const char* refusal;
+  };
+
   testing::TempFolder folder_;
 };
 
@@ -82,20 +91,13 @@ class PlacedNames : public ::testing::Test {
 TEST_F(PlacedNames, RootsOldHardLinkMovedIntoItsWayIsNotWrittenInto) {
   const uid_t nobody = testing::SecondUser().pw_uid;
   const gid_t nogroup = testing::SecondUser().pw_gid;
-  struct Case {
-    const char* folder;
-    uid_t owner;
-    gid_t group;
-    mode_t mode;
-    const char* refusal;  // nullptr: written into
-  };
-  const Case cases[] = {
+  const FolderCase cases[] = {  // refusal nullptr: written into
       {"nobodys", nobody, nogroup, 0755, "it has other hard links and lies in a folder of another user (nobody)"},
       {"roots-sticky", 0, 0, 01777, "it has other hard links and lies in a folder other users may write"},
       {"roots-shared-with-nogroup", 0, nogroup, 01770,
        "it has other hard links and lies in a folder other users may write"},
   };
-  for (const Case& c : cases) {
+  for (const FolderCase& c : cases) {
     SCOPED_TRACE(c.folder);
     const std::string secret = RootsSecret(c.folder);
     const std::string report = Folder(c.folder, c.owner, c.group, c.mode) + "/report.csv";
@@ -128,21 +130,14 @@ TEST_F(PlacedNames, RootsOldHardLinkMovedIntoItsWayIsNotWrittenInto) {
 TEST_F(PlacedNames, AFolderAnotherUserMayHaveMovedIntoTheWayHoldsNoTrustedLink) {
   const uid_t nobody = testing::SecondUser().pw_uid;
   const gid_t nogroup = testing::SecondUser().pw_gid;
-  struct Case {
-    const char* folder;
-    uid_t owner;
-    gid_t group;
-    mode_t mode;
-    const char* moved;  // who may have put `out` there; nullptr: root alone
-  };
-  const Case cases[] = {
+  const FolderCase cases[] = {  // refusal: who may have put `out` there; nullptr: root alone
       {"nobodys", nobody, nogroup, 0755, "another user (nobody) may"},
       {"nobodys-sticky", nobody, nogroup, 01777, "another user (nobody) may"},
       {"roots-open", 0, 0, 0777, "other users may"},
       {"roots-sticky", 0, 0, 01777, nullptr},
       {"roots", 0, 0, 0755, nullptr},
   };
-  for (const Case& c : cases) {
+  for (const FolderCase& c : cases) {
     SCOPED_TRACE(c.folder);
     const std::string secret = RootsSecret(std::string(c.folder) + "-secret");
     const std::string settings = RootsSecret(std::string(c.folder) + "-settings");
@@ -153,7 +148,7 @@ TEST_F(PlacedNames, AFolderAnotherUserMayHaveMovedIntoTheWayHoldsNoTrustedLink) 
     ASSERT_EQ(::link(settings.c_str(), (keep + "/settings.ini").c_str()), 0);
     fs::create_directory_symlink(logs, keep + "/logs");
     const std::string out = holder + "/out";
-    if (c.moved != nullptr) {
+    if (c.refusal != nullptr) {
       ASSERT_EQ(testing::RunAsSecondUser("mv \"" + holder + "/keep\" \"" + out + "\""), 0);
     } else {
       fs::rename(holder + "/keep", out);
@@ -162,7 +157,7 @@ TEST_F(PlacedNames, AFolderAnotherUserMayHaveMovedIntoTheWayHoldsNoTrustedLink) 
     const ReplaceFailure report = ReplaceFileContents(out + "/sub/report.csv", "the listing");
     const ReplaceFailure stored = ReplaceFileContents(out + "/settings.ini", "the settings");
     const WriteTarget log = OpenWriteTarget(out + "/logs/DebugLogs/x.log", MissingFolders::Made);
-    if (c.moved == nullptr) {
+    if (c.refusal == nullptr) {
       EXPECT_FALSE(report) << report.Text();
       EXPECT_FALSE(stored) << stored.Text();
       EXPECT_TRUE(log.Found()) << log.Refusal();
@@ -170,7 +165,7 @@ TEST_F(PlacedNames, AFolderAnotherUserMayHaveMovedIntoTheWayHoldsNoTrustedLink) 
       EXPECT_EQ(ReadFile(settings), "the settings");
       continue;
     }
-    const std::string where = "lies inside " + out + ", a folder " + c.moved + " have put there";
+    const std::string where = "lies inside " + out + ", a folder " + c.refusal + " have put there";
     EXPECT_EQ(report.Text(), "Cannot write " + out + "/sub/report.csv: the symbolic link " + out +
                                  "/sub/report.csv is not followed: it " + where);
     EXPECT_EQ(stored.Text(), "Cannot replace " + out + "/settings.ini: it has other hard links and " + where);

@@ -297,18 +297,15 @@ TEST_F(ProgramProcess, LinksInAFolderOfRootsThatAnotherUserRenamedAreNotWrittenT
   const QString where =
       QStringLiteral("lies inside ") + out + QStringLiteral(", a folder another user (nobody) may have put there");
 
-  const Run throughLink =
-      RunProgram({QStringLiteral("--export=") + out + QStringLiteral("/report.csv"), InFolder("home")}, Environment());
-  EXPECT_EQ(throughLink.exitCode, 1);
-  EXPECT_TRUE(throughLink.standardError.contains(QStringLiteral("symbolic link ") + out +
-                                                 QStringLiteral("/report.csv is not followed: it ") + where))
-      << throughLink.standardError.toStdString();
-  const Run throughHardLink =
-      RunProgram({QStringLiteral("--export=") + out + QStringLiteral("/copy.csv"), InFolder("home")}, Environment());
-  EXPECT_EQ(throughHardLink.exitCode, 1);
-  EXPECT_TRUE(throughHardLink.standardError.contains(QStringLiteral("Cannot replace ") + out +
-                                                     QStringLiteral("/copy.csv: it has other hard links and ") + where))
-      << throughHardLink.standardError.toStdString();
+  for (const auto& [file, told] : {std::pair{"/report.csv", "Cannot write %1/report.csv: the symbolic link "
+                                                            "%1/report.csv is not followed: it "},
+                                   std::pair{"/copy.csv", "Cannot replace %1/copy.csv: it has other hard links and "}}) {
+    const Run exported =
+        RunProgram({QStringLiteral("--export=") + out + QLatin1String(file), InFolder("home")}, Environment());
+    EXPECT_EQ(exported.exitCode, 1);
+    EXPECT_TRUE(exported.standardError.contains(QString::fromLatin1(told).arg(out) + where))
+        << exported.standardError.toStdString();
+  }
   executable_ = out + QStringLiteral("/veltrum");
   const Run stored = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, Environment());
   EXPECT_EQ(stored.exitCode, 1);
