@@ -83,6 +83,11 @@ bool MayFollowLink(std::uint32_t linkOwner, const NamePlacement& holder) {
   return IsWriterOrRoot(linkOwner) && holder.onlyWriter;
 }
 
+bool OthersMayHaveRenamedInto(const FileFacts& holder, const FileFacts& folder) {
+  const bool renamedByOwners = IsWriterOrRoot(holder.owner) || holder.owner == folder.owner;
+  return !renamedByOwners || (OthersMayWrite(holder) && (holder.mode & S_ISVTX) == 0);
+}
+
 void StepUp(std::string& walkedPath) {
   if (walkedPath.empty() || walkedPath == "/" || walkedPath.ends_with("../")) {
     if (walkedPath != "/") walkedPath += "../";

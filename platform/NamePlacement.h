@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Files.h"
 #include "platform/pure/MessageText.h"
 
 namespace veltrum::platform {
@@ -45,6 +46,13 @@ bool IsWriterOrRoot(std::uint32_t owner);
 // a folder judged `holder`: the link is the writer's or root's, and only they put names
 // in the folder.
 bool MayFollowLink(std::uint32_t linkOwner, const NamePlacement& holder);
+
+// Whether a user other than the writer, root and the folder's own owner may have renamed
+// the folder `folder` into its name in `holder`, in place of whatever lay there: the owner
+// of `holder`, or anyone who may write `holder` where it is not sticky. A folder found
+// by its name alone (a listing's, which knows no identity) is then not known to be the
+// one named: such a user may have swapped two folders of the writer's that look alike.
+bool OthersMayHaveRenamedInto(const FileFacts& holder, const FileFacts& folder);
 
 // The text of a walked folder's path one step up: the walk holds no link, so dropping
 // the last name names the parent ("" is the starting folder, "../" above it).

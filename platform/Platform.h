@@ -5,6 +5,7 @@
 // removal/: the delete and the move to the Trash of what a scan saw, and their finishing:
 //   - SeenPath.h         the way a scan went to an item, walked again before acting on it
 //   - SeenRoot.h         the scanned root opened again: by its identity, or through trusted links only
+//   - ListedWay.h        folders known by name alone, left where another user may have swapped them
 //   - SeenFolder.h       what a scan saw inside a folder, all a delete of it may remove
 //   - FileDeletion.h     permanent deletion that stays inside the tree; mount points
 //   - DeletionFailure.h  what a delete tells of an item it could not remove; the limit of open files
@@ -124,6 +125,7 @@
 #include "platform/removal/FileDisposal.h"
 #include "platform/removal/InterruptedWork.h"
 #include "platform/removal/LeftoverOutcome.h"
+#include "platform/removal/ListedWay.h"
 #include "platform/removal/PrivateFolder.h"
 #include "platform/removal/SeenFolder.h"
 #include "platform/removal/SeenPath.h"

@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/pure/PathParts.h"
+#include "platform/removal/ListedWay.h"
 #include "platform/removal/SeenRoot.h"
 
 namespace veltrum::platform {
@@ -175,6 +176,9 @@ FoundItem FindAsSeen(const SeenPath& path) {
   found.name = item.name;
   found.isFolder = S_ISDIR(info.st_mode);
   found.id = IdOf(info);
+  if (SwappableStep swappable = FirstSwappableStep(path, found); !swappable.at.empty()) {
+    return Stopped(std::move(swappable.at), std::move(swappable.reason), false);
+  }
   return found;
 }
 
