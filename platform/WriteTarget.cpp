@@ -1,7 +1,6 @@
 #include "platform/WriteTarget.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <deque>

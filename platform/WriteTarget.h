@@ -19,7 +19,6 @@
 // reads (DataFile.h), lock files (FileLock.h), the debug log, the folders it makes.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "platform/Files.h"
