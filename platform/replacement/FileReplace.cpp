@@ -9,6 +9,7 @@
 #include "platform/DataFile.h"
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
+#include "platform/NamePlacement.h"
 #include "platform/Process.h"
 #include "platform/WriteTarget.h"
 #include "platform/pure/PathParts.h"
@@ -32,8 +33,8 @@ TMessageText ReplaceFailure::Message() const {
   else if (action == "Cannot replace") frame = Said("Cannot replace %1: %2");
   else if (action == "Cannot read") frame = Said("Cannot read %1: %2");
   else return ExceptionText(Text());
-  // The reason is the system's words or the writer's own, looked up whole.
-  return frame.Text(ShownInput(path)).Part(ExceptionText(reason));
+  // The reason is the writer's message, or the system's words looked up whole.
+  return frame.Text(ShownInput(path)).Part(why.Empty() ? ExceptionText(reason) : why);
 }
 
 FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, StreamTargets streams,
@@ -49,12 +50,9 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, Strea
     return;
   }
   WriteTarget place = OpenWriteTarget(path_);
-  if (!place.foreignLink.empty()) {
-    failure_ = {"Cannot write", path_, place.Refusal()};
-    return;
-  }
-  if (place.danglingLink) {
-    failure_ = {"Cannot create", path_, place.Refusal()};
+  if (!place.foreignLink.empty() || place.danglingLink) {
+    const TMessageText why = place.RefusalMessage();
+    failure_ = {place.danglingLink ? "Cannot create" : "Cannot write", path_, why.English(), 0, why};
     return;
   }
   if (!place.Found()) {
@@ -63,13 +61,15 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, Strea
   }
   target_ = place.Path();
   folder_ = std::move(place.folder);
+  folderPath_ = std::move(place.folderPath);
   name_ = std::move(place.name);
   Prepare(streamsWanted);
 }
 
 FileReplacement::FileReplacement(UniqueFd folder, const std::string& folderPath, std::string name,
                                  std::size_t bufferSize, ExistingTarget existing)
-    : path_(folderPath + name), target_(path_), folder_(std::move(folder)), name_(std::move(name)),
+    : path_(folderPath + name), target_(path_), folder_(std::move(folder)), folderPath_(folderPath),
+      name_(std::move(name)),
       bufferSize_(bufferSize), keepExisting_(existing == ExistingTarget::Kept) {
   Prepare(false);
 }
@@ -165,14 +165,10 @@ ReplaceFailure FileReplacement::Commit() {
 }
 
 bool FileReplacement::RefusedInPlace() {
-  const FileFacts holder = StatusOfOpen(folder_.Get());
-  if (holder.kind != FileKind::Folder) {
-    Fail("Cannot replace", errno);
-  } else if (OnlyWriterPlacesNamesIn(holder)) {
-    return false;
-  } else {
-    failure_ = {"Cannot replace", path_, "it has other hard links and " + UntrustedFolderText(holder)};
-  }
+  const NamePlacement holder = JudgePlacement(folder_.Get(), folderPath_);
+  if (holder.onlyWriter) return false;
+  const TMessageText why = Said("it has other hard links and %1").Part(holder.where);
+  failure_ = {"Cannot replace", path_, why.English(), 0, why};
   return true;
 }
 
