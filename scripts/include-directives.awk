@@ -3,7 +3,8 @@
 # continued by a backslash are spliced first (a blank between the backslash and the end
 # of the line, as GCC allows), a comment is a blank (a block comment across lines too:
 # a "#" after one that closes is still the first token of its line), "%:" is "#", and
-# nothing inside a comment, a string, a character or a raw string is a directive.
+# nothing inside a comment, a string, a character or a raw string is a directive
+# (__has_include only asks whether a header is there: it opens none).
 # Prints FILE, the directive's first and last line, the delimiter ("<" or a double quote)
 # and the name between the delimiters, tab-separated; for an include of a macro, "-" and
 # the rest of the directive.
