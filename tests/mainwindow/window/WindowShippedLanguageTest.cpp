@@ -22,6 +22,7 @@
 #include "mainwindow/results/LoadedTarget.h"
 #include "mainwindow/results/ShownResults.h"
 #include "mainwindow/scan/ScanPickers.h"
+#include "mainwindow/scan/TargetComboBox.h"
 #include "mainwindow/shared/ModalDialogs.h"
 #include "mainwindow/shared/ProgramHelp.h"
 #include "mainwindow/shared/ScanTargets.h"
@@ -30,6 +31,7 @@
 #include "mainwindow/treemap/TreemapPane.h"
 #include "mainwindow/window/ActionTable.h"
 #include "mainwindow/window/SelectLanguageDialog.h"
+#include "platform/toolkit/ApplicationHelp.h"
 #include "storage/MemIniFile.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/TempFolder.h"
@@ -211,6 +213,23 @@ TEST_F(ShippedLanguages, HelpOpensTheManualInTheWindowsLanguage) {
   veltrum::testing::WriteFile(german, "<html lang=\"de\">");
   l10n::SwitchLanguage(QStringLiteral("en"));
   EXPECT_EQ(ManualInWindowLanguage(english), english);
+}
+
+// F1 in a window that speaks German opens the German manual shipped beside the English one.
+TEST_F(ShippedLanguages, F1InAGermanWindowOpensTheGermanManual) {
+  const veltrum::testing::TempFolder folder;
+  const std::string english = folder / "manual.html", german = folder / "manual.de.html";
+  veltrum::testing::WriteFile(english, "<html lang=\"en\">");
+  veltrum::testing::WriteFile(german, "<html lang=\"de\">");
+  InstallProgramHelp(english, "");
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ChooseLanguage(*window, QStringLiteral("Deutsch (de)"));
+  QTest::keyClick(window->vst, Qt::Key_F1);
+  toolkit::SetApplicationHelpHandler(nullptr);
+  ASSERT_EQ(launcher_.calls.size(), 1u);
+  EXPECT_EQ(launcher_.calls.front().arguments, (std::vector<std::string>{german, "the-folder-tree"}));
 }
 
 // The one error that reaches the user from the message loop is told in their language.
