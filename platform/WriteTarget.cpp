@@ -69,21 +69,23 @@ bool MayFollowLink(std::uint32_t linkOwner, const FileFacts& holder) {
   return IsWritersOrRoots(linkOwner) && OnlyWriterPlacesNamesIn(holder);
 }
 
-std::string UntrustedFolderText(const FileFacts& holder) {
-  if (IsWritersOrRoots(holder.owner)) return "lies in a folder other users may write";
-  return "lies in a folder of another user (" + UserNameOf(holder.owner) + ")";
+TMessageText UntrustedFolderReason(const FileFacts& holder) {
+  if (IsWritersOrRoots(holder.owner)) return Said("lies in a folder other users may write");
+  return Said("lies in a folder of another user (%1)").Text(UserNameOf(holder.owner));
 }
 
-std::string WriteTarget::Refusal() const {
+TMessageText WriteTarget::RefusalReason() const {
   if (!foreignLink.empty() && inSharedFolder) {
-    return "the symbolic link " + ShownInput(foreignLink) + " lies in a folder other users may write and is not followed";
+    return Said("the symbolic link %1 lies in a folder other users may write and is not followed")
+        .Text(ShownInput(foreignLink));
   }
   if (!foreignLink.empty()) {
-    return "the symbolic link " + ShownInput(foreignLink) + " belongs to another user (" + UserNameOf(foreignOwner) +
-           ") and is not followed";
+    return Said("the symbolic link %1 belongs to another user (%2) and is not followed")
+        .Text(ShownInput(foreignLink))
+        .Text(UserNameOf(foreignOwner));
   }
-  if (danglingLink) return "the symbolic link cannot be resolved";
-  return ErrorText(error);
+  if (danglingLink) return Said("the symbolic link cannot be resolved");
+  return ErrorReason(error);
 }
 
 namespace {

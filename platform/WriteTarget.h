@@ -22,6 +22,7 @@
 
 #include "platform/Files.h"
 #include "platform/UniqueFd.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::platform {
 
@@ -41,7 +42,9 @@ struct WriteTarget {
   // link L belongs to another user (U) and is not followed" (U owns the link, or the
   // folder it lies in), "the symbolic link L lies in a folder other users may write and
   // is not followed", or the system's reason.
-  std::string Refusal() const;
+  TMessageText RefusalReason() const;
+  // The same in English, for the debug log.
+  std::string Refusal() const { return RefusalReason().English(); }
 };
 
 // What the walk does with a folder on the way that does not exist.
@@ -64,7 +67,7 @@ bool MayFollowLink(std::uint32_t linkOwner, const FileFacts& holder);
 // Why a name in the folder `holder` is not trusted as the writer's own (see
 // OnlyWriterPlacesNamesIn): "lies in a folder other users may write", or "lies in a
 // folder of another user (U)".
-std::string UntrustedFolderText(const FileFacts& holder);
+TMessageText UntrustedFolderReason(const FileFacts& holder);
 
 // Walks `path` (relative to the current folder unless absolute) to the folder that
 // holds its last name. The last name itself may be missing (a new file) or be anything

@@ -17,6 +17,7 @@
 #include "WindowFixture.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/export/core/FileTypesCsvExport.h"
+#include "mainwindow/export/ExportCommands.h"
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/program/VeltrumApplication.h"
 #include "mainwindow/results/LoadedTarget.h"
@@ -180,6 +181,37 @@ TEST_F(ShippedLanguages, TheScansWarningsAreInTheChosenLanguage) {
   window->ShowStatusWarnings();
   ASSERT_EQ(messages_.Requests.size(), 1u);
   EXPECT_EQ(messages_.Requests.front().Content.toStdString(), (lines + source + u'\n' + totals + source).toStdString());
+}
+
+// An export the window may not write tells why in German: the file has other hard links
+// and lies in a folder others may write, so it is neither replaced nor written into.
+TEST_F(ShippedLanguages, AnExportRefusedForItsHardLinksSaysWhyInGerman) {
+  const std::string shared = Folder() + "/shared";
+  ASSERT_TRUE(std::filesystem::create_directory(shared));
+  std::filesystem::permissions(shared, std::filesystem::perms::all);
+  veltrum::testing::WriteFile(shared + "/report.csv", "the last report");
+  std::filesystem::create_hard_link(shared + "/report.csv", shared + "/linked.csv");
+  veltrum::testing::WriteFile(Folder() + "/tree/a.txt", "abc");
+  TScanPickers pickers;
+  pickers.SelectFolder = [&](QWidget*, const QString&, const QString&) {
+    return QString::fromStdString(Folder() + "/tree");
+  };
+  SetScanPickers(pickers);
+  const auto window = MakeWindow();
+  ChooseLanguage(*window, QStringLiteral("Deutsch (de)"));
+  window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets(), DT_FOLDER));
+  window->btnScan->click();
+  window->ExportCommands().Seams().ChooseSaveFile = [&](QWidget*, const QString&, const QString&) {
+    return QString::fromStdString(shared + "/report.csv");
+  };
+  messages_.Requests.clear();
+  messages_.Answers = {mrYes};  // the file exists: replace it
+  window->actExport->trigger();
+  ASSERT_FALSE(messages_.Requests.empty());
+  EXPECT_EQ(messages_.Requests.back().Content.toStdString(),
+            shared + "/report.csv kann nicht ersetzt werden: sie hat weitere harte Verknüpfungen und liegt in einem "
+                     "Ordner, in den andere Benutzer schreiben dürfen");
+  EXPECT_EQ(veltrum::testing::ReadFile(shared + "/report.csv"), "the last report");
 }
 
 // The type names the MIME database carries in English only are the catalogue's; those it
