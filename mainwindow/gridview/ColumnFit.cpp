@@ -46,21 +46,23 @@ int NarrowWidest(std::vector<int>& widths, const std::vector<int>& floors, int a
 }
 
 // What the names give in a view that scrolls (negative: what they take). They give way
-// first: all the pane lacks, where their room down to what they keep holds it, or where
-// their title beside the indentation of their deepest row shown still does (a view that
-// needs no scrolling reads better than names at their share). Otherwise the view scrolls,
-// and they give as much as brings the columns the pane's edge cuts whole into the pane, as
-// many as their room brings in; columns further right are scrolled to whole. Names whose
-// width the user gave give way only for the first of them. Where not even the first comes
-// in, and it would show its figures cut or as marks (its part in view narrower than they
-// are), the names give way below what they keep as far as brings it whole in; only where
-// that is not enough do they take that part instead, and the column begins at the edge,
-// to be scrolled to whole. A column left of the names moves with none of it.
+// first: all the pane lacks, where their room down to what they keep holds it, or, unless
+// they are opened deep, where their title beside the indentation of their deepest row
+// still does (a view that needs no scrolling reads better than names at their share).
+// Otherwise the view scrolls, and they give as much as brings the columns the pane's edge
+// cuts whole into the pane, as many as their room brings in; columns further right are
+// scrolled to whole. Names whose width the user gave give way only for the first of them.
+// Where not even the first comes in, and it would show its figures cut or as marks (its
+// part in view narrower than they are), the names give way below what they keep as far
+// as brings it whole in, down to that floor; only where that is not enough do they take
+// that part instead, and the column begins at the edge, to be scrolled to whole. A
+// column left of the names moves with none of it.
 int NamesGiveWay(std::span<const TColumnRoom> columns, const std::vector<int>& widths, std::size_t names,
                  int namesRoom, int pane, int over) {
   const TColumnRoom& named = columns[names];
   const bool every = !named.UsersWidth;
-  const int belowShare = std::max(namesRoom, widths[names] - (named.Least + named.Content));
+  const int belowShare =
+      named.OpenedDeep ? namesRoom : std::max(namesRoom, widths[names] - (named.Least + named.Content));
   if (every && over <= belowShare) return over;
   int left = 0, given = 0;
   for (std::size_t i = 0; i < widths.size(); left += widths[i], ++i) {

@@ -104,8 +104,8 @@ int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& argum
                                   std::cerr);
   } catch (const std::exception& error) {
     // Out of memory, or a mount table that cannot be read: still one line and a failure.
-    std::cerr << "veltrum: " << platform::TerminalLine(l10n::TranslateMessage(scan::FailureMessage(error)).toStdString())
-              << '\n';
+    const std::string told = l10n::TranslateMessage(scan::FailureMessage(error)).toStdString();
+    std::cerr << "veltrum: " << platform::TerminalLine(told) << '\n';
     platform::DebugLog(std::string("Command line: ") + error.what());
     return exports::kExitFailed;
   }
