@@ -411,7 +411,7 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName) {
       failure != platform::DataFileFailure::None)
     throw EScanError(platform::Said("Cannot open %1: %2")
                          .Text(platform::QuotedInput(path))
-                         .Text(platform::DescribeDataFileFailure(failure, errno)));
+                         .Part(platform::DataFileFailureReason(failure, errno)));
   detail::CsvLineReader reader([&](char* data, std::size_t size) -> std::size_t {
     const auto got = platform::ReadSome(file.fd.Get(), std::span<char>(data, size));
     if (!got)

@@ -107,7 +107,7 @@ TMftDumpFile::TMftDumpFile(const std::string& path) {
       failure != platform::DataFileFailure::None)
     throw EScanError(platform::Said("Cannot open the file %1: %2")
                          .Text(platform::QuotedInput(path))
-                         .Text(platform::DescribeDataFileFailure(failure, errno)));
+                         .Part(platform::DataFileFailureReason(failure, errno)));
   fd_ = std::move(file.fd);
   size_ = file.size;
 }

@@ -151,8 +151,8 @@ void TNumberColumnFit::Fit() {
       namesPlace = static_cast<int>(columns.size());
       // The grid widens names that fill the pane to whatever the others leave.
       const int deeper = std::max(0, namesMost_ - namesLeast_);
-      columns.push_back(
-          {namesFillPane ? 0 : user, deeper, TitleWidthFor(view_, id), false, namesWhole_, user != column.Width});
+      columns.push_back({namesFillPane ? 0 : user, deeper, TitleWidthFor(view_, id), false, namesWhole_,
+                         user != column.Width, deeper > view_.Indent()});
     } else if (user == 0 || column.Sizing == TColumnSizing::Fixed) {
       columns.push_back({user, user, user, false});
     } else {

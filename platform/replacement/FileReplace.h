@@ -29,16 +29,18 @@
 namespace veltrum::platform {
 
 struct ReplaceFailure {
-  std::string action;     // "Cannot write", "Cannot create", ...; empty on success
-  std::string path;       // the file asked for
-  std::string reason;     // the system's reason, or the writer's in English
-  int error = 0;          // the system's error, where the reason is its text
-  TMessageText why = {};  // the writer's reason as a message, where it worded one
+  std::string action;  // "Cannot write", "Cannot create", ...; empty on success
+  std::string path;    // the file asked for
+  std::string reason;  // the system's reason, or the writer's own in English
+  int error = 0;       // the system's error, where the reason is its text
+  TMessageText why;    // the writer's own reason as a message; empty where the system gave it
   explicit operator bool() const { return !action.empty(); }
   // "Cannot write /out/a.csv: No space left on device", the path as messages show it.
   std::string Text() const;
   // The same as a message, put into the reader's language where it is shown.
   TMessageText Message() const;
+  // The reason alone as a message: the writer's own, or the system's words looked up whole.
+  TMessageText Reason() const;
 };
 
 // A replacement written in pieces, for files too large to hold in memory (exports,
@@ -101,6 +103,8 @@ class FileReplacement {
   // Judges the target found in folder_ and makes the temporary file beside it.
   void Prepare(bool streamsWanted);
   bool Fail(std::string_view action, int error);
+  // Fails for a reason of the writer's own, unless something failed before.
+  void Refuse(std::string_view action, TMessageText why);
   bool Flush();
   void OpenStream(UniqueFd fd);
   // Gives the temporary file the old file's owner, group and mode; false (errno set)

@@ -497,7 +497,7 @@ TEST_F(FileReplaceOwnership, ReadsLocksFoldersAndKeptCopiesKeepTheRuleOfWrites) 
   EXPECT_EQ(ReadDataFile(Path("settings.ini"), bytes), DataFileFailure::None) << "a file the user named";
   const KeptCopy refused = KeepCopyBeside(Path("settings.ini"), ".unreadable");
   EXPECT_TRUE(refused.path.empty());
-  EXPECT_NE(refused.failure.find("belongs to another user"), std::string::npos) << refused.failure;
+  EXPECT_NE(refused.failure.English().find("belongs to another user"), std::string::npos) << refused.failure.English();
   EXPECT_TRUE(fs::is_empty(Path("root-dir")));
   EXPECT_EQ(EntriesLeft(), 5u) << "nothing made beside them";
 
@@ -506,7 +506,7 @@ TEST_F(FileReplaceOwnership, ReadsLocksFoldersAndKeptCopiesKeepTheRuleOfWrites) 
   ASSERT_EQ(::chmod(Path("private/secret").c_str(), 0640), 0);
   fs::create_symlink(Path("private/secret"), Path("mine.ini"));
   const KeptCopy kept = KeepCopyBeside(Path("mine.ini"), ".unreadable");
-  EXPECT_EQ(kept.path, Path("private/secret.unreadable")) << kept.failure;
+  EXPECT_EQ(kept.path, Path("private/secret.unreadable")) << kept.failure.English();
   EXPECT_EQ(ReadFile(kept.path), "root's secret");
   EXPECT_EQ(OwnedOf(kept.path).mode, 0640u);
   EXPECT_EQ(EntriesLeft(), 7u) << "nothing copied out of the folder";

@@ -185,13 +185,13 @@ TEST_F(PlacedNames, EachCopyKeptAsideTakesAFreeName) {
   const std::string settings = held + "/Veltrum3.ini";
   WriteFile(settings, std::string("first\0damage", 12));
   const KeptCopy first = KeepCopyBeside(settings, ".unreadable");
-  EXPECT_EQ(first.path, settings + ".unreadable") << first.failure;
+  EXPECT_EQ(first.path, settings + ".unreadable") << first.failure.English();
 
   const std::string secret = RootsSecret("script");
   MoveRootsOldHardLink(secret, settings + ".unreadable.2");
   WriteFile(settings, std::string("second\0damage", 13));
   const KeptCopy second = KeepCopyBeside(settings, ".unreadable");
-  EXPECT_EQ(second.path, settings + ".unreadable.3") << second.failure;
+  EXPECT_EQ(second.path, settings + ".unreadable.3") << second.failure.English();
 
   EXPECT_EQ(ReadFile(settings + ".unreadable"), std::string("first\0damage", 12));
   EXPECT_EQ(ReadFile(settings + ".unreadable.3"), std::string("second\0damage", 13));

@@ -28,6 +28,11 @@ namespace {
 // line or reach the terminal as a control sequence.
 std::string OneLine(std::string_view text) { return platform::TerminalLine(text); }
 
+// A warning in the interface language, marked as one ("warning: ...").
+std::string WarningLine(const platform::TMessageText& warning) {
+  return l10n::TranslateMessage(platform::Said("warning: %1").Part(warning)).toStdString();
+}
+
 }  // namespace
 
 std::vector<TTargetEntry> BuildTargetEntries(const scan::TDriveTable& drives,
@@ -176,24 +181,24 @@ int RunUnattended(const TExportSwitches& switches, const scan::CommandLineSwitch
   // What a scan left out is told, also when the run succeeded; an export that holds a
   // partial result is written, and the run does not end as a success.
   for (const TUnattendedRun::TTargetWarning& warning : run.Warnings()) {
-    errors << "veltrum: warning: "
-           << OneLine(warning.Target + ": " + l10n::TranslateMessage(warning.Text).toStdString()) << '\n';
+    errors << "veltrum: " << OneLine(WarningLine(platform::Said("%1: %2").Text(warning.Target).Part(warning.Text)))
+           << '\n';
   }
   // An earlier run cut short beside what was written: where its whole content is. It is
   // not this run's failure.
   std::set<std::string> notes;
   for (const std::string& file : run.WrittenFiles()) {
-    for (const platform::TMessageText& note : WholeCopiesLeftNotes(file))
-      notes.insert(l10n::TranslateMessage(note).toStdString());
+    for (const platform::TMessageText& note : WholeCopiesLeftNotes(file)) notes.insert(WarningLine(note));
   }
-  for (const std::string& note : notes) errors << "veltrum: warning: " << OneLine(note) << '\n';
+  for (const std::string& note : notes) errors << "veltrum: " << OneLine(note) << '\n';
   const bool exported = !switches.Export.empty() || !switches.ExportFileTypes.empty();
   if (outcome.ExitCode == kExitSuccess && exported && !run.Warnings().empty()) outcome.ExitCode = kExitFailed;
   if (!outcome.ErrorLine.empty()) {
     std::string line = outcome.ErrorLine;
-    if (outcome.ExitCode == kExitNoTarget)
-      line +=
-          ": " + (switches.Target.empty() ? std::string("none given") : switches.Target);
+    if (outcome.ExitCode == kExitNoTarget) {
+      line += ": " + (switches.Target.empty() ? l10n::TranslateMessage(platform::Said("none given")).toStdString()
+                                              : switches.Target);
+    }
     line = OneLine(std::move(line));
     errors << "veltrum: " << line << '\n';
     platform::DebugLog("Command line: " + line);

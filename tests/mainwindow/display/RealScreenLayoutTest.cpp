@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "RealScreenCase.h"
 #include "ScreenChecks.h"
 #include "ScreenSession.h"
 
@@ -141,7 +142,8 @@ void PrintTo(const TLayoutCase& c, std::ostream* out) { *out << c.Name; }
 class DefaultLayout : public ::testing::TestWithParam<TLayoutCase> {};
 
 // The window opens at its designed size on either screen, and shows every column of both
-// views in full, from the first load.
+// views in full, from the first load, and still in bytes and in kilobytes, whose figures
+// are wider: the tree's names give way for them rather than push a column out of view.
 TEST_P(DefaultLayout, ShowsEveryColumnOnAFolderLikeUsr) {
   const TLayoutCase& c = GetParam();
   TScreenSession s(c.Screen);
@@ -161,18 +163,26 @@ TEST_P(DefaultLayout, ShowsEveryColumnOnAFolderLikeUsr) {
     const QJsonObject tree = s.Ask(QStringLiteral("widget vst"));
     EXPECT_EQ(HeaderCell(s, QStringLiteral("vst"), 0).left(), tree[QStringLiteral("viewport")].toArray()[0].toInt());
   };
-  s.WaitSettled();
-  s.WaitFor([&] {
-    ::testing::TestPartResultArray failures;
-    {
-      const ::testing::ScopedFakeTestPartResultReporter quiet(
-          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-      everyColumn();
-    }
-    return failures.size() == 0;
-  });
-  everyColumn();
-  ExpectInvariants(s, QString::fromStdString("DefaultLayout-" + c.Name));
+  const auto expectEveryColumn = [&](const char* step) {
+    SCOPED_TRACE(step);
+    s.WaitSettled();
+    s.WaitFor([&] {
+      ::testing::TestPartResultArray failures;
+      {
+        const ::testing::ScopedFakeTestPartResultReporter quiet(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        everyColumn();
+      }
+      return failures.size() == 0;
+    });
+    everyColumn();
+    ExpectInvariants(s, QString::fromStdString("DefaultLayout-" + c.Name + '-' + step));
+  };
+  expectEveryColumn("scanned");
+  ChooseUnit(s, "actDisplayBytes");
+  expectEveryColumn("bytes");
+  ChooseUnit(s, "actDisplayKB");
+  expectEveryColumn("kilobytes");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DefaultLayout,
