@@ -62,7 +62,7 @@ int NamesGiveWay(std::span<const TColumnRoom> columns, const std::vector<int>& w
   const TColumnRoom& named = columns[names];
   const bool every = !named.UsersWidth;
   const int belowShare =
-      named.OpenedDeep ? namesRoom : std::max(namesRoom, widths[names] - (named.Least + named.Content));
+      named.OpenedDeep ? namesRoom : std::max(namesRoom, widths[names] - (named.Content + std::max(named.Least, named.Legible)));
   if (every && over <= belowShare) return over;
   int left = 0, given = 0;
   for (std::size_t i = 0; i < widths.size(); left += widths[i], ++i) {

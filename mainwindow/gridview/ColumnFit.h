@@ -10,8 +10,8 @@
 // as much more as its deepest row shown is indented further than its shallowest, so
 // names stay readable however deep the tree is opened, and short names leave the room
 // to the figures. What the pane still cannot hold makes the names give way further, below
-// what they keep, down to their title (in a view that scrolls, beside the indentation of
-// their deepest row), where that brings every column into the pane; but names opened
+// what they keep, down to their title and to the first letters of their deepest row's
+// name (in a view that scrolls), where that brings every column into the pane; but names opened
 // deeper than a level below their shallowest row keep what they keep, so that the names
 // the user opened to stay readable. Otherwise it either runs past the pane's edge (a view
 // that scrolls sideways; its names give way as far as that brings the columns the edge
@@ -45,6 +45,11 @@ struct TColumnRoom {
   // The column of names: rows shown more than a level deeper than the shallowest. Such
   // names never give way below what they keep: the view scrolls instead.
   bool OpenedDeep = false;
+  // The column of names: the width at which its shallowest row still shows the first
+  // letters of its name (indentation, icon and a few letters); 0 where nothing is
+  // measured. Names that give way below what they keep stop there, beside the further
+  // indentation of their deepest row, so no row is left with an icon and no letter.
+  int Legible = 0;
 };
 
 struct TPaneRoom {

@@ -21,6 +21,10 @@ TColumnRoom Names(int width, int kept) { return {width, 0, kept, false}; }
 TColumnRoom DeepNames(int width, int deeper, int title) { return {width, deeper, title, false}; }
 // Names opened deeper than a level below the shallowest row.
 TColumnRoom OpenedDeep(int width, int deeper, int title) { return {width, deeper, title, false, 0, false, true}; }
+// Names a level deep whose shallowest row shows its first letters at `legible`.
+TColumnRoom LegibleNames(int width, int deeper, int title, int legible) {
+  return {width, deeper, title, false, 0, false, false, legible};
+}
 // Names the user gave their width.
 TColumnRoom UsersNames(int width, int kept) { return {width, 0, kept, false, 0, true}; }
 // Names whose widest shown needs `whole` (indentation and icon included).
@@ -83,6 +87,13 @@ TEST(ColumnFit, ColumnsShareThePane) {
        Scrolls(480), {180, 60, 60, 60, 60, 60, 154}},
       {"names a level deep give way below their share beside their indentation where that brings every column in",
        {DeepNames(100, 24, 50), Number(100, 100, 40), Number(150, 150, 60), Text(73, 0, 73)}, Scrolls(400),
+       {77, 100, 150, 73}},
+      {"names give way below their share no further than their deepest row still shows its first letters: the "
+       "view scrolls",
+       {LegibleNames(100, 24, 50, 60), Number(100, 100, 40), Number(150, 150, 60), Text(73, 0, 73)}, Scrolls(400),
+       {100, 100, 150, 73}},
+      {"names give way below their share down to their deepest row's first letters where that brings every column in",
+       {LegibleNames(100, 24, 50, 50), Number(100, 100, 40), Number(150, 150, 60), Text(73, 0, 73)}, Scrolls(400),
        {77, 100, 150, 73}},
       {"names opened deeper keep their width, so the names opened to stay readable: the view scrolls",
        {OpenedDeep(100, 24, 50), Number(100, 100, 40), Number(150, 150, 60), Text(73, 0, 73)}, Scrolls(400),
