@@ -288,6 +288,9 @@ class TNTFS_FILES {
   // all that its records allocate, as its counted entry does, whatever records its names
   // and streams lie in and in whatever order; once per entry. (RecordPlacement.cpp)
   void ShareSizesWithFurtherNames();
+  // Notes the upper-case file ($UpCase, record 10) as damaged when what it allocates is
+  // not its size in whole clusters of the size the volume states. (MftPass.cpp)
+  void CheckUpcaseAllocation();
 
   // Damaged records of this pass and records it could not place, counted in the warnings
   // of damage (those still shown apart from those left out): a signature other than
@@ -657,8 +660,16 @@ class TNTFS_FILES {
   struct TDumpTableLength {
     std::uint64_t Initialized = 0;
     std::uint64_t Held = 0;
+    TDumpLengths Disagreement;  // where the trailer and record 0 state other lengths
   };
   TDumpTableLength DumpTableLength(std::uint64_t tableBytes, bool trailer) const;
+  // A dump without volume data: the cluster size its table's records state, when one
+  // does (else 4096 stays assumed).
+  void TakeClusterSizeFromRecords();
+  // The table is read with a cluster size nothing stated: a dump without volume data
+  // whose records state none. Only then are allocated sizes corrected afterwards
+  // (CalculateDirSizes); where the volume states it, that holds.
+  bool ClusterSizeAssumed() const;
 
  public:
 

@@ -252,7 +252,14 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
     const auto header = [&] { return detail::ReadAttributeHeader(bytes, position, position + length); };
     switch (type) {
       case detail::kData: {
-        const detail::DataResult data = detail::TakeData(bytes, header(), runSettings, target, links);
+        const detail::AttributeView attribute = header();
+        // A record holds its unnamed data once: another start of it is damage (told
+        // with the record's kind), and the figures are the first one's.
+        if (contents.unnamedStreams > 0 && detail::StartsUnnamedData(bytes, attribute)) {
+          ++contents.unnamedStreams;
+          break;
+        }
+        const detail::DataResult data = detail::TakeData(bytes, attribute, runSettings, target, links);
         if (data.segment && runSettings.mayContinue) {
           FStreamSegments.push_back(*data.segment);
           FStreamSegments.back().Base = owner;

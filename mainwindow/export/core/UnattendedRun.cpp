@@ -77,6 +77,9 @@ TStepError TUnattendedRun::Scan(const TCommandLineTarget& target) {
     Mark("records");
     const scan::TFinishedScan scanned(*engine);
     if (scanned.Failed()) return target.Path + ": " + l10n::TranslateMessage(scanned.ErrorMessage()).toStdString();
+    // The totals tell what they find too (an upper-case file whose sizes name no
+    // cluster size): the warnings are taken once they are added up.
+    engine->CalculateDirSizes(true);
     for (const platform::TMessageText& warning : scanned.Warnings()) warnings_.push_back({target.Path, warning});
     // The warning names the first few folders it could not read; a log names them all.
     const std::vector<std::u16string>& unread = scanned.UnreadFolders();
@@ -87,7 +90,6 @@ TStepError TUnattendedRun::Scan(const TCommandLineTarget& target) {
                                                                          std::string_view::npos))});
       }
     }
-    engine->CalculateDirSizes(true);
     result_ = std::make_unique<scan::TFinishedScan>(std::move(engine));
     Mark("totals");
   } catch (const std::exception& error) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "mainwindow/export/core/CsvText.h"
 #include "mainwindow/export/core/DumpProgress.h"
@@ -19,6 +20,7 @@
 #include "tests/mainwindow/export/ExportTestSupport.h"
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
+#include "tests/scan/support/RecordBuilder.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -265,6 +267,43 @@ TEST(NtfsExport, DumpProgressLineAndItsRefreshes) {
   EXPECT_TRUE(throttle.ShouldShow(100, 100, start + std::chrono::milliseconds(600))) << "the end is always shown";
   EXPECT_FALSE(throttle.ShouldShow(5, 5, start + std::chrono::milliseconds(1500)));
   EXPECT_TRUE(throttle.ShouldShow(5, 5, start + std::chrono::milliseconds(1700))) << "a second after the last one";
+}
+
+// What the totals find reaches the unattended run as what the pass finds does: a dump
+// without its trailer whose records state no cluster size is corrected through its
+// upper-case file, and sizes of that file that name no cluster size are told.
+TEST(NtfsExport, WhatTheTotalsFindIsToldInAnUnattendedRun) {
+  const std::string image = veltrum::testing::SmallImage("export-assumed-clusters", {});
+  TempFolder folder;
+  const std::string dump = folder / "assumed.mft";
+  {
+    scan::TNTFS_FILES engine(scan::TVolumeSource{image, u"/mnt/x", 0}, false);
+    std::ofstream out(dump, std::ios::binary);
+    engine.SaveFileToStream(engine.GetMFTRecord(), out, true);
+  }
+  std::string bytes = testing::ReadFile(dump);
+  bytes.resize(bytes.size() - 105);  // no trailer
+  const auto putData = [&](std::uint64_t record, std::size_t field, std::uint64_t value) {
+    const std::span<std::uint8_t> raw(reinterpret_cast<std::uint8_t*>(bytes.data()) + record * 1024, 1024);
+    const std::size_t at = scan::testing::FindAttribute(raw, scan::testing::kDataType).value() + field;
+    for (int i = 0; i < 8; ++i) raw[at + i] = std::uint8_t(value >> (8 * i));
+  };
+  const auto getData = [&](std::uint64_t record, std::size_t field) {
+    const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(bytes.data()) + record * 1024, 1024);
+    const std::size_t at = scan::testing::FindAttribute(raw, scan::testing::kDataType).value() + field;
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = value << 8 | raw[at + i];
+    return value;
+  };
+  // The table and its mirror allocate a byte past whole clusters; the upper-case file
+  // holds a third of its data, which no cluster size allocates.
+  for (const std::uint64_t record : {0, 1}) putData(record, 0x28, getData(record, 0x28) + 1);
+  putData(10, 0x30, 43690);
+  putData(10, 0x38, 43690);
+  testing::WriteFile(dump, bytes);
+  std::string errors;
+  EXPECT_EQ(RunVeltrum({dump, "--export=" + folder / "x.csv"}, errors), kExitFailed);
+  EXPECT_NE(errors.find("The table's upper-case file $UpCase is damaged"), std::string::npos) << errors;
 }
 
 // Volumes that may, or may not, be read raw.

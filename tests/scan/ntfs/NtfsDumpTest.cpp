@@ -286,7 +286,9 @@ TEST(MftDump, TableCutShortKeepsTheRecordsBeforeTheCut) {
 
 // A dump that ends before its table does, by its trailer or by its record 0, tells
 // where it ends; one that holds records beyond its table before its trailer tells how
-// many it left out; a whole dump, with or without its trailer, tells nothing.
+// many it left out; one whose trailer states another length than its record 0 is read as
+// far as the longer goes and tells so; a whole dump, with or without its trailer, tells
+// nothing.
 TEST(MftDump, ADumpThatEndsBeforeOrAfterItsTableTellsSo) {
   const Dumped& d = DumpOf(RichNtfsImage().Path);
   const std::string bytes = ReadFile(d.Path);
@@ -303,6 +305,11 @@ TEST(MftDump, ADumpThatEndsBeforeOrAfterItsTableTellsSo) {
     return std::vector<std::string>{"the dump ends after " + std::to_string(read) + " of " + std::to_string(records) +
                                     " records; the rest was left out"};
   };
+  const auto disagree = [&](std::uint64_t trailer) {
+    return std::vector<std::string>{"the dump's trailer states " + std::to_string(trailer) + " bytes of its table, its "
+                                    "record 0 " + std::to_string(d.TableBytes) + " bytes; its records were read as far "
+                                    "as the longer goes"};
+  };
   const auto beyond = [](std::uint64_t extra, const char* records, const char* were) {
     return std::vector<std::string>{"the dump holds " + std::to_string(extra) + " " + records +
                                     " more than its table states; " + (extra == 1 ? "it" : "they") + " " + were +
@@ -312,17 +319,19 @@ TEST(MftDump, ADumpThatEndsBeforeOrAfterItsTableTellsSo) {
     const char* name;
     std::string content;
     std::vector<std::string> warnings;
+    bool whole = false;  // every record of the table is read
   };
   const Case cases[] = {
-      {"whole with its trailer", bytes, {}},
-      {"whole without a trailer", table, {}},
+      {"whole with its trailer", bytes, {}, true},
+      {"whole without a trailer", table, {}, true},
       {"no trailer, cut inside a record", table.substr(0, 13 * 1024 + 300), endsAfter(13)},
       {"no trailer, cut after a record", table.substr(0, 13 * 1024), endsAfter(13)},
-      {"valid length not a whole number of records", withValidLength(std::int64_t(d.TableBytes) - 512),
-       endsAfter(records - 1)},
-      {"valid length short of record 0's", withValidLength(1000 * 1024), endsAfter(1000)},
-      {"records written twice before the trailer", table + table + trailer, beyond(records, "records", "were")},
-      {"a part of a record after the table", table + table.substr(0, 300) + trailer, beyond(1, "record", "was")},
+      {"valid length 100 bytes short", withValidLength(std::int64_t(d.TableBytes) - 100),
+       disagree(d.TableBytes - 100), true},
+      {"valid length short of record 0's", withValidLength(1000 * 1024), disagree(1000 * 1024), true},
+      {"valid length 0", withValidLength(0), disagree(0), true},
+      {"records written twice before the trailer", table + table + trailer, beyond(records, "records", "were"), true},
+      {"a part of a record after the table", table + table.substr(0, 300) + trailer, beyond(1, "record", "was"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -332,27 +341,10 @@ TEST(MftDump, ADumpThatEndsBeforeOrAfterItsTableTellsSo) {
     EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
     EXPECT_EQ(EnglishTexts(engine->Warnings), c.warnings);
     // What lies beyond the table is left out: the table's records are shown as they are.
-    if (c.warnings.empty() || c.content.size() > bytes.size()) {
+    if (c.whole) {
       EXPECT_EQ(EngineEntries(*engine), d.Live);
     }
   }
-}
-
-TEST(MftDump, RecordsPastTheValidLengthAreNotDecoded) {
-  const Dumped& d = DumpOf(RichNtfsImage().Path);
-  std::string bytes = ReadFile(d.Path);
-  scan::TNTFS_VOLUME_DATA_BUFFER shorter = d.VolData;
-  shorter.MftValidDataLength = 1000 * 1024;
-  std::string path = TestTempFolder() + "/shorter.mft";
-  WriteFile(path, bytes.substr(0, d.TableBytes) + "VOLDATA2" +
-                     std::string(reinterpret_cast<const char*>(&shorter), sizeof shorter) + '\0');
-  auto engine = ScanDump(path);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
-  EXPECT_EQ(engine->NumMFTRecords, 1000);
-  std::uint64_t highest = 0;
-  for (const scan::PMFT_RECORD r : engine->FFileList)
-    if (r != nullptr) highest = std::max<std::uint64_t>(highest, r->RecNo);
-  EXPECT_EQ(highest, 999u);
 }
 
 TEST(MftDump, DamagedDumpsNeverCrash) {
