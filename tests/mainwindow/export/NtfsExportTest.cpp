@@ -57,6 +57,30 @@ TEST(NtfsExport, TheCsvOfAnImageReadsBackToItsTree) {
   EXPECT_EQ(testing::ImportedTreeBelow(*imported, "/mnt/x"), expected);
 }
 
+// A folder's own streams count in its total; its export reads back as the volume showed
+// it, and its folder row's total, which its rows below do not list, is no damage.
+TEST(NtfsExport, AFoldersOwnStreamsReadBackAsTheVolumeShowedThem) {
+  const std::string image = veltrum::testing::TestTempFolder() + "/export-folder-stream.img";
+  veltrum::testing::NtfsImageWriter::Format(image, {16ull << 20, 4096, 512});
+  {
+    veltrum::testing::NtfsImageWriter w(image);
+    const std::uint64_t outer = w.Folder(veltrum::testing::NtfsImageWriter::kRoot, u"outer");
+    const std::uint64_t streams = w.Folder(outer, u"streams");
+    w.Stream(streams, u"stream", 20000);
+    w.File(streams, u"inside.bin", 10000);
+    w.Close();
+  }
+  const auto engine = ScanVolume(image);
+  ASSERT_TRUE(engine->Warnings.empty()) << engine->Warnings.front().English();
+  TempFolder folder;
+  testing::ExportFolderTree(*engine, folder / "streams.csv");
+  const auto imported = testing::ImportCsv(folder / "streams.csv");
+  EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front().English();
+  const auto expected = testing::TreeOf(*engine);
+  EXPECT_EQ(expected.at("/mnt/x/outer/streams").Allocated, 20480u + 12288u);
+  EXPECT_EQ(testing::ImportedTreeBelow(*imported, "/mnt/x"), expected);
+}
+
 // With the root's table record zeroed the tree still hangs below the root, and the
 // export walks all of it as the window shows it (it once wrote the root alone, as a
 // file).
