@@ -397,30 +397,50 @@ TEST(MftDump, DamagedDumpsNeverCrash) {
   EXPECT_GE(refused, 7u);
 }
 
+// What the dump fuzz target's oracle finds lost without a count in a scan of a dump: the
+// entries its records name that the store lacks, and the records they mark in use that
+// it neither shows nor counted.
+std::set<std::uint64_t> SilentLossesOfDump(const std::string& bytes, TNTFS_FILES& engine) {
+  const std::span<const std::uint8_t> dump(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  std::set<std::uint64_t> lost = scan::testing::UncountedLosses(scan::testing::NamedRecordsOfDump(dump, engine), engine,
+                                                                scan::testing::CountedRecords(engine));
+  const auto records = scan::testing::RecordsOfDump(dump, engine);
+  lost.merge(scan::testing::SilentlyLostRecords(engine, records, scan::testing::HeaderInUseBitmap(records, true), true));
+  return lost;
+}
+
 TEST(MftDump, FallbackRecordsAreWrittenFixedUp) {
-  // Runs that stop short of the table: the rest comes record by record.
-  TNTFS_FILES engine(TVolumeSource{FragmentedMftImage(), u"/x", 0}, false);
-  scan::TMFT_RECORD& mft = *engine.GetMFTRecord();
-  scan::TDataRunArray* runs = mft.DataRuns;  // a packed field: copied before use
-  ASSERT_NE(runs, nullptr);
-  ASSERT_GT(runs->size(), 4u);
-  runs->resize(runs->size() / 2);
-  std::string path = TestTempFolder() + "/fallback.mft";
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    engine.SaveFileToStream(&mft, out, false);
+  // Runs that stop short of the table: the rest comes record by record; with no runs at
+  // all, every record does.
+  for (const bool half : {true, false}) {
+    SCOPED_TRACE(half ? "half the runs" : "no runs");
+    TNTFS_FILES engine(TVolumeSource{FragmentedMftImage(), u"/x", 0}, false);
+    scan::TMFT_RECORD& mft = *engine.GetMFTRecord();
+    scan::TDataRunArray* runs = mft.DataRuns;  // a packed field: copied before use
+    ASSERT_NE(runs, nullptr);
+    ASSERT_GT(runs->size(), 4u);
+    runs->resize(half ? runs->size() / 2 : 0);
+    std::string path = TestTempFolder() + "/fallback.mft";
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      engine.SaveFileToStream(&mft, out, false);
+    }
+    std::string bytes = ReadFile(path);
+    const std::uint64_t tableBytes = mft.FileSize;
+    const std::size_t records = tableBytes / 1024;
+    ASSERT_EQ(bytes.size(), tableBytes + 105);
+    // The last record in use came through the fallback: update-sequence count 0.
+    std::size_t last = records;
+    while (last-- > 0 && bytes.compare(last * 1024, 4, "FILE") != 0) {}
+    ASSERT_GT(last, records / 2);
+    EXPECT_EQ(bytes[last * 1024 + 6], 0);
+    EXPECT_EQ(bytes[last * 1024 + 7], 0);
+    const auto scanned = ScanDump(path);
+    EXPECT_EQ(EngineEntries(*scanned), DumpOf(FragmentedMftImage()).Live);
+    // Read whole (records the volume did not hand out are zeros, told as such), it holds
+    // nothing the fuzz target's oracle takes for lost.
+    EXPECT_EQ(SilentLossesOfDump(bytes, *scanned), std::set<std::uint64_t>{});
   }
-  std::string bytes = ReadFile(path);
-  const std::uint64_t tableBytes = mft.FileSize;
-  const std::size_t records = tableBytes / 1024;
-  ASSERT_EQ(bytes.size(), tableBytes + 105);
-  // The last record in use came through the fallback: update-sequence count 0.
-  std::size_t last = records;
-  while (last-- > 0 && bytes.compare(last * 1024, 4, "FILE") != 0) {}
-  ASSERT_GT(last, records / 2);
-  EXPECT_EQ(bytes[last * 1024 + 6], 0);
-  EXPECT_EQ(bytes[last * 1024 + 7], 0);
-  EXPECT_EQ(EngineEntries(*ScanDump(path)), DumpOf(FragmentedMftImage()).Live);
 }
 
 TEST(MftDump, WriteAndReadFailuresEndTheDump) {
