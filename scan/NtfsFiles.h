@@ -564,6 +564,9 @@ class TNTFS_FILES {
   // record the table marks in use is shown or counted, nothing shown is larger than the
   // volume; adds the warnings of what it found.
   void ReconcileTable(std::uint64_t recordsRead);
+  // After a pass that left records out (not read, damaged, or not shown): the root's
+  // totals are lower bounds (kRecordListedPartly).
+  void MarkRootListedPartly();
   // Notes as damaged each record from `from` to `to` - 1, past the table's initialized
   // data, that the table's bitmap marks in use.
   void NoteRecordsPastInitializedData(std::uint64_t from, std::uint64_t to);

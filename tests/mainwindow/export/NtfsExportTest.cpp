@@ -337,6 +337,36 @@ TUnattendedRun::Seams RawReads(bool allowed) {
   return seams;
 }
 
+// A volume read with a record left out is no whole result: its export says it is
+// partial, as a cancelled or unreadable scan's does, and its root row says its figures
+// are lower bounds. Read back, it is no success either: the run says so and ends with 1,
+// its root is a lower bound, and its export again says it is partial.
+TEST(NtfsExport, AVolumeReadWithRecordsLeftOutExportsAPartialListing) {
+  const std::string source = veltrum::testing::SmallImage("export-left-out", {});
+  std::uint64_t one = 0;
+  for (const veltrum::testing::FlsEntry& e : veltrum::testing::FlsListing(source))
+    if (e.Path == "alpha/one.txt") one = e.Record;
+  ASSERT_NE(one, 0u);
+  const std::string image = veltrum::testing::CopyWithEditedRecords(
+      source, "export-left-out-damaged", {{one, [](std::span<std::uint8_t> b) { std::fill(b.begin(), b.end(), 0); }}});
+  TempFolder folder;
+  std::string errors;
+  EXPECT_EQ(RunVeltrum({image, "--export=" + folder / "x.csv"}, errors, RawReads(true)), kExitFailed);
+  EXPECT_NE(errors.find("left out"), std::string::npos) << errors;
+  const std::string csv = testing::ReadFile(folder / "x.csv");
+  EXPECT_TRUE(csv.substr(0, csv.find("\r\n")).ends_with(",PARTIAL")) << csv.substr(0, 200);
+  const std::size_t rootRow = csv.find("\r\n") + 2;
+  EXPECT_TRUE(csv.substr(rootRow, csv.find("\r\n", rootRow) - rootRow).ends_with(",lower bound"))
+      << csv.substr(rootRow, 200);
+
+  EXPECT_EQ(RunVeltrum({folder / "x.csv", "--export=" + folder / "y.csv"}, errors), kExitFailed);
+  EXPECT_NE(errors.find("the result is partial"), std::string::npos) << errors;
+  const std::string again = testing::ReadFile(folder / "y.csv");
+  EXPECT_TRUE(again.substr(0, again.find("\r\n")).ends_with(",PARTIAL")) << again.substr(0, 200);
+  const auto imported = testing::ImportCsv(folder / "x.csv");
+  EXPECT_TRUE(scan::TotalsAreLowerBound(*imported->FFileList.front()));
+}
+
 TEST(NtfsExport, UnattendedDumpOfAnImageAndExportOfItsDump) {
   const std::string image = veltrum::testing::SmallImage("export-unattended", {});
   TempFolder folder;

@@ -801,6 +801,36 @@ TEST(NtfsDamage, ARecordTheBitmapMarksFreeIsLeftOutAndTold) {
   }
 }
 
+// A pass that left records out cannot say where they lay: the root's totals are lower
+// bounds, so that an export says it is partial. One that shows every record it read,
+// damaged or not, leaves them whole.
+TEST(NtfsDamage, ARootWithRecordsLeftOutBelowItIsALowerBound) {
+  const std::string image = SmallImage("lower-bound-source", {});
+  Records records;
+  for (const FlsEntry& e : FlsListing(image)) records[e.Path] = e.Record;
+  const auto zeroed = [](std::span<std::uint8_t> b) { std::fill(b.begin(), b.end(), 0); };
+  const struct {
+    const char* name;
+    NumberedEdits edits;
+    bool lowerBound;
+  } cases[] = {
+      {"sound", {}, false},
+      {"a file record zeroed", {{records.at("alpha/one.txt"), zeroed}}, true},
+      {"a folder torn", {{records.at("alpha/beta"), [](std::span<std::uint8_t> b) { b[510] ^= 0xFF; }}}, true},
+      {"a file shown with a size it cannot have", {{records.at("three"), TableDataField(0x30, 0xFF00000000)}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string damaged = CopyWithEditedRecords(image, "lower-bound", c.edits);
+    const std::string dump = DumpOfImage(damaged, "lower-bound");
+    ASSERT_FALSE(dump.empty());
+    for (const auto& engine : {ScanDamagedImage(damaged), ScanDamagedDump(dump)}) {
+      EXPECT_EQ(scan::TotalsAreLowerBound(*engine->FFileList.front()), c.lowerBound)
+          << ::testing::PrintToString(EnglishTexts(engine->Warnings));
+    }
+  }
+}
+
 // Record 0 is read like any other record: the table's own row has the dates the volume
 // gave it (once it always showed 1601/01/01).
 TEST(NtfsDamage, TheTablesOwnRowHasItsDates) {
