@@ -329,6 +329,8 @@ class TNTFS_FILES {
   // FILETIME (100 ns since 1601-01-01 UTC) to a day-count date in UTC; values the
   // platform could not convert (>= 2^63) give 1601-01-01.
   static double NTFSTimeToDate(std::uint64_t filetime);
+  // What it gives a FILETIME of 0: 1601-01-01, 109,205 days before day 0.
+  static constexpr double kTimeZeroDate = -109205;
 
  private:
   // The entry of the file whose base record is baseNumber, which takes what its
@@ -378,7 +380,8 @@ class TNTFS_FILES {
                             const TRecordContents& contents, bool outOfSequencePass);
   // An extension record's allocation is its base record's too; a base record takes that
   // of the extension records already read that hold its data.
-  void AddExtensionAllocation(TMFT_RECORD& target, std::uint64_t baseNumber, bool outOfSequencePass);
+  // base: the extension record's base entry as LookupBaseRecord finds it (nil: none).
+  void AddExtensionAllocation(TMFT_RECORD& target, PMFT_RECORD base, bool outOfSequencePass);
   std::vector<std::uint64_t> FDamagedRecordNos;
   // One bit per record number (scan/detail/RecordBits.h): decoded as a base record in
   // use; read as a base record of its own though it names a base (its reference is
@@ -425,6 +428,7 @@ class TNTFS_FILES {
     std::uint16_t sequence = 0;     // the record's own sequence number (where it has a list)
     std::uint32_t statedNames = 0;  // the names the header counts (in a base record)
     std::uint32_t namesUnshown = 0;  // names no entry shows: short ones, and those refused as damage
+    PMFT_RECORD base = nullptr;     // an extension record's base entry, where one is placed
   };
   // Holds the record's names against its header's count: at once where every name of its
   // file lies in it, else in the account of its file's names, held after the pass with
@@ -458,12 +462,15 @@ class TNTFS_FILES {
 
   // What placing a record did. owned: as AddMFTRecord's result. shown: what the record
   // holds reached an entry of the store (its name, or, for a record without one, the
-  // sizes its decoding gave its base); false when it was dropped.
+  // sizes its decoding gave its base); false when it was dropped. adopted: the copy
+  // itself became the entry (only where the caller let it, adoptCopy), and belongs to
+  // the store.
   struct TPlacement {
     bool owned = false;
     bool shown = false;
+    bool adopted = false;
   };
-  TPlacement PlaceRecord(PMFT_RECORD record, bool isCopy, bool& disposeLater);
+  TPlacement PlaceRecord(PMFT_RECORD record, bool isCopy, bool& disposeLater, bool adoptCopy = false);
   // Not one of the reserved records 0 to 23 other than the root 5.
   static bool ValidMFTRecNo(std::uint64_t recno) { return recno > 23 || recno == kRootFolderRecNo; }
 
@@ -482,11 +489,12 @@ class TNTFS_FILES {
   void LinkFolderToParent(TMFT_RECORD& folder, const TMFT_RECORD& r);
   // A file record or copy: completes the entry of its base record or of a file seen
   // before without size or name, or makes a new entry, linked to its parent.
-  TPlacement PlaceFile(PMFT_RECORD r, bool isCopy, bool& disposeLater);
+  TPlacement PlaceFile(PMFT_RECORD r, bool isCopy, bool& disposeLater, bool adoptCopy);
   // Takes r's sizes and dates where entry has none, and its flags.
   static void CompleteFileEntry(TMFT_RECORD& entry, const TMFT_RECORD& r);
-  // A new entry that could not be placed: out of every lookup, freed.
-  void ForgetNewFileEntry(PMFT_RECORD e) noexcept;
+  // A new entry that could not be placed: out of every lookup, and freed unless it is an
+  // adopted copy, which its caller frees.
+  void ForgetNewFileEntry(PMFT_RECORD e, bool adopted) noexcept;
   // A placeholder for folder parentRec, which childRec names and the store lacks; none
   // for 0, nor for a number beyond the table (noted as childRec's damage).
   PMFT_RECORD MakeParentPlaceholder(std::uint64_t parentRec, std::uint64_t childRec);

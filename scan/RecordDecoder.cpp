@@ -133,10 +133,10 @@ bool TNTFS_FILES::AcceptRecordHeader(std::span<std::uint8_t> raw, TMFT_RECORD& t
   return true;
 }
 
-void TNTFS_FILES::AddExtensionAllocation(TMFT_RECORD& target, std::uint64_t baseNumber, bool outOfSequencePass) {
+void TNTFS_FILES::AddExtensionAllocation(TMFT_RECORD& target, PMFT_RECORD base, bool outOfSequencePass) {
   if (target.BaseFileRec != 0) {
     target.IndexMe = true;
-    if (const PMFT_RECORD base = LookupBaseRecord(baseNumber)) {
+    if (base != nullptr) {
       base->TotDataRunClusters += target.TotDataRunClusters;
       base->AllocSize += target.AllocSize;
     }
@@ -233,8 +233,11 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
   detail::RunSettings runSettings{static_cast<std::uint64_t>(std::max<std::int64_t>(FVolData.TotalClusters, 0)),
                                   static_cast<std::uint64_t>(FVolData.BytesPerCluster), keepRuns, extension,
                                   &FTableClusters};
-  const PMFT_RECORD base = extension ? LookupBaseRecord(owner) : nullptr;
   TRecordContents contents;
+  // Nothing is placed while a record is decoded: the base found now is the one its
+  // allocation goes to after the walk.
+  contents.base = extension ? LookupBaseRecord(owner) : nullptr;
+  const PMFT_RECORD base = contents.base;
   contents.statedNames = bytes.U16(0x12);
   // The standard information's times while some are still unset (0); an extension
   // record holds none, and its first name gives them.
@@ -320,7 +323,7 @@ void TNTFS_FILES::CheckAfterAttributes(std::span<const std::uint8_t> raw, TMFT_R
   if (target.BaseFileRec == 0 && contents.attributeList)
     KeepListAccount(recNo, contents.sequence, target.AttribList, contents.nonResidentList, contents.listReadable);
   const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
-  AddExtensionAllocation(target, baseNumber, outOfSequencePass);
+  AddExtensionAllocation(target, contents.base, outOfSequencePass);
   if (target.BaseFileRec != 0 && contents.decodedRuns) GiveBaseItsSize(target, baseNumber);
 }
 

@@ -9,6 +9,7 @@ namespace veltrum::scan {
 // Beside the dates it converts for every record, so that they are converted inline.
 double TNTFS_FILES::NTFSTimeToDate(std::uint64_t filetime) {
   constexpr std::int64_t kDaysFrom1601To1899 = 109205;  // 1601-01-01 is day -109205
+  static_assert(-double(kDaysFrom1601To1899) == kTimeZeroDate);
   constexpr std::uint64_t kMillisecondsPerDay = 86400000;
   // The platform converts values below 2^63 only; others read as 1601-01-01.
   const std::uint64_t milliseconds = filetime >> 63 ? 0 : filetime / 10000;
