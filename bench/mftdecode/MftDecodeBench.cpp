@@ -98,11 +98,8 @@ void PutRecord(std::vector<std::uint8_t>& table, std::size_t n, const RecordBuil
   std::memcpy(table.data() + n * kRecordSize, record.data(), kRecordSize);
 }
 
-// The damaged tables of the header's comment: the root and the system files, then the
-// three thirds, interleaved or grouped.
-std::vector<std::uint8_t> BuildListsTable(std::size_t records, bool alternating) {
-  std::vector<std::uint8_t> table(records * kRecordSize);
-  const std::uint64_t time = FileTime(2024, 2, 3, 4, 5, 6);
+// The root (record 5) and the system files 0 to 23, each with its name and 64 bytes.
+void PutSystemFiles(std::vector<std::uint8_t>& table, std::uint64_t time) {
   const std::uint64_t root = FileReference(5);
   for (std::size_t n = 0; n < 24; ++n) {
     RecordBuilder builder(kRecordSize);
@@ -113,6 +110,15 @@ std::vector<std::uint8_t> BuildListsTable(std::size_t records, bool alternating)
       builder.FileName(root, u"$Reserved" + std::u16string(1, static_cast<char16_t>(u'A' + n))).ResidentData(64);
     PutRecord(table, n, builder);
   }
+}
+
+// The damaged tables of the header's comment: the root and the system files, then the
+// three thirds, interleaved or grouped.
+std::vector<std::uint8_t> BuildListsTable(std::size_t records, bool alternating) {
+  std::vector<std::uint8_t> table(records * kRecordSize);
+  const std::uint64_t time = FileTime(2024, 2, 3, 4, 5, 6);
+  const std::uint64_t root = FileReference(5);
+  PutSystemFiles(table, time);
   const std::size_t third = (records - 24) / 3;
   const auto name = [](const char16_t* prefix, std::size_t k) {
     std::u16string text(prefix);
@@ -158,15 +164,7 @@ std::vector<std::uint8_t> BuildNamesTable(std::size_t records, bool oneFile) {
   std::vector<std::uint8_t> table(records * kRecordSize);
   const std::uint64_t time = FileTime(2024, 2, 3, 4, 5, 6);
   const std::uint64_t root = FileReference(5);
-  for (std::size_t n = 0; n < 24; ++n) {
-    RecordBuilder builder(kRecordSize);
-    builder.InUse().StandardInformation(time, time, time, 0x20);
-    if (n == 5)
-      builder.Folder().FileName(root, u".");
-    else
-      builder.FileName(root, u"$Reserved" + std::u16string(1, static_cast<char16_t>(u'A' + n))).ResidentData(64);
-    PutRecord(table, n, builder);
-  }
+  PutSystemFiles(table, time);
   const auto name = [](std::size_t k) {
     std::u16string text(u"name ");
     for (const char c : std::to_string(k)) text.push_back(static_cast<char16_t>(c));
