@@ -190,7 +190,8 @@ void TFolders::Settle(const TMFT_RECORD& record, TFolder& folder) const {
   }
   // A folder read from a table allocates its own streams: its row's total holds them,
   // and no row below lists them. Allocated bytes beyond what lies below, in whole
-  // sectors, where every other amount agrees, are the folder's own.
+  // sectors, where every other amount agrees, are taken as the folder's own; since a
+  // changed figure can look alike, that is told (Results).
   if (!listing_.foldersOnly && !listing_.partial) {
     constexpr __int128 kSector = 512;
     const __int128 beyond = folder.own[kAllocated] - folder.below[kAllocated];
@@ -270,6 +271,7 @@ platform::TMessageText RowlessWarning(std::string folder, std::size_t others) {
 
 TStatedTotalsCheck TFolders::Results() const {
   TStatedTotalsCheck check;
+  std::size_t ownStreams = 0;  // folders whose rows state allocated bytes no row lists
   std::size_t disagreeing = 0;
   std::size_t rowless = 0;
   PMFT_RECORD firstDisagreeing = nullptr;
@@ -299,7 +301,10 @@ TStatedTotalsCheck TFolders::Results() const {
       }
       continue;
     }
-    if (folder.ownStreams > 0) check.unlisted.push_back({record, {0, 0, 0, folder.ownStreams}});
+    if (folder.ownStreams > 0) {
+      check.unlisted.push_back({record, {0, 0, 0, folder.ownStreams}});
+      ++ownStreams;
+    }
     // Rows missing below a folder make every folder above it fall short alike: the
     // folder is named where its own figures are not all passed up from below (a row
     // missing directly in it, or its own row stating other totals).
@@ -315,6 +320,13 @@ TStatedTotalsCheck TFolders::Results() const {
         DisagreementWarning(firstDifference, shown(firstDisagreeing), disagreeing - 1, listing_.foldersOnly));
   }
   if (rowless > 0) check.warnings.push_back(RowlessWarning(shown(firstRowless), rowless - 1));
+  if (ownStreams > 0) {
+    check.warnings.push_back(Counted("%1 folder row states allocated bytes beyond the rows below it; they were taken as "
+                                     "its folder's own streams",
+                                     "%1 folder rows state allocated bytes beyond the rows below them; they were taken "
+                                     "as their folders' own streams",
+                                     ownStreams));
+  }
   return check;
 }
 

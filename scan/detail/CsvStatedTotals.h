@@ -13,8 +13,9 @@
 //
 // A folder read from a table allocates its own streams, which its row's total holds and
 // no row lists: allocated bytes a row states beyond the rows below it, in whole sectors,
-// where it agrees in every other amount, are the folder's own, counted in its totals
-// and those above it (as `unlisted`), and no damage.
+// where it agrees in every other amount, are taken as the folder's own, counted in its
+// totals and those above it (as `unlisted`), and told, since a changed figure of a row
+// can look alike.
 //
 // A listing that says it is partial (scan/PartialListing.h) left rows out on purpose:
 // its folder rows may state more than the rows below them hold, and that is no damage.

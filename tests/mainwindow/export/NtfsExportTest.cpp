@@ -21,6 +21,7 @@
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
 #include "tests/scan/support/RecordBuilder.h"
+#include "tests/support/MessageTexts.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -58,7 +59,8 @@ TEST(NtfsExport, TheCsvOfAnImageReadsBackToItsTree) {
 }
 
 // A folder's own streams count in its total; its export reads back as the volume showed
-// it, and its folder row's total, which its rows below do not list, is no damage.
+// it: its folder row's total, which its rows below do not list, is taken as the
+// folder's own streams, and told so (a changed figure could look alike).
 TEST(NtfsExport, AFoldersOwnStreamsReadBackAsTheVolumeShowedThem) {
   const std::string image = veltrum::testing::TestTempFolder() + "/export-folder-stream.img";
   veltrum::testing::NtfsImageWriter::Format(image, {16ull << 20, 4096, 512});
@@ -75,7 +77,9 @@ TEST(NtfsExport, AFoldersOwnStreamsReadBackAsTheVolumeShowedThem) {
   TempFolder folder;
   testing::ExportFolderTree(*engine, folder / "streams.csv");
   const auto imported = testing::ImportCsv(folder / "streams.csv");
-  EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front().English();
+  EXPECT_EQ(EnglishTexts(imported->Warnings),
+            std::vector<std::string>{"1 folder row states allocated bytes beyond the rows below it; they were taken as "
+                                     "its folder's own streams"});
   const auto expected = testing::TreeOf(*engine);
   EXPECT_EQ(expected.at("/mnt/x/outer/streams").Allocated, 20480u + 12288u);
   EXPECT_EQ(testing::ImportedTreeBelow(*imported, "/mnt/x"), expected);
