@@ -78,6 +78,24 @@ void TNTFS_FILES::CheckUpcaseAllocation() {
                                       std::to_string(size) + " in clusters of " + std::to_string(c) + " bytes");
 }
 
+void TNTFS_FILES::TellDumpShape(const TDumpState& dump, std::uint64_t recordsRead, bool whole) {
+  if (dump.TrailerDamaged)
+    AddWarning(platform::Said("The dump's trailer holds impossible volume data; its records were read as %1-byte "
+                              "records with %2-byte clusters")
+                   .Count(FVolData.BytesPerFileRecordSegment)
+                   .Count(FVolData.BytesPerCluster));
+  if (whole && recordsRead < dump.TableRecords) AddWarning(DumpEndsWarning(recordsRead, dump.TableRecords));
+  if (dump.LengthsStated.Differ())
+    AddWarning(platform::Said("the dump's trailer states %1 bytes of its table, its record 0 %2 bytes; its records "
+                              "were read as far as the longer goes")
+                   .Count(dump.LengthsStated.Trailer)
+                   .Count(dump.LengthsStated.RecordZero));
+  if (dump.RecordsBeyondTable > 0)
+    AddWarning(platform::Counted("the dump holds %1 record more than its table states; it was left out",
+                                 "the dump holds %1 records more than its table states; they were left out",
+                                 dump.RecordsBeyondTable));
+}
+
 void TNTFS_FILES::ProcessSlowSource() {
   // What the path is decides how it is read, before its extension does: a folder named
   // "x.csv" is a folder, and a FIFO named "x.csv" is never opened.
@@ -330,22 +348,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
     AddWarning(platform::Counted("Could not read %1 record of the table; it was left out",
                                  "Could not read %1 records of the table; they were left out", unreadRecords));
   const bool whole = !WasError && !FCancelled.load(std::memory_order_acquire);
-  if (dump != nullptr && dump->TrailerDamaged)
-    AddWarning(platform::Said("The dump's trailer holds impossible volume data; its records were read as %1-byte "
-                              "records with %2-byte clusters")
-                   .Count(FVolData.BytesPerFileRecordSegment)
-                   .Count(FVolData.BytesPerCluster));
-  if (dump != nullptr && whole && recordsRead < dump->TableRecords)
-    AddWarning(DumpEndsWarning(recordsRead, dump->TableRecords));
-  if (dump != nullptr && dump->LengthsStated.Differ())
-    AddWarning(platform::Said("the dump's trailer states %1 bytes of its table, its record 0 %2 bytes; its records "
-                              "were read as far as the longer goes")
-                   .Count(dump->LengthsStated.Trailer)
-                   .Count(dump->LengthsStated.RecordZero));
-  if (dump != nullptr && dump->RecordsBeyondTable > 0)
-    AddWarning(platform::Counted("the dump holds %1 record more than its table states; it was left out",
-                                 "the dump holds %1 records more than its table states; they were left out",
-                                 dump->RecordsBeyondTable));
+  if (dump != nullptr) TellDumpShape(*dump, recordsRead, whole);
   if (liveVolume && whole) ReadTableBitmap(bitmapRecords, true);
   ReportTablePass(TablePassPercent(recordsRead, total));
   // Base references beyond what was read name records not known (a cancelled pass).

@@ -291,6 +291,10 @@ class TNTFS_FILES {
   // Notes the upper-case file ($UpCase, record 10) as damaged when what it allocates is
   // not its size in whole clusters of the size the volume states. (MftPass.cpp)
   void CheckUpcaseAllocation();
+  // What a pass over a dump tells of the dump's own shape: a damaged trailer, an end
+  // before its table's, lengths its trailer and record 0 state apart, records beyond its
+  // table. whole: the pass read to the end. (MftPass.cpp)
+  void TellDumpShape(const TDumpState& dump, std::uint64_t recordsRead, bool whole);
 
   // Damaged records of this pass and records it could not place, counted in the warnings
   // of damage (those still shown apart from those left out): a signature other than
@@ -366,6 +370,11 @@ class TNTFS_FILES {
   struct TRecordContents;
   // The walk over the record's attributes: their values go to target (names as copies
   // to links); what they hold, as far as the checks after the walk need it, is returned.
+  // A $DATA attribute of the walk: its figures to target, its segment to the stream
+  // account, what it holds to contents.
+  void ReadData(const detail::RecordBytes& bytes, const detail::AttributeView& attribute,
+                const detail::RunSettings& runSettings, TMFT_RECORD& target, THardLinkList& links,
+                TRecordContents& contents);
   TRecordContents ReadAttributes(std::span<std::uint8_t> raw, TMFT_RECORD& target, THardLinkList& links,
                                  bool keepRuns);
   // The record's attribute list: read where resident (into target), else kept to be read

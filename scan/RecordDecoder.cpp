@@ -224,6 +224,29 @@ void TNTFS_FILES::ReadAttributeList(std::span<const std::uint8_t> raw, const det
   }
 }
 
+void TNTFS_FILES::ReadData(const detail::RecordBytes& bytes, const detail::AttributeView& attribute,
+                           const detail::RunSettings& runSettings, TMFT_RECORD& target, THardLinkList& links,
+                           TRecordContents& contents) {
+  // A record holds its unnamed data once: another start of it is damage (told with the
+  // record's kind), and the figures are the first one's.
+  if (contents.unnamedStreams > 0 && detail::StartsUnnamedData(bytes, attribute)) {
+    ++contents.unnamedStreams;
+    return;
+  }
+  const detail::DataResult data = detail::TakeData(bytes, attribute, runSettings, target, links);
+  if (data.segment && runSettings.mayContinue) {
+    FStreamSegments.push_back(*data.segment);
+    FStreamSegments.back().Base = target.BaseFileRec != 0 ? target.BaseFileRec & kRecordNumberMask : target.RecNo;
+  }
+  contents.decodedRuns |= data.decodedRuns;
+  contents.unnamedStreams += data.unnamedStart ? 1 : 0;
+  if (data.damage == nullptr) return;
+  if (data.usedAllTheSame)
+    NoteDamagedRecord(target.RecNo, data.damage);
+  else if (contents.damage == nullptr)
+    contents.damage = data.damage;
+}
+
 TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t> raw, TMFT_RECORD& target,
                                                          THardLinkList& links, bool keepRuns) {
   const RecordBytes bytes(raw);
@@ -254,29 +277,9 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
     // Only the attributes the pass reads are decoded further.
     const auto header = [&] { return detail::ReadAttributeHeader(bytes, position, position + length); };
     switch (type) {
-      case detail::kData: {
-        const detail::AttributeView attribute = header();
-        // A record holds its unnamed data once: another start of it is damage (told
-        // with the record's kind), and the figures are the first one's.
-        if (contents.unnamedStreams > 0 && detail::StartsUnnamedData(bytes, attribute)) {
-          ++contents.unnamedStreams;
-          break;
-        }
-        const detail::DataResult data = detail::TakeData(bytes, attribute, runSettings, target, links);
-        if (data.segment && runSettings.mayContinue) {
-          FStreamSegments.push_back(*data.segment);
-          FStreamSegments.back().Base = owner;
-        }
-        contents.decodedRuns |= data.decodedRuns;
-        contents.unnamedStreams += data.unnamedStart ? 1 : 0;
-        if (data.damage != nullptr) {
-          if (data.usedAllTheSame)
-            NoteDamagedRecord(recNo, data.damage);
-          else if (contents.damage == nullptr)
-            contents.damage = data.damage;
-        }
+      case detail::kData:
+        ReadData(bytes, header(), runSettings, target, links, contents);
         break;
-      }
       case detail::kStandardInformation:
         unsetTimes = detail::TakeStandardInformation(bytes, header(), target);
         contents.standardInformation |= unsetTimes.has_value();
