@@ -451,6 +451,11 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName) {
     for (const PMFT_RECORD folder : check.listedPartly) folder->FileFlags |= kRecordListedPartly;
     csv.Unlisted = std::move(check.unlisted);
   }
+  // A listing that left rows out, on purpose or through damage, is no whole result: the
+  // totals of its tops are lower bounds, and an export of it says it is partial.
+  if (csv.Partial || !tally.Empty()) {
+    for (const PMFT_RECORD top : Roots()) top->FileFlags |= kRecordListedPartly;
+  }
   if (const std::vector<PMFT_RECORD> tops = detail::TopsPastTheLargestTotal(FFileList); !tops.empty())
     AddWarning(TotalsPastTheLargest(tops));
   return true;

@@ -1,5 +1,6 @@
 #include "mainwindow/export/core/UnattendedRun.h"
 
+#include <algorithm>
 #include <set>
 
 #include "localisation/MessageTranslation.h"
@@ -82,7 +83,16 @@ TStepError TUnattendedRun::Scan(const TCommandLineTarget& target) {
     Mark("records");
     const scan::TFinishedScan scanned(*engine);
     if (scanned.Failed()) return target.Path + ": " + l10n::TranslateMessage(scanned.ErrorMessage()).toStdString();
+    // The totals tell what they find too (an upper-case file whose sizes name no
+    // cluster size): the warnings are taken once they are added up.
+    engine->CalculateDirSizes(true);
     for (const platform::TMessageText& warning : scanned.Warnings()) warnings_.push_back({target.Path, warning});
+    // A result that is not whole is no success, also where nothing was told of it (a
+    // listing read back that says it is partial): the run says so.
+    const std::vector<scan::PMFT_RECORD> roots = scanned.Roots();
+    if (scanned.Warnings().empty() &&
+        std::any_of(roots.begin(), roots.end(), [](scan::PMFT_RECORD root) { return scan::TotalsAreLowerBound(*root); }))
+      warnings_.push_back({target.Path, platform::Said("the result is partial: its totals are lower bounds")});
     // The warning names the first few folders it could not read; a log names them all.
     const std::vector<std::u16string>& unread = scanned.UnreadFolders();
     if (unread.size() > scan::TFinishedScan::kUnreadFoldersNamed) {
@@ -92,7 +102,6 @@ TStepError TUnattendedRun::Scan(const TCommandLineTarget& target) {
                                                                          std::string_view::npos))});
       }
     }
-    engine->CalculateDirSizes(true);
     result_ = std::make_unique<scan::TFinishedScan>(std::move(engine));
     Mark("totals");
   } catch (const std::exception& error) {
