@@ -209,6 +209,10 @@ TCharRules TVlCustomValidateEdit::CharRules() {
   return rules;
 }
 
+// Typed text replaces the selection, so it lands where the selection starts, whichever
+// end the cursor is at (1-based, as the character rules count).
+int TVlCustomValidateEdit::TypingPosition() const { return SelStart() + 1; }
+
 bool TVlCustomValidateEdit::IsValidChar(const QString& text, QChar& key, int position) {
   return IsValidCharFor(CharRules(), text, key, position);
 }
@@ -242,7 +246,7 @@ void TVlCustomValidateEdit::inputMethodEvent(QInputMethodEvent* event) {
     return;
   }
   QString text = StrippedDisplay();
-  int position = cursorPosition() + 1;
+  int position = TypingPosition();
   QString accepted;
   for (QChar key : event->commitString()) {
     if (!IsValidChar(text, key, position)) continue;
@@ -274,7 +278,7 @@ void TVlCustomValidateEdit::keyPressEvent(QKeyEvent* event) {
       typed.size() == 1 && typed[0].unicode() >= 32 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
   if (character) {
     QChar key = typed[0];
-    if (!IsValidChar(StrippedDisplay(), key, cursorPosition() + 1)) {
+    if (!IsValidChar(StrippedDisplay(), key, TypingPosition())) {
       event->accept();
       return;
     }

@@ -172,6 +172,8 @@ class TVlCustomValidateEdit : public TVlCustomEdit {
  private:
   QString StripPrefixSuffix(const QString& text) const;
   QString StrippedDisplay() const;
+  // Where typed or committed text goes, as IsValidChar counts positions.
+  int TypingPosition() const;
   TCharRules CharRules();
   void DisplayText();
   void ChangeText(const QString& text);

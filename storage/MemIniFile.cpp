@@ -13,8 +13,9 @@
 namespace veltrum::storage {
 namespace {
 
-bool HasLineBreak(std::u16string_view text) {
-  return text.find_first_of(u"\r\n") != std::u16string_view::npos;
+// CR and LF end a line, and a NUL makes the whole file unreadable as settings.
+bool BreaksTheLine(std::u16string_view text) {
+  return text.find_first_of(std::u16string_view(u"\r\n\0", 3)) != std::u16string_view::npos;
 }
 
 std::u16string_view TrimEnd(std::u16string_view text) {
@@ -268,8 +269,8 @@ void TMemIniFile::WriteInteger(std::u16string_view section, std::u16string_view 
 
 void TMemIniFile::WriteString(std::u16string_view section, std::u16string_view name,
                               std::u16string_view value) {
-  if (HasLineBreak(section) || HasLineBreak(name) || HasLineBreak(value)) {
-    throw EVLAppStorageError(u"A line break cannot be stored in the settings file: [" +
+  if (BreaksTheLine(section) || BreaksTheLine(name) || BreaksTheLine(value)) {
+    throw EVLAppStorageError(u"A line break or NUL cannot be stored in the settings file: [" +
                              std::u16string(section) + u"] " + std::u16string(name));
   }
   const std::u16string_view shown = TrimStart(name);

@@ -17,9 +17,11 @@
 // line break of a loaded file are written back the same way; a new file is UTF-8
 // without a mark, with LF line breaks.
 //
-// No section name, value name or value may hold CR or LF, and a value name may not
-// hold "=" or begin (after blanks) with "[" or ";": such a write raises EVLAppStorageError instead of
-// letting the text turn into other lines or sections of the file.
+// No section name, value name or value may hold CR, LF or NUL, and a value name may not
+// hold "=" or begin (after blanks) with "[" or ";": such a write raises EVLAppStorageError
+// instead of letting the text turn into other lines or sections of the file, or the
+// file into one that holds no settings. The store's quoting (VlAppIniStorage.h) keeps
+// values whole against this and the trimming.
 #pragma once
 
 #include <cstdint>

@@ -33,66 +33,6 @@ bool Contains(const std::vector<std::u16string>& names, std::u16string_view name
 
 }  // namespace
 
-// Value texts ----------------------------------------------------------------------------
-
-std::u16string EncodeLineBreaks(std::u16string_view value) {
-  if (value.find_first_of(u"\r\n") == std::u16string_view::npos) return std::u16string(value);
-  std::u16string result;
-  result.reserve(value.size() + 8);
-  for (size_t i = 0; i < value.size(); ++i) {
-    const char16_t c = value[i];
-    if (c == u'\\') {
-      result += u"\\\\";
-    } else if (c == u'\r') {
-      result += u"\\n";
-      if (i + 1 < value.size() && value[i + 1] == u'\n') ++i;
-    } else if (c == u'\n') {
-      result += u"\\n";
-    } else {
-      result += c;
-    }
-  }
-  return result;
-}
-
-std::u16string DecodeLineBreaks(std::u16string_view value) {
-  std::u16string result;
-  result.reserve(value.size());
-  for (size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == u'\\' && i + 1 < value.size()) {
-      if (value[i + 1] == u'\\') {
-        result += u'\\';
-        ++i;
-        continue;
-      }
-      if (value[i + 1] == u'n') {
-        result += u"\r\n";
-        ++i;
-        continue;
-      }
-    }
-    result += value[i];
-  }
-  return result;
-}
-
-std::u16string QuoteValue(std::u16string_view value) {
-  if (value.empty()) return {};
-  if (value.front() == u' ' || value.back() == u' ' ||
-      (value.size() >= 2 && value.front() == u'"' && value.back() == u'"') ||
-      (value.size() == 1 && value.front() == u'"')) {
-    return u'"' + std::u16string(value) + u'"';
-  }
-  return std::u16string(value);
-}
-
-std::u16string UnquoteValue(std::u16string_view value) {
-  if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"') {
-    return std::u16string(value.substr(1, value.size() - 2));
-  }
-  return std::u16string(value);
-}
-
 // TVlCustomAppIniStorage ------------------------------------------------------------------
 
 TVlCustomAppIniStorage::TVlCustomAppIniStorage(QObject* owner)

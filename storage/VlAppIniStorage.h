@@ -9,8 +9,10 @@
 // floats the 20 upper-case hex digits of the 80-bit extended form, binary values
 // upper-case hex, lists a "Count" value plus "Item0", "Item1", ...
 //
-// A value holding CR or LF is refused (EVLAppStorageError) unless ReplaceCRLF escapes
-// it; values lose blanks at both ends unless PreserveLeadingTrailingBlanks quotes them.
+// Without options a value holding CR, LF or NUL is refused (EVLAppStorageError), and a
+// value loses the blanks (characters up to code 32) at its ends. ReplaceCRLF escapes
+// line breaks; PreserveLeadingTrailingBlanks quotes what the file would change, so every
+// value comes back whole (the program's settings store has it on).
 #pragma once
 
 #include <memory>
@@ -26,9 +28,22 @@ namespace veltrum::storage {
 // Line-break escaping: with a CR or LF present, "\" -> "\\" and every CR LF, LF or CR
 // -> "\n"; a text without line breaks is kept as it is.
 std::u16string EncodeLineBreaks(std::u16string_view value);
-// "\\" -> "\", "\n" -> CR LF, everything else copied.
+// "\\" -> "\", "\n" -> CR LF, everything else copied (also in a text that was written
+// without a line break).
 std::u16string DecodeLineBreaks(std::u16string_view value);
-// Quotes a value whose first or last character is a blank or that is itself quoted.
+// The text a value is kept whole as in a line of the file, and back
+// (storage/IniValueText.cpp):
+//   - a value with a blank at an end, or that begins and ends with a double quote (or is
+//     a lone one), gets one double quote before and one after it;
+//   - a value holding CR, LF or NUL, which no line holds, is quoted in its escaped form:
+//     "\" as "\\", and those three anywhere, a blank or a double quote at either end, as
+//     "\x" and two upper-case hex digits;
+//   - any other value is written as it is.
+// UnquoteValue takes a text that begins and ends with a double quote as the value whose
+// escaped form it holds when it holds exactly that, else as the text between the quotes
+// (a value quoted by hand loses its quotes); any other text is the value itself. So a
+// value written without the option reads as before unless it begins and ends with a
+// double quote. Exact with ReplaceCRLF off, whose decoding would come first on reading.
 std::u16string QuoteValue(std::u16string_view value);
 std::u16string UnquoteValue(std::u16string_view value);
 

@@ -9,12 +9,9 @@ namespace veltrum::storage {
 
 namespace {
 
-// The controls whose destroyed signal the hooks heard while Qt had not yet marked them
-// (a widget tells before its QObject part is destroyed). An entry lapses when the
-// object's QObject destruction begins, from when Qt's own mark speaks.
-std::vector<QPointer<QObject>>& WatchedDestructions() {
-  static std::vector<QPointer<QObject>> going;
-  return going;
+TVlWndProcHook::TWidgetDestructionTest& WidgetDestructionTest() {
+  static TVlWndProcHook::TWidgetDestructionTest test = nullptr;
+  return test;
 }
 
 // Qt's own marks: set as an object enters QObject's destructor, and while an object (a
@@ -30,15 +27,6 @@ bool MarkedAsGoing(QObject& object) {
   return data.wasDeleted || data.isDeletingChildren;
 }
 
-// Called from a watched object's destroyed signal.
-void RecordDestruction(QObject* object) {
-  if (!object || MarkedAsGoing(*object)) return;  // Qt tells from here on
-  auto& going = WatchedDestructions();
-  going.erase(std::remove_if(going.begin(), going.end(), [](const QPointer<QObject>& each) { return each.isNull(); }),
-              going.end());
-  going.emplace_back(object);
-}
-
 // A bare window's native window is about to go: the last event its hooks see.
 bool IsNativeWindowGoing(const QEvent& event) {
   return event.type() == QEvent::PlatformSurface &&
@@ -52,10 +40,7 @@ TVlHookInfos::TVlHookInfos(QObject* control, bool bareWindow, TVlWndProcHook& co
     : FControl(control), FControlAlive(control), FBareWindow(bareWindow), FController(&controller) {
   controller.FHookInfos.push_back(this);
   // A bare window that never had a native window is freed without a last event.
-  connect(control, &QObject::destroyed, this, [this](QObject* gone) {
-    RecordDestruction(gone);
-    ControlDestroyed();
-  });
+  connect(control, &QObject::destroyed, this, [this] { ControlDestroyed(); });
 }
 
 TVlHookInfos::~TVlHookInfos() {
@@ -164,9 +149,11 @@ TVlWndProcHook& TVlWndProcHook::Instance() {
 
 bool TVlWndProcHook::IsBeingDestroyed(QObject* object) {
   if (MarkedAsGoing(*object)) return true;
-  const auto& going = WatchedDestructions();
-  return std::find(going.begin(), going.end(), object) != going.end();
+  const TWidgetDestructionTest widgetGoing = WidgetDestructionTest();
+  return widgetGoing != nullptr && widgetGoing(*object);
 }
+
+void TVlWndProcHook::SetWidgetDestructionTest(TWidgetDestructionTest test) { WidgetDestructionTest() = test; }
 
 TVlHookInfos* TVlWndProcHook::Find(const QObject* object, bool bareWindow) const {
   // Bookkeeping of a control that went unseen is no one's: another object may live at
@@ -268,10 +255,7 @@ void TVlWindowHook::SetControl(QObject* value) {
   }
   FControl = value;
   if (value) {
-    FControlGone = connect(value, &QObject::destroyed, this, [this](QObject* gone) {
-      RecordDestruction(gone);
-      FControl = nullptr;
-    });
+    FControlGone = connect(value, &QObject::destroyed, this, [this] { FControl = nullptr; });
   }
   // Also without a control: the hook stays as active as it was for the next one.
   SetActive(wasActive);

@@ -22,10 +22,11 @@
 //
 // A control that is being destroyed takes no hook, and a window hook given one is left
 // without a control: Qt marks an object as it enters its own destructor (and while it
-// deletes its children), but a widget tells of its destruction before that, so for a
-// widget inside its destroyed signal the hooks' own record of the destructions they
-// watched speaks. Bookkeeping for a control whose destruction nobody watched goes once
-// the control has gone, never touching it.
+// deletes its children), but a widget tells of its destruction before that, from its
+// widget part's destructor, whose mark only Qt Widgets reads: the program hands the
+// manager the toolkit's test of that mark at its start (SetWidgetDestructionTest).
+// Bookkeeping for a control that went without its hooks being told goes once the
+// control has gone, never touching it.
 // UI thread only.
 #pragma once
 
@@ -118,9 +119,14 @@ class TVlWndProcHook {
   TVlHookInfos* Find(const QWindow* window) const;
 
   static TVlWndProcHook& Instance();
-  // Whether the object's destruction has begun, as far as Qt or the hooks' record of
-  // the destructions they watched tell.
+  // Whether the object's destruction has begun: Qt's marks of a QObject, and for a
+  // widget the widget test installed.
   static bool IsBeingDestroyed(QObject* object);
+  // Whether a widget has entered its destructor (toolkit::IsWidgetInDestructor); the
+  // same for every manager of the process. Without one a widget inside its destroyed
+  // signal passes for a living one.
+  using TWidgetDestructionTest = bool (*)(const QObject& object);
+  static void SetWidgetDestructionTest(TWidgetDestructionTest test);
 
  private:
   friend class TVlHookInfos;

@@ -19,6 +19,7 @@
 #include "mainwindow/scan/DevicePaths.h"
 #include "mainwindow/shared/ElevationChoice.h"
 #include "mainwindow/shared/ProgramHelp.h"
+#include "mainwindow/shared/SettingsFile.h"
 #include "mainwindow/window/LocaleFolders.h"
 #include "mainwindow/window/MainWindow.h"
 #if VELTRUM_SCREEN_CHECK
@@ -36,6 +37,7 @@
 #include "platform/Folders.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "platform/toolkit/ScreenCursors.h"
+#include "platform/toolkit/WidgetDestruction.h"
 #include "platform/LastResort.h"
 #include "platform/PhaseLog.h"
 #include "platform/ProcessLimits.h"
@@ -48,6 +50,7 @@
 #include "scan/Filters.h"
 #include "scan/ScanError.h"
 #include "storage/VlAppIniStorage.h"
+#include "storage/VlWndProcHook.h"
 #include "platform/pure/AsciiText.h"
 #include "scan/Drives.h"
 
@@ -161,6 +164,9 @@ int RunWindow(int argc, char** argv, const TEarlySettings& settings) {
   }
   phases.Mark("application");
   toolkit::FillComponentDragCursors();  // now that there is a screen
+  // The message hooks (storage/, which links no widgets) refuse a widget in its
+  // destructor; only the toolkit reads that mark.
+  storage::TVlWndProcHook::SetWidgetDestructionTest(&toolkit::IsWidgetInDestructor);
   // Qt's own texts (message boxes, file dialogs) in the chosen language, now that there
   // is an application to translate them for.
   l10n::InstallResourceStringHooks(true);
@@ -220,9 +226,8 @@ std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, 
   platform::TMessageText problem;
   TEarlySettings settings{kRunAsAdminDefault, defaultLanguage};
   storage::TVlAppIniFileStorage store;
-  store.SetLocation(storage::flCustom);
+  SetUpSettingsStore(store);  // as the windows' stores are
   store.SetReadOnly(languageToStore.empty());
-  store.SetSynchronizeFlushReload(true);  // as the windows' stores do
   store.SetOnError([&problem](storage::TVlCustomAppStorage&, const platform::TMessageText& message) {
     if (problem.Empty()) problem = message;
   });

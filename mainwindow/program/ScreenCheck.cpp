@@ -22,8 +22,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -31,6 +33,7 @@
 #include "mainwindow/gridview/ViewHeader.h"
 #include "mainwindow/program/ScreenCompare.h"
 #include "mainwindow/program/TextClipProbe.h"
+#include "mainwindow/scan/ScanPickers.h"
 #include "mainwindow/scan/TargetComboBox.h"
 #include "mainwindow/shared/WindowSeams.h"
 #include "mainwindow/shared/ElidedLabel.h"
@@ -210,6 +213,7 @@ class TScreenCheck : public QObject {
       holdNextDrawing_ = rest;
       return {{QStringLiteral("held"), !rest.isEmpty()}};
     }
+    if (verb == u"pickfolder") return PickFolder(rest);
     if (verb == u"state") return State();
     if (verb == u"geometry") return Geometry();
     if (verb == u"widget") return Widget(rest);
@@ -223,6 +227,28 @@ class TScreenCheck : public QObject {
     if (verb == u"windows") return Windows();
     if (verb == u"shot") return Shot(rest);
     return {{QStringLiteral("error"), QStringLiteral("unknown question: ") + question}};
+  }
+
+  // "pickfolder HEX": the next folder picker answers with the folder whose path has
+  // those bytes, as if it had been chosen there. Qt's picker can show no name that is
+  // not UTF-8, and takes a typed quote or tab for something else.
+  QJsonObject PickFolder(const QString& hex) {
+    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    if (bytes.isEmpty()) return {{QStringLiteral("picked"), false}};
+    if (!pickerInstalled_) {
+      pickerInstalled_ = true;
+      TScanPickers pickers = ScanPickers();
+      pickers.SelectFolder = [picked = pickedFolders_, dialog = pickers.SelectFolder](
+                                 QWidget* parent, const QString& caption, const QString& start) {
+        if (picked->empty()) return dialog(parent, caption, start);
+        const QString folder = picked->front();
+        picked->pop_front();
+        return folder;
+      };
+      SetScanPickers(std::move(pickers));
+    }
+    pickedFolders_->push_back(platform::PathFromNative(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+    return {{QStringLiteral("picked"), true}};
   }
 
   QJsonObject State() const {
@@ -429,6 +455,9 @@ class TScreenCheck : public QObject {
   // Shared with the seam, which a scan thread may still call while the window closes.
   std::shared_ptr<std::atomic<bool>> holdNextScan_ = std::make_shared<std::atomic<bool>>(false);
   QString holdNextDrawing_;  // the file whose removal ends the next drawing (UI thread)
+  // The folder picker's next answers, shared with the picker it installs.
+  std::shared_ptr<std::deque<QString>> pickedFolders_ = std::make_shared<std::deque<QString>>();
+  bool pickerInstalled_ = false;
   QSocketNotifier notifier_;
   QFile input_;
   QByteArray pending_;

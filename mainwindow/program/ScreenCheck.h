@@ -31,6 +31,8 @@
 //   shot FILE                  saves the X server's whole screen as a PNG file
 //   hold                       the next scan stops part way until it is cancelled
 //   holddraw FILE              the next treemap drawing ends only once FILE is gone
+//   pickfolder HEX             the next folder picker answers with the folder whose path
+//                              has the bytes of HEX (each call adds one answer)
 #pragma once
 
 namespace veltrum::mainwindow {

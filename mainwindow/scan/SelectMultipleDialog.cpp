@@ -28,6 +28,7 @@ TfrmSelectMultiple::TfrmSelectMultiple(storage::TVlAppIniFileStorage& settings, 
     : QDialog(parent), settings_(settings) {
   setObjectName(QStringLiteral("frmSelectMultiple"));
   clbDrives = new QListWidget(this);
+  clbDrives->setObjectName(QStringLiteral("clbDrives"));
   btnAddFolder = new QPushButton(this);
   btnRemoveFolder = new QPushButton(this);
   btnOK = new QPushButton(this);
@@ -89,7 +90,7 @@ void TfrmSelectMultiple::LoadList(std::span<const TScanTarget> mainTargets, std:
   for (const TScanTarget& target : mainTargets) {
     if (Listed(target.Type)) AddEntry(target, wasTicked(target.Text));
   }
-  for (const QString& folder : ReadUserFolders(settings_.IniFile())) {
+  for (const QString& folder : ReadUserFolders(settings_)) {
     const bool known = std::any_of(entries_.begin(), entries_.end(), [&](const TScanTarget& t) { return t.Text == folder; });
     if (!known) AddEntry({DT_USERFOLDER, NativePath(folder), {}, folder}, wasTicked(folder));
   }
@@ -138,7 +139,7 @@ void TfrmSelectMultiple::confirmChoice() {
   for (const TScanTarget& target : entries_) {
     if (target.Type == DT_USERFOLDER) folders.push_back(target.Text);
   }
-  WriteUserFolders(settings_.IniFile(), folders);
+  WriteUserFolders(settings_, folders);
   settings_.Flush();
   accept();
 }

@@ -1,7 +1,7 @@
 #include "mainwindow/scan/UserFolders.h"
 
 #include "mainwindow/fileops/FileCommands.h"
-#include "storage/MemIniFile.h"
+#include "storage/VlAppIniStorage.h"
 
 #include <algorithm>
 
@@ -9,24 +9,26 @@ namespace veltrum::mainwindow {
 
 namespace {
 constexpr std::u16string_view kSection = u"CustomFolders";
-std::u16string FolderKey(int n) { return u"CustomFolder" + QString::number(n).toStdU16String(); }
+constexpr std::u16string_view kCountKey = u"CustomFolders\\NumCustomFolders";
+std::u16string FolderKey(int n) { return u"CustomFolders\\CustomFolder" + QString::number(n).toStdU16String(); }
 }  // namespace
 
-std::vector<QString> ReadUserFolders(const storage::TMemIniFile& ini) {
+std::vector<QString> ReadUserFolders(storage::TVlAppIniFileStorage& store) {
   std::vector<QString> folders;
-  const int count = ini.ReadInteger(kSection, u"NumCustomFolders", 0);
+  // The count as the file's own reader takes it: a value that is no number is none.
+  const int count = store.IniFile().ReadInteger(kSection, u"NumCustomFolders", 0);
   for (int n = 1; n <= count; ++n) {
-    const std::u16string value = ini.ReadString(kSection, FolderKey(n), u"");
+    const std::u16string value = store.ReadString(FolderKey(n), u"");
     if (!value.empty()) folders.push_back(QString::fromStdU16String(value));
   }
   return folders;
 }
 
-void WriteUserFolders(storage::TMemIniFile& ini, std::span<const QString> folders) {
-  ini.EraseSection(kSection);
+void WriteUserFolders(storage::TVlAppIniFileStorage& store, std::span<const QString> folders) {
+  store.IniFile().EraseSection(kSection);
   int n = 0;
-  for (const QString& folder : folders) ini.WriteString(kSection, FolderKey(++n), folder.toStdU16String());
-  ini.WriteInteger(kSection, u"NumCustomFolders", n);
+  for (const QString& folder : folders) store.WriteString(FolderKey(++n), folder.toStdU16String());
+  store.WriteInteger(kCountKey, n);
 }
 
 QString ContainmentKey(const TScanTarget& target) {

@@ -13,16 +13,17 @@
 #include "mainwindow/shared/ScanTargets.h"
 
 namespace veltrum::storage {
-class TMemIniFile;
+class TVlAppIniFileStorage;
 }
 
 namespace veltrum::mainwindow {
 
 // Section "CustomFolders": "NumCustomFolders" and "CustomFolder1".. in list order;
-// empty values are skipped.
-std::vector<QString> ReadUserFolders(const storage::TMemIniFile& ini);
+// empty values are skipped. Read and written through the store, whose quoting keeps
+// every name whole.
+std::vector<QString> ReadUserFolders(storage::TVlAppIniFileStorage& store);
 // Rewrites the section: the folders renumbered from 1, the count after them.
-void WriteUserFolders(storage::TMemIniFile& ini, std::span<const QString> folders);
+void WriteUserFolders(storage::TVlAppIniFileStorage& store, std::span<const QString> folders);
 
 // A target's place for containment: its root path (a device's name) ending in one "/".
 QString ContainmentKey(const TScanTarget& target);

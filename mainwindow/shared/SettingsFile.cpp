@@ -4,7 +4,13 @@
 
 namespace veltrum::mainwindow {
 
-storage::TMemIniFile& SettingsKeys(storage::TVlAppIniFileStorage& store) { return store.IniFile(); }
+void SetUpSettingsStore(storage::TVlAppIniFileStorage& store) {
+  store.SetLocation(storage::flCustom);
+  // Other windows read and write the same file: a save takes in what they wrote since,
+  // under the file's lock.
+  store.SetSynchronizeFlushReload(true);
+  store.StorageOptions().SetPreserveLeadingTrailingBlanks(true);
+}
 
 void FlushSettings(storage::TVlAppIniFileStorage& store) { store.Flush(); }
 

@@ -38,6 +38,7 @@
 #include "mainwindow/shared/ViewOptions.h"
 #include "mainwindow/shared/WindowDesign.h"
 #include "mainwindow/shared/WindowSeams.h"
+#include "mainwindow/shared/SettingsFile.h"
 #include "mainwindow/shared/WindowSettings.h"
 #include "mainwindow/treemap/FileTypeColumns.h"
 #include "mainwindow/treemap/TreemapPaintBox.h"
@@ -110,11 +111,8 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
 
 void TfrmVeltrumMain::OpenSettingsStore(const std::string& iniFileName) {
   appStoreINI_ = std::make_unique<storage::TVlAppIniFileStorage>();
-  appStoreINI_->SetLocation(storage::flCustom);
+  SetUpSettingsStore(*appStoreINI_);
   appStoreINI_->StorageOptions().SetDefaultIfReadConvertError(true);
-  // Other windows read and write the same file: a save takes in what they wrote since,
-  // under the file's lock.
-  appStoreINI_->SetSynchronizeFlushReload(true);
   appStoreINI_->SetOnError([this](storage::TVlCustomAppStorage&, const platform::TMessageText& message) {
     ReportSettingsMessage(l10n::TranslateMessage(message), TMsgDlgType::mtError);
   });

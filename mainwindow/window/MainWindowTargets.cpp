@@ -7,7 +7,6 @@
 #include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/scan/TargetComboBox.h"
 #include "mainwindow/scan/UserFolders.h"
-#include "mainwindow/shared/SettingsFile.h"
 #include "mainwindow/shared/StartupValues.h"
 #include "mainwindow/shared/WindowSeams.h"
 #include "mainwindow/window/MainWindow.h"
@@ -28,7 +27,7 @@ TScanTargetSources TfrmVeltrumMain::DefaultTargetSources() const {
       // No device list this time; the drives and folders still come.
     }
   }
-  sources.UserFolders = ReadUserFolders(SettingsKeys(*appStoreINI_));
+  sources.UserFolders = ReadUserFolders(*appStoreINI_);
   return sources;
 }
 

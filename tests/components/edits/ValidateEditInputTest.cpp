@@ -118,6 +118,40 @@ TEST_F(InputFixture, TypingFiltersCharactersAndBackspaceAlwaysWorks) {
   EXPECT_EQ(edit.EditText(), "-12") << "typing updates the value text, unformatted";
 }
 
+// Typing over a selection types where the selection starts, whichever end the cursor
+// is at: a sign replaces a selected number however it was selected.
+TEST_F(InputFixture, ASignTypedOverASelectionLandsWhereTheSelectionStarts) {
+  const struct {
+    const char* how;
+    std::function<void(TVlValidateEdit&)> select;
+  } selections[] = {
+      {"Ctrl+A", [](TVlValidateEdit& e) { QTest::keyClick(&e, Qt::Key_A, Qt::ControlModifier); }},
+      {"End, Shift+Home", [](TVlValidateEdit& e) {
+         QTest::keyClick(&e, Qt::Key_End);
+         QTest::keyClick(&e, Qt::Key_Home, Qt::ShiftModifier);
+       }},
+      {"Home, Shift+End", [](TVlValidateEdit& e) {
+         QTest::keyClick(&e, Qt::Key_Home);
+         QTest::keyClick(&e, Qt::Key_End, Qt::ShiftModifier);
+       }},
+  };
+  for (const auto& selection : selections) {
+    SCOPED_TRACE(selection.how);
+    edit.SetEditText("12");
+    selection.select(edit);
+    ASSERT_EQ(edit.selectedText(), "12");
+    QTest::keyClicks(&edit, "-5");
+    EXPECT_EQ(Shown(), "-5");
+
+    edit.SetEditText("34");
+    selection.select(edit);
+    QInputMethodEvent composed;
+    composed.setCommitString("-6");
+    QCoreApplication::sendEvent(&edit, &composed);
+    EXPECT_EQ(Shown(), "-6") << "committed input-method text";
+  }
+}
+
 TEST_F(InputFixture, EscapeRestoresTheCommittedTextAndSelectsIt) {
   edit.SetEditText("1920");
   QTest::keyClicks(&edit, "55");

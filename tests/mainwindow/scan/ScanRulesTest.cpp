@@ -13,7 +13,11 @@
 #include "platform/Mounts.h"
 #include "platform/NtfsVolume.h"
 #include "scan/Drives.h"
-#include "storage/MemIniFile.h"
+#include "mainwindow/shared/SettingsFile.h"
+#include "platform/toolkit/NativePath.h"
+#include "storage/VlAppIniStorage.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
 #include "tests/mainwindow/scan/ScanFixture.h"
 #include "tests/support/FakeStatvfs.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
@@ -316,14 +320,58 @@ TEST(UserFolders, ContainedTargetsAreRefusedNeighboursAccepted) {
   EXPECT_EQ(*pair, (std::pair<std::size_t, std::size_t>{0, 1}));  // inner first
 }
 
+// A store over the settings file, set up as the program sets up its own.
+std::unique_ptr<storage::TVlAppIniFileStorage> ProgramStore(const std::string& file) {
+  auto store = std::make_unique<storage::TVlAppIniFileStorage>();
+  SetUpSettingsStore(*store);
+  store->SetFileName(platform::DecodeFileName(file));
+  return store;
+}
+
 TEST(UserFolders, RewrittenWithoutGapsCountAfterTheFolders) {
-  storage::TMemIniFile ini;
-  ini.SetText(u"[CustomFolders]\nCustomFolder1=/a\nCustomFolder2=\nCustomFolder3=/c\nNumCustomFolders=3\n");
-  EXPECT_EQ(ReadUserFolders(ini), (std::vector<QString>{QStringLiteral("/a"), QStringLiteral("/c")}));
+  const testing::TempFolder folder;
+  testing::WriteFile(folder / "s.ini",
+                     "[CustomFolders]\nCustomFolder1=/a\nCustomFolder2=\nCustomFolder3=/c\nNumCustomFolders=3\n");
+  const auto store = ProgramStore(folder / "s.ini");
+  EXPECT_EQ(ReadUserFolders(*store), (std::vector<QString>{QStringLiteral("/a"), QStringLiteral("/c")}));
   const std::vector<QString> kept = {QStringLiteral("/c"), QStringLiteral("/d")};
-  WriteUserFolders(ini, kept);
-  EXPECT_EQ(ini.ReadSectionValues(u"CustomFolders"),
+  WriteUserFolders(*store, kept);
+  EXPECT_EQ(store->IniFile().ReadSectionValues(u"CustomFolders"),
             (std::vector<std::u16string>{u"CustomFolder1=/c", u"CustomFolder2=/d", u"NumCustomFolders=2"}));
+}
+
+// Folders whose names a line of the settings file would change, or that hold bytes that
+// are not UTF-8, come back from the file as they were written, each naming its own
+// folder (not a folder of the trimmed name beside it); a hand-written line keeps its
+// trimming.
+TEST(UserFolders, ComeBackWholeFromTheFileAndNameTheirOwnFolders) {
+  const testing::TempFolder folder;
+  const std::string names[] = {" lead",  "trail ",     "\tboth\t", "\"quoted\"", "\"",        "a=b;c",
+                               ";semi",  "[section]",  "not utf8 \xFF\xC3", "line\nbreak", "cr\r",
+                               "back\\slash ", "\\x0A\x01"};
+  std::vector<QString> written;
+  for (const std::string& name : names) {
+    const std::string path = folder / name;
+    testing::WriteFile(path + "/marker", name);
+    // Beside it, the folder its trimmed name names.
+    const std::string trimmed = QString::fromStdString(name).trimmed().toStdString();
+    if (!trimmed.empty() && trimmed != name) testing::WriteFile(folder / trimmed + "/marker", "trimmed");
+    written.push_back(platform::PathFromNative(path));
+  }
+  {
+    const auto store = ProgramStore(folder / "s.ini");
+    WriteUserFolders(*store, written);
+    store->IniFile().WriteString(u"CustomFolders", u"Hand", u"  /by/hand  ");
+    store->Flush();
+  }
+  const auto store = ProgramStore(folder / "s.ini");  // a new start
+  const std::vector<QString> read = ReadUserFolders(*store);
+  ASSERT_EQ(read.size(), written.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(platform::NativePath(read[i]), platform::NativePath(written[i]));
+    EXPECT_EQ(testing::ReadFile(platform::NativePath(read[i]) + "/marker"), names[i]);
+  }
+  EXPECT_EQ(store->ReadString(u"CustomFolders\\Hand", u""), u"/by/hand");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "platform/pure/FileNames.h"
+#include "platform/toolkit/WidgetDestruction.h"
+#include "storage/VlWndProcHook.h"
 
 namespace veltrum::storage::testing {
 
@@ -47,6 +49,7 @@ QApplication& Application(bool twoScreens) {
     static char name[] = "storage_form_tests";
     static char* argv[] = {name, nullptr};
     app = std::make_unique<QApplication>(argc, argv);
+    TVlWndProcHook::SetWidgetDestructionTest(&toolkit::IsWidgetInDestructor);  // as the program does
   }
   return *app;
 }

@@ -17,8 +17,9 @@
 
 namespace veltrum::storage::testing {
 
-// Creates the application once. With two screens, the offscreen platform gets a
-// configuration of two screens side by side (a 3840x1080 desktop).
+// Creates the application once, and hands the message hooks the toolkit's test of a
+// widget in its destructor as the program does. With two screens, the offscreen
+// platform gets a configuration of two screens side by side (a 3840x1080 desktop).
 QApplication& Application(bool twoScreens);
 
 using veltrum::testing::ReadFile;

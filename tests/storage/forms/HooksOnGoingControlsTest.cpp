@@ -37,19 +37,16 @@ TEST(HooksOnGoingControls, AreRefusedAndLeaveNothingBehind) {
     std::function<QObject*()> make;
     Watcher watcher;
     Moment moment;
-    bool refused;
   } cases[] = {
-      {"an object in its destroyed signal", [] { return new QObject; }, Watcher::None, Moment::Destroyed, true},
-      {"a window in its destroyed signal", [] { return new QWindow; }, Watcher::None, Moment::Destroyed, true},
-      {"an object while its children go", [] { return new QObject; }, Watcher::None, Moment::ChildrenGoing, true},
-      {"a widget while its children go", [] { return new QWidget; }, Watcher::None, Moment::ChildrenGoing, true},
-      {"a hooked widget in its destroyed signal", [] { return new QWidget; }, Watcher::Hook, Moment::Destroyed, true},
-      {"a watched widget in its destroyed signal", [] { return new QWidget; }, Watcher::WindowHook, Moment::Destroyed,
-       true},
-      // Qt tells of a widget's destruction before it marks the object: nothing says it
-      // is going but what watched it. Taken, its bookkeeping still goes with it.
-      {"an unwatched widget in its destroyed signal", [] { return new QWidget; }, Watcher::None, Moment::Destroyed,
-       false},
+      {"an object in its destroyed signal", [] { return new QObject; }, Watcher::None, Moment::Destroyed},
+      {"a window in its destroyed signal", [] { return new QWindow; }, Watcher::None, Moment::Destroyed},
+      {"an object while its children go", [] { return new QObject; }, Watcher::None, Moment::ChildrenGoing},
+      {"a widget while its children go", [] { return new QWidget; }, Watcher::None, Moment::ChildrenGoing},
+      {"a hooked widget in its destroyed signal", [] { return new QWidget; }, Watcher::Hook, Moment::Destroyed},
+      {"a watched widget in its destroyed signal", [] { return new QWidget; }, Watcher::WindowHook, Moment::Destroyed},
+      // A widget tells of its destruction before QtCore marks the object: only the
+      // widget's own mark says it is going.
+      {"an unwatched widget in its destroyed signal", [] { return new QWidget; }, Watcher::None, Moment::Destroyed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -83,16 +80,15 @@ TEST(HooksOnGoingControls, AreRefusedAndLeaveNothingBehind) {
     }
     delete control;
     ASSERT_TRUE(attempt.tried);
-    EXPECT_EQ(attempt.registered, !c.refused);
+    EXPECT_FALSE(attempt.registered);
     EXPECT_FALSE(attempt.windowRegistered);
-    EXPECT_EQ(attempt.hookHasControl, !c.refused);
-    EXPECT_EQ(attempt.hookActive, !c.refused);
+    EXPECT_FALSE(attempt.hookHasControl);
+    EXPECT_FALSE(attempt.hookActive);
     // Nothing is kept for the freed control, whatever comes to live at its address.
     EXPECT_EQ(manager.Find(control), nullptr);
     EXPECT_EQ(windowHook.Control(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // A new control is hooked as ever.
-    messages = 0;  // a hook that took the going widget saw its last events
     QObject next;
     windowHook.SetActive(true);
     windowHook.SetControl(&next);

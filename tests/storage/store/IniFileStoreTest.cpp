@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <random>
 #include <filesystem>
 
 #include "localisation/MessageTranslation.h"
@@ -260,17 +261,36 @@ TEST_F(IniFileStore, EscapingAndQuotingTables) {
     EXPECT_EQ(EncodeLineBreaks(c.in), c.stored);
     EXPECT_EQ(DecodeLineBreaks(c.stored), c.back);
   }
+  using namespace std::string_view_literals;
   const Case quotes[] = {
       {u"", u"", u""},
       {u" lead", u"\" lead\"", u" lead"},
       {u"trail ", u"\"trail \"", u"trail "},
+      {u"\ttab\x01", u"\"\ttab\x01\"", u"\ttab\x01"},  // every blank the file trims
       {u"\"q\"", u"\"\"q\"\"", u"\"q\""},
+      {u"\"", u"\"\"\"", u"\""},
       {u"in\"side", u"in\"side", u"in\"side"},
+      {u"a=b;c\\x", u"a=b;c\\x", u"a=b;c\\x"},
+      // What no line holds, escaped inside the quotes, with the blanks and quotes at the
+      // ends and every backslash.
+      {u"a\nb", u"\"a\\x0Ab\"", u"a\nb"},
+      {u" \\\r\n\"", u"\"\\x20\\\\\\x0D\\x0A\\x22\"", u" \\\r\n\""},
+      {u"nul\0 "sv, u"\"nul\\x00\\x20\"", u"nul\0 "sv},
   };
   for (const Case& c : quotes) {
     EXPECT_EQ(QuoteValue(c.in), c.stored);
     EXPECT_EQ(UnquoteValue(c.stored), c.back);
   }
+  // Written by hand or by a version before the quoting: read as they stand, the quotes of
+  // a quoted one dropped, an escape that is not the writer's own kept.
+  const Case byHand[] = {
+      {{}, u"plain \\x0A", u"plain \\x0A"},
+      {{}, u"\"by hand\"", u"by hand"},
+      {{}, u"\"a\\nb\"", u"a\\nb"},
+      {{}, u"\"a\\x0ab\"", u"a\\x0ab"},
+      {{}, u"\"\\x41\\x0A\"", u"\\x41\\x0A"},
+  };
+  for (const Case& c : byHand) EXPECT_EQ(UnquoteValue(c.stored), c.back);
 
   // Through the store and the file, with both options on.
   const fs::path file = dir_ / "s.ini";
@@ -282,6 +302,36 @@ TEST_F(IniFileStore, EscapingAndQuotingTables) {
   EXPECT_EQ(ReadFile(file), "[S]\nV=\" two\\nlines \"\n\n");
   store->Reload();
   EXPECT_EQ(store->ReadString(u"S\\V"), u" two\r\nlines ");
+}
+
+// With the quoting on, any value comes back whole from the file through a new store:
+// blanks, quotes and backslashes anywhere, line breaks, NULs, lone surrogates (the bytes
+// of a file name that are not UTF-8), text that looks like the escapes.
+TEST_F(IniFileStore, QuotedValuesComeBackWholeThroughTheFile) {
+  const char16_t alphabet[] = {u' ', u'\t', u'\r', u'\n', u'\0', u'\x01', u'"', u'\\', u'x', u'0', u'A',
+                               u'=', u';', u'[', u']', u'a', u'\u00e9', char16_t(0xDC80), char16_t(0xD800)};
+  std::mt19937 random(20261216);
+  std::vector<std::u16string> values;
+  for (int i = 0; i < 2000; ++i) {
+    std::u16string value(random() % 9, u'a');
+    for (char16_t& c : value) c = alphabet[random() % std::size(alphabet)];
+    values.push_back(value);
+  }
+  const fs::path file = dir_ / "s.ini";
+  auto writer = Open(file);
+  writer->StorageOptions().SetPreserveLeadingTrailingBlanks(true);
+  const auto path = [](std::size_t i) {
+    const std::string number = std::to_string(i);
+    return u"S\\V" + std::u16string(number.begin(), number.end());
+  };
+  for (std::size_t i = 0; i < values.size(); ++i) writer->WriteString(path(i), values[i]);
+  writer->Flush();
+  auto reader = Open(file);
+  reader->StorageOptions().SetPreserveLeadingTrailingBlanks(true);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    ASSERT_EQ(reader->ReadString(path(i), u"<none>"), values[i]) << i;
+  }
+  EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(IniFileStore, LineBreaksNeverReachTheFile) {

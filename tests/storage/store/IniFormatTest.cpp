@@ -125,7 +125,8 @@ TEST(IniFormat, LineBreaksAndLineSyntaxCannotBeInjected) {
   const std::string before = ini.ToBytes();
   const std::u16string_view sections[] = {u"S", u"S]\n[Evil", u"S"};
   const std::u16string_view names[] = {u"k", u"k", u"a=b", u" [x", u";c", u"k\r"};
-  const std::u16string_view values[] = {u"a\nb", u"a\r[Evil]\rx=1", u"\r\n"};
+  // A NUL would make the whole file one that holds no settings at the next start.
+  const std::u16string_view values[] = {u"a\nb", u"a\r[Evil]\rx=1", u"\r\n", std::u16string_view(u"a\0b", 3)};
   for (auto section : sections) {
     EXPECT_THROW(ini.WriteString(section, u"k", u"v\n"), EVLAppStorageError);
   }
