@@ -43,9 +43,10 @@ constexpr int kDeadlineMs = 30000;
 // finishing interrupted work that waits to be let go, then fails.
 class HoldingDisposal : public platform::FileDisposal {
  public:
-  bool MoveToTrash(const platform::SeenPath&, platform::TMessageText&, std::string&) override { return false; }
-  std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath> items,
-                                                platform::DeletionProgress& progress) override {
+  void MoveToTrash(std::span<const platform::SeenPath>, platform::DeletionProgress&,
+                   std::vector<platform::DeletionFailure>&) override {}
+  void Delete(std::span<const platform::SeenPath> items, platform::DeletionProgress& progress,
+              std::vector<platform::DeletionFailure>& failures) override {
     if (outOfMemory_) throw std::bad_alloc();
     std::unique_lock lock(mutex_);
     deleting_ = true;
@@ -55,7 +56,7 @@ class HoldingDisposal : public platform::FileDisposal {
     platform::DeletionFailure stop{platform::TextOf(items.front()), platform::Said("the delete was stopped here")};
     stop.cancelled = true;
     stop.untried = items.size() - 1;
-    return {stop};
+    failures.push_back(std::move(stop));
   }
   bool IsMountPoint(const std::string&) override { return false; }
   std::vector<platform::DeletionFailure> FinishInterruptedWork() override {
