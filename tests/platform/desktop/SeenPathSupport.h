@@ -1,11 +1,14 @@
 // What a scan would record of an item, read from the disk as it is now: the tests take
-// it, change the disk, and then act on what they took.
+// it, change the disk, and then act on what they took. And the records of what the acts
+// did, in a folder of the test's own.
 #pragma once
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +17,28 @@
 #include "platform/removal/SeenPath.h"
 
 namespace veltrum::testing {
+
+// The records of the deletes made while it lives go into `folder`.
+class StateFolder {
+ public:
+  explicit StateFolder(const std::string& folder) {
+    if (const char* before = std::getenv("XDG_STATE_HOME")) before_ = before;
+    setenv("XDG_STATE_HOME", folder.c_str(), 1);
+  }
+  ~StateFolder() {
+    if (before_) {
+      setenv("XDG_STATE_HOME", before_->c_str(), 1);
+    } else {
+      unsetenv("XDG_STATE_HOME");
+    }
+  }
+  StateFolder(const StateFolder&) = delete;
+  StateFolder& operator=(const StateFolder&) = delete;
+
+ private:
+  std::optional<std::string> before_;
+};
+
 
 enum class Seen { ByFileId, BySizeAndTime };  // a folder scan; a listing or a table
 

@@ -165,27 +165,6 @@ class OtherDelete {
   int folders_ = 0;
 };
 
-// The records of the deletes made while it lives go into `folder`.
-class StateFolder {
- public:
-  explicit StateFolder(const std::string& folder) {
-    if (const char* before = std::getenv("XDG_STATE_HOME")) before_ = before;
-    setenv("XDG_STATE_HOME", folder.c_str(), 1);
-  }
-  ~StateFolder() {
-    if (before_) {
-      setenv("XDG_STATE_HOME", before_->c_str(), 1);
-    } else {
-      unsetenv("XDG_STATE_HOME");
-    }
-  }
-  StateFolder(const StateFolder&) = delete;
-  StateFolder& operator=(const StateFolder&) = delete;
-
- private:
-  std::optional<std::string> before_;
-};
-
 // The lines a removal told, "path: reason", the paths below `top`.
 std::string Told(const std::vector<DeletionFailure>& failures, const std::string& top) {
   std::string text;
@@ -239,7 +218,7 @@ TEST(SeenPath, AnItemNoLongerWhereTheScanSawItCountsAsRemovedOnlyWhereADeleteToo
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (toTrash ? ", to the Trash" : ", for good"));
       TempFolder temp;
-      const StateFolder state(temp / "state");  // no record of an earlier case's deletes
+      const testing::StateFolder state(temp / "state");  // no record of an earlier case's deletes
       MakeTrees(temp);
       if (c.namedTwice) {
         ASSERT_EQ(::link((temp / "tree/d/f.txt").c_str(), (temp / "tree/d/twin.txt").c_str()), 0);
