@@ -30,7 +30,8 @@ struct DeletionFailure {
   std::size_t selectedBelow = 0;
 };
 
-inline constexpr std::size_t kUnseenNamed = 3;
+// As many as a report names of anything: a few left behind are all named.
+inline constexpr std::size_t kUnseenNamed = 10;
 
 // What a removal does, for the words of what it did not do.
 enum class RemovalAct { Delete, MoveToTrash };

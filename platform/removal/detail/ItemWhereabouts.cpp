@@ -1,5 +1,8 @@
 #include "platform/removal/detail/ItemWhereabouts.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
 #include <thread>
 
@@ -39,22 +42,20 @@ bool ItemWhereabouts::TakenByADelete(const FileId& id, const FileId& folder, con
 
 Verdict ItemWhereabouts::Judge(const std::optional<FileId>& folder, const SeenItem& seen,
                                const std::string& nameThere) {
-  // Its file in the folder under another name first: whatever a record says of the
-  // inode, the file is there.
-  if (!nameThere.empty() && nameThere != seen.name) return Is(Whereabouts::Renamed, nameThere);
+  // A delete's record first: the inode of what it removed may be another entry's soon,
+  // one it made among them.
   if (seen.id && folder) {
     if (own_.Holds(*seen.id, *folder, seen.name)) return Is(Whereabouts::Gone);
     if (TakenByADelete(*seen.id, *folder, seen.name)) return Is(Whereabouts::Taken);
   }
-  return Is(Whereabouts::NotFound);
+  if (nameThere.empty() || nameThere == seen.name) return Is(Whereabouts::NotFound);
+  return Is(Whereabouts::Renamed, nameThere);
 }
 
 Verdict ItemWhereabouts::Missing(int folder, const SeenItem& holder, const SeenItem& seen) {
-  if (seen.id && holder.id) {
-    const Verdict there = LookFor(folder, *holder.id, seen, holder);
-    if (there.where != Whereabouts::NotFound || there.error != 0) return there;
-  }
-  return Judge(holder.id, seen, {});
+  const Verdict verdict = Judge(holder.id, seen, {});
+  if (verdict.where != Whereabouts::NotFound || !seen.id || !holder.id) return verdict;
+  return LookFor(folder, *holder.id, seen, holder);
 }
 
 Verdict ItemWhereabouts::LookFor(int folder, const FileId& folderId, const SeenItem& seen, const SeenItem& holder) {
@@ -65,6 +66,11 @@ Verdict ItemWhereabouts::LookFor(int folder, const FileId& folderId, const SeenI
     return {Whereabouts::NotFound, {}, IsDescriptorLimit(error) ? error : 0};
   }
   if (name.empty() || name == seen.name) return Is(Whereabouts::NotFound);
+  // A file that is not what the scan saw under that name has the inode of the one that
+  // went (a file system hands out the numbers of removed files again).
+  struct stat now {};
+  if (::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return Is(Whereabouts::NotFound);
+  if (!DifferenceFrom(seen, now).Empty()) return Is(Whereabouts::NotFound);
   // Under a name the scan saw it have as well, it lost the one the scan saw; else it was
   // renamed.
   return Is(SawNamed(holder, folderId, seen.id->inode, name) ? Whereabouts::OtherName : Whereabouts::Renamed, name);
@@ -110,16 +116,15 @@ FoundItem ItemWhereabouts::Find(const SeenPath& path) {
   FoundItem found = FindAsSeen(path);
   if (!found.missingStep) return found;
   const std::size_t missing = *found.missingStep;
-  // The step in its folder under another name first (the root, opened as named, has no
-  // folder to look in); then the item itself, whichever step the walk missed: a delete
-  // of this program that took the folder holding it took the item with it, and its
-  // record names the item too.
-  const Verdict there = missing > 0 && path[missing - 1].id
-                            ? LookFor(found.missingIn.Get(), *path[missing - 1].id, path[missing], path[missing - 1])
-                            : Verdict{};
-  const Verdict taken = there.where == Whereabouts::NotFound && there.error == 0
-                            ? Judge(path[path.size() - 2].id, path.back(), {})
-                            : there;
+  // The item itself first, whichever step the walk missed: a delete of this program
+  // that took the folder holding it took the item with it, and its record names the
+  // item too. Then the step in its folder under another name (the root, opened as named,
+  // has no folder to look in).
+  const Verdict item = Judge(path[path.size() - 2].id, path.back(), {});
+  const Verdict taken =
+      item.where != Whereabouts::NotFound || missing == 0 || !path[missing - 1].id
+          ? item
+          : LookFor(found.missingIn.Get(), *path[missing - 1].id, path[missing], path[missing - 1]);
   const bool wentWithFolder = missing > 0 && missing + 1 < path.size() && path[missing - 1].id && path[missing].id &&
                               movedWhole_.Holds(*path[missing].id, *path[missing - 1].id, path[missing].name);
   found.gone = taken.where == Whereabouts::Gone || taken.where == Whereabouts::Taken ||

@@ -367,11 +367,13 @@ bool TreeDeleter::ClimbBack(const Frame& done) {
     Vanished(done.name);  // what became of it is judged with the folder it lay in
     return false;
   }
+  // What moved away is not in the tree any more, with what the walk had not removed of
+  // it yet: not where the scan saw it, and nothing that keeps the folder it left.
   if (asSeen_) {
-    TellUnseen(*movedAway);
-  } else {
-    Fail(*movedAway, Said("it was moved while it was being deleted"));
+    notFound_.Tell(movedAway->substr(topPath_.size() + 1));
+    return false;
   }
+  Fail(*movedAway, Said("it was moved while it was being deleted"));
   if (!frames_.empty()) frames_.back().keep = true;
   return false;
 }
