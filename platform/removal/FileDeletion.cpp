@@ -148,20 +148,13 @@ bool DeleteOne(const SeenPath& seen, DeleteRun& run) {
   return goOn;
 }
 
-// The user stopped the delete before the item at `path`.
-DeletionFailure StoppedBefore(const std::string& path) {
-  DeletionFailure failure{path, Said("the delete was stopped here")};
-  failure.cancelled = true;
-  return failure;
-}
-
 }  // namespace
 
 void DeleteAsSeen(std::span<const SeenPath> items, DeletionProgress* progress, std::vector<DeletionFailure>& failures) {
   DeleteRun run(failures, progress);
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (progress && progress->Cancelled()) {
-      failures.push_back(StoppedBefore(TextOf(items[i])));
+      failures.push_back(detail::StoppedAt(TextOf(items[i])));
     } else if (DeleteOne(items[i], run)) {
       continue;
     }

@@ -20,13 +20,6 @@
 namespace veltrum::platform::detail {
 namespace {
 
-// The user stopped the delete at `path`: what it had not removed yet stays.
-DeletionFailure StoppedAt(const std::string& path) {
-  DeletionFailure failure{path, Said("the delete was stopped here")};
-  failure.cancelled = true;
-  return failure;
-}
-
 // Whether the folder `parent`, where a folder the walk emptied lies now, is a private
 // folder of a delete in the folder `cameFrom` the walk took it from.
 bool IsPrivateFolderIn(int parent, const FileId& cameFrom) {
@@ -57,6 +50,12 @@ constexpr int kMaxLooksBack = 4;
 
 }  // namespace
 
+DeletionFailure StoppedAt(const std::string& path) {
+  DeletionFailure failure{path, Said("the delete was stopped here")};
+  failure.cancelled = true;
+  return failure;
+}
+
 EntryIdentity IdentityAt(int folderFd, const char* name) {
   struct statx info {};
   const unsigned mask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO | STATX_MNT_ID | STATX_SIZE | STATX_MTIME;
@@ -81,8 +80,8 @@ void NotFoundBelow::Tell(const std::string& below) {
 
 void NotFoundBelow::AppendTo(std::vector<DeletionFailure>& failures, const std::string& top, bool stopped) const {
   if (told_.empty()) return;
-  DeletionFailure line{top, Counted("%1 entry the scan saw in it is no longer where it saw it; not deleted: %2",
-                                    "%1 entries the scan saw in it are no longer where it saw them; not deleted: %2",
+  DeletionFailure line{top, Counted("%1 item the scan saw in it is no longer where it saw it; not deleted: %2",
+                                    "%1 items the scan saw in it are no longer where it saw them; not deleted: %2",
                                     told_.size())
                                 .List(named_, told_.size() - named_.size())};
   failures.insert(stopped && !failures.empty() ? failures.end() - 1 : failures.end(), std::move(line));

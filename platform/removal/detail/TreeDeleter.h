@@ -55,6 +55,9 @@ struct EntryIdentity {
 // unknown (errno set) when it cannot be examined.
 EntryIdentity IdentityAt(int folderFd, const char* name);
 
+// The user stopped the delete at `path`: what it had not removed yet stays.
+DeletionFailure StoppedAt(const std::string& path);
+
 // The entries the scan saw below a selected folder that are no longer where it saw them,
 // and that no delete of this program took: not deleted. Each is counted once, however
 // often the folder is taken again, in one line for the selected folder that names the
