@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "platform/UniqueFd.h"
 #include "platform/removal/FileDeletion.h"
+#include "platform/removal/InterruptedWork.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/TempFolder.h"
@@ -154,6 +156,31 @@ TEST(DeletesAtOnce, TwoRunsOfALargeFolderFinishItAndTellNothingOfEachOther) {
       if (HasFailure()) return;
     }
   }
+}
+
+// One of two deletes of one large folder killed part-way: the other finishes the folder,
+// what the killed one had set aside included, tells nothing of what that one took, and
+// what is left of the killed one's work is finished by the next run without a word.
+TEST(DeletesAtOnce, ADeleteKilledBesideAnotherLeavesNothingUntold) {
+  const TempFolder temp(TempFolder::Backing::Memory);
+  const testing::StateFolder state(temp / "state");
+  const std::string work = temp / "work";
+  MakeFolders(work + "/d", 1000, 99);
+  const std::vector<SeenPath> items{SeenNow(work, "d")};
+  Child killed = StartChild(items);
+  Child other = StartChild(items);
+  (void)!::write(killed.go.Get(), "g", 1);
+  (void)!::write(other.go.Get(), "g", 1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (EntriesIn(work + "/d") > 700 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::kill(killed.pid, SIGKILL);
+  EndOf(killed);
+  EXPECT_EQ(EndOf(other), "");
+  EXPECT_TRUE(FinishInterruptedWork().empty());
+  EXPECT_FALSE(fs::exists(work + "/d")) << EntriesIn(work + "/d") << " entries left in it";
+  EXPECT_EQ(EntriesIn(temp / "state/Veltrum3/work"), 0u) << "records left";
 }
 
 }  // namespace
