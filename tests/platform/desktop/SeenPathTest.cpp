@@ -165,6 +165,17 @@ class OtherDelete {
   int folders_ = 0;
 };
 
+// The items moved to the Trash (of the data folder `data`) or deleted for good, as the
+// window removes a selection.
+void Remove(bool toTrash, const std::vector<SeenPath>& items, const std::string& data, DeletionProgress& progress,
+            std::vector<DeletionFailure>& failures) {
+  if (toTrash) {
+    MoveToTrashAsSeen(items, data, progress, failures);
+  } else {
+    DeleteAsSeen(items, &progress, failures);
+  }
+}
+
 // The lines a removal told, "path: reason", the paths below `top`.
 std::string Told(const std::vector<DeletionFailure>& failures, const std::string& top) {
   std::string text;
@@ -229,11 +240,7 @@ TEST(SeenPath, AnItemNoLongerWhereTheScanSawItCountsAsRemovedOnlyWhereADeleteToo
       c.change(temp, other);
       DeletionProgress progress;
       std::vector<DeletionFailure> failures;
-      if (toTrash) {
-        MoveToTrashAsSeen(seen, temp / "data", progress, failures);
-      } else {
-        DeleteAsSeen(seen, &progress, failures);
-      }
+      Remove(toTrash, seen, temp / "data", progress, failures);
       std::string told = c.told;
       if (const std::size_t at = told.find("NOT"); at != std::string::npos) {
         told.replace(at, 3, toTrash ? "not moved to the Trash" : "not deleted");
@@ -354,11 +361,7 @@ TEST(SeenPath, FilesAnotherUserMovedAwayAreToldAsNotRemoved) {
 
     DeletionProgress progress;
     std::vector<DeletionFailure> failures;
-    if (toTrash) {
-      MoveToTrashAsSeen(seen, temp / "data", progress, failures);
-    } else {
-      DeleteAsSeen(seen, &progress, failures);
-    }
+    Remove(toTrash, seen, temp / "data", progress, failures);
     std::string expected;
     for (int f = 0; f < kMoved; ++f) {
       expected += "tree/u/f" + std::to_string(f) + ": no longer where the scan saw it; " +
