@@ -48,7 +48,7 @@ bool MeansChanged(int error) { return error == ELOOP || error == ENOTDIR || erro
 void NoteMissing(int folder, FoundItem& stop) {
   stop.missingStep = 0;
   if (folder < 0) return;
-  stop.missingIn = UniqueFd(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+  stop.missingIn = UniqueFd(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!stop.missingIn) {
     stop.error = errno;
     stop.missingStep.reset();

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <sys/syscall.h>
@@ -110,6 +111,22 @@ TEST(FileDeletion, ItemsGoneFromALargeFolderHaveItReadOnce) {
     EXPECT_EQ(failures.size(), std::size_t(kGone));
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(temp / "big"), fs::directory_iterator()), kEntries - kGone);
+}
+
+// A few entries the scan did not see keep their folder: each of them is named, not only
+// the first.
+TEST(FileDeletion, WhatAFolderKeptThatTheScanDidNotSeeIsAllNamed) {
+  TempFolder temp;
+  WriteFile(temp / "d/seen.txt", "seen");
+  const SeenPath seen = testing::SeenNow(temp.Path(), "d");
+  for (const char* name : {"a", "b", "c", "e"}) WriteFile(temp / ("d/" + std::string(name)), "made since");
+  const std::vector<DeletionFailure> failures = DeleteAsSeen(seen);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].unseenLeft, 4u);
+  std::vector<std::string> named = failures[0].unseenNamed;
+  std::sort(named.begin(), named.end());
+  EXPECT_EQ(named, (std::vector<std::string>{"a", "b", "c", "e"}));
+  EXPECT_FALSE(fs::exists(temp / "d/seen.txt"));
 }
 
 TEST(FileDeletion, ReportsWhatCouldNotBeDeleted) {
