@@ -297,10 +297,15 @@ void TreeDeleter::JudgeUnmet(Frame& frame) {
   for (auto& [name, entry] : *frame.seen) {
     if (entry.met) continue;
     entry.met = true;
+    // The name its file has in the folder now, where a listing showed its inode under
+    // another and what lies there is that file (not another that took the number of one
+    // removed).
     std::string nameThere;
     if (entry.item.id) {
-      if (const auto listed = frame.listed.find(entry.item.id->inode); listed != frame.listed.end()) {
-        nameThere = listed->second;
+      if (const auto listed = frame.listed.find(entry.item.id->inode);
+          listed != frame.listed.end() && listed->second != name) {
+        const EntryIdentity now = IdentityAt(current_.Get(), listed->second.c_str());
+        if (now.known && DifferenceFrom(entry.item, now.now).Empty()) nameThere = listed->second;
       }
     }
     switch (run_.whereabouts.Judge(frame.id, entry.item, nameThere).where) {
