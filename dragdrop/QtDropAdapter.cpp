@@ -295,6 +295,9 @@ std::uint32_t TQtDropControl::AllowedEffect(const QDropEvent& event) const {
 }
 
 void TQtDropControl::Answer(QDropEvent& event, HRESULT result, std::uint32_t effect) {
+  // A move the drop reports as a copy is answered as one all along: the X11 source keeps
+  // the answer it had while the pointer moved, and would delete what it thinks was moved.
+  if (dropTarget_.OptimizedMove() && (effect & DROPEFFECT_MOVE)) effect = (effect & ~DROPEFFECT_MOVE) | DROPEFFECT_COPY;
   Qt::DropActions actions = DropEffectToDropActions(effect);
   if (result != S_OK || !actions) {
     event.setDropAction(Qt::IgnoreAction);

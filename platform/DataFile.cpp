@@ -12,35 +12,39 @@
 
 namespace veltrum::platform {
 
-std::string DescribeDataFileFailure(DataFileFailure failure, int error) {
+TMessageText DataFileFailureReason(DataFileFailure failure, int error) {
   switch (failure) {
     case DataFileFailure::None:
       return {};
     case DataFileFailure::Missing:
-      return "does not exist";
+      return Said("does not exist");
     case DataFileFailure::NotRegular:
-      return "is not a regular file";
+      return Said("is not a regular file");
     case DataFileFailure::TooLarge:
-      return "is too large";
+      return Said("is too large");
     case DataFileFailure::ForeignLink:
-      return "is reached through another user's symbolic link, which is not followed";
+      return Said("is reached through another user's symbolic link, which is not followed");
     case DataFileFailure::Open:
     case DataFileFailure::Read:
       break;
   }
-  return ErrorText(error);
+  return ErrorReason(error);
+}
+
+std::string DescribeDataFileFailure(DataFileFailure failure, int error) {
+  return DataFileFailureReason(failure, error).English();
 }
 
 namespace {
 
 // Opens without waiting on a FIFO; the walk of a write when only trusted links count.
-DataFileFailure OpenForReading(const std::string& path, LinksFollowed links, UniqueFd& fd, std::string& refusal) {
+DataFileFailure OpenForReading(const std::string& path, LinksFollowed links, UniqueFd& fd, TMessageText& refusal) {
   if (links == LinksFollowed::Any) {
     fd.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   } else {
     const WriteTarget place = OpenWriteTarget(path);
     if (!place.foreignLink.empty()) {
-      refusal = place.Refusal();
+      refusal = place.RefusalMessage();
       return DataFileFailure::ForeignLink;
     }
     if (place.danglingLink) return DataFileFailure::Missing;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/UniqueFd.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::platform {
 
@@ -28,14 +29,16 @@ enum class DataFileFailure {
 // may hold (the settings, the registry file).
 enum class LinksFollowed { Any, Trusted };
 
-// The failure in words, for a message naming the file ("is not a regular file").
+// The failure as a message, for a message naming the file ("is not a regular file").
+TMessageText DataFileFailureReason(DataFileFailure failure, int error);
+// The same in English, for the debug log.
 std::string DescribeDataFileFailure(DataFileFailure failure, int error);
 
 struct DataFile {
   UniqueFd fd;
   std::uint64_t size = 0;
-  // With DataFileFailure::ForeignLink: the link and its owner, in words (WriteTarget.h).
-  std::string refusal;
+  // With DataFileFailure::ForeignLink: the link and its owner (WriteTarget.h).
+  TMessageText refusal;
 };
 
 // Opens a regular file for reading. The open does not block on a FIFO, and the status

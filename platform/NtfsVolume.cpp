@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -613,6 +614,23 @@ std::optional<NtfsTableLength> NtfsStatedTableLength(std::span<const std::uint8_
     return false;
   });
   return length;
+}
+
+std::optional<std::uint32_t> NtfsStatedClusterSize(std::span<const std::uint8_t> record) {
+  constexpr std::uint64_t kSmallest = 256, kLargest = 2u << 20;
+  bool listed = false;
+  std::optional<std::uint32_t> size;
+  WalkAttributes(record, [&](const Attribute& a) {
+    listed = listed || a.Type == kAttrAttributeList;
+    if (size || !IsTableData(a) || a.Bytes.size() < 0x30) return true;
+    const std::int64_t lastVcn = Le<std::int64_t>(a.Bytes, 0x18);
+    const std::int64_t allocated = Le<std::int64_t>(a.Bytes, 0x28);
+    if (lastVcn < 0 || lastVcn == INT64_MAX || allocated <= 0 || allocated % (lastVcn + 1) != 0) return true;
+    const std::uint64_t cluster = std::uint64_t(allocated / (lastVcn + 1));
+    if (cluster >= kSmallest && cluster <= kLargest && std::has_single_bit(cluster)) size = std::uint32_t(cluster);
+    return true;
+  });
+  return listed ? std::nullopt : size;
 }
 
 std::vector<NtfsExtent> NtfsTableRuns(std::span<const std::uint8_t> recordZero, std::int64_t totalClusters) {

@@ -181,6 +181,12 @@ bool ApplyNtfsFixups(std::span<std::uint8_t> record);
 // states none.
 std::optional<NtfsTableLength> NtfsStatedTableLength(std::span<const std::uint8_t> recordZero);
 
+// The cluster size a record (fixed up) states through its unnamed data: the bytes its
+// first segment allocates over the clusters that segment maps, a power of two from 256
+// bytes to 2 MiB. nullopt when it states none, or when the record holds an attribute
+// list (its data may continue in other records, and the one segment maps a part).
+std::optional<std::uint32_t> NtfsStatedClusterSize(std::span<const std::uint8_t> record);
+
 // The runs of the table's data that its record 0 (fixed up) holds, on a volume of
 // totalClusters clusters (those its extension records hold are not among them); empty
 // when they cannot be read or do not fit the volume.

@@ -1,6 +1,5 @@
 #include "platform/PhaseLog.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,6 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "platform/ErrorText.h"
+#include "platform/Files.h"
+#include "platform/NamePlacement.h"
+#include "platform/WriteTarget.h"
+#include "platform/pure/ShownInput.h"
 
 namespace veltrum::platform {
 
@@ -20,10 +25,46 @@ ProcessUsage ProcessUsageNow() noexcept {
           seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
+namespace {
+
+// The file is named from outside and appended to by a run that may be root's, so it is
+// reached as every write is (WriteTarget.h): no link another user may have put on the
+// way, and a file with other hard links only where no other user can have put its name.
+// A terminal or a FIFO (/dev/stderr) is written into as a stream.
+UniqueFd OpenPhaseFile(const std::string& path, std::string& refusal) {
+  const WriteTarget place = OpenWriteTarget(path, MissingFolders::Refused);
+  if (!place.Found()) {
+    refusal = place.Refusal();
+    return UniqueFd();
+  }
+  const FileKind kind = LinkStatusAt(place.folder.Get(), place.name).kind;
+  UniqueFd file = kind == FileKind::CharacterDevice || kind == FileKind::Fifo
+                      ? OpenStreamTarget(place.Path())
+                      : OpenForAppendingAt(place.folder.Get(), place.name);
+  if (!file) {
+    refusal = ErrorText(errno);
+  } else if (const FileFacts facts = StatusOfOpen(file.Get()); facts.kind == FileKind::Regular && facts.links > 1) {
+    const NamePlacement holder = JudgePlacement(place.folder.Get(), place.folderPath);
+    if (!holder.onlyWriter) {
+      refusal = "it has other hard links and " + holder.where.English();
+      file.Reset();
+    }
+  }
+  return file;
+}
+
+}  // namespace
+
 TPhaseLog::TPhaseLog() {
   const char* path = std::getenv("VELTRUM_PHASES");
   if (path == nullptr || *path == '\0') return;
-  file_.Reset(::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  std::string refusal;
+  file_ = OpenPhaseFile(path, refusal);
+  // Asked for and not kept: the measurement says so, rather than miss its lines.
+  if (!file_) {
+    std::fprintf(stderr, "Veltrum: VELTRUM_PHASES: cannot append to %s: %s\n", ShownInput(path).c_str(),
+                 refusal.c_str());
+  }
 }
 
 void TPhaseLog::Mark(std::string_view phase) noexcept {

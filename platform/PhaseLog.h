@@ -5,8 +5,9 @@
 //   phase NAME at EPOCH-SECONDS minflt N majflt N user S sys S
 // (NAME one word, as the callers give it)
 // whose counts and CPU seconds are the whole process's since the previous mark (since
-// the start for the first). Without the variable a mark tests one descriptor and does
-// nothing else.
+// the start for the first). The file is reached as every write is (WriteTarget.h), a run
+// of root's being measured too; one that cannot be is told once on standard error. Without
+// the variable a mark tests one descriptor and does nothing else.
 #pragma once
 
 #include <string_view>

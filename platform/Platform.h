@@ -4,6 +4,8 @@
 // side by side, not each other (docs/ARCHITECTURE.md, "The platform's rooms").
 // removal/: the delete and the move to the Trash of what a scan saw, and their finishing:
 //   - SeenPath.h         the way a scan went to an item, walked again before acting on it
+//   - SeenRoot.h         the scanned root opened again: by its identity, or through trusted links only
+//   - ListedWay.h        folders known by name alone, left where another user may have swapped them
 //   - SeenFolder.h       what a scan saw inside a folder, all a delete of it may remove
 //   - FileDeletion.h     permanent deletion that stays inside the tree; mount points
 //   - DeletionFailure.h  what a delete tells of an item it could not remove; the limit of open files
@@ -28,6 +30,7 @@
 //   - DataFile.h         files read as data: regular files only, bounded reads
 //   - WorkRecords.h      records of what the program makes in shared folders, in the user's own
 //   - RandomLetters.h    random letters for the names the program makes in shared folders
+//   - NamePlacement.h    who may have put a name where it lies, judged up to "/"
 //   - WriteTarget.h      where a write (or a read, lock, log) lands: only trusted links followed
 //   - FileLock.h         flock-based lock files
 //   - BoundedWait.h      the one home of waits: lock files taken by a deadline, condition waits
@@ -94,6 +97,7 @@
 #include "platform/MimeApps.h"
 #include "platform/MountTableWatch.h"
 #include "platform/Mounts.h"
+#include "platform/NamePlacement.h"
 #include "platform/NtfsVolume.h"
 #include "platform/OwnFolder.h"
 #include "platform/PerThread.h"
@@ -122,9 +126,11 @@
 #include "platform/removal/FileDisposal.h"
 #include "platform/removal/InterruptedWork.h"
 #include "platform/removal/LeftoverOutcome.h"
+#include "platform/removal/ListedWay.h"
 #include "platform/removal/PrivateFolder.h"
 #include "platform/removal/SeenFolder.h"
 #include "platform/removal/SeenPath.h"
+#include "platform/removal/SeenRoot.h"
 #include "platform/removal/Trash.h"
 #include "platform/removal/TrashFolder.h"
 #include "platform/removal/UntoldReports.h"

@@ -1,13 +1,13 @@
 #include "platform/WriteTarget.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <deque>
 
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
+#include "platform/NamePlacement.h"
 #include "platform/Process.h"
 #include "platform/pure/ShownInput.h"
 
@@ -31,60 +31,35 @@ void PutNamesFirst(std::deque<std::string>& pending, const std::string& path) {
   pending.insert(pending.begin(), names.begin(), names.end());
 }
 
-// The text of the folder walked so far, one step up: the walk holds no link, so
-// dropping the last name names the parent ("" is the starting folder).
-void StepUp(std::string& folderPath) {
-  if (folderPath.empty() || folderPath == "/" || folderPath.ends_with("../")) {
-    if (folderPath != "/") folderPath += "../";
-    return;
-  }
-  const std::size_t slash = folderPath.rfind('/', folderPath.size() - 2);
-  folderPath.resize(slash == std::string::npos ? 0 : slash + 1);
-}
-
 WriteTarget Stopped(int error) {
   WriteTarget stopped;
   stopped.error = error;
   return stopped;
 }
 
-bool IsWritersOrRoots(std::uint32_t owner) { return owner == 0 || owner == EffectiveUserId(); }
-
-// The walk stopped at a link it may not follow, found in the folder `holder`.
-WriteTarget RefusedLink(std::string shownLink, std::uint32_t linkOwner, const FileFacts& holder) {
+// The walk stopped at a link of `linkOwner` it may not follow, found in a folder judged
+// `holder`.
+WriteTarget RefusedLink(std::string shownLink, std::uint32_t linkOwner, const NamePlacement& holder) {
   WriteTarget refused;
   refused.foreignLink = std::move(shownLink);
-  refused.foreignOwner = IsWritersOrRoots(linkOwner) ? holder.owner : linkOwner;
-  refused.inSharedFolder = IsWritersOrRoots(refused.foreignOwner);
+  const std::string shown = ShownInput(refused.foreignLink);
+  refused.linkRefused = IsWriterOrRoot(linkOwner)
+                            ? Said("the symbolic link %1 is not followed: it %2").Text(shown).Part(holder.where)
+                            : Said("the symbolic link %1 belongs to another user (%2) and is not followed")
+                                  .Text(shown)
+                                  .Text(UserNameOf(linkOwner));
   return refused;
 }
 
 }  // namespace
 
-bool OnlyWriterPlacesNamesIn(const FileFacts& holder) {
-  return IsWritersOrRoots(holder.owner) && (holder.mode & (S_IWGRP | S_IWOTH)) == 0;
+TMessageText WriteTarget::RefusalMessage() const {
+  if (!foreignLink.empty()) return linkRefused;
+  if (danglingLink) return Said("the symbolic link cannot be resolved");
+  return ErrorReason(error);
 }
 
-bool MayFollowLink(std::uint32_t linkOwner, const FileFacts& holder) {
-  return IsWritersOrRoots(linkOwner) && OnlyWriterPlacesNamesIn(holder);
-}
-
-std::string UntrustedFolderText(const FileFacts& holder) {
-  if (IsWritersOrRoots(holder.owner)) return "lies in a folder other users may write";
-  return "lies in a folder of another user (" + UserNameOf(holder.owner) + ")";
-}
-
-std::string WriteTarget::Refusal() const {
-  if (!foreignLink.empty() && inSharedFolder) {
-    return "the symbolic link " + ShownInput(foreignLink) + " lies in a folder other users may write and is not followed";
-  }
-  if (!foreignLink.empty()) {
-    return "the symbolic link " + ShownInput(foreignLink) + " belongs to another user (" + UserNameOf(foreignOwner) +
-           ") and is not followed";
-  }
-  if (danglingLink) return "the symbolic link cannot be resolved";
-  return ErrorText(error);
-}
+std::string WriteTarget::Refusal() const { return RefusalMessage().English(); }
 
 namespace {
 
@@ -119,8 +94,7 @@ WriteTarget Walk(const std::string& path, MissingFolders missing, bool lastIsFol
       facts = LinkStatusAt(target.folder.Get(), name);
     }
     if (facts.kind == FileKind::Link) {
-      const FileFacts holder = StatusOfOpen(target.folder.Get());
-      if (holder.kind != FileKind::Folder) return Stopped(errno);
+      const NamePlacement holder = JudgePlacement(target.folder.Get(), target.folderPath);
       if (!MayFollowLink(facts.owner, holder)) return RefusedLink(target.folderPath + name, facts.owner, holder);
       if (++linksFollowed > kMaxLinksFollowed) return Stopped(ELOOP);
       const std::string text = LinkTextAt(target.folder.Get(), name);

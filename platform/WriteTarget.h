@@ -1,12 +1,14 @@
 // Where a whole-file write lands. The path is walked one name at a time from an open
 // folder, and a symbolic link on the way is followed only when it belongs to the
-// writing user or to root and lies where no other user can have put it (MayFollowLink).
-// A hard link is a name as well: a file with other names is written into, rather than
-// replaced, only where no other user can have put that name (platform/replacement/FileReplace.h).
-// Otherwise another user on the machine could point a name the writer chose (an export
-// beside their files, a settings file in their folder) at a file only the writer may
-// change, and have it replaced: with a link of their own, or with an old link of the
-// writer's that they renamed into the name.
+// writing user or to root and lies where no other user can have put it: in a folder
+// only they write, no folder above which another user can have moved into the way
+// (NamePlacement.h). A hard link is a name as well: a file with other names is written
+// into, rather than replaced, only where no other user can have put that name
+// (platform/replacement/FileReplace.h). Otherwise another user on the machine could
+// point a name the writer chose (an export beside their files, a settings file in their
+// folder) at a file only the writer may change, and have it replaced: with a link of
+// their own, or with an old link of the writer's that they renamed into the name, or
+// with a folder of the writer's holding such links that they renamed into the way.
 //
 // The folder that holds the file stays open, so the write that follows acts on the
 // folder this walk checked, not on a path resolved afresh after another process
@@ -17,11 +19,11 @@
 // reads (DataFile.h), lock files (FileLock.h), the debug log, the folders it makes.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "platform/Files.h"
 #include "platform/UniqueFd.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::platform {
 
@@ -30,41 +32,24 @@ struct WriteTarget {
   std::string folderPath;  // its path as walked ("" or ending in "/"), for messages
   std::string name;        // the file's name in the folder (no link: the walk followed it)
   // The walk stopped:
-  int error = 0;                   // errno of the step that failed
-  bool danglingLink = false;       // the last name is a link to nothing
-  std::string foreignLink;         // a link not followed, as the walk reached it
-  std::uint32_t foreignOwner = 0;  // the other user who owns it, or its folder
-  bool inSharedFolder = false;     // the writer's or root's link, in their folder others may write
+  int error = 0;              // errno of the step that failed
+  bool danglingLink = false;  // the last name is a link to nothing
+  std::string foreignLink;    // a link not followed, as the walk reached it
+  TMessageText linkRefused;   // why, naming it (RefusalMessage)
   bool Found() const { return folder.Valid(); }
   std::string Path() const { return folderPath + name; }
-  // Why the walk stopped, for a message that names the path walked: "the symbolic
-  // link L belongs to another user (U) and is not followed" (U owns the link, or the
-  // folder it lies in), "the symbolic link L lies in a folder other users may write and
-  // is not followed", or the system's reason.
+  // Why the walk stopped, for a message that names the path walked: "the symbolic link
+  // L belongs to another user (U) and is not followed"; for a link of the writer's or
+  // root's, where another user may have put it, "the symbolic link L is not followed: it
+  // lies in a folder of another user (U)" (NamePlacement.h says where else); or the
+  // system's reason.
+  TMessageText RefusalMessage() const;
+  // The same in English, for the debug log and the callers that keep English text.
   std::string Refusal() const;
 };
 
 // What the walk does with a folder on the way that does not exist.
 enum class MissingFolders { Refused, Made };
-
-// Whether every name in the folder `holder` was put there by this user or root: the
-// folder is theirs and no one else may write it. A rename needs rights on the folders
-// alone, so anywhere else a name can be another user's doing, whoever owns what it
-// names: an old symbolic or hard link of root's, made long ago in a folder of that
-// user's, renamed into the name the writer chose. The sticky bit does not help: it keeps
-// others from renaming what is not theirs inside the folder, but not from moving in,
-// from a folder of theirs, a link of the writer's they found there.
-bool OnlyWriterPlacesNamesIn(const FileFacts& holder);
-
-// Whether this process follows, when it writes, a symbolic link of `linkOwner` found in
-// the folder `holder`: the link is this user's or root's, and the folder is one where
-// only they place names (OnlyWriterPlacesNamesIn).
-bool MayFollowLink(std::uint32_t linkOwner, const FileFacts& holder);
-
-// Why a name in the folder `holder` is not trusted as the writer's own (see
-// OnlyWriterPlacesNamesIn): "lies in a folder other users may write", or "lies in a
-// folder of another user (U)".
-std::string UntrustedFolderText(const FileFacts& holder);
 
 // Walks `path` (relative to the current folder unless absolute) to the folder that
 // holds its last name. The last name itself may be missing (a new file) or be anything

@@ -411,7 +411,7 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName) {
       failure != platform::DataFileFailure::None)
     throw EScanError(platform::Said("Cannot open %1: %2")
                          .Text(platform::QuotedInput(path))
-                         .Text(platform::DescribeDataFileFailure(failure, errno)));
+                         .Part(platform::DataFileFailureReason(failure, errno)));
   detail::CsvLineReader reader([&](char* data, std::size_t size) -> std::size_t {
     const auto got = platform::ReadSome(file.fd.Get(), std::span<char>(data, size));
     if (!got)
@@ -450,6 +450,11 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName) {
     for (platform::TMessageText& warning : check.warnings) AddWarning(std::move(warning));
     for (const PMFT_RECORD folder : check.listedPartly) folder->FileFlags |= kRecordListedPartly;
     csv.Unlisted = std::move(check.unlisted);
+  }
+  // A listing that left rows out, on purpose or through damage, is no whole result: the
+  // totals of its tops are lower bounds, and an export of it says it is partial.
+  if (csv.Partial || !tally.Empty()) {
+    for (const PMFT_RECORD top : Roots()) top->FileFlags |= kRecordListedPartly;
   }
   if (const std::vector<PMFT_RECORD> tops = detail::TopsPastTheLargestTotal(FFileList); !tops.empty())
     AddWarning(TotalsPastTheLargest(tops));

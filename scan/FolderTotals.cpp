@@ -40,6 +40,9 @@ using detail::RunInShares;
 using detail::SetFileTotals;
 using detail::SubtreeSum;
 
+// A volume's table, or a dump of one: its records are the file system's own.
+bool ReadFromTable(TSourceKind kind) { return kind == TSourceKind::Volume || kind == TSourceKind::Dump; }
+
 // The ratio between the true and the assumed cluster size, rounded half to even and
 // never below 1.
 std::int32_t CorrectionFactor(double ratio) {
@@ -61,8 +64,9 @@ bool PlausibleClusterRatio(const detail::TAllocationCorrection& correction) {
 
 }  // namespace
 
-// Entry 10 of a table read is $UpCase, whose 131,072 bytes always fill whole clusters:
-// its allocated size tells whether the table was read with the right cluster size.
+// Entry 10 of a table read is $UpCase, whose 131,072 bytes fill whole clusters of up to
+// 128 KiB: its allocated size tells whether the table was read with the right cluster
+// size, where nothing stated it (a larger cluster it cannot tell from 128 KiB).
 detail::TAllocationCorrection detail::AllocationCorrection(std::span<const PMFT_RECORD> list) {
   TAllocationCorrection correction;
   if (list.size() > 10 && list[10] != nullptr && RecordName(*list[10]) == u"$UpCase" && list[10]->FileSize > 0 &&
@@ -125,6 +129,7 @@ enum class ELink : std::uint8_t { None, Deleted, Folder, File };
 struct TTotalsInput {
   bool reset;
   bool foldersOnly;
+  bool tableRead;      // the folders' records hold what their own streams allocate
   std::uint64_t a, b;  // the cluster-size correction, a / b
 };
 
@@ -212,7 +217,10 @@ void PrepareShare(std::span<const PMFT_RECORD> list, std::size_t from, std::size
       if (p->Children != nullptr) found.listed.push_back(p);
     }
     p->AllocSize = CorrectedAllocation(p->AllocSize, in);
-    if (!IsFolder(*p)) SetFileTotals(*p);
+    if (!IsFolder(*p))
+      SetFileTotals(*p);
+    else if (in.reset)
+      p->SubFoldersTotSizeAlloc = detail::SaturatingAdd(p->SubFoldersTotSizeAlloc, FolderOwnAllocated(*p, in.tableRead));
     p->FileFlags &= ~kRecordHoldsUnread;
     if (IsNotRead(*p)) found.notRead.push_back(p);
     const TLinkNote note = LinkNoteOf(p);
@@ -315,16 +323,19 @@ bool TNTFS_FILES::ReadFoldersOnlyListing() const {
 void TNTFS_FILES::CalculateDirSizes(bool reset) {
   if (std::exchange(FTotalsAddedUp, false) && reset) return;  // the scan added them up as it went
   const bool foldersOnly = ReadFoldersOnlyListing();
-  // Entry 10 is the upper-case file of a table only: in a folder, on a device or in a
-  // listing it is whatever file came eleventh, and may bear that name.
-  const bool tableRead = FSourceRead == TSourceKind::Volume || FSourceRead == TSourceKind::Dump;
+  // Only a table read with a cluster size nothing stated is corrected: where the volume
+  // states it, it holds (the pass tells an upper-case file that disagrees with it). Entry
+  // 10 is the upper-case file of a table only: in a folder, on a device or in a listing
+  // it is whatever file came eleventh, and may bear that name.
+  const bool assumed = FSourceRead == TSourceKind::Dump && ClusterSizeAssumed();
   const detail::TAllocationCorrection correction =
-      tableRead ? detail::AllocationCorrection(FFileList) : detail::TAllocationCorrection{};
-  if (correction.implausible && tableRead && !std::exchange(FToldUpCaseDamage, true))
+      assumed ? detail::AllocationCorrection(FFileList) : detail::TAllocationCorrection{};
+  if (correction.implausible && !std::exchange(FToldUpCaseDamage, true))
     AddWarning(platform::Said("The table's upper-case file $UpCase is damaged: its sizes name no cluster size, so "
                               "allocated sizes are shown as read with %1-byte clusters")
                    .Count(FVolData.BytesPerCluster));
-  const TTotalsInput in{reset, foldersOnly, static_cast<std::uint64_t>(correction.a),
+  const bool tableRead = ReadFromTable(FSourceRead);
+  const TTotalsInput in{reset, foldersOnly, tableRead, static_cast<std::uint64_t>(correction.a),
                         static_cast<std::uint64_t>(correction.b)};
 
   // Each record's own amounts go to its parent only; the sums of whole subtrees are
@@ -368,12 +379,16 @@ namespace {
 // parent, writing every folder's sum into it.
 class SubtreeSummer {
  public:
-  SubtreeSummer(bool foldersOnly, bool showNewest, const TDeletedBelow& deletedBelow)
-      : foldersOnly_(foldersOnly), showNewest_(showNewest), deletedBelow_(deletedBelow),
+  SubtreeSummer(bool foldersOnly, bool tableRead, bool showNewest, const TDeletedBelow& deletedBelow)
+      : foldersOnly_(foldersOnly), tableRead_(tableRead), showNewest_(showNewest), deletedBelow_(deletedBelow),
         anyDeleted_(!deletedBelow.empty()) {}
 
-  // What a record counts for by itself in its parent's sum.
-  SubtreeSum Own(const TMFT_RECORD& p) const { return SubtreeSum::Of(OwnCounts(p, foldersOnly_), p.ModifiedDate); }
+  // What a record counts for by itself in its parent's sum: a folder's own streams too.
+  SubtreeSum Own(const TMFT_RECORD& p) const {
+    SubtreeSum own = SubtreeSum::Of(OwnCounts(p, foldersOnly_), p.ModifiedDate);
+    own.allocated = detail::SaturatingAdd(own.allocated, FolderOwnAllocated(p, tableRead_));
+    return own;
+  }
 
   bool HasChildren(PMFT_RECORD p) const {
     return (p->Children != nullptr && !p->Children->empty()) || !DeletedChildren(p).empty();
@@ -435,6 +450,7 @@ class SubtreeSummer {
   }
 
   const bool foldersOnly_;
+  const bool tableRead_;
   const bool showNewest_;
   const TDeletedBelow& deletedBelow_;
   const bool anyDeleted_;
@@ -452,7 +468,8 @@ struct Subtree {
 
 void TNTFS_FILES::AddSubtreeTotals(bool foldersOnly,
                                    const std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>>& deletedBelow) {
-  const SubtreeSummer summer(foldersOnly, FShowMaxModifiedDate, deletedBelow);
+  const bool tableRead = ReadFromTable(FSourceRead);
+  const SubtreeSummer summer(foldersOnly, tableRead, FShowMaxModifiedDate, deletedBelow);
   const auto hasChildren = [&](PMFT_RECORD p) { return summer.HasChildren(p); };
   std::size_t withChildren = 0;
   const std::vector<PMFT_RECORD> tops = TopsWithChildren(FFileList, hasChildren, withChildren);

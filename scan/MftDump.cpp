@@ -107,7 +107,7 @@ TMftDumpFile::TMftDumpFile(const std::string& path) {
       failure != platform::DataFileFailure::None)
     throw EScanError(platform::Said("Cannot open the file %1: %2")
                          .Text(platform::QuotedInput(path))
-                         .Text(platform::DescribeDataFileFailure(failure, errno)));
+                         .Part(platform::DataFileFailureReason(failure, errno)));
   fd_ = std::move(file.fd);
   size_ = file.size;
 }
@@ -171,8 +171,10 @@ void TNTFS_FILES::OpenDumpSource(const TDumpSource& source) {
   }
   const std::uint64_t tableBytes = size - trailerBytes;
   CheckDumpHoldsATable(file, source.Path, tableBytes);
+  if (!found) TakeClusterSizeFromRecords();
   const TDumpTableLength table = DumpTableLength(tableBytes, found);
   dump.TableRecords = table.Initialized;
+  dump.LengthsStated = table.Disagreement;
   const std::uint64_t held = RecordsBegun(tableBytes, FVolData.BytesPerFileRecordSegment);
   dump.RecordsBeyondTable = held > table.Held ? held - table.Held : 0;
 }
@@ -189,6 +191,28 @@ void TNTFS_FILES::CheckDumpHoldsATable(const TMftDumpFile& file, const std::stri
   RefuseDump(path, platform::Said("it holds no file table"));
 }
 
+void TNTFS_FILES::TakeClusterSizeFromRecords() {
+  // The table's own records state it as surely as volume data would: the table's record
+  // 0, or its mirror (record 1), whose data never continues in another record.
+  TDumpState& dump = *Dump();
+  const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
+  std::vector<std::uint8_t> record(s);
+  for (const std::uint64_t n : {0, 1}) {
+    if (dump.File->ReadAt(n * s, record) != s || !ApplyDumpedRecordFixups(record)) continue;
+    if (const std::optional<std::uint32_t> cluster = platform::NtfsStatedClusterSize(record)) {
+      FVolData.BytesPerCluster = *cluster;
+      dump.ClusterSizeFromRecords = true;
+      return;
+    }
+  }
+  DebugLog("No record of the dump states its cluster size; 4096 bytes are assumed");
+}
+
+bool TNTFS_FILES::ClusterSizeAssumed() const {
+  const TDumpState* dump = Dump();
+  return dump != nullptr && !dump->VolumeDataTrailer && !dump->ClusterSizeFromRecords;
+}
+
 TNTFS_FILES::TDumpTableLength TNTFS_FILES::DumpTableLength(std::uint64_t tableBytes, bool trailer) const {
   const std::uint64_t s = FVolData.BytesPerFileRecordSegment;
   const auto records = [s](std::uint64_t bytes) { return RecordsBegun(bytes, s); };
@@ -198,12 +222,14 @@ TNTFS_FILES::TDumpTableLength TNTFS_FILES::DumpTableLength(std::uint64_t tableBy
   length.Initialized = records(trailer ? std::uint64_t(FVolData.MftValidDataLength) : tableBytes);
   // Record 0 states it too, and its data size, past its initialized data free records.
   // A length beyond the volume's capacity (when known) is damage of its own and not
-  // believed.
+  // believed. Where the two disagree, the records are read as far as the longer goes.
   std::vector<std::uint8_t> recordZero(s);
   if (Dump()->File->ReadAt(0, recordZero) == s && ApplyDumpedRecordFixups(recordZero)) {
     const std::optional<std::uint64_t> capacity = detail::VolumeCapacity(FVolData);
     if (const auto stated = platform::NtfsStatedTableLength(recordZero);
         stated && (!capacity || std::max(stated->Initialized, stated->Data) <= *capacity)) {
+      if (trailer && stated->Initialized != std::uint64_t(FVolData.MftValidDataLength))
+        length.Disagreement = {std::uint64_t(FVolData.MftValidDataLength), stated->Initialized};
       length.Initialized = std::max(length.Initialized, records(stated->Initialized));
       length.Held = records(stated->Data);
     }

@@ -64,6 +64,38 @@ platform::TMessageText DumpEndsWarning(std::uint64_t read, std::uint64_t expecte
 
 }  // namespace
 
+void TNTFS_FILES::CheckUpcaseAllocation() {
+  // Its data is written once, when the volume is made, and allocates just the clusters
+  // its size needs. Where nothing states the cluster size, its sizes correct the
+  // allocated sizes instead (CalculateDirSizes).
+  constexpr std::uint64_t kUpcaseRecNo = 10;
+  const PMFT_RECORD upcase = ClusterSizeAssumed() ? nullptr : IndexedFileEntry(kUpcaseRecNo);
+  if (upcase == nullptr || RecordName(*upcase) != u"$UpCase") return;
+  const std::uint64_t c = FVolData.BytesPerCluster;
+  const std::uint64_t size = upcase->FileSize, allocated = upcase->AllocSize;
+  if (allocated % c == 0 && allocated / c == size / c + (size % c != 0 ? 1 : 0)) return;
+  NoteDamagedRecord(kUpcaseRecNo, "the upper-case file allocates " + std::to_string(allocated) + " bytes for " +
+                                      std::to_string(size) + " in clusters of " + std::to_string(c) + " bytes");
+}
+
+void TNTFS_FILES::TellDumpShape(const TDumpState& dump, std::uint64_t recordsRead, bool whole) {
+  if (dump.TrailerDamaged)
+    AddWarning(platform::Said("The dump's trailer holds impossible volume data; its records were read as %1-byte "
+                              "records with %2-byte clusters")
+                   .Count(FVolData.BytesPerFileRecordSegment)
+                   .Count(FVolData.BytesPerCluster));
+  if (whole && recordsRead < dump.TableRecords) AddWarning(DumpEndsWarning(recordsRead, dump.TableRecords));
+  if (dump.LengthsStated.Differ())
+    AddWarning(platform::Said("the dump's trailer states %1 bytes of its table, its record 0 %2 bytes; its records "
+                              "were read as far as the longer goes")
+                   .Count(dump.LengthsStated.Trailer)
+                   .Count(dump.LengthsStated.RecordZero));
+  if (dump.RecordsBeyondTable > 0)
+    AddWarning(platform::Counted("the dump holds %1 record more than its table states; it was left out",
+                                 "the dump holds %1 records more than its table states; they were left out",
+                                 dump.RecordsBeyondTable));
+}
+
 void TNTFS_FILES::ProcessSlowSource() {
   // What the path is decides how it is read, before its extension does: a folder named
   // "x.csv" is a folder, and a FIFO named "x.csv" is never opened.
@@ -114,6 +146,9 @@ std::uint64_t TNTFS_FILES::TablePassRecords() {
     throw EScanError(platform::Said("No NTFS volume or dump file is open"));
   if (!PlausibleRecordSize(s)) throw EScanError(platform::Said("Invalid file record size"));
   std::uint64_t total = FVolData.MftValidDataLength > 0 ? std::uint64_t(FVolData.MftValidDataLength) / s : 0;
+  // A dump's trailer and its record 0 both state the table's length: it is read as far
+  // as the longer goes (and the file holds).
+  if (dump) total = dump->TableRecords;
   // A record number must fit the index arrays; nothing real comes near this.
   total = std::min<std::uint64_t>(total, kMaxIndexedRecNo);
   NumMFTRecords = std::int32_t(total);
@@ -313,17 +348,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
     AddWarning(platform::Counted("Could not read %1 record of the table; it was left out",
                                  "Could not read %1 records of the table; they were left out", unreadRecords));
   const bool whole = !WasError && !FCancelled.load(std::memory_order_acquire);
-  if (dump != nullptr && dump->TrailerDamaged)
-    AddWarning(platform::Said("The dump's trailer holds impossible volume data; its records were read as %1-byte "
-                              "records with %2-byte clusters")
-                   .Count(FVolData.BytesPerFileRecordSegment)
-                   .Count(FVolData.BytesPerCluster));
-  if (dump != nullptr && whole && recordsRead < dump->TableRecords)
-    AddWarning(DumpEndsWarning(recordsRead, dump->TableRecords));
-  if (dump != nullptr && dump->RecordsBeyondTable > 0)
-    AddWarning(platform::Counted("the dump holds %1 record more than its table states; it was left out",
-                                 "the dump holds %1 records more than its table states; they were left out",
-                                 dump->RecordsBeyondTable));
+  if (dump != nullptr) TellDumpShape(*dump, recordsRead, whole);
   if (liveVolume && whole) ReadTableBitmap(bitmapRecords, true);
   ReportTablePass(TablePassPercent(recordsRead, total));
   // Base references beyond what was read name records not known (a cancelled pass).
@@ -331,6 +356,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   ReadListsAfterPass();
   ProcessOutOfSequenceRecords();
   ShareSizesWithFurtherNames();
+  CheckUpcaseAllocation();
   if (!NameRootAfterTarget() && recordsRead > kRootFolderRecNo)
     NoteDamagedRecord(kRootFolderRecNo, "the root folder's record holds no folder in use");
   ReportTablePass(100);

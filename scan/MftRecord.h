@@ -171,7 +171,9 @@ inline constexpr std::uint32_t kAttribSymlink = 0x400;
 // end, which may have held more of any folder. A cancel is no failure: no warning
 // counts these. Listed partly: a CSV listing that says it is partial states the
 // folder's totals as lower bounds, or leaves out rows below it and has none of the
-// folder's own to state its totals; it is no damage either.
+// folder's own to state its totals; it is no damage either. A table pass that left out
+// records it could not read or place marks the root so (where they lay it cannot
+// tell), and a listing read back that is partial or lost lines marks its tops so.
 inline constexpr std::uint32_t kRecordNotRead = 0x0001;
 inline constexpr std::uint32_t kRecordHoldsUnread = 0x0002;
 inline constexpr std::uint32_t kRecordMountPoint = 0x0004;

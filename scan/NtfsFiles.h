@@ -288,6 +288,13 @@ class TNTFS_FILES {
   // all that its records allocate, as its counted entry does, whatever records its names
   // and streams lie in and in whatever order; once per entry. (RecordPlacement.cpp)
   void ShareSizesWithFurtherNames();
+  // Notes the upper-case file ($UpCase, record 10) as damaged when what it allocates is
+  // not its size in whole clusters of the size the volume states. (MftPass.cpp)
+  void CheckUpcaseAllocation();
+  // What a pass over a dump tells of the dump's own shape: a damaged trailer, an end
+  // before its table's, lengths its trailer and record 0 state apart, records beyond its
+  // table. whole: the pass read to the end. (MftPass.cpp)
+  void TellDumpShape(const TDumpState& dump, std::uint64_t recordsRead, bool whole);
 
   // Damaged records of this pass and records it could not place, counted in the warnings
   // of damage (those still shown apart from those left out): a signature other than
@@ -326,6 +333,8 @@ class TNTFS_FILES {
   // FILETIME (100 ns since 1601-01-01 UTC) to a day-count date in UTC; values the
   // platform could not convert (>= 2^63) give 1601-01-01.
   static double NTFSTimeToDate(std::uint64_t filetime);
+  // What it gives a FILETIME of 0: 1601-01-01, 109,205 days before day 0.
+  static constexpr double kTimeZeroDate = -109205;
 
  private:
   // The entry of the file whose base record is baseNumber, which takes what its
@@ -361,6 +370,11 @@ class TNTFS_FILES {
   struct TRecordContents;
   // The walk over the record's attributes: their values go to target (names as copies
   // to links); what they hold, as far as the checks after the walk need it, is returned.
+  // A $DATA attribute of the walk: its figures to target, its segment to the stream
+  // account, what it holds to contents.
+  void ReadData(const detail::RecordBytes& bytes, const detail::AttributeView& attribute,
+                const detail::RunSettings& runSettings, TMFT_RECORD& target, THardLinkList& links,
+                TRecordContents& contents);
   TRecordContents ReadAttributes(std::span<std::uint8_t> raw, TMFT_RECORD& target, THardLinkList& links,
                                  bool keepRuns);
   // The record's attribute list: read where resident (into target), else kept to be read
@@ -375,7 +389,8 @@ class TNTFS_FILES {
                             const TRecordContents& contents, bool outOfSequencePass);
   // An extension record's allocation is its base record's too; a base record takes that
   // of the extension records already read that hold its data.
-  void AddExtensionAllocation(TMFT_RECORD& target, std::uint64_t baseNumber, bool outOfSequencePass);
+  // base: the extension record's base entry as LookupBaseRecord finds it (nil: none).
+  void AddExtensionAllocation(TMFT_RECORD& target, PMFT_RECORD base, bool outOfSequencePass);
   std::vector<std::uint64_t> FDamagedRecordNos;
   // One bit per record number (scan/detail/RecordBits.h): decoded as a base record in
   // use; read as a base record of its own though it names a base (its reference is
@@ -422,6 +437,7 @@ class TNTFS_FILES {
     std::uint16_t sequence = 0;     // the record's own sequence number (where it has a list)
     std::uint32_t statedNames = 0;  // the names the header counts (in a base record)
     std::uint32_t namesUnshown = 0;  // names no entry shows: short ones, and those refused as damage
+    PMFT_RECORD base = nullptr;     // an extension record's base entry, where one is placed
   };
   // Holds the record's names against its header's count: at once where every name of its
   // file lies in it, else in the account of its file's names, held after the pass with
@@ -455,12 +471,15 @@ class TNTFS_FILES {
 
   // What placing a record did. owned: as AddMFTRecord's result. shown: what the record
   // holds reached an entry of the store (its name, or, for a record without one, the
-  // sizes its decoding gave its base); false when it was dropped.
+  // sizes its decoding gave its base); false when it was dropped. adopted: the copy
+  // itself became the entry (only where the caller let it, adoptCopy), and belongs to
+  // the store.
   struct TPlacement {
     bool owned = false;
     bool shown = false;
+    bool adopted = false;
   };
-  TPlacement PlaceRecord(PMFT_RECORD record, bool isCopy, bool& disposeLater);
+  TPlacement PlaceRecord(PMFT_RECORD record, bool isCopy, bool& disposeLater, bool adoptCopy = false);
   // Not one of the reserved records 0 to 23 other than the root 5.
   static bool ValidMFTRecNo(std::uint64_t recno) { return recno > 23 || recno == kRootFolderRecNo; }
 
@@ -479,11 +498,12 @@ class TNTFS_FILES {
   void LinkFolderToParent(TMFT_RECORD& folder, const TMFT_RECORD& r);
   // A file record or copy: completes the entry of its base record or of a file seen
   // before without size or name, or makes a new entry, linked to its parent.
-  TPlacement PlaceFile(PMFT_RECORD r, bool isCopy, bool& disposeLater);
+  TPlacement PlaceFile(PMFT_RECORD r, bool isCopy, bool& disposeLater, bool adoptCopy);
   // Takes r's sizes and dates where entry has none, and its flags.
   static void CompleteFileEntry(TMFT_RECORD& entry, const TMFT_RECORD& r);
-  // A new entry that could not be placed: out of every lookup, freed.
-  void ForgetNewFileEntry(PMFT_RECORD e) noexcept;
+  // A new entry that could not be placed: out of every lookup, and freed unless it is an
+  // adopted copy, which its caller frees.
+  void ForgetNewFileEntry(PMFT_RECORD e, bool adopted) noexcept;
   // A placeholder for folder parentRec, which childRec names and the store lacks; none
   // for 0, nor for a number beyond the table (noted as childRec's damage).
   PMFT_RECORD MakeParentPlaceholder(std::uint64_t parentRec, std::uint64_t childRec);
@@ -561,6 +581,9 @@ class TNTFS_FILES {
   // record the table marks in use is shown or counted, nothing shown is larger than the
   // volume; adds the warnings of what it found.
   void ReconcileTable(std::uint64_t recordsRead);
+  // After a pass that left records out (not read, damaged, or not shown): the root's
+  // totals are lower bounds (kRecordListedPartly).
+  void MarkRootListedPartly();
   // Notes as damaged each record from `from` to `to` - 1, past the table's initialized
   // data, that the table's bitmap marks in use.
   void NoteRecordsPastInitializedData(std::uint64_t from, std::uint64_t to);
@@ -657,8 +680,16 @@ class TNTFS_FILES {
   struct TDumpTableLength {
     std::uint64_t Initialized = 0;
     std::uint64_t Held = 0;
+    TDumpLengths Disagreement;  // where the trailer and record 0 state other lengths
   };
   TDumpTableLength DumpTableLength(std::uint64_t tableBytes, bool trailer) const;
+  // A dump without volume data: the cluster size its table's records state, when one
+  // does (else 4096 stays assumed).
+  void TakeClusterSizeFromRecords();
+  // The table is read with a cluster size nothing stated: a dump without volume data
+  // whose records state none. Only then are allocated sizes corrected afterwards
+  // (CalculateDirSizes); where the volume states it, that holds.
+  bool ClusterSizeAssumed() const;
 
  public:
 

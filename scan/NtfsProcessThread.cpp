@@ -109,7 +109,7 @@ void TNTFS_ProcessThread::Execute() {
 
 void TNTFS_ProcessThread::Decode(Chunk& chunk, THardLinkList& links, TMFT_RECORD& target) {
   const std::size_t s = FNF.FVolData.BytesPerFileRecordSegment;
-  const std::uint64_t last = std::uint64_t(FNF.FVolData.MftValidDataLength) / s;
+  const std::uint64_t last = FNF.FRecNoLimit;
   std::uint64_t recNo = chunk.firstRecNo;
   bool failed = false;
   try {

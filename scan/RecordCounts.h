@@ -15,6 +15,11 @@
 //   any export: IsRemoved. Its subtree is marked with it.
 // - A file counts one file; a folder one folder, except in a folders-only CSV import,
 //   where no folder count is known.
+// - A folder read from a table allocates what its own streams take (named data beside
+//   its index): that counts in its own subtree total and in every folder above it, as
+//   a file's allocation does, but not among its folder's files. A folder of any other
+//   source holds its listing's figures there (a CSV row's totals, its own blocks on
+//   disk), which count nowhere.
 // - A row shows its subtree totals; a further name its own sizes (it counts nowhere, so
 //   views show its allocated size in parentheses and the allocated treemap leaves it out).
 // - A grouping record counts its folder's own files only: its totals are the folder's
@@ -41,6 +46,12 @@ inline std::uint64_t CountedAllocated(const TMFT_RECORD& record) {
 
 // Whether the record was removed since the scan.
 inline bool IsRemoved(const TMFT_RECORD& record) { return record.Deleted; }
+
+// What a folder allocates by itself: its streams, where it was read from a table
+// (tableRead); nothing elsewhere, or once it was removed.
+inline std::uint64_t FolderOwnAllocated(const TMFT_RECORD& folder, bool tableRead) {
+  return tableRead && IsFolder(folder) && !IsRemoved(folder) ? FieldValue(folder.AllocSize) : 0;
+}
 
 // What a record adds to its parent folder's totals by itself (not what lies below it).
 struct TOwnCounts {

@@ -133,10 +133,10 @@ bool TNTFS_FILES::AcceptRecordHeader(std::span<std::uint8_t> raw, TMFT_RECORD& t
   return true;
 }
 
-void TNTFS_FILES::AddExtensionAllocation(TMFT_RECORD& target, std::uint64_t baseNumber, bool outOfSequencePass) {
+void TNTFS_FILES::AddExtensionAllocation(TMFT_RECORD& target, PMFT_RECORD base, bool outOfSequencePass) {
   if (target.BaseFileRec != 0) {
     target.IndexMe = true;
-    if (const PMFT_RECORD base = LookupBaseRecord(baseNumber)) {
+    if (base != nullptr) {
       base->TotDataRunClusters += target.TotDataRunClusters;
       base->AllocSize += target.AllocSize;
     }
@@ -224,6 +224,29 @@ void TNTFS_FILES::ReadAttributeList(std::span<const std::uint8_t> raw, const det
   }
 }
 
+void TNTFS_FILES::ReadData(const detail::RecordBytes& bytes, const detail::AttributeView& attribute,
+                           const detail::RunSettings& runSettings, TMFT_RECORD& target, THardLinkList& links,
+                           TRecordContents& contents) {
+  // A record holds its unnamed data once: another start of it is damage (told with the
+  // record's kind), and the figures are the first one's.
+  if (contents.unnamedStreams > 0 && detail::StartsUnnamedData(bytes, attribute)) {
+    ++contents.unnamedStreams;
+    return;
+  }
+  const detail::DataResult data = detail::TakeData(bytes, attribute, runSettings, target, links);
+  if (data.segment && runSettings.mayContinue) {
+    FStreamSegments.push_back(*data.segment);
+    FStreamSegments.back().Base = target.BaseFileRec != 0 ? target.BaseFileRec & kRecordNumberMask : target.RecNo;
+  }
+  contents.decodedRuns |= data.decodedRuns;
+  contents.unnamedStreams += data.unnamedStart ? 1 : 0;
+  if (data.damage == nullptr) return;
+  if (data.usedAllTheSame)
+    NoteDamagedRecord(target.RecNo, data.damage);
+  else if (contents.damage == nullptr)
+    contents.damage = data.damage;
+}
+
 TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t> raw, TMFT_RECORD& target,
                                                          THardLinkList& links, bool keepRuns) {
   const RecordBytes bytes(raw);
@@ -233,8 +256,11 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
   detail::RunSettings runSettings{static_cast<std::uint64_t>(std::max<std::int64_t>(FVolData.TotalClusters, 0)),
                                   static_cast<std::uint64_t>(FVolData.BytesPerCluster), keepRuns, extension,
                                   &FTableClusters};
-  const PMFT_RECORD base = extension ? LookupBaseRecord(owner) : nullptr;
   TRecordContents contents;
+  // Nothing is placed while a record is decoded: the base found now is the one its
+  // allocation goes to after the walk.
+  contents.base = extension ? LookupBaseRecord(owner) : nullptr;
+  const PMFT_RECORD base = contents.base;
   contents.statedNames = bytes.U16(0x12);
   // The standard information's times while some are still unset (0); an extension
   // record holds none, and its first name gives them.
@@ -251,22 +277,9 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
     // Only the attributes the pass reads are decoded further.
     const auto header = [&] { return detail::ReadAttributeHeader(bytes, position, position + length); };
     switch (type) {
-      case detail::kData: {
-        const detail::DataResult data = detail::TakeData(bytes, header(), runSettings, target, links);
-        if (data.segment && runSettings.mayContinue) {
-          FStreamSegments.push_back(*data.segment);
-          FStreamSegments.back().Base = owner;
-        }
-        contents.decodedRuns |= data.decodedRuns;
-        contents.unnamedStreams += data.unnamedStart ? 1 : 0;
-        if (data.damage != nullptr) {
-          if (data.usedAllTheSame)
-            NoteDamagedRecord(recNo, data.damage);
-          else if (contents.damage == nullptr)
-            contents.damage = data.damage;
-        }
+      case detail::kData:
+        ReadData(bytes, header(), runSettings, target, links, contents);
         break;
-      }
       case detail::kStandardInformation:
         unsetTimes = detail::TakeStandardInformation(bytes, header(), target);
         contents.standardInformation |= unsetTimes.has_value();
@@ -313,7 +326,7 @@ void TNTFS_FILES::CheckAfterAttributes(std::span<const std::uint8_t> raw, TMFT_R
   if (target.BaseFileRec == 0 && contents.attributeList)
     KeepListAccount(recNo, contents.sequence, target.AttribList, contents.nonResidentList, contents.listReadable);
   const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
-  AddExtensionAllocation(target, baseNumber, outOfSequencePass);
+  AddExtensionAllocation(target, contents.base, outOfSequencePass);
   if (target.BaseFileRec != 0 && contents.decodedRuns) GiveBaseItsSize(target, baseNumber);
 }
 

@@ -12,7 +12,6 @@
 // (scan/RecordSink.h), which numbers them in the order they come. Table records do not:
 // their numbers are the disk's, a parent often arrives after its entries, and a record
 // may complete one placed before, so they are placed here.
-#include <cmath>
 #include <cstring>
 
 #include "scan/NtfsFiles.h"
@@ -21,8 +20,10 @@ namespace veltrum::scan {
 namespace {
 
 // A date an entry does not know yet: none read (0), or a time of 0 (1601-01-01), which
-// a name in another record of the file may know.
-bool DateUnknown(double date) { return std::trunc(date) == 0 || date == TNTFS_FILES::NTFSTimeToDate(0); }
+// a name in another record of the file may know. Asked three times for every name placed.
+bool DateUnknown(double date) {
+  return (date > -1 && date < 1) || date == TNTFS_FILES::kTimeZeroDate;  // a whole-day part of 0, or that time
+}
 
 // Whether a record holds a name of its own that an entry must show.
 bool HoldsAName(const TMFT_RECORD& r) { return r.Filename != nullptr; }
@@ -81,7 +82,9 @@ void TNTFS_FILES::PlaceDecodedRecord(TMFT_RECORD& target, THardLinkList& links) 
     disposeLater = false;
     TPlacement copyPlaced;
     try {
-      copyPlaced = PlaceRecord(copy, true, disposeLater);
+      // Every name of a file of many costs about what a file does: a copy that becomes an
+      // entry of its own is that entry, made no second time.
+      copyPlaced = PlaceRecord(copy, true, disposeLater, true);
     } catch (...) {
       // Free what this list still owns (this copy and the rest), then report.
       for (std::size_t j = i; j < links.Count(); ++j) {
@@ -95,6 +98,8 @@ void TNTFS_FILES::PlaceDecodedRecord(TMFT_RECORD& target, THardLinkList& links) 
     if (!copyPlaced.owned) {
       FreeMFTRecordData(copy);
       DisposeMFTRecord(copy);
+    } else if (copyPlaced.adopted) {
+      // The store's now.
     } else if (disposeLater) {
       FFreemeList.push_back(copy);
     } else {
@@ -138,7 +143,7 @@ bool TNTFS_FILES::AddMFTRecord(PMFT_RECORD r, std::uint64_t /*recNo*/, bool isCo
   return PlaceRecord(r, isCopy, disposeLater).owned;
 }
 
-TNTFS_FILES::TPlacement TNTFS_FILES::PlaceRecord(PMFT_RECORD r, bool isCopy, bool& disposeLater) {
+TNTFS_FILES::TPlacement TNTFS_FILES::PlaceRecord(PMFT_RECORD r, bool isCopy, bool& disposeLater, bool adoptCopy) {
   disposeLater = false;
   // A reserved record whose name lies in one of its extension records is named by that
   // record, as any other base record is: its entry waits for the name.
@@ -161,7 +166,7 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceRecord(PMFT_RECORD r, bool isCopy, boo
   const bool folderExtension =
       r->BaseFileRec != 0 && !IsFolder(*r) && SearchDirRec(r->BaseFileRec & kRecordNumberMask) >= 0;
   if (IsFolder(*r) || folderExtension) return PlaceFolder(r, isCopy);
-  return PlaceFile(r, isCopy, disposeLater);
+  return PlaceFile(r, isCopy, disposeLater, adoptCopy);
 }
 
 bool TNTFS_FILES::TakesASecondName(const TMFT_RECORD& folder, const TMFT_RECORD& r) {
@@ -247,13 +252,14 @@ void TNTFS_FILES::LinkFolderToParent(TMFT_RECORD& folder, const TMFT_RECORD& r) 
   }
 }
 
-TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool& disposeLater) {
+TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool& disposeLater, bool adoptCopy) {
   const std::uint64_t ownParent = r->ParentRec & kRecordNumberMask;
   const std::uint64_t key = r->BaseFileRec != 0 ? (r->BaseFileRec & kRecordNumberMask) : r->RecNo;
   bool found = false;
   PMFT_RECORD e = nullptr;
-  if (const auto it = FExFileList.find(key); it != FExFileList.end()) {
-    e = it->second;
+  const auto waiting = FExFileList.find(key);
+  if (waiting != FExFileList.end()) {
+    e = waiting->second;
     found = true;
     CompleteFileEntry(*e, *r);
     if (!isCopy && e->Filename != nullptr && r->BaseFileRec == 0) return {.owned = false, .shown = true};
@@ -278,14 +284,19 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool&
 
   const std::int32_t p = SearchDirRec(ownParent);
   bool isNew = false;
-  if (!found) {
+  const bool adopted = !found && isCopy && adoptCopy;
+  if (adopted) {
+    e = r;
+    isNew = true;
+  } else if (!found) {
     e = NewMFTRecord();
     CopyMFTRecord(r, e);
     isNew = true;
   }
   try {
     if (isNew) {
-      if (e->IndexMe) FIndexFileList.emplace(e->RecNo, e);
+      // An entry the map holds already is kept; try_emplace makes no node for it.
+      if (e->IndexMe) FIndexFileList.try_emplace(e->RecNo, e);
       e->RecNo = key;
     }
     if (p >= 0) {
@@ -295,13 +306,15 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool&
       if (e->ParentMFTRec == nullptr) e->ParentMFTRec = placeholder;
     }
     if (found) return {.owned = false, .shown = true};
-    if (e->Filename == nullptr || r->BaseFileRec != 0 || (e->FileSize == 0 && !isCopy)) FExFileList.emplace(key, e);
+    // An entry the map holds under the key already is kept.
+    if (waiting == FExFileList.end() && (e->Filename == nullptr || r->BaseFileRec != 0 || (e->FileSize == 0 && !isCopy)))
+      FExFileList.emplace(key, e);
     if (e->AllocSize == 0 && e->FileSize == 0) FBaseFileList.emplace(key, e);
     if (isCopy) FFurtherNames.push_back(e);
-    if (!AddToFileList(e)) disposeLater = true;
-    return {.owned = true, .shown = true};
+    if (!AddToFileList(e) && !adopted) disposeLater = true;
+    return {.owned = true, .shown = true, .adopted = adopted};
   } catch (...) {
-    if (isNew) ForgetNewFileEntry(e);
+    if (isNew) ForgetNewFileEntry(e, adopted);
     throw;
   }
 }
@@ -337,7 +350,7 @@ void TNTFS_FILES::CompleteFileEntry(TMFT_RECORD& entry, const TMFT_RECORD& r) {
   entry.DOSAttrib |= r.DOSAttrib;
 }
 
-void TNTFS_FILES::ForgetNewFileEntry(PMFT_RECORD e) noexcept {
+void TNTFS_FILES::ForgetNewFileEntry(PMFT_RECORD e, bool adopted) noexcept {
   for (auto* map : {&FIndexFileList, &FExFileList}) {
     for (auto it = map->begin(); it != map->end();) it = it->second == e ? map->erase(it) : std::next(it);
   }
@@ -346,6 +359,7 @@ void TNTFS_FILES::ForgetNewFileEntry(PMFT_RECORD e) noexcept {
   }
   if (!FFileList.empty() && FFileList.back() == e) FFileList.pop_back();
   if (!FFurtherNames.empty() && FFurtherNames.back() == e) FFurtherNames.pop_back();
+  if (adopted) return;  // the caller frees it
   e->Filename = nullptr;  // the record placed keeps its name
   FreeMFTRecordData(e);
   DisposeMFTRecord(e);

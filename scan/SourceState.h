@@ -39,15 +39,28 @@ struct TVolumeState {
   std::uint64_t TableInitializedBytes = 0;         // of them, initialized; 0 when not known
 };
 
+// The initialized lengths of a dump's table in bytes, as its trailer and its record 0
+// state them; both 0 unless both state one and they differ.
+struct TDumpLengths {
+  std::uint64_t Trailer = 0;
+  std::uint64_t RecordZero = 0;
+  bool Differ() const { return Trailer != RecordZero; }
+};
+
 // A table dump: the open file, what its trailer said and how many records it should hold.
 struct TDumpState {
   std::shared_ptr<TMftDumpFile> File;  // empty once the source is closed
   bool VolumeDataTrailer = false;      // the dump carried a volume-data trailer
   char16_t TrailerDriveLetter = 0;     // letter byte of a VOLDATA2 trailer
   bool TrailerDamaged = false;         // a trailer with impossible values, read with the defaults
-  // The records of the dump's table that hold initialized data: a pass that reads fewer
-  // tells that the dump ends early. Past them, up to its data size, records are free.
+  // Without volume data, the cluster size its own records state; false when none does
+  // and 4096 is assumed.
+  bool ClusterSizeFromRecords = false;
+  // The records of the dump's table that hold initialized data, by the longer of the
+  // lengths its trailer and its record 0 state: a pass that reads fewer tells that the
+  // dump ends early. Past them, up to its data size, records are free.
   std::uint64_t TableRecords = 0;
+  TDumpLengths LengthsStated;  // where they disagree, told
   // The records the dump holds before its trailer beyond its table's data: no table holds
   // them, and the pass tells that it left them out.
   std::uint64_t RecordsBeyondTable = 0;

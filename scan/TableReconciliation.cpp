@@ -264,6 +264,16 @@ void TNTFS_FILES::ReconcileTable(std::uint64_t recordsRead) {
                    .Count(recordsRead));
   for (platform::TMessageText& warning : detail::TallyWarnings(tally)) AddWarning(std::move(warning));
   TellClustersClaimedTwice(capacity);
+  const std::uint64_t lost = tally.damaged - tally.damagedShown + tally.leftOut.size() + tally.unread +
+                             tally.zerosInUsedRange;
+  if (lost > 0 || !FUnreadRecords.empty() || (dump && recordsRead < dump->TableRecords)) MarkRootListedPartly();
+}
+
+void TNTFS_FILES::MarkRootListedPartly() {
+  // Where the records left out lay the table does not say: the totals of the root, which
+  // holds them all, are lower bounds, and an export of it says it is partial.
+  const std::int32_t root = SearchDirRec(kRootFolderRecNo);
+  if (root >= 0 && FDirList[root] != nullptr) FDirList[root]->FileFlags |= kRecordListedPartly;
 }
 
 void TNTFS_FILES::NoteRecordsPastInitializedData(std::uint64_t from, std::uint64_t to) {

@@ -12,6 +12,8 @@
 #            probes of those headers with the build's compiler; and no public header of
 #            platform/ that such objects open includes a system header itself but the
 #            standard library's (the compiler's include tree of the header alone, -H);
+#            in platform/, each header of its own an object opened lies in the
+#            object's room or one the rooms table lets that room reach;
 #   flags    the include paths, options and rules CMake generated for each object are
 #            the staged folders and Qt folders the table gives its library, in option
 #            shapes this check knows, and nothing else; the libraries CMake builds a
@@ -127,10 +129,11 @@ reach_of() {
 
 # Prints a facts file for the awk programs: one line per library (L target name folder
 # platform qt-free reach modules probe), the room of platform/ that touches no system (R
-# folder) and one per allow-list entry (A kind name word source, the source "*" for every
-# object of the library).
+# folder), one per room of platform/ (W room rooms-it-reaches, from the rooms table, with
+# the list header that is in no room's way), and one per allow-list entry (A kind name
+# word source, the source "*" for every object of the library).
 write_facts() {
-  local root=$1 target folder platform free
+  local root=$1 target folder platform free room
   for target in "${library_order[@]}"; do
     folder=${library_folder[$target]}
     platform=0
@@ -141,6 +144,7 @@ write_facts() {
       "${lib_reach[$target]}" "${lib_modules[$target]}" "${probe_key[$target]:--}"
   done
   printf 'R\t%s\n' "$systemless_room"
+  for room in "${!room_reach[@]}"; do printf 'W\t%s\t%s\t%s\n' "$room" "${room_reach[$room]}" "$rooms_list_header"; done
   printf '%s' "$allowed_entries"
 }
 
@@ -379,6 +383,7 @@ readonly awk_common='
     if ($1 == "A") { allowed[$2, $3, $4, $5] = 1; return 1 }
     if ($1 == "P") { opens[$2, $3] = 1; return 1 }
     if ($1 == "R") { systemless_room = $2; return 1 }
+    if ($1 == "W") { room_reach[$2] = $3; rooms_list = $4; return 1 }
     return 0
   }
   # The object WHERE of library LIB makes no system call of its own: it is outside
@@ -395,21 +400,38 @@ readonly awk_common='
 '
 
 # Reports each header an object of a library opened that is not its library's to open,
-# from the dependency records (`ninja -t deps`) on standard input.
+# from the dependency records (`ninja -t deps`) on standard input; in platform/, a header
+# of a room the object's own room does not reach (the rooms table), whatever spelling or
+# header brought it in.
 check_headers() {
   local build=$1 root=$2 facts=$3 objects=$4 compiler_headers=$5
   awk -F'\t' -v build="$build" -v root="$root" -v qt="$qt_headers" \
-    -v compiler="$compiler_headers" "$awk_common"'
+    -v compiler="$compiler_headers" -v rooms_folder="$rooms_library" -v layers_doc="$layers_doc" "$awk_common"'
+    # The room of platform/ a path of the repository lies in (a detail/ folder is its
+    # room'"'"'s); none for the list header, which is in no room'"'"'s way.
+    function room_of(relative) {
+      if (relative == rooms_list) return ""
+      sub(/\/[^\/]*$/, "", relative); sub(/\/detail$/, "", relative)
+      return (relative in room_reach) ? relative : ""
+    }
+    # Why the object, of the room from_room, may not open the header of its own library at
+    # RELATIVE (from the repository root).
+    function room_verdict(relative,   to) {
+      to = room_of(relative)
+      if (from_room == "" || to == "" || to == from_room || index(room_reach[from_room], " " to " ")) return ""
+      return to "/ is not among the rooms " from_room "/ includes (the platform'"'"'s rooms table, " layers_doc ")"
+    }
     function verdict(lib, path,   rest, staged, owner, module, key) {
       if (below(path, build "/include")) {
         rest = substr(path, length(build) + 10); staged = rest; sub(/\/.*/, "", staged)
-        if (staged == lib || reaches(lib, staged)) return ""
+        if (staged == lib) return room_verdict(substr(rest, length(staged) + 2))
+        if (reaches(lib, staged)) return ""
         if (staged in name) return "a header of " name[staged] ", which " name[lib] " does not link (the layers table)"
         return "a staged folder of no library"
       }
       if (below(path, build "/private")) {
         rest = substr(path, length(build) + 10); staged = rest; sub(/\/.*/, "", staged)
-        if (staged == lib) return ""
+        if (staged == lib) return room_verdict(substr(rest, length(staged) + 2))
         return "a detail/ header of " (staged in name ? name[staged] : staged) ", private to that library"
       }
       if (below(path, build "/generated")) return ""
@@ -419,7 +441,7 @@ check_headers() {
       }
       if (below(path, root)) {
         owner = owner_in_tree(substr(path, length(root) + 2))
-        if (owner == lib) return ""
+        if (owner == lib) return room_verdict(substr(path, length(root) + 2))
         if (owner == "") return "a file of the repository outside every library"
         return "a header of " name[owner] " from the source tree, not from a staged folder " name[lib] " reaches"
       }
@@ -437,6 +459,11 @@ check_headers() {
     /^[^ ]/ {
       object = $0; sub(/: #deps.*/, "", object)
       lib = (object in lib_of) ? lib_of[object] : ""; self = self_of[object]
+      from_room = ""
+      if (lib != "" && folder[lib] == rooms_folder) {
+        source = object; sub(/^.*\/CMakeFiles\/[^\/]+\.dir\//, "", source); sub(/\.o$/, "", source)
+        from_room = room_of(folder[lib] "/" source)
+      }
       next
     }
     lib != "" && NF {
@@ -445,15 +472,15 @@ check_headers() {
       path = folded(path)
       why = verdict(lib, path)
       if (why == "") next
-      key = lib SUBSEP path
+      key = lib SUBSEP path SUBSEP why
       if (!(key in count)) { first[key] = object; order[++findings] = key }
       count[key]++
     }
     END {
       for (i = 1; i <= findings; i++) {
-        split(order[i], part, SUBSEP); lib = part[1]; path = part[2]
+        split(order[i], part, SUBSEP)
         more = count[order[i]] > 1 ? " (and " count[order[i]] - 1 " more objects)" : ""
-        print "headers: " name[lib] ": " first[order[i]] more " opened " path ": " verdict(lib, path)
+        print "headers: " name[part[1]] ": " first[order[i]] more " opened " part[2] ": " part[3]
       }
     }
   ' symbols_doc="$symbols_doc" "$facts" "$objects" -
@@ -1310,6 +1337,8 @@ check_built_tree() (
   read_libraries "$root"
   read_table "$root" >/dev/null || { echo "check-build: $root has no layers table" >&2; return 1; }
   read_reach
+  # The rooms table's faults are the layering check's to tell; without one, no room is held.
+  read_platform_rooms "$root" >/dev/null || true
   read_allow_list "$root" || status=1
   cache_value "$build" CMAKE_CXX_COMPILER; compiler=$value
   cache_value "$build" CMAKE_CXX_COMPILER_LAUNCHER; launcher=${value//;/ }
@@ -1585,6 +1614,11 @@ $table_header
 | \`rows/\` | \`scan/\` | | |
 | \`storage/\` | \`platform/\` | Core | |
 | \`mainwindow/\` | \`rows/\`, \`storage/\` | Gui | |
+
+$rooms_header
+|---|---|---|
+| \`platform/\` | \`platform/pure/\` | the boundary |
+| \`platform/pure/\` | | no system |
 EOT
   {
     grep '^libc \* ' "$check_build_dir/../$symbols_doc"
@@ -1643,6 +1677,7 @@ readonly planted_cases=(
   'qt-document-resource|^symbols: mainwindow/: .*Picture\.cpp\.o calls QTextDocument::resource\(int, QUrl const&\).*Qt.s files \(a member handed a file'
   '~qt-document-resource-names|^symbols: mainwindow/: .*Picture\.cpp\.o uses Qt.s Q[A-Za-z]+ .*not among the Qt names reviewed for mainwindow/'
   'system-call-instruction|^code: rows/: .*Raw\.cpp\.o holds a syscall instruction'
+  'room-above-reached|^headers: platform/: .*pure/Probe\.cpp\.o opened .*/include/veltrum_platform/platform/Fd\.h: platform/ is not among the rooms platform/pure/ includes'
   'system-call-instruction-in-the-pure-room|^code: platform/: .*pure/Probe\.cpp\.o holds a syscall instruction: a system call made in platform/pure/'
   'libc-call-in-the-pure-room|^symbols: platform/: .*pure/Probe\.cpp\.o calls getpid from the C library: an operating-system call in platform/pure/'
   'system-call-of-another-source|^symbols: rows/: .*Waiter\.cpp\.o calls syscall from the C library'
@@ -1727,8 +1762,9 @@ bool Resource(QTextDocument& document, const QString& path) { return document.re
 EOT
   # A system call the processor makes, with no symbol for the symbols check.
   put rows/Raw.cpp <<<$'long Pid() { long result; asm volatile("syscall" : "=a"(result) : "a"(39L) : "rcx", "r11", "memory"); return result; }'
-  # The same, and a C call, in the room of platform/ that touches no system.
-  put platform/pure/Probe.cpp <<<$'extern "C" int getpid() noexcept;\nint Pid() { return getpid(); }\nlong Raw() { long result; asm volatile("syscall" : "=a"(result) : "a"(39L) : "rcx", "r11", "memory"); return result; }'
+  # The same, and a C call, in the room of platform/ that touches no system, which also
+  # reaches the boundary above it through an include the sources cannot read.
+  put platform/pure/Probe.cpp <<<$'#define BOUNDARY_HEADER "platform/Fd.h"\n#include BOUNDARY_HEADER\nextern "C" int getpid() noexcept;\nint Pid() { return getpid(); }\nlong Raw() { long result; asm volatile("syscall" : "=a"(result) : "a"(39L) : "rcx", "r11", "memory"); return result; }'
   put rows/Peek.cpp <<<$'namespace veltrum::storage { int StoreVersion(); }\nint Peek() { return veltrum::storage::StoreVersion(); }'
   # The C library's syscall (a system call of any number) where no line allows it, and
   # exceptions for sources the library does not hold: gone, or another library's.

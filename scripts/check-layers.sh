@@ -11,7 +11,9 @@
 # library's own, not lent on). A file belongs to the library of the nearest folder above
 # it that builds one, so each sub-library (mainwindow/export/core/, storage/utils/, ...) is a
 # unit of its own. Every text file of a library folder is read, whatever its extension
-# (CMake files aside). An include is refused when
+# (CMake files aside). An include is read as the compiler reads it (lines continued by a
+# backslash spliced, comments blanked, "%:" for "#": scripts/include-directives.awk), and
+# its name is the header it opens, "//", "." and ".." folded. An include is refused when
 #   - it names a header of a library the includer does not link, directly or through
 #     its DEPS (a header library lends only the headers it lists);
 #   - it names a header under another library's detail/ folder (a parent's or a
@@ -341,7 +343,7 @@ owner_of() {
   owner_cache[/$folder]=$owner
 }
 
-# Sets `resolved` to PATH with "." and ".." segments folded.
+# Sets `resolved` to PATH with its empty, "." and ".." segments folded.
 fold_path() {
   local part IFS=/
   local -a parts=() segments=()
@@ -360,12 +362,16 @@ fold_path() {
 include_reasons() {
   local root=$1 file=$2 from=$3 delim=$4 name=$5 here=${2%/*} target lender lent
   reasons=()
-  target=$name
-  if [[ $delim == '"' ]] && [[ $name =~ (^|/)\.\.?/ || -f $root/$here/$name ]]; then
+  # The header the compiler opens: a quoted name is looked for beside the includer first;
+  # "//", "." and ".." fold as the file system folds them (the staged folders are real
+  # folders), so no spelling of a name reaches a header its plain spelling may not.
+  local beside=
+  if [[ $delim == '"' && -f $root/$here/$name ]]; then beside=1; fi
+  if [[ -n $beside || $name =~ (^|/)\.\.?(/|$) ]]; then
     reasons+=("relative path: name the header from the repository root")
-    fold_path "$here/$name"
-    target=$resolved
   fi
+  if [[ -n $beside ]]; then fold_path "$here/$name"; else fold_path "$name"; fi
+  target=$resolved
   owner_of "$target"
   if [[ -n $owner ]]; then
     if [[ $owner == "$from" ]]; then
@@ -911,9 +917,7 @@ check_subsystem_order() {
 }
 
 check_tree() {
-  local root=$1 failures=0 line file number text delim name from joined
-  local include='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^">]+)[">]'
-  local macro_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*[^<"[:space:]]'
+  local root=$1 failures=0 line file number last text delim name from joined
   owner_cache=() qt_header_cache=()
   read_libraries "$root"
   check_table "$root" || failures=$((failures + 1))
@@ -926,50 +930,18 @@ check_tree() {
   for name in "${!folder_library[@]}"; do
     [[ $name == */* && -n ${folder_library[${name%%/*}]:-} ]] || folders+=("$name")
   done
-  while IFS= read -r line; do
-    read_hit "$root" "$line"
+  # The includes, as the compiler reads them; the lines they span are no code below.
+  local -A directive_lines=()
+  while IFS=$'\t' read -r file number last delim name; do
+    file=${file#"$root/"}
+    for ((line = number; line <= last; line++)); do directive_lines[$file:$line]=1; done
     owner_of "$file"
     from=$owner
-    if [[ $text =~ $macro_include ]]; then
+    if [[ $delim == - ]]; then
       echo "$file:$number: #include by a macro: the check cannot see what it names; name the header"
       failures=$((failures + 1))
       continue
     fi
-    if [[ ! $text =~ $include ]]; then
-      strip_comment "$text"
-      name=${file#"$window_library/"}
-      if [[ $from == "${folder_library[$window_library]:-}" && -n ${lookup_folders[${name%%/*}]:-} &&
-            $code =~ $tree_lookup ]]; then
-        name=${BASH_REMATCH[2]}
-        if [[ -n ${fillers[$file]:-} || $code =~ $tree_lookup_on_object ]]; then
-          echo "$file:$number: $name: a lookup through the object tree from the window's owners down (on another" \
-               "object, or in a source that fills a record, a method of the window): take the widget from the panels the owner is given"
-          failures=$((failures + 1))
-          continue
-        fi
-      fi
-      system_side "$file" "$from"
-      [[ -n $outside ]] || continue
-      if [[ $code =~ $stdio_file_call ]]; then
-        name=${BASH_REMATCH[3]%%[[:space:](]*}
-        echo "$file:$number: $name(): file call $outside: open data files through" \
-             "platform::OpenDataFile, replace kept files through platform/replacement/FileReplace.h"
-      elif [[ $code =~ $os_facility_call ]]; then
-        echo "$file:$number: ${BASH_REMATCH[3]}(): operating-system facility $outside: $instead"
-      elif [[ $code =~ $os_facility_class ]]; then
-        echo "$file:$number: ${BASH_REMATCH[2]}: operating-system facility $outside: $instead"
-      elif [[ $code =~ $c_linkage ]] || { without_strings "$code" && [[ $bare =~ $hand_made_call ]]; }; then
-        name=${BASH_REMATCH[2]:-extern \"C\"}
-        echo "$file:$number: $name: a system call made by hand $outside (an asm statement, a C function" \
-             "declared in the source, the C library's syscall): $instead"
-      else
-        continue
-      fi
-      failures=$((failures + 1))
-      continue
-    fi
-    delim=${BASH_REMATCH[1]}
-    name=${BASH_REMATCH[2]}
     include_reasons "$root" "$file" "$from" "$delim" "$name"
     if ((${#reasons[@]} > 0)); then
       printf -v joined '%s; ' "${reasons[@]}"
@@ -977,10 +949,46 @@ check_tree() {
       echo "$file:$number: #include $name: ${joined%; }"
       failures=$((failures + 1))
     fi
+  done < <(((${#folders[@]} == 0)) || library_text_files "${folders[@]/#/$root/}" | include_directives)
+  while IFS= read -r line; do
+    read_hit "$root" "$line"
+    [[ -z ${directive_lines[$file:$number]:-} ]] || continue
+    owner_of "$file"
+    from=$owner
+    strip_comment "$text"
+    name=${file#"$window_library/"}
+    if [[ $from == "${folder_library[$window_library]:-}" && -n ${lookup_folders[${name%%/*}]:-} &&
+          $code =~ $tree_lookup ]]; then
+      name=${BASH_REMATCH[2]}
+      if [[ -n ${fillers[$file]:-} || $code =~ $tree_lookup_on_object ]]; then
+        echo "$file:$number: $name: a lookup through the object tree from the window's owners down (on another" \
+             "object, or in a source that fills a record, a method of the window): take the widget from the panels the owner is given"
+        failures=$((failures + 1))
+        continue
+      fi
+    fi
+    system_side "$file" "$from"
+    [[ -n $outside ]] || continue
+    if [[ $code =~ $stdio_file_call ]]; then
+      name=${BASH_REMATCH[3]%%[[:space:](]*}
+      echo "$file:$number: $name(): file call $outside: open data files through" \
+           "platform::OpenDataFile, replace kept files through platform/replacement/FileReplace.h"
+    elif [[ $code =~ $os_facility_call ]]; then
+      echo "$file:$number: ${BASH_REMATCH[3]}(): operating-system facility $outside: $instead"
+    elif [[ $code =~ $os_facility_class ]]; then
+      echo "$file:$number: ${BASH_REMATCH[2]}: operating-system facility $outside: $instead"
+    elif [[ $code =~ $c_linkage ]] || { without_strings "$code" && [[ $bare =~ $hand_made_call ]]; }; then
+      name=${BASH_REMATCH[2]:-extern \"C\"}
+      echo "$file:$number: $name: a system call made by hand $outside (an asm statement, a C function" \
+           "declared in the source, the C library's syscall): $instead"
+    else
+      continue
+    fi
+    failures=$((failures + 1))
   done < <(((${#folders[@]} == 0)) ||
              grep -rnIE --exclude=CMakeLists.txt --exclude='*.cmake' --exclude='*.md' \
-               -e '^[[:space:]]*#[[:space:]]*include' -e "$stdio_file_call" -e "$os_facility_call" \
-               -e "$os_facility_class" -e "$hand_made_call" -e "$c_linkage" -e "$tree_lookup" "${folders[@]/#/$root/}")
+               -e "$stdio_file_call" -e "$os_facility_call" -e "$os_facility_class" -e "$hand_made_call" \
+               -e "$c_linkage" -e "$tree_lookup" "${folders[@]/#/$root/}")
   if ((failures > 0)); then
     echo "check-layers: the layering is broken (lines above)" >&2
     return 1
@@ -1038,7 +1046,11 @@ write_sound_tree() {
     '//   - Words.h  words' '#include "platform/Files.h"' '#include "platform/removal/Delete.h"' \
     '#include "platform/pure/Text.h"' '#include "platform/pure/Words.h"'
   put platform/pure/Text.h '#pragma once' '#include <string>' '#include "platform/pure/Words.h"' \
-    'std::string Shown(std::string_view text);  // no fopen( here, nor syscall'
+    'std::string Shown(std::string_view text);  // no fopen( here, nor syscall' \
+    '// #include "platform/removal/Delete.h" in a comment is none' '/* nor in a block' \
+    '#include "platform/removal/Delete.h" */' 'inline const char* kOpener = "/*";' \
+    "inline const char kQuote = '\"', kSlash = '/';" "inline constexpr long kMillion = 1'000'000;" \
+    'inline const char* kRaw = R"x(' '#include "platform/removal/Delete.h" /* )x";'
   put platform/pure/Words.h '#pragma once'
   put platform/removal/Delete.h '#pragma once' '#include "platform/pure/Text.h"'
   put platform/removal/Delete.cpp '#include "platform/removal/Delete.h"' '#include "platform/removal/detail/Record.h"' \
@@ -1125,7 +1137,7 @@ self_test() {
     fi
     printf '%s' "${content/"$2"/"$3"}" >"$1"
   }
-  local nl=$'\n' bq='`'
+  local nl=$'\n' bq='`' bs='\'
   local platform_row="| ${bq}platform/${bq} | | | ${bq}PkgConfig::LIBUDEV${bq}, ${bq}\${CMAKE_DL_LIBS}${bq} |"
   local scan_row="| ${bq}scan/${bq} | ${bq}platform/${bq} | | |"
   local utils_row="| ${bq}storage/utils/${bq} | ${bq}platform/${bq} | Core | |"
@@ -1204,7 +1216,18 @@ self_test() {
     [window-row-without-folder]='lists gone/, which mainwindow/ does not hold|swap docs/ARCHITECTURE.md "| ${bq}shared/${bq} | |" "| ${bq}gone/${bq} | | gone |$nl| ${bq}shared/${bq} | |"'
     [room-up]='platform/Files.cpp:12: #include "platform/removal/Delete.h": platform/removal/ is not among the rooms platform/ includes|plant platform/Files.cpp "#include \"platform/removal/Delete.h\""'
     [room-detail-up]='platform/removal/ is not among the rooms platform/pure/ includes|plant platform/pure/Words.h "#include \"platform/removal/detail/Record.h\""'
-    [pure-room-includes-the-boundary]='platform/pure/Text.h:5: #include "platform/Files.h": platform/ is not among the rooms platform/pure/ includes|plant platform/pure/Text.h "#include \"platform/Files.h\""'
+    [pure-room-includes-the-boundary]='platform/pure/Text.h:13: #include "platform/Files.h": platform/ is not among the rooms platform/pure/ includes|plant platform/pure/Text.h "#include \"platform/Files.h\""'
+    [room-up-doubled-slash]='platform/pure/Text.h:13: #include "platform//removal/Delete.h": platform/removal/ is not among the rooms platform/pure/ includes|plant platform/pure/Text.h "#include \"platform//removal/Delete.h\""'
+    [room-up-doubled-slash-from-the-boundary]='platform/Files.cpp:12: #include "platform/removal//Delete.h": platform/removal/ is not among the rooms platform/ includes|plant platform/Files.cpp "#include \"platform/removal//Delete.h\""'
+    [room-up-dot-segments]='<platform/pure/../removal/Delete.h>: relative path: name the header from the repository root; platform/removal/ is not among the rooms platform/pure/|plant platform/pure/Text.h "#include <platform/pure/../removal/Delete.h>"'
+    [room-up-continued-name]='platform/pure/Text.h:13: #include "platform/removal/Delete.h": platform/removal/ is not among|plant platform/pure/Text.h "#include \"platform/rem${bs}${nl}oval/Delete.h\""'
+    [room-up-continued-keyword]='platform/pure/Text.h:13: #include "platform/removal/Delete.h": platform/removal/ is not among|plant platform/pure/Text.h "%:inc${bs}  ${nl}lude \"platform/removal/Delete.h\""'
+    [room-up-comment-in-directive]='platform/removal/ is not among the rooms platform/pure/|plant platform/pure/Text.h "# /* why */ include \"platform/removal/Delete.h\""'
+    [room-up-after-a-block-comment]='platform/pure/Text.h:13: #include "platform/removal/Delete.h": platform/removal/ is not among|plant platform/pure/Text.h "/* a note${nl}*/ #include \"platform/removal/Delete.h\""'
+    [room-up-import]='platform/removal/ is not among the rooms platform/pure/|plant platform/pure/Text.h "#import \"platform/removal/Delete.h\""'
+    [room-up-include-next]='platform/removal/ is not among the rooms platform/|plant platform/Files.cpp "#include_next <platform/removal/Delete.h>"'
+    [sub-library-detail-doubled-slash]='storage/Store.cpp:6: #include "storage//utils/detail/Reg.h": detail header of storage/utils/|plant storage/Store.cpp "#include \"storage//utils/detail/Reg.h\""'
+    [os-header-dot-segment]='<./unistd.h>: relative path: name the header from the repository root; operating-system header|plant scan/Scan.cpp "#include <./unistd.h>"'
     [room-without-row]='platform/writes/Write.cpp: in no room of the platform|make platform/writes/Write.cpp "int Write();"'
     [room-row-includes-up]='the room platform/pure/ includes platform/removal/, which is not below it|swap docs/ARCHITECTURE.md "| ${bq}platform/pure/${bq} | |" "| ${bq}platform/pure/${bq} | ${bq}platform/removal/${bq} |"'
     [room-row-without-folder]='lists platform/gone/, which is no folder|swap docs/ARCHITECTURE.md "| ${bq}platform/pure/${bq} | | no" "| ${bq}platform/gone/${bq} | | gone |$nl| ${bq}platform/pure/${bq} | | no"'

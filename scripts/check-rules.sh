@@ -160,11 +160,17 @@ rule thread-start platform/Threads.cpp \
 also thread-start 'threads_.emplace_back([this] { WorkerLoop(); });'
 also thread-start 'thread_.reset(QThread::create([this] { Execute(); }));'
 also thread-start 'return std::async(std::launch::async, count);'
+also thread-start 'std::jthread StartWatcher(int fd) { return std::jthread(Watch, fd); }'
+# A function declared to return a thread: by its parameters, or, with its body on the
+# line, by the body's brace after its parameter list (a variable has none there; the
+# body itself is still read), or by a trailing return type.
 unless thread-start \
-  'std::j?thread[[:space:]]+[[:alnum:]_]+[[:space:]]*\([[:space:]]*((const[[:space:]]+)?[[:alnum:]_:<>]+([[:space:]]+|[[:space:]]*[&*]+[[:space:]]*)(\.\.\.[[:space:]]*)?[[:alnum:]_]+[[:space:]]*[,)=]|(void|bool|char|short|int|long|unsigned|signed|float|double|(std::)?size_t)[[:space:]&*]*[,)])' \
+  'std::j?thread[[:space:]]+[[:alnum:]_]+[[:space:]]*\([[:space:]]*((const[[:space:]]+)?[[:alnum:]_:<>]+([[:space:]]+|[[:space:]]*[&*]+[[:space:]]*)(\.\.\.[[:space:]]*)?[[:alnum:]_]+[[:space:]]*[,)=]|(void|bool|char|short|int|long|unsigned|signed|float|double|(std::)?size_t)[[:space:]&*]*[,)])|std::j?thread[[:space:]]+[[:alnum:]_]+[[:space:]]*\(([^()]|\(([^()]|\([^()]*\))*\))*\)[[:space:]]*((const|noexcept|override|final)[[:space:]]*)*\{|->[[:space:]]*std::j?thread' \
   'std::jthread StartWorker(unsigned index);'
 rule_sound[thread-start]+='std::thread StartReader(const Options& options, int fd) { return platform::StartThread(Read, options, fd); }'$'\n'
 rule_sound[thread-start]+='std::jthread StartCounter(long);'$'\n'
+rule_sound[thread-start]+='std::jthread StartWatcher(std::function<void(std::stop_token)> watch) { return platform::StartStoppableThread(std::move(watch)); }'$'\n'
+rule_sound[thread-start]+='auto StartPoller(int fd) -> std::jthread { return platform::StartStoppableThread(Poll, fd); }'$'\n'
 
 # A value of each thread's own with a destructor: the C library registers the destructor
 # with memory of its own on the thread's first use and aborts the process when there is

@@ -33,7 +33,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     case platform::DataFileFailure::Missing:
       return std::nullopt;
     case platform::DataFileFailure::ForeignLink:
-      Fail("Cannot read", path, file.refusal);
+      Fail("Cannot read", path, file.refusal.English());
     case platform::DataFileFailure::Read:
       Fail("Cannot read", path, platform::DescribeDataFileFailure(failure, errno));
     default:

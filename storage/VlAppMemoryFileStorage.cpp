@@ -173,7 +173,7 @@ bool TVlCustomAppMemoryFileStorage::KeepUnreadableFile(platform::TMessageText& f
   if (ReadOnly()) return false;
   const platform::KeptCopy copy = platform::KeepCopyBeside(OsName(FFullFileName), ".unreadable");
   if (copy.path.empty()) {
-    failure = platform::Said("%1; it cannot be kept aside: %2").Part(std::move(failure)).Text(copy.failure);
+    failure = platform::Said("%1; it cannot be kept aside: %2").Part(std::move(failure)).Part(copy.failure);
     return false;
   }
   const std::u16string kept = platform::DecodeFileName(copy.path);

@@ -185,6 +185,9 @@ void TBaseGridTree::KeepUserData(PGridNode Node, std::shared_ptr<void> UserData)
   Node->States |= vsReleaseCallOnUserDataRequired;
 }
 
+// Runs as the node's block goes back, whatever the road (a delete, a clear, a rebuilt
+// list): a gesture still under way (a button held, a drag, a hint, a row-height drag), a
+// timer or an event to come finds nil afterwards, never the freed row.
 void TBaseGridTree::ForgetNode(PGridNode Node) {
   if (FLastChangedNode == Node) FLastChangedNode = nullptr;
   if (FCurrentHotNode == Node) FCurrentHotNode = nullptr;
@@ -196,11 +199,23 @@ void TBaseGridTree::ForgetNode(PGridNode Node) {
     FNextNodeToSelect = nullptr;
     UpdateNextNodeToSelect(Node);
   }
-  if (FLastHitNode == Node) FLastHitNode = nullptr;
   if (FRangeAnchor == Node) FRangeAnchor = nullptr;
   if (FLastSelected == Node) FLastSelected = nullptr;
   if (FLastToolkitDragTarget == Node) FLastToolkitDragTarget = nullptr;
   if (FLastSearchNode == Node) FLastSearchNode = nullptr;
+  if (FLastHitInfo.HitNode == Node) {
+    // The pressed row went: its release reports no click, and the drag the press armed
+    // does not start.
+    FLastHitInfo.HitNode = nullptr;
+    DoStateChange(0, tsOLEDragPending);
+  }
+  if (FHeightTrackNode == Node) {
+    // Nothing is left to size: the moves until the release are ordinary ones.
+    FHeightTrackNode = nullptr;
+    DoStateChange(0, tsNodeHeightTrackPending | tsNodeHeightTracking);
+  }
+  if (FHintData.Node == Node) ForgetHint();
+  ForgetDraggedNode(Node);
 }
 
 void TBaseGridTree::DoFreeNode(PGridNode Node) {

@@ -49,6 +49,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QDrag;
@@ -996,6 +997,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual void RequestCacheValidation();
   // Cancels an active or pending in-place edit (InPlaceEditing.cpp).
   virtual void CancelEditing();
+  // Before Node's children (and with WithNode Node itself) go: an edit of one of them
+  // ends without its text, and an editor that will not stop is let go.
+  void EndEditOfGoingRows(PGridNode Node, bool WithNode);
   virtual void EnsureNodeSelected();
 
   // Selection store internals.
@@ -1307,6 +1311,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   void InitChildrenIfNeeded(PGridNode Node) {
     if (Node->Has(vsHasChildren) && Node->ChildCount == 0) InitChildren(Node);
   }
+  // The one place a node that goes is let go of: every field of the tree and of its
+  // helpers that may hold it forgets it.
   void ForgetNode(PGridNode Node);
   void KeepUserData(PGridNode Node, std::shared_ptr<void> UserData);
   // The end of loading turns a root count set meanwhile into nodes, also on a read-only
@@ -1464,7 +1470,6 @@ class TBaseGridTree : public QAbstractScrollArea {
   PGridNode FLastStructureChangeNode = nullptr;
   PGridNode FNextNodeToSelect = nullptr;
   PGridNode FRangeAnchor = nullptr;
-  PGridNode FLastHitNode = nullptr;
   PGridNode FLastSelected = nullptr;
   PGridNode FLastToolkitDragTarget = nullptr;
   PGridNode FLastSearchNode = nullptr;
@@ -1800,6 +1805,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   // The application's hint goes, the tree's own hint window or the toolkit's tooltip,
   // and tsHint with it (the rows moved or changed under it, a button went down or up).
   void CancelHint();
+  // The hint of a row that goes is taken down and forgotten.
+  void ForgetHint();
   // Tooltips follow the pointer without a pause; a hint that is up goes when the pointer
   // leaves the rectangle it belongs to.
   void UpdateHintForMove(QPoint P);
@@ -1912,7 +1919,13 @@ class TBaseGridTree : public QAbstractScrollArea {
   void CreateTransferObjects();
   std::unique_ptr<TClipboardFormats> FClipboardFormats;
   std::unique_ptr<TGTDragImage> FDragImage;
+  // The drag's nodes in tree order, and the same as a set: a node that goes during the
+  // drag leaves it (ForgetDraggedNode).
   TNodeArray FDragSelection;
+  std::unordered_set<PGridNode> FDraggedNodes;
+  void TakeDragSelection();
+  void ForgetDragSelection();
+  void ForgetDraggedNode(PGridNode Node);
   std::uint32_t FLastDragEffect = 0;
 
   // ==== In-place editing (InPlaceEditing.cpp) ==================================================

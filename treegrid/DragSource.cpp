@@ -62,7 +62,7 @@ void TBaseGridTree::RunOleDrag(QPoint P) {
     InvalidateNode(FFocusedNode);
   }
   viewport()->update();
-  FDragSelection = GetSortedSelection(true);
+  TakeDragSelection();
   DoStateChange(tsOLEDragging, tsOLEDragPending | tsClearPending);
   QObject* dragObject = nullptr;
   if (OnStartDrag) OnStartDrag(this, dragObject);
@@ -75,7 +75,7 @@ void TBaseGridTree::RunOleDrag(QPoint P) {
     FDragImage->EndDrag();
     if (FLastDragEffect == DropEffectMove && HasAuto(toAutoDeleteMovedNodes)) DeleteSelectedNodes();
     DoStateChange(0, tsOLEDragging);
-    FDragSelection.clear();
+    ForgetDragSelection();
   };
   try {
     const auto dataObject = GetDragDataObject();
@@ -91,6 +91,26 @@ void TBaseGridTree::RunOleDrag(QPoint P) {
     throw;
   }
   finish();
+}
+
+void TBaseGridTree::TakeDragSelection() {
+  FDragSelection = GetSortedSelection(true);
+  FDraggedNodes = std::unordered_set<PGridNode>(FDragSelection.begin(), FDragSelection.end());
+}
+
+void TBaseGridTree::ForgetDragSelection() {
+  FDragSelection.clear();
+  FDraggedNodes.clear();
+}
+
+// A tree frees its nodes in reverse tree order, so the drag's nodes of a cleared tree
+// leave from the end of the list, one step each.
+void TBaseGridTree::ForgetDraggedNode(PGridNode Node) {
+  if (FDraggedNodes.empty() || FDraggedNodes.erase(Node) == 0) return;
+  if (FDragSelection.back() == Node)
+    FDragSelection.pop_back();
+  else
+    std::erase(FDragSelection, Node);
 }
 
 std::uint32_t TBaseGridTree::StartOleDragLoop(std::uint32_t AllowedEffects,

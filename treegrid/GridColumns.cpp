@@ -242,9 +242,12 @@ QRect TGridTreeColumn::GetRect() const {
   return RectFromEdges(left, header.top(), left + FWidth, BottomEdge(header));
 }
 
+bool TGridTreeColumn::TakesTreeBackground() const {
+  return Has(coParentColor) || (Has(coStyleColor) && Tree()->ToolkitStyleEnabled());
+}
+
 TColor TGridTreeColumn::GetEffectiveColor() const {
-  if (Has(coParentColor)) return Tree()->Colors().BackGroundColor();
-  return FColor;
+  return TakesTreeBackground() ? Tree()->Colors().BackGroundColor() : FColor;
 }
 
 void TGridTreeColumn::ParentBiDiModeChanged() {

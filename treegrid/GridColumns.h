@@ -124,6 +124,9 @@ class TGridTreeColumn {
   // Places the header glyph, the sort glyph and the caption inside PaintRectangle.
   void ArrangeCaptionElements(THeaderPaintInfo& PaintInfo, int DrawFormat) const;
   TColor GetEffectiveColor() const;
+  // The column shows the tree's background: it follows the tree's colour, or the style's
+  // while the tree has a control style of its own.
+  bool TakesTreeBackground() const;
   bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
   void ParentBiDiModeChanged();
   void ParentColorChanged();

@@ -31,6 +31,11 @@ void TGridTreeHintWindow::TakeCellReading() {
   if (FHintData.BidiMode != bdLeftToRight) FHintData.Alignment = MirroredAlignment(FHintData.Alignment);
 }
 
+void TGridTreeHintWindow::ForgetRow() {
+  hide();
+  FHintData.Node = nullptr;
+}
+
 bool TGridTreeHintWindow::IsTooltip() const { return FHintData.Node && FTree->HintMode == hmTooltip; }
 
 QFont TGridTreeHintWindow::HintFont() const {

@@ -21,6 +21,8 @@ class TGridTreeHintWindow : public QWidget {
   // Sizes the window for Data and shows it at ScreenPos; hides it for an empty rectangle.
   void ActivateHint(QPoint ScreenPos, const TGTHintData& Data);
   const TGTHintData& HintData() const { return FHintData; }
+  // The hint's row goes: the window hides and holds no row.
+  void ForgetRow();
   int TextHeight() const { return FTextHeight; }
 
  protected:

@@ -184,6 +184,13 @@ void TBaseGridTree::CancelHint() {
   DoStateChange(0, tsHint);
 }
 
+void TBaseGridTree::ForgetHint() {
+  CancelHint();
+  if (auto* window = dynamic_cast<TGridTreeHintWindow*>(FHintWindow.data())) window->ForgetRow();
+  FHintData.Node = nullptr;
+  FLastHintRect = QRect();  // a hint may come up at once where the row was
+}
+
 void TBaseGridTree::HideHintWindow() {
   if (FHintWindow) FHintWindow->hide();
   QToolTip::hideText();

@@ -13,6 +13,18 @@ namespace veltrum::grid {
 
 void TBaseGridTree::CancelEditing() { CancelEditNode(); }
 
+// The edited row is the focused one. Its editor would write into the freed row at the
+// edit's end, so the edit ends first, while the tree is still whole.
+void TBaseGridTree::EndEditOfGoingRows(PGridNode Node, bool WithNode) {
+  if (!(FStates & (tsEditing | tsEditPending)) || !FFocusedNode) return;
+  if (!(WithNode && FFocusedNode == Node) && !HasAsParent(FFocusedNode, Node)) return;
+  CancelEditNode();
+  if (FStates & tsEditing) {
+    DoStateChange(0, tsEditing);
+    FEditLink.reset();
+  }
+}
+
 bool TBaseGridTree::DoCanEdit(PGridNode Node, TColumnIndex Column) {
   bool allowed = HasMisc(toEditable) && isEnabled() && !ReadOnly() &&
                  (Column < 0 || (FHeader->Columns().IsValidColumn(Column) &&

@@ -266,14 +266,17 @@ void TBaseGridTree::wheelEvent(QWheelEvent* event) {
   const bool shift = event->modifiers() & Qt::ShiftModifier;
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   const int lines = WheelScrollLines();
-  if (static_cast<int>(FRangeY) > ClientHeight() && !shift) {
-    const double factor = (angle.y() != 0 ? angle.y() : angle.x()) / 120.0;
+  // A tilted wheel or a touchpad's sideways swipe turns mostly sideways: it scrolls the
+  // columns, as Shift with an upright turn does.
+  const bool sideways = std::abs(angle.x()) > std::abs(angle.y());
+  if (static_cast<int>(FRangeY) > ClientHeight() && !shift && !sideways) {
+    const double factor = angle.y() / 120.0;
     const int step = ctrl || lines == WheelPageScroll
                          ? static_cast<int>(factor * ClientHeight())
                          : static_cast<int>(factor * lines * static_cast<int>(FDefaultNodeHeight));
     SetOffsetY(FOffsetY + step);
   } else {
-    const double factor = (angle.x() != 0 ? angle.x() : angle.y()) / 120.0;
+    const double factor = (sideways ? angle.x() : angle.y()) / 120.0;
     const int page = ClientWidth() - FHeader->Columns().GetVisibleFixedWidth();
     int step = ctrl || lines == WheelPageScroll
                    ? static_cast<int>(factor * page)

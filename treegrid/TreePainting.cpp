@@ -271,7 +271,7 @@ void TBaseGridTree::PaintRowCells(TGTPaintInfo& PaintInfo, const QRect& Window, 
                             (PaintInfo.Column == FEditColumn || !useColumns);
     if (editedHere) PaintInfo.PaintOptions &= ~poDrawSelection;
     if (!useColumns || (node->Has(vsSelected) && HasSel(toFullRowSelect) && (narrowed & poDrawSelection)) ||
-        columns.Items(PaintInfo.Column).Has(coParentColor))
+        columns.Items(PaintInfo.Column).TakesTreeBackground())
       PaintInfo.PaintOptions &= ~poColumnColor;
     const bool isMainColumn = PaintInfo.Column == FHeader->MainColumn();
     if (PaintInfo.BidiMode != bdLeftToRight) {

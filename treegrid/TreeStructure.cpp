@@ -336,6 +336,7 @@ void TBaseGridTree::DeleteNode(PGridNode Node, bool ReIndex) {
 
 void TBaseGridTree::InternalDeleteNode(PGridNode Node, bool ReIndex) {
   if (!Node || Node == FRoot || ReadOnly()) return;
+  EndEditOfGoingRows(Node, true);
   PGridNode lastParent = Node->Parent;
   StructureChanged(lastParent == FRoot ? nullptr : lastParent, crChildDeleted);
   if (Node == FNextNodeToSelect) FNextNodeToSelect = nullptr;
@@ -408,6 +409,7 @@ void TBaseGridTree::DeleteChildren(PGridNode Node, bool ResetHasChildren) {
     if (ResetHasChildren && Node) Node->States &= ~vsHasChildren;
     return;
   }
+  EndEditOfGoingRows(Node, false);
   ++FUpdateCount;
   StopCacheValidation(true);
   int oldX = -FEffectiveOffsetX;

@@ -19,7 +19,13 @@
 // the file's names, one per extension record, before the records holding its one-cluster
 // data segments, "spread-segments-first" the same records with the segments first.
 //
-// mftdecode_bench [RECORDS [sound|alternating-lists|grouped-lists|spread-names-first|spread-segments-first]]
+// Names of one file must cost about as much as as many files of one name, the same
+// rows: "names-of-one-file" holds a file's base record and one extension record per
+// further name, "files-of-one-name" a file per record, each with one name and the same
+// data.
+//
+// mftdecode_bench [RECORDS [sound|alternating-lists|grouped-lists|spread-names-first|spread-segments-first|
+//                           names-of-one-file|files-of-one-name]]
 // Prints: mftdecode: <records> records, decode <s> s cold, <s> s warm, <records/s> records/s cold,
 // <records/s> records/s warm, copy <s> s, vs-copy <x> (warm decode over copy); a damaged
 // table's line names its shape after the records.
@@ -32,6 +38,7 @@
 #include <vector>
 
 #include "scan/NtfsFiles.h"
+#include "scan/detail/RecordPool.h"
 #include "tests/scan/support/RecordBuilder.h"
 #include "tests/scan/support/EngineInternals.h"
 #include "tests/scan/support/SpreadFileTable.h"
@@ -91,11 +98,8 @@ void PutRecord(std::vector<std::uint8_t>& table, std::size_t n, const RecordBuil
   std::memcpy(table.data() + n * kRecordSize, record.data(), kRecordSize);
 }
 
-// The damaged tables of the header's comment: the root and the system files, then the
-// three thirds, interleaved or grouped.
-std::vector<std::uint8_t> BuildListsTable(std::size_t records, bool alternating) {
-  std::vector<std::uint8_t> table(records * kRecordSize);
-  const std::uint64_t time = FileTime(2024, 2, 3, 4, 5, 6);
+// The root (record 5) and the system files 0 to 23, each with its name and 64 bytes.
+void PutSystemFiles(std::vector<std::uint8_t>& table, std::uint64_t time) {
   const std::uint64_t root = FileReference(5);
   for (std::size_t n = 0; n < 24; ++n) {
     RecordBuilder builder(kRecordSize);
@@ -106,6 +110,15 @@ std::vector<std::uint8_t> BuildListsTable(std::size_t records, bool alternating)
       builder.FileName(root, u"$Reserved" + std::u16string(1, static_cast<char16_t>(u'A' + n))).ResidentData(64);
     PutRecord(table, n, builder);
   }
+}
+
+// The damaged tables of the header's comment: the root and the system files, then the
+// three thirds, interleaved or grouped.
+std::vector<std::uint8_t> BuildListsTable(std::size_t records, bool alternating) {
+  std::vector<std::uint8_t> table(records * kRecordSize);
+  const std::uint64_t time = FileTime(2024, 2, 3, 4, 5, 6);
+  const std::uint64_t root = FileReference(5);
+  PutSystemFiles(table, time);
   const std::size_t third = (records - 24) / 3;
   const auto name = [](const char16_t* prefix, std::size_t k) {
     std::u16string text(prefix);
@@ -143,6 +156,36 @@ double Seconds(std::chrono::steady_clock::duration duration) {
   return std::chrono::duration<double>(duration).count();
 }
 
+// The tables of names of one file against files of one name: the root and the system
+// files, then from record 24 either one file's base record (its attribute list in
+// clusters of its own, its first name, its data) and an extension record per further
+// name, or a file per record with its name and the same data.
+std::vector<std::uint8_t> BuildNamesTable(std::size_t records, bool oneFile) {
+  std::vector<std::uint8_t> table(records * kRecordSize);
+  const std::uint64_t time = FileTime(2024, 2, 3, 4, 5, 6);
+  const std::uint64_t root = FileReference(5);
+  PutSystemFiles(table, time);
+  const auto name = [](std::size_t k) {
+    std::u16string text(u"name ");
+    for (const char c : std::to_string(k)) text.push_back(static_cast<char16_t>(c));
+    return text + u".dat";
+  };
+  constexpr std::uint64_t kBase = 24;
+  const std::uint64_t listBytes = (records - kBase) * 0x20;
+  for (std::size_t n = kBase; n < records; ++n) {
+    RecordBuilder builder(kRecordSize);
+    builder.InUse();
+    if (!oneFile || n == kBase) {
+      builder.StandardInformation(time, time, time, 0x20).ResidentData(100);
+      if (oneFile) builder.NonResidentAttributeList(listBytes, {{listBytes / 4096 + 1, 16}});
+    } else {
+      builder.BaseRecord(FileReference(kBase));
+    }
+    PutRecord(table, n, builder.FileName(root, name(n - kBase)));
+  }
+  return table;
+}
+
 // The table of a shape, and the volume that holds it.
 struct Shape {
   std::vector<std::uint8_t> table;
@@ -157,6 +200,8 @@ std::optional<Shape> BuildShape(const std::string& shape, std::size_t records) {
     built.table = BuildTable(records);
   } else if (shape == "alternating-lists" || shape == "grouped-lists") {
     built.table = BuildListsTable(records, shape == "alternating-lists");
+  } else if (shape == "names-of-one-file" || shape == "files-of-one-name") {
+    built.table = BuildNamesTable(records, shape == "names-of-one-file");
   } else if (shape == "spread-names-first" || shape == "spread-segments-first") {
     TSpreadFileTable spread =
         SpreadFileTable(records, shape == "spread-names-first" ? TSpreadOrder::NamesFirst : TSpreadOrder::SegmentsFirst);
@@ -176,7 +221,7 @@ int main(int argc, char** argv) {
   const std::optional<Shape> built = BuildShape(shape, records);
   if (!built) {
     std::fprintf(stderr, "usage: mftdecode_bench [RECORDS [sound|alternating-lists|grouped-lists|"
-                         "spread-names-first|spread-segments-first]]\n");
+                         "spread-names-first|spread-segments-first|names-of-one-file|files-of-one-name]]\n");
     return 2;
   }
   const std::vector<std::uint8_t>& pristine = built->table;
@@ -199,6 +244,8 @@ int main(int argc, char** argv) {
     engine.NumMFTRecords = static_cast<std::int32_t>(records);
     THardLinkList links;
     TMFT_RECORD target{};
+    // As the pass's threads do, the decode takes its records inside the pool.
+    const detail::RecordPoolUse poolUse;
     const auto start = std::chrono::steady_clock::now();
     engine.FFileList.reserve(records);
     Internals(engine).FFileListIndex.assign(records, 0);

@@ -1,5 +1,6 @@
 # Two shapes of mftdecode_bench's tables decoded and placed in memory in turn, for the
-# comparisons whose ratio must stay near 1 (mftdecode-lists.sh, mftdecode-spread.sh).
+# comparisons whose ratio must stay near 1 (mftdecode-lists.sh, mftdecode-spread.sh,
+# mftdecode-names.sh).
 # Sourced after common.sh.
 
 # mftdecode_pair NAME RECORDS PEER SHAPE : builds mftdecode_bench, decodes RECORDS records

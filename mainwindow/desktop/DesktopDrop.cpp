@@ -40,8 +40,9 @@ std::vector<std::u16string> GetFileListFromObj(dragdrop::IDataObject& dataObject
 }
 
 // The window's one drop policy, for its own drop target and the three views alike: a
-// move is taken as a copy and the source told "copied", and a drag whose source only
-// allows moving is refused, since that source would delete its file after the drop.
+// move is taken as a copy and the source answered "copy" from the first answer to the
+// drop, and a drag whose source only allows moving is refused, since that source would
+// delete its file after the drop.
 void ApplyWindowDropPolicy(dragdrop::TCustomDropTarget& target) { target.SetOptimizedMove(true); }
 
 }  // namespace

@@ -45,18 +45,25 @@ int NarrowWidest(std::vector<int>& widths, const std::vector<int>& floors, int a
   return taken;
 }
 
-// What the names give in a view that scrolls (negative: what they take): all the pane
-// lacks, where they have that room; else as much as brings the columns the pane's edge
+// What the names give in a view that scrolls (negative: what they take). They give way
+// first: all the pane lacks, where their room down to what they keep holds it, or, unless
+// they are opened deep, where their title beside the indentation of their deepest row
+// still does (a view that needs no scrolling reads better than names at their share).
+// Otherwise the view scrolls, and they give as much as brings the columns the pane's edge
 // cuts whole into the pane, as many as their room brings in; columns further right are
-// scrolled to whole. Names whose width the user gave bring in the first of them only.
+// scrolled to whole. Names whose width the user gave give way only for the first of them.
 // Where not even the first comes in, and it would show its figures cut or as marks (its
-// part in view narrower than they are), the names take that part instead: the column
-// then begins at the edge, to be scrolled to whole. A column left of the names moves
-// with none of it.
+// part in view narrower than they are), the names give way below what they keep as far
+// as brings it whole in, down to that floor; only where that is not enough do they take
+// that part instead, and the column begins at the edge, to be scrolled to whole. A
+// column left of the names moves with none of it.
 int NamesGiveWay(std::span<const TColumnRoom> columns, const std::vector<int>& widths, std::size_t names,
                  int namesRoom, int pane, int over) {
-  const bool every = !columns[names].UsersWidth;
-  if (every && over <= namesRoom) return over;
+  const TColumnRoom& named = columns[names];
+  const bool every = !named.UsersWidth;
+  const int belowShare =
+      named.OpenedDeep ? namesRoom : std::max(namesRoom, widths[names] - (named.Content + std::max(named.Least, named.Legible)));
+  if (every && over <= belowShare) return over;
   int left = 0, given = 0;
   for (std::size_t i = 0; i < widths.size(); left += widths[i], ++i) {
     const int right = left + widths[i];
@@ -68,7 +75,8 @@ int NamesGiveWay(std::span<const TColumnRoom> columns, const std::vector<int>& w
     }
     if (given > 0 || left >= pane) break;
     const int inView = pane - left;
-    return i > names && columns[i].Figure && inView < columns[i].Content ? -inView : 0;
+    if (i == names || !columns[i].Figure || inView >= columns[i].Content) return 0;
+    return right - pane <= belowShare ? right - pane : -inView;
   }
   return given;
 }

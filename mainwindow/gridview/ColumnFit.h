@@ -9,13 +9,18 @@
 // what it keeps: what the names shown need whole, at most a fixed share of the pane and
 // as much more as its deepest row shown is indented further than its shallowest, so
 // names stay readable however deep the tree is opened, and short names leave the room
-// to the figures. What the pane still cannot hold either runs past its edge (a view that
-// scrolls sideways; its names give way as far as that brings the columns the edge cuts
-// whole into the pane, as many as it can, or only the first where the user gave the
-// names their width, or else take the part of the first in view where it would show
-// its figures cut) or, in a view that keeps every column in its
-// pane, has its names give way, down to their title, and then narrows the widest
-// figures first, so marks appear only where the pane itself is too narrow for a figure.
+// to the figures. What the pane still cannot hold makes the names give way further, below
+// what they keep, down to their title and to the first letters of their deepest row's
+// name (in a view that scrolls), where that brings every column into the pane; but names opened
+// deeper than a level below their shallowest row keep what they keep, so that the names
+// the user opened to stay readable. Otherwise it either runs past the pane's edge (a view
+// that scrolls sideways; its names give way as far as that brings the columns the edge
+// cuts whole into the pane, as many as it can, or only the first where the user gave the
+// names their width; a first column that would show its figures cut comes in whole by
+// the names giving way below what they keep, down to that floor, or else the names take
+// its part in view) or, in a view that keeps every column in its pane, narrows the
+// widest figures first, so marks appear only where the pane itself is too narrow for a
+// figure.
 #pragma once
 
 #include <span>
@@ -37,6 +42,14 @@ struct TColumnRoom {
   // designed one). Such names give way only as far as brings in the column the pane's
   // edge cuts, not for every column.
   bool UsersWidth = false;
+  // The column of names: rows shown more than a level deeper than the shallowest. Such
+  // names never give way below what they keep: the view scrolls instead.
+  bool OpenedDeep = false;
+  // The column of names: the width at which its shallowest row still shows the first
+  // letters of its name (indentation, icon and a few letters); 0 where nothing is
+  // measured. Names that give way below what they keep stop there, beside the further
+  // indentation of their deepest row, so no row is left with an icon and no letter.
+  int Legible = 0;
 };
 
 struct TPaneRoom {

@@ -129,6 +129,14 @@ bool TNumberColumnFit::Measure(const std::vector<grid::PGridNode>& rows) {
   return grew;
 }
 
+// Where the shallowest name shown still shows its first letters: its indentation, its
+// icon and three letters with the mark of an elided text.
+int TNumberColumnFit::NamesLegible() const {
+  if (namesWhole_ == 0) return 0;
+  const int icon = rows_.NamesIcon ? rows_.NamesIcon() : 0;
+  return namesLeast_ + icon + ColumnWidthFor(view_, rows_.Font(), QStringLiteral(u"nnn\u2026"));
+}
+
 void TNumberColumnFit::Fit() {
   bool namesFillPane = false;
   const int names = NamesColumn(view_, namesFillPane);
@@ -151,8 +159,8 @@ void TNumberColumnFit::Fit() {
       namesPlace = static_cast<int>(columns.size());
       // The grid widens names that fill the pane to whatever the others leave.
       const int deeper = std::max(0, namesMost_ - namesLeast_);
-      columns.push_back(
-          {namesFillPane ? 0 : user, deeper, TitleWidthFor(view_, id), false, namesWhole_, user != column.Width});
+      columns.push_back({namesFillPane ? 0 : user, deeper, TitleWidthFor(view_, id), false, namesWhole_,
+                         user != column.Width, deeper > view_.Indent(), NamesLegible()});
     } else if (user == 0 || column.Sizing == TColumnSizing::Fixed) {
       columns.push_back({user, user, user, false});
     } else {

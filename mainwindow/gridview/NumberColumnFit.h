@@ -66,6 +66,7 @@ class TNumberColumnFit {
   std::vector<grid::PGridNode> OpenRows() const;
   std::vector<grid::PGridNode> ShownRows();
   void Fit();
+  int NamesLegible() const;
   // After the pane painted: the rows it showed are measured, and fitted where they need more.
   void FitShownRowsLater();
 

@@ -46,6 +46,7 @@
 #include "platform/FileLock.h"
 #include "platform/DebugLog.h"
 #include "scan/Filters.h"
+#include "scan/ScanError.h"
 #include "storage/VlAppIniStorage.h"
 #include "platform/pure/AsciiText.h"
 #include "scan/Drives.h"
@@ -103,7 +104,8 @@ int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& argum
                                   std::cerr);
   } catch (const std::exception& error) {
     // Out of memory, or a mount table that cannot be read: still one line and a failure.
-    std::cerr << "veltrum: " << error.what() << '\n';
+    const std::string told = l10n::TranslateMessage(scan::FailureMessage(error)).toStdString();
+    std::cerr << "veltrum: " << platform::TerminalLine(told) << '\n';
     platform::DebugLog(std::string("Command line: ") + error.what());
     return exports::kExitFailed;
   }
@@ -180,6 +182,25 @@ int RunWindow(int argc, char** argv, const TEarlySettings& settings) {
   return application.exec();
 }
 
+// The usage text, or the line for a misspelt switch, in the language the settings choose:
+// read, nothing written, nothing logged. Returns the exit code.
+int AnswerArguments(const exports::TExportSwitches& switches, const scan::CommandLineSwitches& arguments) {
+  const QString localeFolder = ProgramLocaleFolder();
+  l10n::InitLocalisation({platform::ExecutablePath(), localeFolder});
+  const QString fallback = DefaultLanguageCodeFor(localeFolder, UserIso639LanguageName());
+  const std::optional<TEarlySettings> early = ReadEarlySettings(GetIniFileName(), fallback, {}, nullptr);
+  l10n::SwitchLanguage(early ? early->Language : fallback);
+  int code = 0;
+  if (switches.Help) {
+    std::fputs(exports::UsageText().c_str(), stdout);
+  } else {
+    std::fprintf(stderr, "veltrum: %s\n", platform::TerminalLine(exports::UnknownSwitchError(arguments)).c_str());
+    code = exports::kExitNoTarget;
+  }
+  l10n::FinishLocalisation();
+  return code;
+}
+
 }  // namespace
 
 TOneShot OneShotVerbOf(const scan::CommandLineSwitches& switches) {
@@ -245,9 +266,9 @@ exports::TUnattendedRun::Seams UnattendedSeams(std::shared_ptr<platform::Portabl
 }
 
 QString NoDisplayMessage() {
-  return QStringLiteral(
-      "Veltrum: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set). "
-      "To run unattended, use: veltrum --export=FILE.csv TARGET");
+  return QStringLiteral("Veltrum: ") +
+         T("no display found (neither DISPLAY nor WAYLAND_DISPLAY is set). To run unattended, use: veltrum "
+           "--export=FILE.csv TARGET");
 }
 
 bool DisplayAvailable() {
@@ -262,16 +283,10 @@ int RunProgram(int argc, char** argv) {
   platform::FitAllocatorToAddressSpaceLimit();  // before any thread allocates
   const scan::CommandLineSwitches arguments(platform::ProcessArguments());
   const exports::TExportSwitches switches = exports::ReadExportSwitches(arguments);
-  if (switches.Help) {
-    std::fputs(exports::UsageText().c_str(), stdout);
-    return 0;
-  }
-  // A misspelt switch is told, in either mode: "--exprot=x.csv DIR" must not open the
-  // window as if the export had not been asked for.
-  if (const std::string unknown = exports::UnknownSwitchError(arguments); !unknown.empty()) {
-    std::fprintf(stderr, "veltrum: %s\n", platform::TerminalLine(unknown).c_str());
-    return exports::kExitNoTarget;
-  }
+  // The usage text and a misspelt switch are told before the run begins, in the
+  // language the settings choose. A misspelt switch is told in either mode:
+  // "--exprot=x.csv DIR" must not open the window as if the export had not been asked for.
+  if (switches.Help || !exports::UnknownSwitchError(arguments).empty()) return AnswerArguments(switches, arguments);
   platform::InitDebugLog();
   platform::DebugLogEnabled = switches.Debug;
   platform::DebugLog("Veltrum64 4.05 Start");
@@ -289,7 +304,7 @@ int RunProgram(int argc, char** argv) {
     // Only our own marked files are removed; a failure is told, not hidden.
     std::string error;
     if (!platform::RegisterExplorerMenu(false, error)) {
-      std::fprintf(stderr, "Veltrum: %s\n", error.c_str());
+      TellOnStandardError(platform::Said("The desktop entries could not be removed: %1").Text(error));
       return 1;
     }
     return 0;

@@ -10,6 +10,8 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/pure/PathParts.h"
+#include "platform/removal/ListedWay.h"
+#include "platform/removal/SeenRoot.h"
 
 namespace veltrum::platform {
 namespace {
@@ -55,8 +57,8 @@ void NoteMissing(int folder, FoundItem& stop) {
   }
 }
 
-// Opens a folder of the way (the root as named, every other step relative to the last
-// without following a link) and checks it is the one the scan saw.
+// Opens a folder of the way (the root as SeenRoot.h says, every other step relative to
+// the last without following a link) and checks it is the one the scan saw.
 UniqueFd OpenStep(int from, const SeenItem& step, bool isRoot, const std::string& at, FoundItem& stop,
                   FileId& opened) {
   if (!isRoot && !IsPlainName(step.name)) {
@@ -64,8 +66,13 @@ UniqueFd OpenStep(int from, const SeenItem& step, bool isRoot, const std::string
     return UniqueFd(-1);
   }
   // O_PATH: a folder that may be searched but not read is still a step of the way.
-  const int flags = O_PATH | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
-  UniqueFd folder(::openat(isRoot ? AT_FDCWD : from, step.name.c_str(), flags));
+  TMessageText refused;
+  UniqueFd folder = isRoot ? OpenSeenRoot(step, refused)
+                           : UniqueFd(::openat(from, step.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+  if (!refused.Empty()) {
+    stop = Stopped(at, std::move(refused), false);
+    return folder;
+  }
   if (!folder) {
     const int error = errno;
     stop = Stopped(at, MeansChanged(error) ? Said("it is no longer the folder the scan saw") : ErrorReason(error),
@@ -162,6 +169,9 @@ FoundItem FindAsSeen(const SeenPath& path) {
   found.name = item.name;
   found.isFolder = S_ISDIR(info.st_mode);
   found.id = IdOf(info);
+  if (SwappableStep swappable = FirstSwappableStep(path, found); !swappable.at.empty()) {
+    return Stopped(std::move(swappable.at), std::move(swappable.reason), false);
+  }
   return found;
 }
 

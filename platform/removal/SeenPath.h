@@ -4,7 +4,7 @@
 // A path handed to the system is resolved afresh: a folder on the way that was swapped
 // for a symbolic link since the scan would lead somewhere else, and whoever may write
 // that folder could steer a delete into any folder of the machine. So the walk starts at
-// the scanned root, opened as the scan opened it, and opens one component at a time
+// the scanned root, opened again as SeenRoot.h says, and opens one component at a time
 // relative to the folder it already holds, never following a link. A step that is not
 // the folder the scan saw (a link now, or another folder by its device and inode where
 // the scan read them), or an item that is not the one it saw (another kind, device and

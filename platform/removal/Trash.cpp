@@ -110,8 +110,8 @@ TMessageText MountPointInside(int folder) {
 
 // The item the walk did not find as the scan saw it: gone (a delete of this program took
 // it), not where the scan saw it, or not what the scan saw, each at the step the walk
-// stopped at.
-TrashResult NotMoved(const FoundItem& item) {
+// stopped at. The reason names that step unless `bare` (the caller tells it at the step).
+TrashResult NotMoved(const FoundItem& item, bool bare) {
   TrashResult result;
   result.gone = item.gone;
   if (item.gone) return result;
@@ -119,9 +119,8 @@ TrashResult NotMoved(const FoundItem& item) {
     result.notFoundAt = item.stoppedAt;
     return result;
   }
-  // A change is told at its step; anything else at the item, naming the step.
   result.changedAt = item.changed ? item.stoppedAt : std::string();
-  result.reason = item.changed ? item.reason : Said("%1: %2").Text(item.stoppedAt).Part(item.reason);
+  result.reason = bare && item.changed ? item.reason : Said("%1: %2").Text(item.stoppedAt).Part(item.reason);
   return result;
 }
 
@@ -203,10 +202,11 @@ TrashResult MoveFound(const FoundItem& item, const SeenPath& seen, const std::st
   return result;
 }
 
+// `bare`: a change found on the way is told by its reason alone (NotMoved).
 TrashResult MoveOne(const SeenPath& seen, const std::string& dataFolder, const std::string& deletionDate,
-                    detail::ItemWhereabouts& whereabouts) {
+                    detail::ItemWhereabouts& whereabouts, bool bare) {
   const FoundItem item = whereabouts.Find(seen);
-  if (!item.parent) return NotMoved(item);
+  if (!item.parent) return NotMoved(item, bare);
   return MoveFound(item, seen, dataFolder, deletionDate, whereabouts);
 }
 
@@ -224,7 +224,7 @@ TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolde
   std::vector<DeletionFailure> told;
   detail::LeftoverAsides others(told);
   detail::ItemWhereabouts whereabouts(others);
-  return MoveOne(seen, dataFolder, deletionDate, whereabouts);
+  return MoveOne(seen, dataFolder, deletionDate, whereabouts, false);
 }
 
 void MoveToTrashAsSeen(std::span<const SeenPath> items, const std::string& dataFolder, DeletionProgress& progress,
@@ -237,7 +237,7 @@ void MoveToTrashAsSeen(std::span<const SeenPath> items, const std::string& dataF
       failures.push_back(StoppedBefore(TextOf(items[i]), items.size() - i - 1));
       return;
     }
-    TrashResult result = MoveOne(items[i], dataFolder, {}, whereabouts);
+    TrashResult result = MoveOne(items[i], dataFolder, {}, whereabouts, true);
     if (result.moved || result.gone) {
       progress.Done();
     } else if (!result.notFoundAt.empty()) {

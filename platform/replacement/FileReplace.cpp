@@ -9,6 +9,7 @@
 #include "platform/DataFile.h"
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
+#include "platform/NamePlacement.h"
 #include "platform/Process.h"
 #include "platform/WriteTarget.h"
 #include "platform/pure/PathParts.h"
@@ -31,10 +32,12 @@ TMessageText ReplaceFailure::Message() const {
   else if (action == "Cannot create") frame = Said("Cannot create %1: %2");
   else if (action == "Cannot replace") frame = Said("Cannot replace %1: %2");
   else if (action == "Cannot read") frame = Said("Cannot read %1: %2");
+  else if (action == "Cannot set the permissions of") frame = Said("Cannot set the permissions of %1: %2");
   else return ExceptionText(Text());
-  // The reason is the system's words or the writer's own, looked up whole.
-  return frame.Text(ShownInput(path)).Part(ExceptionText(reason));
+  return frame.Text(ShownInput(path)).Part(Reason());
 }
+
+TMessageText ReplaceFailure::Reason() const { return why.Empty() ? ExceptionText(reason) : why; }
 
 FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, StreamTargets streams,
                                  ExistingTarget existing)
@@ -50,11 +53,11 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, Strea
   }
   WriteTarget place = OpenWriteTarget(path_);
   if (!place.foreignLink.empty()) {
-    failure_ = {"Cannot write", path_, place.Refusal()};
+    Refuse("Cannot write", place.RefusalMessage());
     return;
   }
   if (place.danglingLink) {
-    failure_ = {"Cannot create", path_, place.Refusal()};
+    Refuse("Cannot create", place.RefusalMessage());
     return;
   }
   if (!place.Found()) {
@@ -63,13 +66,15 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, Strea
   }
   target_ = place.Path();
   folder_ = std::move(place.folder);
+  folderPath_ = std::move(place.folderPath);
   name_ = std::move(place.name);
   Prepare(streamsWanted);
 }
 
 FileReplacement::FileReplacement(UniqueFd folder, const std::string& folderPath, std::string name,
                                  std::size_t bufferSize, ExistingTarget existing)
-    : path_(folderPath + name), target_(path_), folder_(std::move(folder)), name_(std::move(name)),
+    : path_(folderPath + name), target_(path_), folder_(std::move(folder)), folderPath_(folderPath),
+      name_(std::move(name)),
       bufferSize_(bufferSize), keepExisting_(existing == ExistingTarget::Kept) {
   Prepare(false);
 }
@@ -85,11 +90,11 @@ void FileReplacement::Prepare(bool streamsWanted) {
     return;
   }
   if (old.kind != FileKind::Missing && old.kind != FileKind::Regular) {
-    failure_ = {"Cannot create", path_, "it is " + std::string(DescribeKind(old.kind))};
+    Refuse("Cannot create", Said("it is %1").Part(KindWords(old.kind)));
     return;
   }
   if (old.kind == FileKind::Regular && IsReadOnlyFile(target_)) {
-    failure_ = {"Cannot replace", path_, "the file is read-only"};
+    Refuse("Cannot replace", Said("the file is read-only"));
     return;
   }
   old_ = old;
@@ -122,8 +127,12 @@ FileReplacement::~FileReplacement() {
 }
 
 bool FileReplacement::Fail(std::string_view action, int error) {
-  if (!failure_) failure_ = {std::string(action), path_, ErrorText(error), error};
+  if (!failure_) failure_ = {std::string(action), path_, ErrorText(error), error, {}};
   return false;
+}
+
+void FileReplacement::Refuse(std::string_view action, TMessageText why) {
+  if (!failure_) failure_ = {std::string(action), path_, why.English(), 0, std::move(why)};
 }
 
 bool FileReplacement::Flush() {
@@ -165,14 +174,9 @@ ReplaceFailure FileReplacement::Commit() {
 }
 
 bool FileReplacement::RefusedInPlace() {
-  const FileFacts holder = StatusOfOpen(folder_.Get());
-  if (holder.kind != FileKind::Folder) {
-    Fail("Cannot replace", errno);
-  } else if (OnlyWriterPlacesNamesIn(holder)) {
-    return false;
-  } else {
-    failure_ = {"Cannot replace", path_, "it has other hard links and " + UntrustedFolderText(holder)};
-  }
+  const NamePlacement holder = JudgePlacement(folder_.Get(), folderPath_);
+  if (holder.onlyWriter) return false;
+  Refuse("Cannot replace", Said("it has other hard links and %1").Part(holder.where));
   return true;
 }
 
@@ -235,7 +239,7 @@ void FileReplacement::WriteIntoTarget() {
   // The file found at the start, not one put in its place since.
   const FileFacts opened = StatusOfOpen(target.Get());
   if (opened.kind != FileKind::Regular || opened.device != old_.device || opened.inode != old_.inode) {
-    failure_ = {"Cannot replace", path_, "the file was replaced by another meanwhile"};
+    Refuse("Cannot replace", Said("the file was replaced by another meanwhile"));
     return;
   }
   if (!ReserveSpace(target.Get(), written_) || !MarkWholeCopy()) {
@@ -246,7 +250,10 @@ void FileReplacement::WriteIntoTarget() {
     const int error = errno;
     Fail("Cannot write", error);
     wholeCopyKept_ = !KeepTemporary();
-    failure_.reason += "; the new content is kept in " + ShownInput(std::string(FolderWithSlash(target_)) + temporaryName_);
+    failure_.why = Said("%1; the new content is kept in %2")
+                       .Part(ErrorReason(error))
+                       .Text(ShownInput(std::string(FolderWithSlash(target_)) + temporaryName_));
+    failure_.reason = failure_.why.English();
     temporaryName_.clear();  // kept: it holds the only whole copy now
     return;
   }

@@ -11,9 +11,9 @@
 // new file), or where a rename would split the file from its other hard links, the
 // complete new content is written into the existing file instead; see Commit. A file
 // with other hard links is written into only where no other user can have put the name
-// there (OnlyWriterPlacesNamesIn, WriteTarget.h): elsewhere an old hard link of root's,
-// renamed into the name by the owner of the folder, would have root's file written.
-// There the write is refused, as another user's link is.
+// there (NamePlacement.h): elsewhere an old hard link of root's, renamed into the name by
+// the owner of the folder, or lying in a folder of root's they renamed into the way,
+// would have root's file written. There the write is refused, as another user's link is.
 #pragma once
 
 #include <cstddef>
@@ -31,13 +31,16 @@ namespace veltrum::platform {
 struct ReplaceFailure {
   std::string action;  // "Cannot write", "Cannot create", ...; empty on success
   std::string path;    // the file asked for
-  std::string reason;  // the system's reason
+  std::string reason;  // the system's reason, or the writer's own in English
   int error = 0;       // the system's error, where the reason is its text
+  TMessageText why;    // the writer's own reason as a message; empty where the system gave it
   explicit operator bool() const { return !action.empty(); }
   // "Cannot write /out/a.csv: No space left on device", the path as messages show it.
   std::string Text() const;
   // The same as a message, put into the reader's language where it is shown.
   TMessageText Message() const;
+  // The reason alone as a message: the writer's own, or the system's words looked up whole.
+  TMessageText Reason() const;
 };
 
 // A replacement written in pieces, for files too large to hold in memory (exports,
@@ -100,6 +103,8 @@ class FileReplacement {
   // Judges the target found in folder_ and makes the temporary file beside it.
   void Prepare(bool streamsWanted);
   bool Fail(std::string_view action, int error);
+  // Fails for a reason of the writer's own, unless something failed before.
+  void Refuse(std::string_view action, TMessageText why);
   bool Flush();
   void OpenStream(UniqueFd fd);
   // Gives the temporary file the old file's owner, group and mode; false (errno set)
@@ -115,10 +120,11 @@ class FileReplacement {
   bool KeepTemporary();
   bool CopyTemporaryInto(int target);
 
-  std::string path_;    // the name asked for
-  std::string target_;  // the file replaced: the path, or the regular file it links to
-  UniqueFd folder_;     // the folder holding the target, as OpenWriteTarget walked to it
-  std::string name_;    // the target's name in it
+  std::string path_;        // the name asked for
+  std::string target_;      // the file replaced: the path, or the regular file it links to
+  UniqueFd folder_;         // the folder holding the target, as OpenWriteTarget walked to it
+  std::string folderPath_;  // its path as walked, for messages
+  std::string name_;        // the target's name in it
   std::string temporaryName_;
   WorkRecord temporaryRecord_;  // which file the temporary is, while it bears the program's name
   bool wholeCopyKept_ = false;  // under the whole copy's name: its record stays for the next write

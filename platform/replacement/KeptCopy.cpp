@@ -21,7 +21,7 @@ ReplaceFailure CopyInto(int source, const FileFacts& facts, FileReplacement& cop
   std::uint8_t buffer[65536];
   for (std::uint64_t offset = 0;;) {
     const std::optional<std::size_t> got = ReadAt(source, buffer, offset);
-    if (!got) return {"Cannot read", copy.Path(), ErrorText(errno), errno};
+    if (!got) return {"Cannot read", copy.Path(), ErrorText(errno), errno, {}};
     if (*got == 0) break;
     if (!copy.Write(std::string_view(reinterpret_cast<const char*>(buffer), *got))) break;
     offset += *got;
@@ -40,22 +40,22 @@ std::string KeptName(const std::string& name, std::string_view suffix, int n) {
 
 KeptCopy KeepCopyBeside(const std::string& path, std::string_view suffix) {
   WriteTarget place = OpenWriteTarget(path);
-  if (!place.Found()) return {{}, place.Refusal()};
+  if (!place.Found()) return {{}, place.RefusalMessage()};
   const UniqueFd source = OpenForReadingAt(place.folder.Get(), place.name);
-  if (!source) return {{}, ErrorText(errno)};
+  if (!source) return {{}, ErrorReason(errno)};
   const FileFacts facts = StatusOfOpen(source.Get());
-  if (facts.kind != FileKind::Regular) return {{}, "it is " + std::string(DescribeKind(facts.kind))};
+  if (facts.kind != FileKind::Regular) return {{}, Said("it is %1").Part(KindWords(facts.kind))};
   for (int n = 1; n <= kMaxKeptCopies; ++n) {
     const std::string name = KeptName(place.name, suffix, n);
     if (LinkStatusAt(place.folder.Get(), name).kind != FileKind::Missing) continue;
     UniqueFd folder = OpenPassageAt(place.folder.Get(), ".");
-    if (!folder) return {{}, ErrorText(errno)};
+    if (!folder) return {{}, ErrorReason(errno)};
     FileReplacement copy(std::move(folder), place.folderPath, name, 64 * 1024, ExistingTarget::Kept);
     const ReplaceFailure failure = CopyInto(source.Get(), facts, copy);
     if (!failure) return {copy.Path(), {}};
-    if (failure.error != EEXIST) return {{}, failure.reason};  // else taken meanwhile: the next name
+    if (failure.error != EEXIST) return {{}, failure.Reason()};  // else taken meanwhile: the next name
   }
-  return {{}, "every name for a copy up to " + KeptName(place.name, suffix, kMaxKeptCopies) + " is taken"};
+  return {{}, Said("every name for a copy up to %1 is taken").Text(KeptName(place.name, suffix, kMaxKeptCopies))};
 }
 
 bool CopyFileContents(const std::string& from, const std::string& to, bool overwrite) {

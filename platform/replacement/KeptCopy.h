@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pure/MessageText.h"
+
 namespace veltrum::platform {
 
 struct KeptCopy {
   std::string path;     // where the copy is; empty when none was made
-  std::string failure;  // why not, in words
+  TMessageText failure;  // why not
 };
 
 // Copies the regular file at `path` to the first free name of its own followed by

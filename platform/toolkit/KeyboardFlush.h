@@ -7,9 +7,12 @@ class QWidget;
 
 namespace veltrum::toolkit {
 
-// Every key press and release queued for the window (and the widgets in it) is taken off
-// the queue and dropped; the other events queued meanwhile are handled as usual. Keys
-// typed after the call reach the window.
+// Every key press and release the window system queued for the window (and the widgets
+// in it) before the call is dropped when the event loop reaches it; keys typed after the
+// call reach the window. Nothing is delivered inside the call: a click, a timer or a
+// queued call waiting meanwhile runs after the command that flushes has returned, in
+// the order it came, never in the middle of it. The window system tells which keys came
+// before only under X11; elsewhere (Wayland, the offscreen platform) no key is dropped.
 void FlushKeyboardMessages(QWidget& window);
 
 }  // namespace veltrum::toolkit

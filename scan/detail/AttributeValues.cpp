@@ -9,6 +9,7 @@ namespace veltrum::scan {
 // Beside the dates it converts for every record, so that they are converted inline.
 double TNTFS_FILES::NTFSTimeToDate(std::uint64_t filetime) {
   constexpr std::int64_t kDaysFrom1601To1899 = 109205;  // 1601-01-01 is day -109205
+  static_assert(-double(kDaysFrom1601To1899) == kTimeZeroDate);
   constexpr std::uint64_t kMillisecondsPerDay = 86400000;
   // The platform converts values below 2^63 only; others read as 1601-01-01.
   const std::uint64_t milliseconds = filetime >> 63 ? 0 : filetime / 10000;
@@ -122,22 +123,29 @@ std::optional<std::uint64_t> SegmentClusters(std::uint64_t firstVcn, std::uint64
   return lastVcn + 1 - firstVcn;
 }
 
-// Where a non-resident segment's mapping disagrees with what its header says, why; the
-// volume bounds every run, the runs map exactly the segment's clusters, and the start of
-// a stream has allocated what its runs map (more only when the stream continues in other
-// records), holds no more bytes than that, and no more valid bytes than it holds.
-const char* NonResidentDamage(const RecordBytes& bytes, const AttributeView& attribute, const RunResult& decoded,
-                              const RunSettings& settings) {
+// Where a non-resident segment's runs cannot be read as its header describes them, why:
+// the volume bounds every run, and the runs map exactly the segment's clusters.
+const char* RunListDamage(const RecordBytes& bytes, const AttributeView& attribute, const RunResult& decoded) {
   const std::uint64_t at = attribute.start;
   const std::uint64_t runsOffset = bytes.U16(at + 0x20);
   if (runsOffset < kNonResidentHeaderLength || runsOffset >= attribute.length)
     return "its data runs do not lie inside their attribute";
   if (decoded.outside) return "its data runs reach outside the volume";
   if (decoded.malformed) return "its data runs are malformed";
-  const std::uint64_t firstVcn = bytes.U64(at + 0x10);
-  if (SegmentClusters(firstVcn, bytes.U64(at + 0x18)) != decoded.mapped)
+  if (SegmentClusters(bytes.U64(at + 0x10), bytes.U64(at + 0x18)) != decoded.mapped)
     return "its data runs map other clusters than its attribute says";
-  if (firstVcn != 0) return nullptr;  // the sizes are the first segment's
+  return nullptr;
+}
+
+// Where a non-resident segment's mapping disagrees with what its header says, why; its
+// runs as RunListDamage says, and the start of a stream has allocated what its runs map
+// (more only when the stream continues in other records), holds no more bytes than
+// that, and no more valid bytes than it holds.
+const char* NonResidentDamage(const RecordBytes& bytes, const AttributeView& attribute, const RunResult& decoded,
+                              const RunSettings& settings) {
+  if (const char* damage = RunListDamage(bytes, attribute, decoded)) return damage;
+  const std::uint64_t at = attribute.start;
+  if (bytes.U64(at + 0x10) != 0) return nullptr;  // the sizes are the first segment's
   std::uint64_t mappedBytes = 0;
   const std::uint64_t allocated = bytes.U64(at + 0x28);
   if (__builtin_mul_overflow(decoded.mapped, settings.clusterSize, &mappedBytes) || allocated < mappedBytes ||
@@ -178,6 +186,23 @@ std::uint64_t AllocatedClusters(const RecordBytes& bytes, const AttributeView& a
   return decoded.clusters;
 }
 
+// The allocated size the header of a stream's first segment states, where its runs
+// cannot be read but its sizes hold together: whole clusters the volume can hold, no
+// fewer bytes than it holds, no fewer than those than it holds valid. nullopt otherwise.
+std::optional<std::uint64_t> StatedAllocation(const RecordBytes& bytes, const AttributeView& attribute,
+                                              const RunSettings& settings) {
+  const std::uint64_t at = attribute.start;
+  const std::uint64_t allocated = bytes.U64(at + 0x28), dataSize = bytes.U64(at + 0x30);
+  if (bytes.U64(at + 0x10) != 0 || settings.clusterSize == 0 || allocated % settings.clusterSize != 0 ||
+      dataSize > allocated || bytes.U64(at + 0x38) > dataSize)
+    return std::nullopt;
+  std::uint64_t capacity = 0;
+  if (settings.totalClusters > 0 && !__builtin_mul_overflow(settings.totalClusters, settings.clusterSize, &capacity) &&
+      allocated > capacity)
+    return std::nullopt;
+  return allocated;
+}
+
 // A compressed stream is compressed in units its header states, and a sparse or
 // compressed stream's header holds one field more, the clusters it places: where a
 // header flagged so lacks them, why (nil when it does not).
@@ -201,7 +226,20 @@ void SetDates(TMFT_RECORD& target, const RecordTimes& times) {
   target.LastAccessDate = TNTFS_FILES::NTFSTimeToDate(times.accessed);
 }
 
+// A segment's figures taken into the record: the stream's size where it starts the
+// unnamed data, and the clusters it allocates.
+void TakeSegmentFigures(const RecordBytes& bytes, const AttributeView& attribute, std::uint64_t allocatedClusters,
+                        std::uint64_t clusterSize, const DataResult& result, TMFT_RECORD& target) {
+  if (result.unnamedStart) target.FileSize = bytes.U64(attribute.start + 0x30);
+  target.TotDataRunClusters = static_cast<std::uint32_t>(std::min<std::uint64_t>(allocatedClusters, UINT32_MAX));
+  target.AllocSize += allocatedClusters * clusterSize;
+}
+
 }  // namespace
+
+bool StartsUnnamedData(const RecordBytes& bytes, const AttributeView& attribute) {
+  return attribute.nameLength == 0 && (!attribute.nonResident || bytes.U64(attribute.start + 0x10) == 0);
+}
 
 TAttribArray DecodeAttributeList(const RecordBytes& bytes, std::uint64_t start, std::uint64_t end) {
   TAttribArray entries;
@@ -245,7 +283,7 @@ DataResult TakeData(const RecordBytes& bytes, const AttributeView& attribute, co
     target.NumDataRuns = decoded.count;
     result.decodedRuns = true;
     result.damage = NonResidentDamage(bytes, attribute, decoded, settings);
-    result.unnamedStart = attribute.nameLength == 0 && bytes.U64(attribute.start + 0x10) == 0;
+    result.unnamedStart = StartsUnnamedData(bytes, attribute);
     const std::uint64_t allocatedClusters = AllocatedClusters(bytes, attribute, decoded, settings, owner, result);
     if (result.damage == nullptr) {
       // A header that says more of its stream than its form holds: its figures are the
@@ -258,9 +296,12 @@ DataResult TakeData(const RecordBytes& bytes, const AttributeView& attribute, co
       result.segment = detail::TStreamSegment{0, StreamNameHash(bytes, attribute), firstVcn,
                                               bytes.U64(attribute.start + 0x18),
                                               firstVcn == 0 ? bytes.U64(attribute.start + 0x28) : 0};
-      if (result.unnamedStart) target.FileSize = bytes.U64(attribute.start + 0x30);
-      target.TotDataRunClusters = static_cast<std::uint32_t>(std::min<std::uint64_t>(allocatedClusters, UINT32_MAX));
-      target.AllocSize += allocatedClusters * settings.clusterSize;
+      TakeSegmentFigures(bytes, attribute, allocatedClusters, settings.clusterSize, result, target);
+    } else if (const std::optional<std::uint64_t> stated = StatedAllocation(bytes, attribute, settings);
+               stated && RunListDamage(bytes, attribute, decoded) != nullptr) {
+      // Its runs are damaged, its header's sizes are whole: they are the stream's.
+      result.usedAllTheSame = true;
+      TakeSegmentFigures(bytes, attribute, *stated / settings.clusterSize, settings.clusterSize, result, target);
     }
   } else if (attribute.nameLength == 0) {
     result.unnamedStart = true;

@@ -54,7 +54,9 @@ struct DataResult {
 // and the start of a stream has allocated what its runs map, more only when the stream
 // continues in other records, holds no more bytes than that, and no more valid bytes
 // than it holds): what disagrees comes from damage, and neither its size nor its
-// clusters are used. Only a sparse or compressed stream leaves clusters without a place:
+// clusters are used, but for runs that cannot be read (malformed, outside the volume, or
+// mapping other clusters than the header says) beside a header whose sizes hold
+// together: the figures the header states are the stream's. Only a sparse or compressed stream leaves clusters without a place:
 // in any other such a run is damage too, but the segment's figures are used, allocating
 // every cluster it maps, as its attribute states (what its runs place, where its header
 // has a sparse stream's form or its holes would not fit the volume); so they are for a
@@ -63,6 +65,10 @@ struct DataResult {
 // clusters it places.
 DataResult TakeData(const RecordBytes& bytes, const AttributeView& attribute, const RunSettings& settings,
                     TMFT_RECORD& target, const THardLinkList& links);
+
+// Whether a $DATA attribute starts the unnamed stream (resident, or the segment from its
+// first cluster): a record holds that once.
+bool StartsUnnamedData(const RecordBytes& bytes, const AttributeView& attribute);
 
 // Why a non-resident attribute list cannot be read as its header describes it: its runs
 // are malformed, leave the volume, or leave clusters without a place, or its sizes

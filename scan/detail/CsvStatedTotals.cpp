@@ -53,6 +53,7 @@ struct TFolder {
   TDiffs below{};     // the differences the folders directly below it pass up
   TDiffs own{};       // stated minus read; for a folder without a row, what it passes up
   TDiffs unlisted{};  // a partial listing: what its row states beyond what lies below it
+  std::uint64_t ownStreams = 0;  // allocated bytes of its own, which no row lists
   TStatedCounts counts;    // what its row states of the counts
   bool row = false;        // the listing has its row
   bool belowRow = false;   // a folder with a row lies above it
@@ -187,6 +188,19 @@ void TFolders::Settle(const TMFT_RECORD& record, TFolder& folder) const {
   if (listing_.foldersOnly) {
     for (const std::size_t i : {kFiles, kSize, kAllocated}) folder.own[i] = std::min<__int128>(folder.own[i], 0);
   }
+  // A folder read from a table allocates its own streams: its row's total holds them,
+  // and no row below lists them. Allocated bytes beyond what lies below, in whole
+  // sectors, where every other amount agrees, are taken as the folder's own; since a
+  // changed figure can look alike, that is told (Results).
+  if (!listing_.foldersOnly && !listing_.partial) {
+    constexpr __int128 kSector = 512;
+    const __int128 beyond = folder.own[kAllocated] - folder.below[kAllocated];
+    if (beyond > 0 && beyond % kSector == 0 && folder.own[kFiles] == folder.below[kFiles] &&
+        folder.own[kFolders] == folder.below[kFolders] && folder.own[kSize] == folder.below[kSize]) {
+      folder.ownStreams = static_cast<std::uint64_t>(beyond);
+      folder.own[kAllocated] -= beyond;
+    }
+  }
   // A partial listing's row states what its export left out below it; its totals take
   // that, and pass it on. Only more than it states is damage.
   if (listing_.partial && !listing_.foldersOnly) {
@@ -197,6 +211,7 @@ void TFolders::Settle(const TMFT_RECORD& record, TFolder& folder) const {
 
 void TFolders::PassUp(const TMFT_RECORD& record, const TFolder& folder, TFolder& parent) const {
   TAmounts passed = folder.read;
+  Add(passed, {0, 0, 0, folder.ownStreams});
   if (listing_.foldersOnly && folder.row) {
     const TAmounts stated = Stated(record);
     for (const std::size_t i : {kSize, kAllocated}) passed[i] = stated[i];
@@ -256,6 +271,7 @@ platform::TMessageText RowlessWarning(std::string folder, std::size_t others) {
 
 TStatedTotalsCheck TFolders::Results() const {
   TStatedTotalsCheck check;
+  std::size_t ownStreams = 0;  // folders whose rows state allocated bytes no row lists
   std::size_t disagreeing = 0;
   std::size_t rowless = 0;
   PMFT_RECORD firstDisagreeing = nullptr;
@@ -285,6 +301,10 @@ TStatedTotalsCheck TFolders::Results() const {
       }
       continue;
     }
+    if (folder.ownStreams > 0) {
+      check.unlisted.push_back({record, {0, 0, 0, folder.ownStreams}});
+      ++ownStreams;
+    }
     // Rows missing below a folder make every folder above it fall short alike: the
     // folder is named where its own figures are not all passed up from below (a row
     // missing directly in it, or its own row stating other totals).
@@ -300,6 +320,13 @@ TStatedTotalsCheck TFolders::Results() const {
         DisagreementWarning(firstDifference, shown(firstDisagreeing), disagreeing - 1, listing_.foldersOnly));
   }
   if (rowless > 0) check.warnings.push_back(RowlessWarning(shown(firstRowless), rowless - 1));
+  if (ownStreams > 0) {
+    check.warnings.push_back(Counted("%1 folder row states allocated bytes beyond the rows below it; they were taken as "
+                                     "its folder's own streams",
+                                     "%1 folder rows state allocated bytes beyond the rows below them; they were taken "
+                                     "as their folders' own streams",
+                                     ownStreams));
+  }
   return check;
 }
 

@@ -11,6 +11,12 @@
 // states. A listing without folder rows (a list of files) states nothing, and a row that
 // ends before its counts (a listing of five or six columns) states none.
 //
+// A folder read from a table allocates its own streams, which its row's total holds and
+// no row lists: allocated bytes a row states beyond the rows below it, in whole sectors,
+// where it agrees in every other amount, are taken as the folder's own, counted in its
+// totals and those above it (as `unlisted`), and told, since a changed figure of a row
+// can look alike.
+//
 // A listing that says it is partial (scan/PartialListing.h) left rows out on purpose:
 // its folder rows may state more than the rows below them hold, and that is no damage.
 // Their totals stand as stated (the amounts beyond the rows are handed to the totals,
@@ -52,7 +58,8 @@ struct TStatedTotalsCheck {
   // For the folders whose rows state other totals than the rows below them hold, and for
   // the folders that hold rows but lack their own; none when all agree.
   std::vector<platform::TMessageText> warnings;
-  // A partial listing with file rows: what folder rows state beyond the rows below them.
+  // A partial listing with file rows: what folder rows state beyond the rows below them;
+  // and any listing's folders' own streams.
   std::vector<TUnlistedAmounts> unlisted;
   // A partial listing: the folders without a row, whose sums are what it lists of them.
   std::vector<PMFT_RECORD> listedPartly;

@@ -1,6 +1,7 @@
 #include "scan/detail/RecordAccounts.h"
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
 namespace veltrum::scan::detail {
@@ -154,9 +155,21 @@ std::vector<TAccountDamage> NameCountDamage(std::vector<TNamesHeld>& held) {
 }
 
 std::uint64_t NameKey(std::u16string_view name) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (const char16_t unit : name) hash = (hash ^ unit) * 0x100000001b3ull;
-  return hash;
+  // Four units a step, each step mixed through a multiply and a shift: every further
+  // name of a file is keyed, so the key costs a few operations a step, not one a unit.
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = 0xcbf29ce484222325ull ^ name.size();
+  std::size_t at = 0;
+  for (; at + 4 <= name.size(); at += 4) {
+    std::uint64_t units = 0;
+    std::memcpy(&units, name.data() + at, sizeof units);
+    hash = (hash ^ units) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  std::uint64_t rest = 0;
+  if (at < name.size()) std::memcpy(&rest, name.data() + at, (name.size() - at) * sizeof(char16_t));
+  hash = (hash ^ rest) * kMultiplier;
+  return hash ^ (hash >> 32);
 }
 
 std::vector<TAccountDamage> NameRepeatDamage(std::vector<TNameKey>& names) {

@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto counted = scan::testing::CountedRecords(engine);
       if (!scan::testing::UncountedLosses(named, engine, counted).empty()) __builtin_trap();
       const auto records = scan::testing::RecordsOfDump({data, size}, engine);
-      if (!scan::testing::SilentlyLostRecords(engine, records, scan::testing::HeaderInUseBitmap(records)).empty())
+      if (!scan::testing::SilentlyLostRecords(engine, records, scan::testing::HeaderInUseBitmap(records, true), true)
+               .empty())
         __builtin_trap();
       // Volume data whose bytes overflow describe no volume to hold the sizes against.
       const std::optional<std::uint64_t> capacity = scan::detail::VolumeCapacity(scan::Internals(engine).FVolData);

@@ -275,7 +275,8 @@ TEST_F(FileReplaceOwnership, AnotherUsersLinkIsNotFollowed) {
 
 // Root's own old link, where another user can have renamed it into the name root
 // writes (a rename needs rights on the folders alone): not followed by a write, a copy,
-// a read of settings or a folder made on the way, and refused as another user's link is.
+// a read of settings or a folder made on the way, and refused for where it lies: the
+// link is root's, the folder is the other user's.
 // A sticky folder is such a place too: its bit keeps others from renaming what is not
 // theirs inside it, not from moving root's link in from a folder of theirs. Where no one
 // else can have put it (root's folder closed to others' writes) it is followed. Nobody
@@ -297,8 +298,8 @@ TEST_F(FileReplaceOwnership, RootsLinkWhereAnotherUserCanHaveMovedItIsNotFollowe
     const char* refusal;  // nullptr: followed
   };
   const Case cases[] = {
-      {"nobodys", nobody, 0, 0755, true, "belongs to another user (nobody)"},
-      {"nobodys-sticky", nobody, 0, 01777, true, "belongs to another user (nobody)"},
+      {"nobodys", nobody, 0, 0755, true, "lies in a folder of another user (nobody)"},
+      {"nobodys-sticky", nobody, 0, 01777, true, "lies in a folder of another user (nobody)"},
       {"open", 0, 0, 0777, true, "lies in a folder other users may write"},
       {"group-writable", 0, 0, 0775, false, "lies in a folder other users may write"},
       {"roots-sticky", 0, 0, 01777, true, "lies in a folder other users may write"},
@@ -345,11 +346,11 @@ TEST_F(FileReplaceOwnership, RootsLinkWhereAnotherUserCanHaveMovedItIsNotFollowe
       EXPECT_TRUE(made.Found()) << made.Refusal();
     } else {
       ASSERT_TRUE(written);
-      EXPECT_NE(written.reason.find("symbolic link " + report + " " + c.refusal), std::string::npos) << written.reason;
+      EXPECT_EQ(written.reason, "the symbolic link " + report + " is not followed: it " + c.refusal);
       EXPECT_EQ(ReadFile(secret), "root's secret");
       EXPECT_EQ(read, DataFileFailure::ForeignLink);
       EXPECT_FALSE(made.Found());
-      EXPECT_NE(made.Refusal().find("symbolic link " + logs + " " + c.refusal), std::string::npos) << made.Refusal();
+      EXPECT_EQ(made.Refusal(), "the symbolic link " + logs + " is not followed: it " + c.refusal);
       EXPECT_TRUE(fs::is_empty(secrets));
     }
     fs::remove_all(secrets);
@@ -496,7 +497,7 @@ TEST_F(FileReplaceOwnership, ReadsLocksFoldersAndKeptCopiesKeepTheRuleOfWrites) 
   EXPECT_EQ(ReadDataFile(Path("settings.ini"), bytes), DataFileFailure::None) << "a file the user named";
   const KeptCopy refused = KeepCopyBeside(Path("settings.ini"), ".unreadable");
   EXPECT_TRUE(refused.path.empty());
-  EXPECT_NE(refused.failure.find("belongs to another user"), std::string::npos) << refused.failure;
+  EXPECT_NE(refused.failure.English().find("belongs to another user"), std::string::npos) << refused.failure.English();
   EXPECT_TRUE(fs::is_empty(Path("root-dir")));
   EXPECT_EQ(EntriesLeft(), 5u) << "nothing made beside them";
 
@@ -505,7 +506,7 @@ TEST_F(FileReplaceOwnership, ReadsLocksFoldersAndKeptCopiesKeepTheRuleOfWrites) 
   ASSERT_EQ(::chmod(Path("private/secret").c_str(), 0640), 0);
   fs::create_symlink(Path("private/secret"), Path("mine.ini"));
   const KeptCopy kept = KeepCopyBeside(Path("mine.ini"), ".unreadable");
-  EXPECT_EQ(kept.path, Path("private/secret.unreadable")) << kept.failure;
+  EXPECT_EQ(kept.path, Path("private/secret.unreadable")) << kept.failure.English();
   EXPECT_EQ(ReadFile(kept.path), "root's secret");
   EXPECT_EQ(OwnedOf(kept.path).mode, 0640u);
   EXPECT_EQ(EntriesLeft(), 7u) << "nothing copied out of the folder";

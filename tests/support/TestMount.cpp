@@ -37,11 +37,11 @@ std::string SystemMount(const std::string& folder, const char* what, int result)
 
 // Runs ntfs-3g, which mounts the image and leaves its daemon serving it in this
 // namespace; the daemon ends when the mount is taken away.
-std::string RunNtfs3g(const std::string& image, const std::string& folder) {
+std::string RunNtfs3g(const std::string& image, const std::string& options, const std::string& folder) {
   const pid_t pid = ::fork();
   if (pid < 0) return std::string("cannot start ntfs-3g: ") + std::strerror(errno);
   if (pid == 0) {
-    ::execlp("ntfs-3g", "ntfs-3g", "-o", "ro", image.c_str(), folder.c_str(), static_cast<char*>(nullptr));
+    ::execlp("ntfs-3g", "ntfs-3g", "-o", options.c_str(), image.c_str(), folder.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
@@ -103,7 +103,7 @@ TestMount::TestMount(const std::string& folder, const Bind& bind) : folder_(fold
 }
 
 TestMount::TestMount(const std::string& folder, const Ntfs3g& ntfs) : folder_(folder) {
-  error_ = MountedOrWhy([&] { return RunNtfs3g(ntfs.Image, folder); });
+  error_ = MountedOrWhy([&] { return RunNtfs3g(ntfs.Image, ntfs.Options, folder); });
 }
 
 TestMount::TestMount(const std::string& folder, const Loop& loop) : folder_(folder) {

@@ -18,9 +18,11 @@ class TestMount {
   struct Bind {
     std::string Source;
   };
-  // The image read-only through ntfs-3g, as a user mounts it (needs FUSE).
+  // The image read-only through ntfs-3g, as a user mounts it (needs FUSE), with
+  // ntfs-3g's options (streams_interface=windows names a stream as "file:stream").
   struct Ntfs3g {
     std::string Image;
+    std::string Options = "ro";
   };
   // The ext4 image attached to the loop device `Device` (tests/support/TestLoopDevice.h)
   // and mounted; the unmount detaches it again, as an unplug would.

@@ -33,13 +33,13 @@ void TBaseGridTree::LoadFromFile(const QString& FileName) {
   if (const DataFileFailure failure = platform::OpenDataFile(path, file); failure != DataFileFailure::None)
     RaiseTreeError(platform::Said("Cannot open %1: %2")
                        .Text(platform::QuotedInput(path))
-                       .Text(platform::DescribeDataFileFailure(failure, errno)),
+                       .Part(platform::DataFileFailureReason(failure, errno)),
                    0);
   std::string bytes;
   if (const DataFileFailure failure = platform::ReadRestOf(file, bytes); failure != DataFileFailure::None)
     RaiseTreeError(platform::Said("Cannot read %1: %2")
                        .Text(platform::QuotedInput(path))
-                       .Text(platform::DescribeDataFileFailure(failure, errno)),
+                       .Part(platform::DataFileFailureReason(failure, errno)),
                    0);
   QByteArray held = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
   QBuffer stream(&held);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <optional>
 
+#include "localisation/MessageTranslation.h"
 #include "mainwindow/export/core/ExportFile.h"
 #include "platform/ErrorText.h"
 #include "platform/pure/FileNames.h"
@@ -32,6 +33,9 @@ int HandedOverRootOf(const std::string& path, const std::vector<std::string>& ro
   }
   return best;
 }
+
+// The line a person reads, in the interface language.
+std::string InWords(const platform::TMessageText& message) { return l10n::TranslateMessage(message).toStdString(); }
 
 int FirstEntryOfType(std::span<const TTargetEntry> entries, TScanTargetType type) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -63,8 +67,10 @@ TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std
   if (kind == platform::FileKind::Missing && errno == ENAMETOOLONG) {
     // Longer than the system takes a path (or with a name longer than a name may be):
     // said so, not "no scannable target".
-    target.Refusal = platform::ShownInput(path) + ": the path is too long (" + std::to_string(path.size()) +
-                     " bytes; the system reads paths of up to " + std::to_string(PATH_MAX) + ")";
+    target.Refusal = InWords(platform::Said("%1: the path is too long (%2 bytes; the system reads paths of up to %3)")
+                                 .Text(platform::ShownInput(path))
+                                 .Text(std::to_string(path.size()))
+                                 .Text(std::to_string(PATH_MAX)));
     return target;
   }
   // A place given relative to the current folder ("./") is named from the root once,
@@ -120,7 +126,8 @@ TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std
   if (kind == platform::FileKind::Regular && !listing && !platform::IsReadable(path)) {
     // Perhaps an image: what stops it being read is the answer, not "no target".
     const int error = errno;
-    target.Refusal = platform::ShownInput(path) + ": " + platform::ErrorText(error);
+    target.Refusal =
+        InWords(platform::Said("%1: %2").Text(platform::ShownInput(path)).Part(platform::ErrorReason(error)));
     return target;
   }
   if (kind == platform::FileKind::Regular && listing) {
@@ -139,11 +146,16 @@ std::string PrepareCommandLineFileName(std::string_view fileNameTemplate) {
 }
 
 std::string DumpRefusal(const TCommandLineTarget& target) {
-  const char* kind = target.Type == DT_CSVFILE   ? "a CSV export"
-                     : target.Type == DT_MFTFILE ? "an MFT dump"
-                                                 : "no NTFS volume";
-  return "Cannot dump the MFT of " + platform::ShownInput(target.Path) + ": it is " + kind +
-         "; only an NTFS volume (its device, an image or its mount point) has one";
+  platform::TMessageText refusal =
+      target.Type == DT_CSVFILE
+          ? platform::Said("Cannot dump the MFT of %1: it is a CSV export; only an NTFS volume (its device, an image "
+                           "or its mount point) has one")
+      : target.Type == DT_MFTFILE
+          ? platform::Said("Cannot dump the MFT of %1: it is an MFT dump; only an NTFS volume (its device, an image "
+                           "or its mount point) has one")
+          : platform::Said("Cannot dump the MFT of %1: it is no NTFS volume; only an NTFS volume (its device, an "
+                           "image or its mount point) has one");
+  return InWords(refusal.Text(platform::ShownInput(target.Path)));
 }
 
 TCommandLineOutcome RunCommandLine(const TExportSwitches& switches, const TCommandLineTarget& target,
@@ -162,7 +174,7 @@ TCommandLineOutcome RunCommandLine(const TExportSwitches& switches, const TComma
   }
   if (!target.Found) {
     outcome.ExitCode = kExitNoTarget;
-    outcome.ErrorLine = "No scannable target";
+    outcome.ErrorLine = InWords(platform::Said("No scannable target"));
     return outcome;
   }
   // A dump replaces the scan of a volume. A target that has no file table to dump is

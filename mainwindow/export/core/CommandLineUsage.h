@@ -10,15 +10,17 @@
 
 namespace veltrum::mainwindow::exports {
 
-// The usage text: targets, the export and dump switches, the exit codes. Ends in a
-// line break.
+// The usage text in the interface language: targets, the export and dump switches, the
+// exit codes. Ends in a line break.
 std::string UsageText();
 
-// The error line for plain arguments beyond the one target; empty when there are none.
+// The error line, in the interface language, for plain arguments beyond the one target;
+// empty when there are none.
 std::string ExtraArgumentsError(const scan::CommandLineSwitches& arguments, std::string_view target);
 
-// The error line for the first switch the program does not know ("--exprot=x.csv" is
-// a misspelt export, not a window to open); empty when every switch is known.
+// The error line, in the interface language, for the first switch the program does not
+// know ("--exprot=x.csv" is a misspelt export, not a window to open); empty when every
+// switch is known.
 std::string UnknownSwitchError(const scan::CommandLineSwitches& arguments);
 
 }  // namespace veltrum::mainwindow::exports

@@ -1,5 +1,6 @@
 #include "mainwindow/export/core/UnattendedRun.h"
 
+#include <algorithm>
 #include <set>
 
 #include "localisation/MessageTranslation.h"
@@ -27,6 +28,11 @@ namespace {
 // One line of standard error, whatever a name in it holds: no byte of it can break the
 // line or reach the terminal as a control sequence.
 std::string OneLine(std::string_view text) { return platform::TerminalLine(text); }
+
+// A warning in the interface language, marked as one ("warning: ...").
+std::string WarningLine(const platform::TMessageText& warning) {
+  return l10n::TranslateMessage(platform::Said("warning: %1").Part(warning)).toStdString();
+}
 
 }  // namespace
 
@@ -77,7 +83,16 @@ TStepError TUnattendedRun::Scan(const TCommandLineTarget& target) {
     Mark("records");
     const scan::TFinishedScan scanned(*engine);
     if (scanned.Failed()) return target.Path + ": " + l10n::TranslateMessage(scanned.ErrorMessage()).toStdString();
+    // The totals tell what they find too (an upper-case file whose sizes name no
+    // cluster size): the warnings are taken once they are added up.
+    engine->CalculateDirSizes(true);
     for (const platform::TMessageText& warning : scanned.Warnings()) warnings_.push_back({target.Path, warning});
+    // A result that is not whole is no success, also where nothing was told of it (a
+    // listing read back that says it is partial): the run says so.
+    const std::vector<scan::PMFT_RECORD> roots = scanned.Roots();
+    if (scanned.Warnings().empty() &&
+        std::any_of(roots.begin(), roots.end(), [](scan::PMFT_RECORD root) { return scan::TotalsAreLowerBound(*root); }))
+      warnings_.push_back({target.Path, platform::Said("the result is partial: its totals are lower bounds")});
     // The warning names the first few folders it could not read; a log names them all.
     const std::vector<std::u16string>& unread = scanned.UnreadFolders();
     if (unread.size() > scan::TFinishedScan::kUnreadFoldersNamed) {
@@ -87,7 +102,6 @@ TStepError TUnattendedRun::Scan(const TCommandLineTarget& target) {
                                                                          std::string_view::npos))});
       }
     }
-    engine->CalculateDirSizes(true);
     result_ = std::make_unique<scan::TFinishedScan>(std::move(engine));
     Mark("totals");
   } catch (const std::exception& error) {
@@ -176,24 +190,24 @@ int RunUnattended(const TExportSwitches& switches, const scan::CommandLineSwitch
   // What a scan left out is told, also when the run succeeded; an export that holds a
   // partial result is written, and the run does not end as a success.
   for (const TUnattendedRun::TTargetWarning& warning : run.Warnings()) {
-    errors << "veltrum: warning: "
-           << OneLine(warning.Target + ": " + l10n::TranslateMessage(warning.Text).toStdString()) << '\n';
+    errors << "veltrum: " << OneLine(WarningLine(platform::Said("%1: %2").Text(warning.Target).Part(warning.Text)))
+           << '\n';
   }
   // An earlier run cut short beside what was written: where its whole content is. It is
   // not this run's failure.
   std::set<std::string> notes;
   for (const std::string& file : run.WrittenFiles()) {
-    for (const platform::TMessageText& note : WholeCopiesLeftNotes(file))
-      notes.insert(l10n::TranslateMessage(note).toStdString());
+    for (const platform::TMessageText& note : WholeCopiesLeftNotes(file)) notes.insert(WarningLine(note));
   }
-  for (const std::string& note : notes) errors << "veltrum: warning: " << OneLine(note) << '\n';
+  for (const std::string& note : notes) errors << "veltrum: " << OneLine(note) << '\n';
   const bool exported = !switches.Export.empty() || !switches.ExportFileTypes.empty();
   if (outcome.ExitCode == kExitSuccess && exported && !run.Warnings().empty()) outcome.ExitCode = kExitFailed;
   if (!outcome.ErrorLine.empty()) {
     std::string line = outcome.ErrorLine;
-    if (outcome.ExitCode == kExitNoTarget)
-      line +=
-          ": " + (switches.Target.empty() ? std::string("none given") : switches.Target);
+    if (outcome.ExitCode == kExitNoTarget) {
+      line += ": " + (switches.Target.empty() ? l10n::TranslateMessage(platform::Said("none given")).toStdString()
+                                              : switches.Target);
+    }
     line = OneLine(std::move(line));
     errors << "veltrum: " << line << '\n';
     platform::DebugLog("Command line: " + line);

@@ -47,17 +47,19 @@ TEST_F(QtDrop, FileUrlsReachOnDropAsTheFileDropBlock) {
     ASSERT_EQ(target.DataObject()->GetData(request, medium), S_OK);
     block = medium.hGlobal;
   };
+  // Answered as a copy all along, so a source that keeps the answer it had while the
+  // pointer moved (a file manager on X11) keeps its file.
   QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
   Send(enter);
   EXPECT_TRUE(enter.isAccepted());
-  EXPECT_EQ(enter.dropAction(), Qt::MoveAction);
-  QDragMoveEvent move(QPoint(25, 25), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::ControlModifier);
+  EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+  QDragMoveEvent move(QPoint(25, 25), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
   Send(move);
   EXPECT_TRUE(move.isAccepted());
+  EXPECT_EQ(move.dropAction(), Qt::CopyAction);
   QDropEvent drop(QPointF(25, 25), Qt::CopyAction | Qt::MoveAction, &mime, Qt::NoButton, Qt::NoModifier);
   Send(drop);
   EXPECT_TRUE(drop.isAccepted());
-  // Reported as a copy, so a file manager keeps its file.
   EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
   EXPECT_EQ(files, (std::vector<std::u16string>{u"/data/scan.mft", u"/data/with space/\u00e9.csv"}));
   EXPECT_EQ(block, BuildDropFilesBlock(files));

@@ -33,6 +33,7 @@
 #include "mainwindow/scan/ScanPickers.h"
 #include "mainwindow/scan/TargetComboBox.h"
 #include "mainwindow/shared/ProgramHelp.h"
+#include "mainwindow/shared/StartupValues.h"
 #include "mainwindow/treemap/TreemapPaintBox.h"
 #include "mainwindow/views/TreeLoading.h"
 #include "platform/desktop/HttpClient.h"

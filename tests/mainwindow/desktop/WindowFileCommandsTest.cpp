@@ -301,6 +301,54 @@ TEST_F(WindowFileCommands, FilesMovedAwaySinceTheScanAreToldAsNotRemoved) {
   unsetenv("XDG_DATA_HOME");
 }
 
+// A CSV listing of a folder of nobody's holding two folders of root's alike: the listed
+// one and its backup, made with sizes and times kept. Nobody swaps them once the listing
+// is read; the row still matches what lies under its name, so the question is asked, but
+// neither delete takes the backup's file, and the report says why.
+TEST_F(WindowFileCommands, AListedFolderAnotherUserMaySwapForItsBackupIsLeft) {
+  if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  constexpr std::time_t kListed = 1700000000;  // 2023/11/14 22:13:20 UTC
+  const timespec times[2] = {{kListed, 0}, {kListed, 0}};
+  const std::string held = Tree() + "/held";
+  for (const char* folder : {"/d", "/d.backup"}) {
+    test::WriteFileOfSize(held + folder + "/f.bin", 500);
+    for (const std::string& path : {held + folder + "/f.bin", held + folder}) {
+      ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
+  }
+  for (const std::string& path : {Folder(), Tree()}) fs::permissions(path, fs::perms::owner_all | fs::perms::others_exec);
+  ASSERT_EQ(::chown(held.c_str(), veltrum::testing::SecondUser().pw_uid, veltrum::testing::SecondUser().pw_gid), 0);
+  const std::string csv = Folder() + "/listing.csv";
+  veltrum::testing::WriteFile(csv, "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n"
+                                   "\"" + held + "/\",500,4096,2023/11/14 22:13:20,16,1,1\r\n"
+                                   "\"" + held + "/d/\",500,4096,2023/11/14 22:13:20,16,1,0\r\n"
+                                   "\"" + held + "/d/f.bin\",500,4096,2023/11/14 22:13:20,0,0,0\r\n");
+  TScanPickers pickers;
+  pickers.OpenFile = [csv](QWidget*, const QString&, const QString&, const QString&) {
+    return QString::fromStdString(csv);
+  };
+  SetScanPickers(pickers);
+  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_CSVFILE));
+  window_->btnScan->click();
+  ASSERT_NE(Node("held/d/f.bin"), nullptr);
+  ASSERT_EQ(veltrum::testing::RunAsSecondUser("cd \"" + held + "\" && mv d x && mv d.backup d && mv x d.backup"), 0);
+
+  setenv("XDG_DATA_HOME", (Folder() + "/data").c_str(), 1);
+  for (QAction* action : {window_->actDeleteNoRecycle, window_->actDeleteRecycle}) {
+    Select({"held/d/f.bin"});
+    messages_.Requests.clear();
+    messages_.Answers = {mrYes};
+    Delete(action);
+    ASSERT_EQ(messages_.Requests.size(), 2u);
+    EXPECT_TRUE(messages_.Requests[1].Content.contains(QString::fromStdString(
+        held + "/d: its name lies in a folder of another user (nobody), who may have renamed another folder to it")))
+        << messages_.Requests[1].Content.toStdString();
+    EXPECT_TRUE(fs::exists(held + "/d/f.bin")) << "the backup's file";
+    EXPECT_TRUE(fs::exists(held + "/d.backup/f.bin")) << "the listed file";
+  }
+  unsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(WindowFileCommands, DesktopCommandsHandTheSelectionToTheLauncher) {
   Select({"a/x.bin", "a/y.bin"});
   const std::string a = Tree() + "/a";

@@ -190,8 +190,8 @@ TEST_F(ProgramProcess, SettingsReadsFollowOnlyTrustedLinksAndKeepNothingOutOfThe
 // Root once made links in a folder of nobody's, to its notes and to its private folder;
 // nobody renames them into the names root's runs write: an export, the settings file of
 // a copy of the program in nobody's folder, the debug-log folder. Root's export,
-// -setlanguage and debug log refuse each link as another user's, and nothing of root's
-// changes; the export and the language name the link and end with 1.
+// -setlanguage and debug log refuse each link for where it lies (a folder of nobody's),
+// and nothing of root's changes; the export and the language name the link, end with 1.
 TEST_F(ProgramProcess, RootsOldLinksMovedIntoItsWayByAnotherUserAreNotFollowed) {
   if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
   MakeHeldAndPrivateFolders();
@@ -215,14 +215,13 @@ TEST_F(ProgramProcess, RootsOldLinksMovedIntoItsWayByAnotherUserAreNotFollowed) 
   const Run exported = RunProgram({QStringLiteral("--export=") + report, QStringLiteral("--debug"), InFolder("home")},
                                   environment);
   EXPECT_EQ(exported.exitCode, 1);
-  EXPECT_TRUE(exported.standardError.contains(QStringLiteral("symbolic link ") + report +
-                                              QStringLiteral(" belongs to another user (nobody)")))
+  const QString where = QStringLiteral(" is not followed: it lies in a folder of another user (nobody)");
+  EXPECT_TRUE(exported.standardError.contains(QStringLiteral("symbolic link ") + report + where))
       << exported.standardError.toStdString();
   executable_ = program;
   const Run stored = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, environment);
   EXPECT_EQ(stored.exitCode, 1);
-  EXPECT_TRUE(stored.standardError.contains(QStringLiteral("symbolic link ") + ini +
-                                            QStringLiteral(" belongs to another user (nobody)")))
+  EXPECT_TRUE(stored.standardError.contains(QStringLiteral("symbolic link ") + ini + where))
       << stored.standardError.toStdString();
   EXPECT_EQ(stored.standardError.count(QLatin1Char('\n')), 1) << stored.standardError.toStdString();
   EXPECT_EQ(Entries("private"), "notes");
@@ -269,6 +268,55 @@ TEST_F(ProgramProcess, RootsOldHardLinksMovedIntoItsWayByAnotherUserAreNotWritte
   QFile rootsNotes(notes);
   ASSERT_TRUE(rootsNotes.open(QIODevice::ReadOnly));
   EXPECT_EQ(rootsNotes.readAll(), "root's notes, no settings\n");
+}
+
+// Root once made a folder of its own (0755) in nobody's folder, holding a copy of the
+// program with its settings file, a hard link to root's private settings, and two
+// exports, a symbolic and a hard link to root's private notes; nobody renames that
+// folder. Every name in it is then nobody's doing: root's exports through either link
+// and the language the copy stores are refused, naming the folder nobody may have put in
+// the way, and end with 1; root's files stay as they were.
+TEST_F(ProgramProcess, LinksInAFolderOfRootsThatAnotherUserRenamedAreNotWrittenThrough) {
+  if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  MakeHeldAndPrivateFolders();
+  const QByteArray notes = InFolder("private/notes").toLocal8Bit();
+  const QByteArray settings = InFolder("private/settings").toLocal8Bit();
+  QFile settingsFile(QString::fromLocal8Bit(settings));
+  ASSERT_TRUE(settingsFile.open(QIODevice::WriteOnly));
+  settingsFile.write("[frmVeltrumMain]\nlanguage=fr\n");
+  settingsFile.close();
+  for (const QByteArray& file : {notes, settings}) ASSERT_EQ(::chmod(file.constData(), 0600), 0);
+  const QString keep = InFolder("held/keep");
+  ASSERT_TRUE(QDir().mkdir(keep));
+  ASSERT_TRUE(QFile::copy(executable_, keep + QStringLiteral("/veltrum")));
+  ASSERT_EQ(::link(settings.constData(), (keep + QStringLiteral("/Veltrum3.ini")).toLocal8Bit().constData()), 0);
+  ASSERT_TRUE(QFile::link(QString::fromLocal8Bit(notes), keep + QStringLiteral("/report.csv")));
+  ASSERT_EQ(::link(notes.constData(), (keep + QStringLiteral("/copy.csv")).toLocal8Bit().constData()), 0);
+  const QString out = InFolder("held/out");
+  ASSERT_TRUE(AsNobody({QStringLiteral("mv"), keep, out}));
+  const QString where =
+      QStringLiteral("lies inside ") + out + QStringLiteral(", a folder another user (nobody) may have put there");
+
+  for (const auto& [file, told] : {std::pair{"/report.csv", "Cannot write %1/report.csv: the symbolic link "
+                                                            "%1/report.csv is not followed: it "},
+                                   std::pair{"/copy.csv", "Cannot replace %1/copy.csv: it has other hard links and "}}) {
+    const Run exported =
+        RunProgram({QStringLiteral("--export=") + out + QLatin1String(file), InFolder("home")}, Environment());
+    EXPECT_EQ(exported.exitCode, 1);
+    EXPECT_TRUE(exported.standardError.contains(QString::fromLatin1(told).arg(out) + where))
+        << exported.standardError.toStdString();
+  }
+  executable_ = out + QStringLiteral("/veltrum");
+  const Run stored = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, Environment());
+  EXPECT_EQ(stored.exitCode, 1);
+  EXPECT_TRUE(stored.standardError.contains(QStringLiteral("it has other hard links and ") + where))
+      << stored.standardError.toStdString();
+
+  QFile rootsNotes(QString::fromLocal8Bit(notes));
+  ASSERT_TRUE(rootsNotes.open(QIODevice::ReadOnly));
+  EXPECT_EQ(rootsNotes.readAll(), "root's notes, no settings\n");
+  ASSERT_TRUE(settingsFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(settingsFile.readAll(), "[frmVeltrumMain]\nlanguage=fr\n");
 }
 
 // Another user holds the settings folder and made its instance lock and its debug-log

@@ -61,6 +61,21 @@ void RunRealScreenCase(const TCase& current) {
 
 QStringList ScanData(TScreenSession& s) { return {s.Data()}; }
 
+void ChooseFromMenu(TScreenSession& s, const QString& menu, const QString& entry) {
+  const QRect title = s.MenuEntryRect(QStringLiteral("MainMenu1"), menu);
+  ASSERT_FALSE(title.isNull()) << "no menu " << menu.toStdString();
+  s.Click(title.center());
+  // The menu's entries are where it shows them once it is open.
+  s.WaitFor([&] { return s.WindowOpen(menu); });
+  const QRect item = s.MenuEntryRect(menu, entry);
+  ASSERT_FALSE(item.isNull()) << "no entry " << entry.toStdString();
+  s.Click(item.center());
+}
+
+void ChooseUnit(TScreenSession& s, const char* unit) {
+  ChooseFromMenu(s, QStringLiteral("Options1"), QLatin1String(unit));
+}
+
 void ClickTab(TScreenSession& s, int index) {
   const QJsonArray tabs = s.Ask(QStringLiteral("widget PageControl1"))[QStringLiteral("tabs")].toArray();
   ASSERT_GT(tabs.size(), index);

@@ -61,5 +61,9 @@ void RunRealScreenCase(const TCase& current);
 // The fixture folder as the program's argument: a scan of it at the start.
 QStringList ScanData(TScreenSession& s);
 void ClickTab(TScreenSession& s, int index);
+// A menu of the menu bar, then its entry (both by object name), clicked as a person does.
+void ChooseFromMenu(TScreenSession& s, const QString& menu, const QString& entry);
+// Options, then the display unit of that action's name ("actDisplayBytes").
+void ChooseUnit(TScreenSession& s, const char* unit);
 
 }  // namespace veltrum::testing

@@ -20,10 +20,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "RealScreenCase.h"
 #include "ScreenChecks.h"
 #include "ScreenSession.h"
 
@@ -130,6 +133,26 @@ QString WriteUsrLikeTree(TScreenSession& s) {
 
 // ---- The default layout --------------------------------------------------------------
 
+// The names the tree shows below its root (whose name is a whole path), as drawn.
+QStringList NamesBelowTheRoot(TScreenSession& s) {
+  QStringList names;
+  for (const QString& shown : CheckedTexts(s, QStringLiteral("vst"), TTreeEdge::Checked)) {
+    if (!IsFigure(shown) && !shown.startsWith(u'/') && !shown.isEmpty()) names << shown;
+  }
+  return names;
+}
+
+// Whether `check` passes, its failures kept from the test's own.
+bool Passes(const std::function<void()>& check) {
+  ::testing::TestPartResultArray failures;
+  {
+    const ::testing::ScopedFakeTestPartResultReporter quiet(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    check();
+  }
+  return failures.size() == 0;
+}
+
 struct TLayoutCase {
   std::string Name;
   QSize Screen;
@@ -141,7 +164,9 @@ void PrintTo(const TLayoutCase& c, std::ostream* out) { *out << c.Name; }
 class DefaultLayout : public ::testing::TestWithParam<TLayoutCase> {};
 
 // The window opens at its designed size on either screen, and shows every column of both
-// views in full, from the first load.
+// views in full, from the first load. In bytes and in kilobytes, whose figures are wider,
+// the tree's names never widen for them: they give way, down to the first letters of
+// every name, and only then does the tree scroll sideways.
 TEST_P(DefaultLayout, ShowsEveryColumnOnAFolderLikeUsr) {
   const TLayoutCase& c = GetParam();
   TScreenSession s(c.Screen);
@@ -161,18 +186,38 @@ TEST_P(DefaultLayout, ShowsEveryColumnOnAFolderLikeUsr) {
     const QJsonObject tree = s.Ask(QStringLiteral("widget vst"));
     EXPECT_EQ(HeaderCell(s, QStringLiteral("vst"), 0).left(), tree[QStringLiteral("viewport")].toArray()[0].toInt());
   };
-  s.WaitSettled();
-  s.WaitFor([&] {
-    ::testing::TestPartResultArray failures;
-    {
-      const ::testing::ScopedFakeTestPartResultReporter quiet(
-          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-      everyColumn();
+  const auto expectEveryColumn = [&](const char* step) {
+    SCOPED_TRACE(step);
+    s.WaitSettled();
+    s.WaitFor([&] { return Passes(everyColumn); });
+    everyColumn();
+    ExpectInvariants(s, QString::fromStdString("DefaultLayout-" + c.Name + '-' + step));
+  };
+  expectEveryColumn("scanned");
+  // Wider figures: every column stays in view where the names can give way for them with
+  // every name still showing its first letters; where they cannot, the tree scrolls, its
+  // names cut short rather than holding room they do not need.
+  const auto expectNamesGiveWay = [&](const char* step) {
+    SCOPED_TRACE(step);
+    s.WaitSettled();
+    const auto namesCut = [&] {
+      const QStringList names = NamesBelowTheRoot(s);
+      return std::any_of(names.begin(), names.end(), [](const QString& name) { return name.endsWith(u'\u2026'); });
+    };
+    const auto fitted = [&] { return Passes([&] { ExpectColumnsInView(s, QStringLiteral("vst")); }) || namesCut(); };
+    EXPECT_TRUE(s.WaitFor(fitted)) << "a column is out of view beside names that hold room they do not need";
+    for (const QString& view : {QStringLiteral("vst"), QStringLiteral("vstExt")}) ExpectTitlesWhole(s, view);
+    ExpectColumnsInView(s, QStringLiteral("vstExt"));
+    ExpectFiguresWhole(s);
+    for (const QString& name : NamesBelowTheRoot(s)) {
+      EXPECT_FALSE(name.endsWith(u'\u2026') && name.size() < 4) << "vst shows a name as " << name.toStdString();
     }
-    return failures.size() == 0;
-  });
-  everyColumn();
-  ExpectInvariants(s, QString::fromStdString("DefaultLayout-" + c.Name));
+    ExpectInvariants(s, QString::fromStdString("DefaultLayout-" + c.Name + '-' + step));
+  };
+  ChooseUnit(s, "actDisplayBytes");
+  expectNamesGiveWay("bytes");
+  ChooseUnit(s, "actDisplayKB");
+  expectNamesGiveWay("kilobytes");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DefaultLayout,

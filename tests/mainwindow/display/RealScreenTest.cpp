@@ -76,16 +76,6 @@ void ClickButton(TScreenSession& s, const QString& text) {
   ADD_FAILURE() << "the button " << text.toStdString() << " stayed after four clicks";
 }
 
-void ChooseFromMenu(TScreenSession& s, const QString& menu, const QString& entry) {
-  const QRect title = s.MenuEntryRect(QStringLiteral("MainMenu1"), menu);
-  ASSERT_FALSE(title.isNull()) << "no menu " << menu.toStdString();
-  s.Click(Centre(title));
-  // The menu's entries are where it shows them once it is open.
-  s.WaitFor([&] { return s.WindowOpen(menu); });
-  const QRect item = s.MenuEntryRect(menu, entry);
-  ASSERT_FALSE(item.isNull()) << "no entry " << entry.toStdString();
-  s.Click(Centre(item));
-}
 
 
 
@@ -636,9 +626,6 @@ void MaximizeWindow(TScreenSession& s) {
   s.WaitFor([&] { return Maximized(s); });
 }
 
-void ChooseUnit(TScreenSession& s, const char* unit) {
-  ChooseFromMenu(s, QStringLiteral("Options1"), QLatin1String(unit));
-}
 
 // Shift and the wheel scroll the folder tree sideways as far as it goes: to its right
 // end (the wheel turned down, 5) or back to its left (4).

@@ -104,6 +104,8 @@ TScreenSession::~TScreenSession() {
   }
 }
 
+void TScreenSession::ShowIn(QProcessEnvironment& environment) const { x_->ShowIn(environment); }
+
 QString TScreenSession::Data() const { return QDir(folder_).filePath(QStringLiteral("data")); }
 QString TScreenSession::BinFolder() const { return QDir(folder_).filePath(QStringLiteral("bin")); }
 QString TScreenSession::SettingsFile() const { return QDir(folder_).filePath(QStringLiteral("Veltrum3.ini")); }
@@ -277,9 +279,10 @@ void TScreenSession::Hover(QPoint global) {
   Sync();
 }
 
-void TScreenSession::Drag(QPoint from, QPoint to) {
+void TScreenSession::Drag(QPoint from, QPoint to, const std::function<void()>& pressed) {
   MovePointer(from);
   Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+  if (pressed) pressed();
   // Steps, so the program sees the motion a hand makes.
   constexpr int kSteps = 8;
   for (int step = 1; step <= kSteps; ++step) {
@@ -287,6 +290,23 @@ void TScreenSession::Drag(QPoint from, QPoint to) {
     Sync();
   }
   Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+  Sync();
+}
+
+void TScreenSession::Press(QPoint global, int button) {
+  MovePointer(global);
+  Xdotool({QStringLiteral("mousedown"), QString::number(button)});
+  Sync();
+}
+
+void TScreenSession::Release(int button) {
+  Xdotool({QStringLiteral("mouseup"), QString::number(button)});
+  Sync();
+}
+
+void TScreenSession::TypeWhileHeld(const QString& text) {
+  WaitForKeyboard();
+  Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
   Sync();
 }
 

@@ -48,6 +48,8 @@ class TScreenSession {
   QString SettingsFile() const;
   // Where the settings go when the program's own folder cannot take them.
   QString UserSettingsFile() const;
+  // Points another program started with `environment` at the session's X server.
+  void ShowIn(QProcessEnvironment& environment) const;
   // Whether the program runs as an ordinary user (not root), as a desktop user does.
   bool OrdinaryUser() const { return geteuid() != 0 || asNobody_; }
   // Makes a folder or file the program may change (the program may run as nobody).
@@ -82,7 +84,14 @@ class TScreenSession {
   void Click(QPoint global, int button = 1);
   void DoubleClick(QPoint global);
   void Hover(QPoint global);
-  void Drag(QPoint from, QPoint to);
+  // With `pressed`, that is called once the button is down, before the pointer moves.
+  void Drag(QPoint from, QPoint to, const std::function<void()>& pressed = {});
+  // A button pressed at a point and held until Release.
+  void Press(QPoint global, int button = 1);
+  void Release(int button = 1);
+  // Types text while a button is held: nothing is let go around the keys (Type lets the
+  // button go first and presses it again after).
+  void TypeWhileHeld(const QString& text);
   // Turns the wheel with Shift held (sideways in a view that scrolls both ways): button 4
   // up, 5 down.
   void ShiftWheel(QPoint global, int button, int turns);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "mainwindow/export/core/CsvText.h"
 #include "mainwindow/export/core/DumpProgress.h"
@@ -19,6 +20,8 @@
 #include "tests/mainwindow/export/ExportTestSupport.h"
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
+#include "tests/scan/support/RecordBuilder.h"
+#include "tests/support/MessageTexts.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -52,6 +55,33 @@ TEST(NtfsExport, TheCsvOfAnImageReadsBackToItsTree) {
   const auto imported = testing::ImportCsv(folder / "image.csv");
   const auto expected = testing::TreeOf(*engine);
   EXPECT_GT(expected.size(), 2300u);
+  EXPECT_EQ(testing::ImportedTreeBelow(*imported, "/mnt/x"), expected);
+}
+
+// A folder's own streams count in its total; its export reads back as the volume showed
+// it: its folder row's total, which its rows below do not list, is taken as the
+// folder's own streams, and told so (a changed figure could look alike).
+TEST(NtfsExport, AFoldersOwnStreamsReadBackAsTheVolumeShowedThem) {
+  const std::string image = veltrum::testing::TestTempFolder() + "/export-folder-stream.img";
+  veltrum::testing::NtfsImageWriter::Format(image, {16ull << 20, 4096, 512});
+  {
+    veltrum::testing::NtfsImageWriter w(image);
+    const std::uint64_t outer = w.Folder(veltrum::testing::NtfsImageWriter::kRoot, u"outer");
+    const std::uint64_t streams = w.Folder(outer, u"streams");
+    w.Stream(streams, u"stream", 20000);
+    w.File(streams, u"inside.bin", 10000);
+    w.Close();
+  }
+  const auto engine = ScanVolume(image);
+  ASSERT_TRUE(engine->Warnings.empty()) << engine->Warnings.front().English();
+  TempFolder folder;
+  testing::ExportFolderTree(*engine, folder / "streams.csv");
+  const auto imported = testing::ImportCsv(folder / "streams.csv");
+  EXPECT_EQ(EnglishTexts(imported->Warnings),
+            std::vector<std::string>{"1 folder row states allocated bytes beyond the rows below it; they were taken as "
+                                     "its folder's own streams"});
+  const auto expected = testing::TreeOf(*engine);
+  EXPECT_EQ(expected.at("/mnt/x/outer/streams").Allocated, 20480u + 12288u);
   EXPECT_EQ(testing::ImportedTreeBelow(*imported, "/mnt/x"), expected);
 }
 
@@ -267,11 +297,78 @@ TEST(NtfsExport, DumpProgressLineAndItsRefreshes) {
   EXPECT_TRUE(throttle.ShouldShow(5, 5, start + std::chrono::milliseconds(1700))) << "a second after the last one";
 }
 
+// What the totals find reaches the unattended run as what the pass finds does: a dump
+// without its trailer whose records state no cluster size is corrected through its
+// upper-case file, and sizes of that file that name no cluster size are told.
+TEST(NtfsExport, WhatTheTotalsFindIsToldInAnUnattendedRun) {
+  const std::string image = veltrum::testing::SmallImage("export-assumed-clusters", {});
+  TempFolder folder;
+  const std::string dump = folder / "assumed.mft";
+  {
+    scan::TNTFS_FILES engine(scan::TVolumeSource{image, u"/mnt/x", 0}, false);
+    std::ofstream out(dump, std::ios::binary);
+    engine.SaveFileToStream(engine.GetMFTRecord(), out, true);
+  }
+  std::string bytes = testing::ReadFile(dump);
+  bytes.resize(bytes.size() - 105);  // no trailer
+  const auto putData = [&](std::uint64_t record, std::size_t field, std::uint64_t value) {
+    const std::span<std::uint8_t> raw(reinterpret_cast<std::uint8_t*>(bytes.data()) + record * 1024, 1024);
+    const std::size_t at = scan::testing::FindAttribute(raw, scan::testing::kDataType).value() + field;
+    for (int i = 0; i < 8; ++i) raw[at + i] = std::uint8_t(value >> (8 * i));
+  };
+  const auto getData = [&](std::uint64_t record, std::size_t field) {
+    const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(bytes.data()) + record * 1024, 1024);
+    const std::size_t at = scan::testing::FindAttribute(raw, scan::testing::kDataType).value() + field;
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = value << 8 | raw[at + i];
+    return value;
+  };
+  // The table and its mirror allocate a byte past whole clusters; the upper-case file
+  // holds a third of its data, which no cluster size allocates.
+  for (const std::uint64_t record : {0, 1}) putData(record, 0x28, getData(record, 0x28) + 1);
+  putData(10, 0x30, 43690);
+  putData(10, 0x38, 43690);
+  testing::WriteFile(dump, bytes);
+  std::string errors;
+  EXPECT_EQ(RunVeltrum({dump, "--export=" + folder / "x.csv"}, errors), kExitFailed);
+  EXPECT_NE(errors.find("The table's upper-case file $UpCase is damaged"), std::string::npos) << errors;
+}
+
 // Volumes that may, or may not, be read raw.
 TUnattendedRun::Seams RawReads(bool allowed) {
   TUnattendedRun::Seams seams;
   seams.Volumes.MayReadRaw = [allowed](const std::string&) { return allowed; };
   return seams;
+}
+
+// A volume read with a record left out is no whole result: its export says it is
+// partial, as a cancelled or unreadable scan's does, and its root row says its figures
+// are lower bounds. Read back, it is no success either: the run says so and ends with 1,
+// its root is a lower bound, and its export again says it is partial.
+TEST(NtfsExport, AVolumeReadWithRecordsLeftOutExportsAPartialListing) {
+  const std::string source = veltrum::testing::SmallImage("export-left-out", {});
+  std::uint64_t one = 0;
+  for (const veltrum::testing::FlsEntry& e : veltrum::testing::FlsListing(source))
+    if (e.Path == "alpha/one.txt") one = e.Record;
+  ASSERT_NE(one, 0u);
+  const std::string image = veltrum::testing::CopyWithEditedRecords(
+      source, "export-left-out-damaged", {{one, [](std::span<std::uint8_t> b) { std::fill(b.begin(), b.end(), 0); }}});
+  TempFolder folder;
+  std::string errors;
+  EXPECT_EQ(RunVeltrum({image, "--export=" + folder / "x.csv"}, errors, RawReads(true)), kExitFailed);
+  EXPECT_NE(errors.find("left out"), std::string::npos) << errors;
+  const std::string csv = testing::ReadFile(folder / "x.csv");
+  EXPECT_TRUE(csv.substr(0, csv.find("\r\n")).ends_with(",PARTIAL")) << csv.substr(0, 200);
+  const std::size_t rootRow = csv.find("\r\n") + 2;
+  EXPECT_TRUE(csv.substr(rootRow, csv.find("\r\n", rootRow) - rootRow).ends_with(",lower bound"))
+      << csv.substr(rootRow, 200);
+
+  EXPECT_EQ(RunVeltrum({folder / "x.csv", "--export=" + folder / "y.csv"}, errors), kExitFailed);
+  EXPECT_NE(errors.find("the result is partial"), std::string::npos) << errors;
+  const std::string again = testing::ReadFile(folder / "y.csv");
+  EXPECT_TRUE(again.substr(0, again.find("\r\n")).ends_with(",PARTIAL")) << again.substr(0, 200);
+  const auto imported = testing::ImportCsv(folder / "x.csv");
+  EXPECT_TRUE(scan::TotalsAreLowerBound(*imported->FFileList.front()));
 }
 
 TEST(NtfsExport, UnattendedDumpOfAnImageAndExportOfItsDump) {

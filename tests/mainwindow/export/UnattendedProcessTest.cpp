@@ -245,13 +245,18 @@ TEST_F(UnattendedProcess, SwitchesOfTheOptionalGroupsAndTheFileTypesAlone) {
   EXPECT_EQ(std::count(filtered.begin(), filtered.end(), '\n'), 2) << filtered;
   EXPECT_NE(filtered.find("\"" + root + "/a.zzq\""), std::string::npos) << filtered;
   ::unlink((root + "/sub/c.zzq").c_str());
-  // The program's own partial listings read back as a success, as a script reads them.
+  // The program's own partial listings read back, and no whole result: the run says so
+  // in one line and ends with 1, and the export of what it read says it is partial again.
   run = RunVeltrum({"--export=" + folder_ / "depth.csv", "--exportmaxdepth=1", root});
   ASSERT_EQ(run.ExitCode, 0) << run.Errors;
   for (const char* listing : {"filtered.csv", "depth.csv"}) {
     run = RunVeltrum({"--export=" + folder_ / "again.csv", folder_ / listing});
-    EXPECT_EQ(run.ExitCode, 0) << listing << ": " << run.Errors;
-    EXPECT_EQ(run.Errors, "") << listing;
+    EXPECT_EQ(run.ExitCode, 1) << listing << ": " << run.Errors;
+    EXPECT_EQ(run.Errors, "veltrum: warning: " + folder_ / listing + ": the result is partial: its totals are lower "
+                                                                    "bounds\n")
+        << listing;
+    const std::string again = ReadFile(folder_ / "again.csv");
+    EXPECT_TRUE(again.substr(0, again.find("\r\n")).ends_with(",PARTIAL")) << listing;
   }
 
   // The type table alone: the scan runs, no CSV of files; "abc" sorts by size.
@@ -314,9 +319,69 @@ TEST_F(UnattendedProcess, WarningsAreInTheChosenLanguage) {
                                      "\"d/c\",10,4096," + date + ",0,0,0\r\n");
   const Outcome run = RunVeltrum({"--export=" + folder_ / "again.csv", folder_ / "damaged.csv"});
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Errors, "veltrum: warning: " + folder_ / "damaged.csv" +
+  EXPECT_EQ(run.Errors, "veltrum: Warnung: " + folder_ / "damaged.csv" +
                             ": 2 Zeilen konnten nicht gelesen werden und wurden ausgelassen (Zeilen 3, 4); Zeile 3: "
                             "die Größe \"viel\" ist keine Anzahl von Bytes\n");
+}
+
+// The command line's own lines and the usage text are in the language the settings
+// choose: a misspelt switch, no target or two, a dump of a folder, which holds no file
+// table, and an export onto a file whose other hard links, in a folder others may write,
+// forbid replacing it.
+TEST_F(UnattendedProcess, TheCommandLinesOwnLinesAreInTheChosenLanguage) {
+  ASSERT_TRUE(QFile::link(QStringLiteral(VELTRUM_LOCALE_DIR), QString::fromStdString(folder_ / "bin/locale")));
+  const std::string root = SmallTree();
+  const std::string shared = folder_ / "shared";
+  ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+  WriteFile(shared + "/report.csv", "the last report");
+  ASSERT_EQ(::link((shared + "/report.csv").c_str(), (shared + "/linked.csv").c_str()), 0);
+  const struct {
+    std::vector<std::string> arguments;
+    int code;
+    std::string english, german;  // the line on standard error after "veltrum: "
+  } cases[] = {
+      {{"--exprot=" + folder_ / "x.csv", root}, 2,
+       "unknown switch \"--exprot\" (usage: veltrum --export=FILE.csv [SWITCHES] TARGET; see veltrum --help)",
+       "unbekannter Schalter \"--exprot\" (Aufruf: veltrum --export=FILE.csv [SWITCHES] TARGET; siehe veltrum --help)"},
+      {{"--export=" + folder_ / "x.csv"}, 2, "No scannable target: none given",
+       "Kein einlesbares Ziel: keines angegeben"},
+      {{"--export=" + folder_ / "x.csv", root, root + "/sub"}, 2,
+       "one target at most, but \"" + root + "/sub\" follows \"" + root +
+           "\" (usage: veltrum --export=FILE.csv [SWITCHES] TARGET; see veltrum --help)",
+       "höchstens ein Ziel, aber auf \"" + root + "\" folgt \"" + root +
+           "/sub\" (Aufruf: veltrum --export=FILE.csv [SWITCHES] TARGET; siehe veltrum --help)"},
+      {{"--dumpmftfile=" + folder_ / "x.mft", root}, 1,
+       "Cannot dump the MFT of " + root +
+           ": it is no NTFS volume; only an NTFS volume (its device, an image or its mount point) has one",
+       "Die MFT von " + root +
+           " kann nicht gesichert werden: Es ist kein NTFS-Datenträger; nur ein NTFS-Datenträger (sein Gerät, ein "
+           "Abbild oder sein Einhängepunkt) hat eine"},
+      {{"--export=" + shared + "/report.csv", root}, 1,
+       "Cannot replace " + shared + "/report.csv: it has other hard links and lies in a folder other users may write",
+       shared +
+           "/report.csv kann nicht ersetzt werden: sie hat weitere harte Verknüpfungen und liegt in einem Ordner, in "
+           "den andere Benutzer schreiben dürfen"},
+  };
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    WriteFile(folder_ / "bin/Veltrum3.ini",
+              std::string("[frmVeltrumMain]\r\nlanguage=") + (german ? "de" : "en") + "\r\n");
+    for (const auto& c : cases) {
+      const Outcome run = RunVeltrum(c.arguments);
+      EXPECT_EQ(run.ExitCode, c.code) << run.Errors;
+      EXPECT_EQ(run.Errors, "veltrum: " + (german ? c.german : c.english) + "\n");
+    }
+    EXPECT_EQ(ReadFile(shared + "/report.csv"), "the last report");
+    const Outcome help = RunVeltrum({"--help"});
+    for (const char* line : {german ? "Aufruf: veltrum [TARGET]\n" : "Usage: veltrum [TARGET]\n",
+                             german ? "  --debug                    ein Fehlersuchprotokoll schreiben\n"
+                                    : "  --debug                    write a debug log\n",
+                             german ? "  2  nichts einzulesen, oder Argumente ohne Sinn\n"
+                                    : "  2  nothing to scan, or arguments that make no sense\n"}) {
+      EXPECT_NE(help.Output.find(line), std::string::npos) << line << " in\n" << help.Output;
+    }
+  }
 }
 
 TEST_F(UnattendedProcess, ACsvTargetInEitherCaseExportsItsRowsAgain) {

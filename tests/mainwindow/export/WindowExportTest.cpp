@@ -468,6 +468,14 @@ TEST_F(WindowExportTest, DumpWithItsQuestionsAndRefusals) {
   dump.ProcessMFTRecords(true);
   EXPECT_FALSE(dump.WasError) << dump.ErrorMEssage.English();
 
+  // A file that cannot be made: the box says why, the status line keeps the waiting text
+  // the dump began with.
+  chosen_ = QString::fromStdString(Path("no such folder/volume.mft"));
+  window_->dumpFileTableItem->trigger();
+  EXPECT_EQ(MessagesOf(TMessageIcon::Error), 1);
+  EXPECT_EQ(window_->lblStatus->text().toStdString(), "Please wait while the MFT is dumped...");
+  EXPECT_TRUE(window_->panTop->isEnabled());
+
   // Not allowed to read the volume: the restart hint, nothing written.
   elevated_ = false;
   chosen_ = QString::fromStdString(Path("refused"));

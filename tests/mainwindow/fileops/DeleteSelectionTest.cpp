@@ -22,6 +22,7 @@
 #include "tests/platform/desktop/DesktopTestSupport.h"
 #include "tests/platform/desktop/NameSwapRace.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
+#include "tests/support/SecondUser.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -435,6 +436,43 @@ TEST_F(DeleteSelectionTest, AListedFolderReplacedDuringTheQuestionIsLeft) {
     EXPECT_TRUE(yes.errors[0].contains("changed since the scan")) << yes.errors[0].toStdString();
     fs::rename(temp_ / "scan/d", temp_ / "other");  // as it was, for the other act
     fs::rename(temp_ / "d.listed", temp_ / "scan/d");
+  }
+}
+
+// A listing whose root is named by its path (a table dump's, a volume table's) lies in
+// a folder of root's open to all; nobody puts a link where the root was, to root's backup
+// of it, whose files keep their sizes and times. The look-alike passes the check before
+// the question; the delete, for good or to the Trash, refuses the link, names it in its
+// report, and the backup stays.
+TEST_F(DeleteSelectionTest, AListingsRootReachedThroughAnotherUsersLinkIsLeftAndTold) {
+  if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  fs::permissions(temp_.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  const std::string root = temp_ / "share/data";
+  WriteFile(root + "/f.txt", "listed");
+  fs::permissions(temp_ / "share", fs::perms::all);
+  WriteFile(temp_ / "backup/f.txt", "BACKUP");
+  fs::last_write_time(temp_ / "backup/f.txt", fs::last_write_time(root + "/f.txt"));
+  fs::permissions(temp_ / "backup", fs::perms::owner_all);
+  struct stat listed {};
+  ASSERT_EQ(::stat((root + "/f.txt").c_str(), &listed), 0);
+  const ListingRows listing{QStringLiteral("listing.csv"),
+                            {{false, 6, double(listed.st_mtim.tv_sec) / 86400.0 + platform::kUnixEpochDay}}};
+  const std::vector<platform::SeenPath> seen{SeenNow(root, "f.txt", veltrum::testing::Seen::BySizeAndTime)};
+  const std::vector<SelectionEntry> entries{{platform::DecodeFileName(root + "/f.txt"), nullptr, false}};
+  ASSERT_EQ(veltrum::testing::RunAsSecondUser("cd \"" + temp_.Path() +
+                                              "/share\" && mv data data.listed && ln -s ../backup data"),
+            0);
+  for (const bool toTrash : {false, true}) {
+    ScriptedDialogs yes(true);
+    EXPECT_EQ(DeleteSelection(entries, seen, toTrash, std::vector{platform::DecodeFileName(root)}, disposal_, yes,
+                              &listing),
+              DeleteOutcome::PartlyFailed);
+    EXPECT_EQ(yes.questions.size(), 1);
+    ASSERT_EQ(yes.errors.size(), 1);
+    EXPECT_TRUE(yes.errors[0].contains(QString::fromStdString(
+        root + ": the symbolic link " + root + " belongs to another user (nobody) and is not followed")))
+        << yes.errors[0].toStdString();
+    EXPECT_EQ(veltrum::testing::ReadFile(temp_ / "backup/f.txt"), "BACKUP");
   }
 }
 

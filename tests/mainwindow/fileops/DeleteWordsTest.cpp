@@ -169,32 +169,44 @@ TEST_F(DeleteWords, AreCountedInTheChosenLanguage) {
 }
 
 // What the walk to an item says when the item is not as the scan saw it, in the report in
-// the chosen language: a file that is a folder now, and one gone since.
+// the chosen language: a file that is a folder now, one gone since, and one whose
+// listing's root is reached through a link in a folder others may write.
 TEST_F(DeleteWords, ReasonsOfAFailedDeleteAreInTheChosenLanguage) {
+  namespace fs = std::filesystem;
   const veltrum::testing::TempFolder temp;
-  ASSERT_TRUE(std::filesystem::create_directory(temp / "was-a-file"));
-  platform::SeenItem root, changed, missing;
+  ASSERT_TRUE(fs::create_directory(temp / "was-a-file"));
+  ASSERT_TRUE(fs::create_directory(temp / "open"));
+  fs::permissions(temp / "open", fs::perms::all);
+  fs::create_directory_symlink(temp.Path(), temp / "open/data");
+  platform::SeenItem root, changed, missing, listedRoot;
   root.name = temp.Path();
   root.kind = platform::SeenKind::Folder;
   changed.name = "was-a-file";
   changed.kind = platform::SeenKind::File;
   missing.name = "gone";
+  listedRoot.name = temp / "open/data";  // known by no identity, as a listing's
+  listedRoot.kind = platform::SeenKind::Folder;
   RefusingDisposal disposal(0);
-  disposal.reasons = {platform::FindAsSeen({root, changed}).reason, platform::FindAsSeen({root, missing}).reason};
+  disposal.reasons = {platform::FindAsSeen({root, changed}).reason, platform::FindAsSeen({root, missing}).reason,
+                      platform::FindAsSeen({listedRoot, missing}).reason};
 
   struct Case {
     const char* language;
     const char* changedLine;
     const char* missingLine;
+    const char* linkLine;  // $: the temporary folder
   };
   const Case cases[] = {
-      {"en", "/x/1: it is a folder now, the scan saw a file", "/x/2: it is no longer there"},
-      {"de", "/x/1: es ist jetzt ein Ordner, beim Scan war es eine Datei", "/x/2: es ist nicht mehr da"},
+      {"en", "/x/1: it is a folder now, the scan saw a file", "/x/2: it is no longer there",
+       "/x/3: the symbolic link $/open/data is not followed: it lies in a folder other users may write"},
+      {"de", "/x/1: es ist jetzt ein Ordner, beim Scan war es eine Datei", "/x/2: es ist nicht mehr da",
+       "/x/3: die symbolische Verknüpfung $/open/data wird nicht verfolgt: sie liegt in einem Ordner, in den andere "
+       "Benutzer schreiben dürfen"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     l10n::SwitchLanguage(QString::fromLatin1(c.language));
-    const auto [entries, seen] = Items(2);
+    const auto [entries, seen] = Items(3);
     ScriptedDialogs yes(true);
     EXPECT_EQ(DeleteSelection(entries, seen, false, std::vector<std::u16string>{u"/scanned"}, disposal, yes),
               DeleteOutcome::PartlyFailed);
@@ -202,6 +214,8 @@ TEST_F(DeleteWords, ReasonsOfAFailedDeleteAreInTheChosenLanguage) {
     const QStringList lines = yes.errors[0].split(u'\n');
     EXPECT_TRUE(lines.contains(QString::fromUtf8(c.changedLine))) << yes.errors[0].toStdString();
     EXPECT_TRUE(lines.contains(QString::fromUtf8(c.missingLine))) << yes.errors[0].toStdString();
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(c.linkLine).replace(u'$', QString::fromStdString(temp.Path()))))
+        << yes.errors[0].toStdString();
   }
 }
 

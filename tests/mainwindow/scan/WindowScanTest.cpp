@@ -188,6 +188,27 @@ TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
   EXPECT_TRUE(window_->vst->VisiblePath(again));
 }
 
+// The status line tells each step of taking in the results as it comes, and the window
+// shows it before the step runs: the file list sorted, then the tree loaded, then the scan
+// complete.
+TEST_F(WindowScanTest, TheStatusLineTellsEachStepOfTakingInTheResults) {
+  test::MakeFixtureTree(Tree(), 5);
+  QStringList shown;
+  QTimer watch;  // runs whenever the window lets its events through
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (shown.isEmpty() || shown.back() != window_->lblStatus->text()) shown << window_->lblStatus->text();
+  });
+  watch.start();
+  ScanFolderEntry(Tree());
+  watch.stop();
+  const qsizetype sorting = shown.indexOf(QStringLiteral("Sorting file list..."));
+  const qsizetype loading = shown.indexOf(QStringLiteral("Loading tree..."));
+  EXPECT_GE(sorting, 0) << shown.join(u'|').toStdString();
+  EXPECT_GT(loading, sorting) << shown.join(u'|').toStdString();
+  EXPECT_TRUE(window_->lblStatus->text().startsWith(QStringLiteral("Scan complete ")));
+}
+
 // The scan writes each of its steps to the debug log, in order: the kind of entry, how it
 // is read, the option handed to the engine, the loading, the space, and the file list
 // when its page is shown.

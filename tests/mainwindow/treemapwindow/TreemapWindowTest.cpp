@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QLabel>
@@ -281,6 +282,34 @@ TEST_F(TreemapWindowTest, ClickSelectsTheNodeCtrlClickTogglesDoubleClickZooms) {
   ASSERT_NE(window_->Treemap().TreemapView().Root, nullptr);
   window_->actShowTreemap->trigger();
   EXPECT_EQ(window_->Treemap().TreemapView().Root, nullptr);
+}
+
+// Zoom drops the keys typed while its map was drawn, and nothing else: a click on Unzoom
+// and a timer that waited meanwhile run after the zoom has ended, not in the middle of it.
+TEST_F(TreemapWindowTest, AClickAndATimerWaitingDuringAZoomRunAfterIt) {
+  ScanFixture();
+  window_->vst->ClearSelection();
+  window_->vst->SetSelected(Node("/sub"), true);
+  window_->Treemap().zoomIn();
+  ASSERT_EQ(window_->Treemap().TreemapView().Root, Node("/sub"));
+  ASSERT_TRUE(window_->sbUnzoom->isVisibleTo(window_.get()));
+  window_->vst->ClearSelection();
+  window_->vst->SetSelected(Node("/sub/c.log"), true);
+  const QPoint centre = window_->sbUnzoom->rect().center();
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+    QCoreApplication::postEvent(window_->sbUnzoom, new QMouseEvent(type, centre, window_->sbUnzoom->mapToGlobal(centre),
+                                                                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  bool zooming = true, timerRan = false, timerRanInside = false;
+  QTimer::singleShot(0, window_.get(), [&] { timerRan = true, timerRanInside = zooming; });
+
+  window_->Treemap().zoomIn();
+  zooming = false;
+  const grid::PGridNode group = window_->vst->NodeParent(Node("/sub/c.log"));
+  EXPECT_EQ(window_->Treemap().TreemapView().Root, group) << "the click on Unzoom ran inside the zoom";
+  EXPECT_FALSE(timerRan) << "the timer ran inside the zoom";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return timerRan && window_->Treemap().TreemapView().Root != group; }, 10000))
+      << "the click or the timer waiting during the zoom was lost";
+  EXPECT_FALSE(timerRanInside);
 }
 
 // F4 folds the tree back to its root and takes the map back to the whole of it.

@@ -19,6 +19,12 @@ namespace {
 TColumnRoom Names(int width, int kept) { return {width, 0, kept, false}; }
 // Names whose deepest row shown is indented `deeper` beyond the shallowest.
 TColumnRoom DeepNames(int width, int deeper, int title) { return {width, deeper, title, false}; }
+// Names opened deeper than a level below the shallowest row.
+TColumnRoom OpenedDeep(int width, int deeper, int title) { return {width, deeper, title, false, 0, false, true}; }
+// Names a level deep whose shallowest row shows its first letters at `legible`.
+TColumnRoom LegibleNames(int width, int deeper, int title, int legible) {
+  return {width, deeper, title, false, 0, false, false, legible};
+}
 // Names the user gave their width.
 TColumnRoom UsersNames(int width, int kept) { return {width, 0, kept, false, 0, true}; }
 // Names whose widest shown needs `whole` (indentation and icon included).
@@ -70,10 +76,34 @@ TEST(ColumnFit, ColumnsShareThePane) {
        {ShortNames(227, 80, 50), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40),
         Number(60, 60, 40), Text(154, 154, 60)},
        Scrolls(540), {86, 60, 60, 60, 60, 60, 154}},
-      {"long names keep their width where giving way to their share brings no column in: the view scrolls",
+      {"long names give way below their share, down to their title, where that brings every column into the pane",
        {ShortNames(227, 300, 50), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40),
         Number(60, 60, 40), Text(154, 154, 60)},
-       Scrolls(540), {227, 60, 60, 60, 60, 60, 154}},
+       Scrolls(540), {86, 60, 60, 60, 60, 60, 154}},
+      {"long names where not even their title brings every column in: their share brings in what it can, the view "
+       "scrolls",
+       {ShortNames(227, 300, 50), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40), Number(60, 60, 40),
+        Number(60, 60, 40), Text(154, 154, 60)},
+       Scrolls(480), {180, 60, 60, 60, 60, 60, 154}},
+      {"names a level deep give way below their share beside their indentation where that brings every column in",
+       {DeepNames(100, 24, 50), Number(100, 100, 40), Number(150, 150, 60), Text(73, 0, 73)}, Scrolls(400),
+       {77, 100, 150, 73}},
+      {"names give way below their share no further than their deepest row still shows its first letters: the "
+       "view scrolls",
+       {LegibleNames(100, 24, 50, 60), Number(100, 100, 40), Number(150, 150, 60), Text(73, 0, 73)}, Scrolls(400),
+       {100, 100, 150, 73}},
+      {"names give way below their share down to their deepest row's first letters where that brings every column in",
+       {LegibleNames(100, 24, 50, 50), Number(100, 100, 40), Number(150, 150, 60), Text(73, 0, 73)}, Scrolls(400),
+       {77, 100, 150, 73}},
+      {"names opened deeper keep their width, so the names opened to stay readable: the view scrolls",
+       {OpenedDeep(100, 24, 50), Number(100, 100, 40), Number(150, 150, 60), Text(73, 0, 73)}, Scrolls(400),
+       {100, 100, 150, 73}},
+      {"a view that scrolls: the names give way below their share to bring in a date the edge cuts, not widen",
+       {DeepNames(100, 24, 50), Number(100, 100, 40), Number(150, 150, 60), Number(73, 73, 60), Number(60, 60, 40)},
+       Scrolls(400), {77, 100, 150, 73, 60}},
+      {"a view that scrolls: names opened deeper take the part of a date the edge cuts rather than give way for it",
+       {OpenedDeep(100, 24, 50), Number(100, 100, 40), Number(150, 150, 60), Number(73, 73, 60), Number(60, 60, 40)},
+       Scrolls(400), {150, 100, 150, 73, 60}},
       {"a view that scrolls: where giving way brings no column in, the names take the part of a number the edge cuts",
        {Names(160, 153), Number(90, 65, 40), Text(154, 154, 60)}, Scrolls(200), {200, 65, 154}},
       {"a view that scrolls: the names keep their width beside words the edge cuts, which show elided",

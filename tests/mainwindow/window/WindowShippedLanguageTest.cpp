@@ -17,11 +17,13 @@
 #include "WindowFixture.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/export/core/FileTypesCsvExport.h"
+#include "mainwindow/export/ExportCommands.h"
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/program/VeltrumApplication.h"
 #include "mainwindow/results/LoadedTarget.h"
 #include "mainwindow/results/ShownResults.h"
 #include "mainwindow/scan/ScanPickers.h"
+#include "mainwindow/scan/TargetComboBox.h"
 #include "mainwindow/shared/ModalDialogs.h"
 #include "mainwindow/shared/ProgramHelp.h"
 #include "mainwindow/shared/ScanTargets.h"
@@ -30,6 +32,7 @@
 #include "mainwindow/treemap/TreemapPane.h"
 #include "mainwindow/window/ActionTable.h"
 #include "mainwindow/window/SelectLanguageDialog.h"
+#include "platform/toolkit/ApplicationHelp.h"
 #include "storage/MemIniFile.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/TempFolder.h"
@@ -180,6 +183,37 @@ TEST_F(ShippedLanguages, TheScansWarningsAreInTheChosenLanguage) {
   EXPECT_EQ(messages_.Requests.front().Content.toStdString(), (lines + source + u'\n' + totals + source).toStdString());
 }
 
+// An export the window may not write tells why in German: the file has other hard links
+// and lies in a folder others may write, so it is neither replaced nor written into.
+TEST_F(ShippedLanguages, AnExportRefusedForItsHardLinksSaysWhyInGerman) {
+  const std::string shared = Folder() + "/shared";
+  ASSERT_TRUE(std::filesystem::create_directory(shared));
+  std::filesystem::permissions(shared, std::filesystem::perms::all);
+  veltrum::testing::WriteFile(shared + "/report.csv", "the last report");
+  std::filesystem::create_hard_link(shared + "/report.csv", shared + "/linked.csv");
+  veltrum::testing::WriteFile(Folder() + "/tree/a.txt", "abc");
+  TScanPickers pickers;
+  pickers.SelectFolder = [&](QWidget*, const QString&, const QString&) {
+    return QString::fromStdString(Folder() + "/tree");
+  };
+  SetScanPickers(pickers);
+  const auto window = MakeWindow();
+  ChooseLanguage(*window, QStringLiteral("Deutsch (de)"));
+  window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets(), DT_FOLDER));
+  window->btnScan->click();
+  window->ExportCommands().Seams().ChooseSaveFile = [&](QWidget*, const QString&, const QString&) {
+    return QString::fromStdString(shared + "/report.csv");
+  };
+  messages_.Requests.clear();
+  messages_.Answers = {mrYes};  // the file exists: replace it
+  window->actExport->trigger();
+  ASSERT_FALSE(messages_.Requests.empty());
+  EXPECT_EQ(messages_.Requests.back().Content.toStdString(),
+            shared + "/report.csv kann nicht ersetzt werden: sie hat weitere harte Verknüpfungen und liegt in einem "
+                     "Ordner, in den andere Benutzer schreiben dürfen");
+  EXPECT_EQ(veltrum::testing::ReadFile(shared + "/report.csv"), "the last report");
+}
+
 // The type names the MIME database carries in English only are the catalogue's; those it
 // translates, and texts of the catalogue that name no type, stay as the database gives them.
 TEST_F(ShippedLanguages, TypeNamesTheDatabaseLeavesInEnglishAreTranslated) {
@@ -211,6 +245,23 @@ TEST_F(ShippedLanguages, HelpOpensTheManualInTheWindowsLanguage) {
   veltrum::testing::WriteFile(german, "<html lang=\"de\">");
   l10n::SwitchLanguage(QStringLiteral("en"));
   EXPECT_EQ(ManualInWindowLanguage(english), english);
+}
+
+// F1 in a window that speaks German opens the German manual shipped beside the English one.
+TEST_F(ShippedLanguages, F1InAGermanWindowOpensTheGermanManual) {
+  const veltrum::testing::TempFolder folder;
+  const std::string english = folder / "manual.html", german = folder / "manual.de.html";
+  veltrum::testing::WriteFile(english, "<html lang=\"en\">");
+  veltrum::testing::WriteFile(german, "<html lang=\"de\">");
+  InstallProgramHelp(english, "");
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ChooseLanguage(*window, QStringLiteral("Deutsch (de)"));
+  QTest::keyClick(window->vst, Qt::Key_F1);
+  toolkit::SetApplicationHelpHandler(nullptr);
+  ASSERT_EQ(launcher_.calls.size(), 1u);
+  EXPECT_EQ(launcher_.calls.front().arguments, (std::vector<std::string>{german, "the-folder-tree"}));
 }
 
 // The one error that reaches the user from the message loop is told in their language.

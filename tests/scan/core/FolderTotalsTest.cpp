@@ -100,6 +100,7 @@ TEST(FolderTotals, ClusterSizeCorrectionThroughUpCase) {
   for (const Case& c : {Case{8192, 40960 * 16}, Case{1048576, 40960 / 8}, Case{131072, 40960}}) {
     Store s;
     Internals(s.engine).FSourceRead = TSourceKind::Dump;
+    Internals(s.engine).Dump();  // without volume data, and no record states a cluster size
     for (int i = 1; i < 10; ++i) s.File(u"$Reserved", s.root, 0, 0);
     PMFT_RECORD upcase = s.File(u"$UpCase", s.root, 131072, c.upcaseAllocated);
     PMFT_RECORD file = s.File(u"data", s.root, 40000, 40960);
@@ -113,18 +114,23 @@ TEST(FolderTotals, ClusterSizeCorrectionThroughUpCase) {
   }
 }
 
-// Only a table's entry 10 is its upper-case file: a folder, a device or a listing whose
-// eleventh entry is a file of that name corrects no allocated size by it.
-TEST(FolderTotals, OnlyATableReadIsCorrectedThroughUpCase) {
+// Only a table read with a cluster size nothing stated is corrected through its upper-case
+// file: where the volume or the dump's trailer (or the dump's own records) state it, that
+// holds, and a folder, a device or a listing whose eleventh entry is a file of that name
+// corrects no allocated size by it.
+TEST(FolderTotals, OnlyATableReadWithAnAssumedClusterSizeIsCorrectedThroughUpCase) {
   const struct {
     TSourceKind kind;
+    bool volumeData;  // a dump's trailer, or its records, state the cluster size
     std::uint64_t expectedFileAlloc;
-  } cases[] = {{TSourceKind::Volume, 40960 / 8}, {TSourceKind::Dump, 40960 / 8}, {TSourceKind::Folder, 40960},
-               {TSourceKind::Device, 40960}, {TSourceKind::CsvListing, 40960}};
+  } cases[] = {{TSourceKind::Volume, true, 40960}, {TSourceKind::Dump, true, 40960},
+               {TSourceKind::Dump, false, 40960 / 8}, {TSourceKind::Folder, false, 40960},
+               {TSourceKind::Device, false, 40960}, {TSourceKind::CsvListing, false, 40960}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.kind));
     Store s;
     Internals(s.engine).FSourceRead = c.kind;
+    if (c.kind == TSourceKind::Dump) Internals(s.engine).Dump().VolumeDataTrailer = c.volumeData;
     for (int i = 1; i < 10; ++i) s.File(u"$Reserved", s.root, 0, 0);
     s.File(u"$UpCase", s.root, 131072, 1048576);
     PMFT_RECORD file = s.File(u"data", s.root, 40000, 40960);
@@ -152,6 +158,7 @@ TEST(FolderTotals, DamagedUpCaseSizesCorrectNothing) {
     SCOPED_TRACE(c.what);
     Store s;
     Internals(s.engine).FSourceRead = TSourceKind::Dump;
+    Internals(s.engine).Dump();
     for (int i = 1; i < 10; ++i) s.File(u"$Reserved", s.root, 0, 0);
     PMFT_RECORD upcase = s.File(u"$UpCase", s.root, c.upcaseSize, c.upcaseAllocated);
     PMFT_RECORD file = s.File(u"data", s.root, 40000, c.fileAllocated);

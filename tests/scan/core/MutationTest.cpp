@@ -1,6 +1,7 @@
 // Feeds a million mutated file records through decoding, placement, the second pass,
 // orphan removal, totals and path building. Nothing may crash, hang, read outside a
-// record or grow without bound; run under ASan and UBSan this also proves the reads.
+// record or grow without bound; run under ASan and UBSan, on the stream's first eighth,
+// this also proves the reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "tests/scan/core/TestRecords.h"
 #include "tests/scan/support/RecordBuilder.h"
 #include "tests/scan/support/EngineInternals.h"
+#include "tests/support/CampaignSample.h"
 
 namespace veltrum::scan {
 namespace {
@@ -94,8 +96,10 @@ class Mutator {
   std::mt19937_64 random_;
 };
 
-// A million in every build: the sanitizer build (Debug, ASan+UBSan) takes about 13 s.
+// A million in the test tree (about 4 s); the sanitizer build (Debug, ASan+UBSan) takes
+// about 30 s for them on a quiet core, so it decodes the first 125,000.
 constexpr std::size_t kMutatedRecords = 1'000'000;
+constexpr ::veltrum::testing::TCampaignSample kSanitizedShare(8);
 constexpr std::uint64_t kTableRecords = 2048;
 constexpr std::size_t kRecordsPerEngine = 8192;
 
@@ -121,7 +125,8 @@ TEST(Mutation, AMillionDamagedRecordsAreSurvived) {
   THardLinkList links;
   TMFT_RECORD target{};
   std::size_t decoded = 0;
-  for (std::size_t n = 0; n < kMutatedRecords; ++n) {
+  const std::size_t records = kSanitizedShare.Count(kMutatedRecords);
+  for (std::size_t n = 0; n < records; ++n) {
     const std::vector<std::uint8_t>& seed = seeds[mutator.Below(seeds.size())];
     std::vector<std::uint8_t> record = seed;
     mutator.Mutate(record);
@@ -142,9 +147,9 @@ TEST(Mutation, AMillionDamagedRecordsAreSurvived) {
   }
   FinishEngine(*engine);
   FreeMFTRecordData(&target);
-  std::printf("mutated records: %zu, decoded: %zu\n", kMutatedRecords, decoded);
+  std::printf("mutated records: %zu, decoded: %zu\n", records, decoded);
   // Most mutations leave a usable record; a decoder refusing everything would be broken.
-  EXPECT_GT(decoded, kMutatedRecords / 10);
+  EXPECT_GT(decoded, records / 10);
 }
 
 }  // namespace

@@ -105,9 +105,10 @@ TEST_F(Decoder, MappingPairs) {
       {{0x11, 0x04, 0x80, 0x00}, 1, 0, {{4, -128, false}}},
       // Eight length and offset bytes.
       {{0x88, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0x00}, 1, 1, {{1, 5, false}}},
-      // More than eight is no pair: the list is damaged, and its clusters are not counted.
-      {{0x88, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0x91, 1, 1, 0x00}, 1, 0, {{1, 5, false}}},
-      // A run of no clusters likewise.
+      // More than eight is no pair: the list is damaged, and the clusters its header
+      // states count.
+      {{0x88, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0x91, 1, 1, 0x00}, 1, 1, {{1, 5, false}}},
+      // A run of no clusters likewise, where the header states none.
       {{0x11, 0x00, 0x10, 0x00}, 0, 0, {}},
       // No runs at all.
       {{0x00}, 0, 0, {}},
@@ -135,19 +136,21 @@ TEST_F(Decoder, MappingPairs) {
   EXPECT_EQ(FieldValue(target.NumDataRuns), 1);
 }
 
-TEST_F(Decoder, RunListsThatLeaveTheVolumeAreNotUsed) {
+TEST_F(Decoder, RunListsThatLeaveTheVolumeAreNotFollowed) {
   Internals(*engine).FVolData.TotalClusters = 1000;
-  // A run past the volume's end: the record is damaged, none of its clusters count (the
-  // runs before it are kept for reading the table) and its size is not used.
+  // A run past the volume's end: the record is damaged, the runs from it on are not
+  // followed (those before it are kept for reading the table), and the figures are the
+  // ones its header states, which fit the volume.
   const std::uint64_t time = FileTime(2024, 1, 2);
   ASSERT_TRUE(Decode(RecordBuilder().InUse().StandardInformation(time, time, time, 0x20)
                          .NonResidentData(1, {{10, 100}, {20, 990}, {5, 200}}).Build(), 40, {.KeepRuns = true}));
-  EXPECT_EQ(FieldValue(target.AllocSize), 0u);
-  EXPECT_EQ(FieldValue(target.FileSize), 0u);
+  EXPECT_EQ(FieldValue(target.AllocSize), 35u * 4096);
+  EXPECT_EQ(FieldValue(target.FileSize), 1u);
   EXPECT_EQ(FieldValue(target.NumDataRuns), 1);
   ASSERT_NE(FieldValue(target.DataRuns), nullptr);
   EXPECT_EQ(FieldValue(target.DataRuns)->size(), 1u);
   EXPECT_EQ(engine->DamagedRecords(), std::vector<std::uint64_t>{40});
+  // A header that states more than the volume holds states nothing.
   ASSERT_TRUE(Decode(RecordBuilder().InUse().NonResidentData(1, {{0xFFFFFFFFull, 1}}).Build(), 40));
   EXPECT_EQ(FieldValue(target.AllocSize), 0u);
   ASSERT_TRUE(Decode(RecordBuilder().InUse().StandardInformation(time, time, time, 0x20)

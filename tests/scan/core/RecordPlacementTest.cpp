@@ -110,9 +110,10 @@ TEST_F(Placement, FurtherNamesBecomeUncountedEntries) {
   EXPECT_TRUE(FieldValue(entries[2]->DoNotCountFlag));
   EXPECT_EQ(GetFullPath(entries[1]), u"/mnt/volume/B/f.txt");
   EXPECT_EQ(GetFullPath(entries[2]), u"/mnt/volume/C/g.txt");
-  EXPECT_EQ(Internals(*engine).FFreemeList.size(), 2u);
+  // The copies decoded for the further names are those entries: no shell is left over.
+  EXPECT_TRUE(Internals(*engine).FFreemeList.empty());
   engine->FreeRecordsToDispose();
-  EXPECT_EQ(RecordName(*entries[2]), u"g.txt");  // the names stayed with the entries
+  EXPECT_EQ(RecordName(*entries[2]), u"g.txt");
 }
 
 TEST_F(Placement, CopyNamingTheEntryItselfMakesItCount) {

@@ -17,6 +17,13 @@ std::unique_ptr<scan::TNTFS_FILES> ScanDamagedImage(const std::string& image) {
   return engine;
 }
 
+std::unique_ptr<scan::TNTFS_FILES> ScanDamagedDump(const std::string& dump) {
+  auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TDumpSource{dump}, false);
+  engine->ProcessMFTRecords(true);
+  engine->CalculateDirSizes(true);
+  return engine;
+}
+
 std::string DumpOfImage(const std::string& image, const std::string& name) {
   try {
     scan::TNTFS_FILES engine(scan::TVolumeSource{image, u"/mnt/image", 0}, false);
@@ -40,9 +47,7 @@ ImageAndDump ScanImageAndDump(const std::string& damaged, const std::vector<std:
     ADD_FAILURE() << "the damaged image gives no dump";
     return scans;
   }
-  scans.dump = std::make_unique<scan::TNTFS_FILES>(scan::TDumpSource{dump}, false);
-  scans.dump->ProcessMFTRecords(true);
-  scans.dump->CalculateDirSizes(true);
+  scans.dump = ScanDamagedDump(dump);
   EXPECT_FALSE(scans.dump->WasError) << scans.dump->ErrorMEssage.English();
   EXPECT_EQ(EnglishTexts(scans.dump->Warnings), dumpWarnings) << "dump";
   return scans;

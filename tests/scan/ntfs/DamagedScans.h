@@ -17,6 +17,8 @@ namespace veltrum::testing {
 
 // A table pass with folder totals over an image.
 std::unique_ptr<scan::TNTFS_FILES> ScanDamagedImage(const std::string& image);
+// The same over a table dump.
+std::unique_ptr<scan::TNTFS_FILES> ScanDamagedDump(const std::string& dump);
 
 // A dump of an image as the dump command writes it (TestTempFolder()/name.mft); empty
 // when the image does not open.

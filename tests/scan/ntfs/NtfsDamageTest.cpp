@@ -215,7 +215,11 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
   for (const FlsEntry& e : FlsListing(image)) records[e.Path] = e.Record;
   const std::uint64_t tableRecords = RunCommand("icat " + Quote(image) + " 0").size() / 1024;
   const std::string reach40 = "the table's runs reach 40 of " + std::to_string(tableRecords) + " records";
-  const std::string dumpEnds40 = "the dump ends after 40 of " + std::to_string(tableRecords) + " records; the rest was left out";
+  // Its dump holds every record (those the runs do not reach fetched one by one), and its
+  // trailer the length the runs reach.
+  const std::string dumpLengths40 = "the dump's trailer states 40960 bytes of its table, its record 0 " +
+                                    std::to_string(tableRecords * 1024) +
+                                    " bytes; its records were read as far as the longer goes";
   const auto leftOut = [](std::uint64_t n, bool more) {
     return std::to_string(n) + (more ? " more" : "") + (n == 1 ? " record" : " records") +
            " that the table marks in use " + (n == 1 ? "was" : "were") + " left out";
@@ -250,7 +254,71 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
     return "the table's bitmap of records in use covers " + std::to_string(records) + " of " +
            std::to_string(tableRecords) + " records; past it, records are taken as in use where their headers say so";
   };
+  // The upper-case file's data size (and its valid size) changed: the cluster size the
+  // volume states holds, the record alone is told, and every other figure stays.
+  const auto upcaseSize = [&](std::uint64_t size) {
+    return [size](const Records&) {
+      return NumberedEdits{{10, [size](std::span<std::uint8_t> b) {
+                              TableDataField(0x30, size)(b);
+                              TableDataField(0x38, size)(b);
+                            }}};
+    };
+  };
+  const auto othersKept = [&](const std::map<std::string, EngineEntry>& e) {
+    ASSERT_EQ(e.size(), clean.size());
+    for (const auto& [path, entry] : clean) {
+      if (path != "$UpCase") {
+        EXPECT_EQ(EntryAt(e, path), entry) << path;
+      }
+    }
+  };
+  // "three"'s run list damaged beside a whole header, or its $DATA held twice: told, and
+  // its figures are the ones its header states, once.
+  const auto threeRuns = [](std::function<void(std::span<std::uint8_t>, std::size_t run)> edit) {
+    return [edit](const Records& r) {
+      return NumberedEdits{{r.at("three"), [edit](std::span<std::uint8_t> b) { edit(b, FirstRun(b)); }}};
+    };
+  };
+  const auto endOfRuns = [](std::span<const std::uint8_t> b, std::size_t run) {
+    return run + 1 + (b[run] & 0x0F) + (b[run] >> 4);
+  };
+  const auto statedFigures = [](const std::map<std::string, EngineEntry>& e) {
+    EXPECT_EQ(EntryAt(e, "three").Size, 1u << 20);
+    EXPECT_EQ(EntryAt(e, "three").Alloc, 1u << 20);
+  };
+  const auto dataTwice = [](const Records& r) {
+    return NumberedEdits{{r.at("three"), FixedUp([](std::span<std::uint8_t> b) {
+                            const std::size_t at = FindAttribute(b, 0x80).value(), length = Get32(b, at + 4),
+                                              used = Get32(b, 0x18);
+                            const std::vector<std::uint8_t> rest(b.begin() + std::ptrdiff_t(at),
+                                                                 b.begin() + std::ptrdiff_t(used));
+                            std::copy(rest.begin(), rest.end(), b.begin() + std::ptrdiff_t(at + length));
+                            PutAt(b, 0x18, used + length, 4);
+                          })}};
+  };
   const ShapeCase cases[] = {
+      {"a run of length 0",
+       threeRuns([](std::span<std::uint8_t> b, std::size_t run) { std::fill_n(&b[run + 1], b[run] & 0x0F, 0); }),
+       {oneDamaged}, {oneDamaged}, statedFigures},
+      {"a run whose length takes 9 bytes",
+       threeRuns([](std::span<std::uint8_t> b, std::size_t run) { b[run] = std::uint8_t((b[run] & 0xF0) | 9); }),
+       {oneDamaged}, {oneDamaged}, statedFigures},
+      {"a run whose offset takes 9 bytes",
+       threeRuns([](std::span<std::uint8_t> b, std::size_t run) { b[run] = std::uint8_t(0x90 | (b[run] & 0x0F)); }),
+       {oneDamaged}, {oneDamaged}, statedFigures},
+      {"runs without their closing 0",
+       threeRuns([&](std::span<std::uint8_t> b, std::size_t run) {
+         const std::size_t data = FindAttribute(b, 0x80).value();
+         std::fill(&b[endOfRuns(b, run)], &b[data + Get32(b, data + 4)], 0x01);
+       }),
+       {oneDamaged}, {oneDamaged}, statedFigures},
+      {"a lowest cluster above the highest",
+       threeRuns([](std::span<std::uint8_t> b, std::size_t) { TableDataField(0x18, ~std::uint64_t(1))(b); }),
+       {oneDamaged}, {oneDamaged}, statedFigures},
+      {"an unnamed data attribute held twice", dataTwice, {oneDamaged}, {oneDamaged}, statedFigures},
+      {"the upper-case file's size halved", upcaseSize(65536), {oneDamaged}, {oneDamaged}, othersKept},
+      {"the upper-case file's size a third", upcaseSize(43690), {oneDamaged}, {oneDamaged}, othersKept},
+      {"the upper-case file's size of two clusters", upcaseSize(8192), {oneDamaged}, {oneDamaged}, othersKept},
       {"a file record in use that reads as zeros",
        [](const Records& r) {
          return NumberedEdits{{r.at("alpha/one.txt"), [](std::span<std::uint8_t> b) { std::fill(b.begin(), b.end(), 0); }}};
@@ -314,7 +382,7 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
        [](const Records&) {
          return NumberedEdits{{0, [](std::span<std::uint8_t> b) { PutAt(b, FirstRun(b) + 1, 10, 1); }}};
        },
-       {reach40, oneDamaged, leftOut(inUseFrom40, true)}, {dumpEnds40, oneDamaged}},
+       {reach40, oneDamaged, leftOut(inUseFrom40, true)}, {dumpLengths40, oneDamaged}},
       {"a data size beyond the runs, masked to 48 bits once",
        [](const Records& r) {
          return NumberedEdits{{r.at("three"), [](std::span<std::uint8_t> b) {
@@ -730,6 +798,36 @@ TEST(NtfsDamage, ARecordTheBitmapMarksFreeIsLeftOutAndTold) {
     const std::map<std::string, EngineEntry> entries = EngineEntries(*scans.image);
     EXPECT_FALSE(entries.contains(c.path));
     EXPECT_EQ(EngineEntries(*scans.dump), clean);
+  }
+}
+
+// A pass that left records out cannot say where they lay: the root's totals are lower
+// bounds, so that an export says it is partial. One that shows every record it read,
+// damaged or not, leaves them whole.
+TEST(NtfsDamage, ARootWithRecordsLeftOutBelowItIsALowerBound) {
+  const std::string image = SmallImage("lower-bound-source", {});
+  Records records;
+  for (const FlsEntry& e : FlsListing(image)) records[e.Path] = e.Record;
+  const auto zeroed = [](std::span<std::uint8_t> b) { std::fill(b.begin(), b.end(), 0); };
+  const struct {
+    const char* name;
+    NumberedEdits edits;
+    bool lowerBound;
+  } cases[] = {
+      {"sound", {}, false},
+      {"a file record zeroed", {{records.at("alpha/one.txt"), zeroed}}, true},
+      {"a folder torn", {{records.at("alpha/beta"), [](std::span<std::uint8_t> b) { b[510] ^= 0xFF; }}}, true},
+      {"a file shown with a size it cannot have", {{records.at("three"), TableDataField(0x30, 0xFF00000000)}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string damaged = CopyWithEditedRecords(image, "lower-bound", c.edits);
+    const std::string dump = DumpOfImage(damaged, "lower-bound");
+    ASSERT_FALSE(dump.empty());
+    for (const auto& engine : {ScanDamagedImage(damaged), ScanDamagedDump(dump)}) {
+      EXPECT_EQ(scan::TotalsAreLowerBound(*engine->FFileList.front()), c.lowerBound)
+          << ::testing::PrintToString(EnglishTexts(engine->Warnings));
+    }
   }
 }
 

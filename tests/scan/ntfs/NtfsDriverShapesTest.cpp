@@ -23,6 +23,8 @@
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
 #include "tests/scan/support/RecordBuilder.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/MessageTexts.h"
 
 namespace veltrum::testing {
 namespace {
@@ -243,15 +245,22 @@ std::vector<std::string> Differences(const std::map<std::string, ShownName>& our
   return differences;
 }
 
+// What the counted entries below the root allocate (a folder's own streams among them),
+// which the root's total must add up to.
+std::uint64_t CountedAllocation(const std::map<std::string, EngineEntry>& entries) {
+  std::uint64_t total = 0;
+  for (const auto& [path, entry] : entries) total += entry.DoNotCount ? 0 : entry.Alloc;
+  return total;
+}
+
 // A scan shows every name the driver shows and no other name of a user's file, each with
 // its file's size and all that the file's records allocate; one name of each file is
 // counted, and the root adds up what the counted ones allocate.
 void ExpectWhole(const scan::TNTFS_FILES& engine, const std::map<std::string, ShownName>& driver) {
   std::map<std::string, ShownName> ours;
   std::map<std::uint64_t, int> counted;
-  std::uint64_t total = 0;
-  for (const auto& [path, entry] : EngineEntries(engine)) {
-    total += entry.Folder || entry.DoNotCount ? 0 : entry.Alloc;
+  const std::map<std::string, EngineEntry> entries = EngineEntries(engine);
+  for (const auto& [path, entry] : entries) {
     if (path.front() == '$') continue;
     const auto known = driver.find(path);
     const bool allocationKnown = known != driver.end() && known->second.allocated;
@@ -261,7 +270,7 @@ void ExpectWhole(const scan::TNTFS_FILES& engine, const std::map<std::string, Sh
   }
   EXPECT_EQ(Differences(ours, driver), std::vector<std::string>{});
   for (const auto& [record, count] : counted) EXPECT_EQ(count, 1) << "counted names of record " << record;
-  EXPECT_EQ(std::uint64_t(engine.FFileList[0]->SubFoldersTotSizeAlloc), total);
+  EXPECT_EQ(std::uint64_t(engine.FFileList[0]->SubFoldersTotSizeAlloc), CountedAllocation(entries));
 }
 
 struct DriverShape {
@@ -314,6 +323,48 @@ TEST(NtfsDriverShapes, ValidVolumesAreReadWhole) {
     const ImageAndDump scans = ScanImageAndDump(image, {}, {});
     ASSERT_TRUE(scans.image && scans.dump);
     for (const scan::TNTFS_FILES* scanned : {scans.image.get(), scans.dump.get()}) ExpectWhole(*scanned, driver);
+  }
+}
+
+// Every cluster size mkntfs makes, from 512 bytes to 2 MiB: each file shows what the
+// mounted driver says it allocates, a folder's own stream counts in the folder's total,
+// and the root's total is what every record allocates; read from the volume, from its
+// dump, and from that dump without its trailer (whose cluster size no volume data states).
+TEST(NtfsDriverShapes, EveryClusterSizeShowsTheDriversAllocation) {
+  for (std::uint32_t cluster = 512; cluster <= (2u << 20); cluster *= 2) {
+    SCOPED_TRACE("clusters of " + std::to_string(cluster) + " bytes");
+    const std::string image = TestTempFolder() + "/clusters.img";
+    NtfsImageWriter::Format(image, {cluster >= (512u << 10) ? 64ull << 20 : 16ull << 20, cluster, 512});
+    {
+      NtfsImageWriter w(image);
+      w.File(NtfsImageWriter::kRoot, u"one.bin", 5000);
+      w.File(NtfsImageWriter::kRoot, u"four.bin", 3ull * cluster + 1);
+      w.Stream(w.Folder(NtfsImageWriter::kRoot, u"streams"), u"stream", 20000);
+      w.Close();
+    }
+    const auto driver = MountedAllocations(image, {"one.bin", "four.bin", "streams:stream"});
+    if (!driver) GTEST_SKIP() << "the image cannot be mounted here";
+    const std::string dump = DumpOfImage(image, "clusters");
+    ASSERT_FALSE(dump.empty());
+    const std::string bytes = ReadFile(dump);
+    const std::string bare = TestTempFolder() + "/clusters-bare.mft";
+    WriteFile(bare, bytes.substr(0, bytes.size() - 105));
+    const struct {
+      const char* what;
+      std::unique_ptr<scan::TNTFS_FILES> engine;
+    } scans[] = {{"volume", ScanDamagedImage(image)},
+                 {"dump", ScanDamagedDump(dump)},
+                 {"dump without its trailer", ScanDamagedDump(bare)}};
+    for (const auto& [what, engine] : scans) {
+      SCOPED_TRACE(what);
+      EXPECT_EQ(EnglishTexts(engine->Warnings), std::vector<std::string>{});
+      const std::map<std::string, EngineEntry> entries = EngineEntries(*engine);
+      EXPECT_EQ(entries.at("one.bin").Alloc, driver->at("one.bin"));
+      EXPECT_EQ(entries.at("four.bin").Alloc, driver->at("four.bin"));
+      const scan::TMFT_RECORD& streams = *engine->FFileList.at(engine->FindFileListIndex(entries.at("streams").Record));
+      EXPECT_EQ(std::uint64_t(streams.SubFoldersTotSizeAlloc), driver->at("streams:stream"));
+      EXPECT_EQ(std::uint64_t(engine->FFileList[0]->SubFoldersTotSizeAlloc), CountedAllocation(entries));
+    }
   }
 }
 

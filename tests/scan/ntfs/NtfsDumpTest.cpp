@@ -286,7 +286,9 @@ TEST(MftDump, TableCutShortKeepsTheRecordsBeforeTheCut) {
 
 // A dump that ends before its table does, by its trailer or by its record 0, tells
 // where it ends; one that holds records beyond its table before its trailer tells how
-// many it left out; a whole dump, with or without its trailer, tells nothing.
+// many it left out; one whose trailer states another length than its record 0 is read as
+// far as the longer goes and tells so; a whole dump, with or without its trailer, tells
+// nothing.
 TEST(MftDump, ADumpThatEndsBeforeOrAfterItsTableTellsSo) {
   const Dumped& d = DumpOf(RichNtfsImage().Path);
   const std::string bytes = ReadFile(d.Path);
@@ -303,6 +305,11 @@ TEST(MftDump, ADumpThatEndsBeforeOrAfterItsTableTellsSo) {
     return std::vector<std::string>{"the dump ends after " + std::to_string(read) + " of " + std::to_string(records) +
                                     " records; the rest was left out"};
   };
+  const auto disagree = [&](std::uint64_t trailer) {
+    return std::vector<std::string>{"the dump's trailer states " + std::to_string(trailer) + " bytes of its table, its "
+                                    "record 0 " + std::to_string(d.TableBytes) + " bytes; its records were read as far "
+                                    "as the longer goes"};
+  };
   const auto beyond = [](std::uint64_t extra, const char* records, const char* were) {
     return std::vector<std::string>{"the dump holds " + std::to_string(extra) + " " + records +
                                     " more than its table states; " + (extra == 1 ? "it" : "they") + " " + were +
@@ -312,17 +319,19 @@ TEST(MftDump, ADumpThatEndsBeforeOrAfterItsTableTellsSo) {
     const char* name;
     std::string content;
     std::vector<std::string> warnings;
+    bool whole = false;  // every record of the table is read
   };
   const Case cases[] = {
-      {"whole with its trailer", bytes, {}},
-      {"whole without a trailer", table, {}},
+      {"whole with its trailer", bytes, {}, true},
+      {"whole without a trailer", table, {}, true},
       {"no trailer, cut inside a record", table.substr(0, 13 * 1024 + 300), endsAfter(13)},
       {"no trailer, cut after a record", table.substr(0, 13 * 1024), endsAfter(13)},
-      {"valid length not a whole number of records", withValidLength(std::int64_t(d.TableBytes) - 512),
-       endsAfter(records - 1)},
-      {"valid length short of record 0's", withValidLength(1000 * 1024), endsAfter(1000)},
-      {"records written twice before the trailer", table + table + trailer, beyond(records, "records", "were")},
-      {"a part of a record after the table", table + table.substr(0, 300) + trailer, beyond(1, "record", "was")},
+      {"valid length 100 bytes short", withValidLength(std::int64_t(d.TableBytes) - 100),
+       disagree(d.TableBytes - 100), true},
+      {"valid length short of record 0's", withValidLength(1000 * 1024), disagree(1000 * 1024), true},
+      {"valid length 0", withValidLength(0), disagree(0), true},
+      {"records written twice before the trailer", table + table + trailer, beyond(records, "records", "were"), true},
+      {"a part of a record after the table", table + table.substr(0, 300) + trailer, beyond(1, "record", "was"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -332,27 +341,10 @@ TEST(MftDump, ADumpThatEndsBeforeOrAfterItsTableTellsSo) {
     EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
     EXPECT_EQ(EnglishTexts(engine->Warnings), c.warnings);
     // What lies beyond the table is left out: the table's records are shown as they are.
-    if (c.warnings.empty() || c.content.size() > bytes.size()) {
+    if (c.whole) {
       EXPECT_EQ(EngineEntries(*engine), d.Live);
     }
   }
-}
-
-TEST(MftDump, RecordsPastTheValidLengthAreNotDecoded) {
-  const Dumped& d = DumpOf(RichNtfsImage().Path);
-  std::string bytes = ReadFile(d.Path);
-  scan::TNTFS_VOLUME_DATA_BUFFER shorter = d.VolData;
-  shorter.MftValidDataLength = 1000 * 1024;
-  std::string path = TestTempFolder() + "/shorter.mft";
-  WriteFile(path, bytes.substr(0, d.TableBytes) + "VOLDATA2" +
-                     std::string(reinterpret_cast<const char*>(&shorter), sizeof shorter) + '\0');
-  auto engine = ScanDump(path);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
-  EXPECT_EQ(engine->NumMFTRecords, 1000);
-  std::uint64_t highest = 0;
-  for (const scan::PMFT_RECORD r : engine->FFileList)
-    if (r != nullptr) highest = std::max<std::uint64_t>(highest, r->RecNo);
-  EXPECT_EQ(highest, 999u);
 }
 
 TEST(MftDump, DamagedDumpsNeverCrash) {
@@ -405,30 +397,50 @@ TEST(MftDump, DamagedDumpsNeverCrash) {
   EXPECT_GE(refused, 7u);
 }
 
+// What the dump fuzz target's oracle finds lost without a count in a scan of a dump: the
+// entries its records name that the store lacks, and the records they mark in use that
+// it neither shows nor counted.
+std::set<std::uint64_t> SilentLossesOfDump(const std::string& bytes, TNTFS_FILES& engine) {
+  const std::span<const std::uint8_t> dump(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  std::set<std::uint64_t> lost = scan::testing::UncountedLosses(scan::testing::NamedRecordsOfDump(dump, engine), engine,
+                                                                scan::testing::CountedRecords(engine));
+  const auto records = scan::testing::RecordsOfDump(dump, engine);
+  lost.merge(scan::testing::SilentlyLostRecords(engine, records, scan::testing::HeaderInUseBitmap(records, true), true));
+  return lost;
+}
+
 TEST(MftDump, FallbackRecordsAreWrittenFixedUp) {
-  // Runs that stop short of the table: the rest comes record by record.
-  TNTFS_FILES engine(TVolumeSource{FragmentedMftImage(), u"/x", 0}, false);
-  scan::TMFT_RECORD& mft = *engine.GetMFTRecord();
-  scan::TDataRunArray* runs = mft.DataRuns;  // a packed field: copied before use
-  ASSERT_NE(runs, nullptr);
-  ASSERT_GT(runs->size(), 4u);
-  runs->resize(runs->size() / 2);
-  std::string path = TestTempFolder() + "/fallback.mft";
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    engine.SaveFileToStream(&mft, out, false);
+  // Runs that stop short of the table: the rest comes record by record; with no runs at
+  // all, every record does.
+  for (const bool half : {true, false}) {
+    SCOPED_TRACE(half ? "half the runs" : "no runs");
+    TNTFS_FILES engine(TVolumeSource{FragmentedMftImage(), u"/x", 0}, false);
+    scan::TMFT_RECORD& mft = *engine.GetMFTRecord();
+    scan::TDataRunArray* runs = mft.DataRuns;  // a packed field: copied before use
+    ASSERT_NE(runs, nullptr);
+    ASSERT_GT(runs->size(), 4u);
+    runs->resize(half ? runs->size() / 2 : 0);
+    std::string path = TestTempFolder() + "/fallback.mft";
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      engine.SaveFileToStream(&mft, out, false);
+    }
+    std::string bytes = ReadFile(path);
+    const std::uint64_t tableBytes = mft.FileSize;
+    const std::size_t records = tableBytes / 1024;
+    ASSERT_EQ(bytes.size(), tableBytes + 105);
+    // The last record in use came through the fallback: update-sequence count 0.
+    std::size_t last = records;
+    while (last-- > 0 && bytes.compare(last * 1024, 4, "FILE") != 0) {}
+    ASSERT_GT(last, records / 2);
+    EXPECT_EQ(bytes[last * 1024 + 6], 0);
+    EXPECT_EQ(bytes[last * 1024 + 7], 0);
+    const auto scanned = ScanDump(path);
+    EXPECT_EQ(EngineEntries(*scanned), DumpOf(FragmentedMftImage()).Live);
+    // Read whole (records the volume did not hand out are zeros, told as such), it holds
+    // nothing the fuzz target's oracle takes for lost.
+    EXPECT_EQ(SilentLossesOfDump(bytes, *scanned), std::set<std::uint64_t>{});
   }
-  std::string bytes = ReadFile(path);
-  const std::uint64_t tableBytes = mft.FileSize;
-  const std::size_t records = tableBytes / 1024;
-  ASSERT_EQ(bytes.size(), tableBytes + 105);
-  // The last record in use came through the fallback: update-sequence count 0.
-  std::size_t last = records;
-  while (last-- > 0 && bytes.compare(last * 1024, 4, "FILE") != 0) {}
-  ASSERT_GT(last, records / 2);
-  EXPECT_EQ(bytes[last * 1024 + 6], 0);
-  EXPECT_EQ(bytes[last * 1024 + 7], 0);
-  EXPECT_EQ(EngineEntries(*ScanDump(path)), DumpOf(FragmentedMftImage()).Live);
 }
 
 TEST(MftDump, WriteAndReadFailuresEndTheDump) {

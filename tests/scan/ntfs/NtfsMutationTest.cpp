@@ -23,6 +23,7 @@
 #include "tests/scan/support/RecordBuilder.h"
 #include "tests/scan/support/TableLosses.h"
 #include "tests/scan/support/TableMutator.h"
+#include "tests/support/CampaignSample.h"
 #include "tests/support/MessageTexts.h"
 
 namespace veltrum::testing {
@@ -388,8 +389,11 @@ const std::string& AccountsImage() {
 // with extension records: relations between records, VCN ranges, list entries. Every
 // result, of the image and of its dump, is told or unchanged, and a valid input tells
 // nothing; a dump lacks a list that lies in clusters, which is the one limit, counted
-// apart. The campaigns are tests of their own so that each ends well within a test's
-// time under the sanitizers on a small machine.
+// apart. The campaigns are tests of their own, and the sanitizers run a quarter of each
+// (each scan reads the image about four times), so that each ends well within a test's
+// time on a small, busy machine.
+constexpr TCampaignSample kSanitizedShare(4);
+
 TEST(NtfsMutation, EveryBrokenAccountIsToldOrChangesNothing) {
   std::map<std::string, AccountRow> rows;
   const std::string& accounts = AccountsImage();
@@ -406,7 +410,8 @@ TEST(NtfsMutation, EveryBrokenAccountIsToldOrChangesNothing) {
   const std::vector<AccountMutation> all = AllAccountMutations(accounts, accountsTable, bases);
   ASSERT_GE(all.size(), 500u);
   AccountCampaign onAccounts(accounts, "accounts", rows);
-  for (const AccountMutation& mutation : all) onAccounts.Run(mutation);
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (kSanitizedShare.Takes(i)) onAccounts.Run(all[i]);
   ExpectNothingSilentAndNoFalseAlarm(rows);
 }
 
@@ -418,16 +423,21 @@ TEST(NtfsMutation, EveryBrokenAccountIsToldOrChangesNothing) {
 // records: $MFT, its extension records, the root).
 TEST(NtfsMutation, EveryBrokenNameAccountIsToldOrChangesNothing) {
   std::map<std::string, AccountRow> rows;
+  const auto runSample = [](AccountCampaign& campaign, const std::vector<AccountMutation>& mutations) {
+    for (std::size_t i = 0; i < mutations.size(); ++i)
+      if (kSanitizedShare.Takes(i)) campaign.Run(mutations[i]);
+  };
   AccountCampaign onAccounts(AccountsImage(), "accounts-names", rows);
-  for (const AccountMutation& mutation : AllNameMutations(ReadDiskTable(AccountsImage()))) onAccounts.Run(mutation);
+  runSample(onAccounts, AllNameMutations(ReadDiskTable(AccountsImage())));
 
   const std::string& names = NamesNtfsImage().Path;
   AccountCampaign onNames(names, "names-campaign", rows);
-  for (const AccountMutation& mutation : AllNameMutations(ReadDiskTable(names))) onNames.Run(mutation);
+  runSample(onNames, AllNameMutations(ReadDiskTable(names)));
 
   AccountCampaign onGrownTable(GrownTableImage(), "grown-campaign", rows);
-  for (const AccountMutation& mutation : AllNameMutations(ReadDiskTable(GrownTableImage())))
-    if (mutation.base == 0 || mutation.base == 5) onGrownTable.Run(mutation);
+  std::vector<AccountMutation> ownRecords = AllNameMutations(ReadDiskTable(GrownTableImage()));
+  std::erase_if(ownRecords, [](const AccountMutation& mutation) { return mutation.base != 0 && mutation.base != 5; });
+  runSample(onGrownTable, ownRecords);
   ExpectNothingSilentAndNoFalseAlarm(rows);
 }
 

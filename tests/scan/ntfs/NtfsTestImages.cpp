@@ -296,4 +296,21 @@ std::optional<std::map<std::string, DriverName>> MountedNames(const std::string&
   return names;
 }
 
+std::optional<std::map<std::string, std::uint64_t>> MountedAllocations(const std::string& image,
+                                                                       const std::vector<std::string>& paths) {
+  namespace fs = std::filesystem;
+  static int mounts = 0;
+  const fs::path folder = fs::path(TestTempFolder()) / ("allocations-" + std::to_string(++mounts));
+  fs::create_directory(folder);
+  const TestMount mount(folder.string(), TestMount::Ntfs3g{image, "ro,streams_interface=windows"});
+  if (!mount.Error().empty()) return std::nullopt;
+  std::map<std::string, std::uint64_t> allocations;
+  for (const std::string& path : paths) {
+    struct ::stat status{};
+    if (::stat((folder / path).c_str(), &status) != 0) throw std::runtime_error("cannot stat " + path);
+    allocations[path] = std::uint64_t(status.st_blocks) * 512;
+  }
+  return allocations;
+}
+
 }  // namespace veltrum::testing

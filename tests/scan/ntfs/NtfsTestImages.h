@@ -108,4 +108,9 @@ struct DriverName {
 // image cannot be mounted here (no FUSE, no mount namespace).
 std::optional<std::map<std::string, DriverName>> MountedNames(const std::string& image);
 
+// What the mounted driver says each of the paths allocates (st_blocks), a stream named
+// as "file:stream"; nullopt when the image cannot be mounted here.
+std::optional<std::map<std::string, std::uint64_t>> MountedAllocations(const std::string& image,
+                                                                       const std::vector<std::string>& paths);
+
 }  // namespace veltrum::testing

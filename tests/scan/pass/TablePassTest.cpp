@@ -337,7 +337,10 @@ TEST_F(TablePass, ACancelOnceTheTableIsReadLeavesTheResultWhole) {
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
   EXPECT_FALSE(engine->CutShortByCancel());
   EXPECT_EQ(RecordNumbers(*engine), TableOf(3000));
-  EXPECT_FALSE(TotalsAreLowerBound(*engine->FFileList[0]));
+  // No folder is marked cut short. (The fake table holds none of the system files 0 to
+  // 15 but the root, which its reconciliation tells as left out: that lower bound is
+  // the table's, not the cancel's.)
+  for (const PMFT_RECORD record : engine->FFileList) EXPECT_FALSE(IsCutShort(*record));
 }
 
 TEST_F(TablePass, DecoderFailureEndsThePassWithItsMessage) {

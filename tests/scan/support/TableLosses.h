@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/NtfsVolume.h"
+#include "scan/MftDumpFile.h"
 #include "scan/NtfsFiles.h"
 #include "tests/scan/support/EngineInternals.h"
 
@@ -89,13 +90,20 @@ inline std::map<std::uint64_t, std::uint64_t> NamedRecords(const std::vector<Tab
   return named;
 }
 
-// The records a pass over a dump of these bytes reads: its whole records, as many as
-// the pass decodes.
+// The records a pass over a dump of these bytes reads, as it reads them: its whole
+// records, as many as the pass decodes, fixed up as a dump's are (those its writer
+// fetched one by one are fixed up already, with an update-sequence count of 0), a torn
+// one with the signature NTFS gives it ("BAAD").
 inline std::vector<TableRecord> RecordsOfDump(std::span<const std::uint8_t> dump, const TNTFS_FILES& engine) {
   const std::size_t size = Internals(engine).FVolData.BytesPerFileRecordSegment;
   const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(engine.NumMFTRecords.load()), dump.size() / size);
   std::vector<TableRecord> records;
-  for (std::size_t i = 0; i < count; ++i) records.emplace_back(i, std::vector<std::uint8_t>(dump.begin() + i * size, dump.begin() + (i + 1) * size));
+  for (std::size_t i = 0; i < count; ++i) {
+    std::vector<std::uint8_t> record(dump.begin() + i * size, dump.begin() + (i + 1) * size);
+    if (std::memcmp(record.data(), "FILE", 4) == 0 && !ApplyDumpedRecordFixups(record))
+      std::memcpy(record.data(), "BAAD", 4);
+    records.emplace_back(i, std::move(record));
+  }
   return records;
 }
 
@@ -103,7 +111,7 @@ inline std::vector<TableRecord> RecordsOfDump(std::span<const std::uint8_t> dump
 inline std::map<std::uint64_t, std::uint64_t> NamedRecordsOfDump(std::span<const std::uint8_t> dump,
                                                                  const TNTFS_FILES& engine) {
   const std::vector<TableRecord> records = RecordsOfDump(dump, engine);
-  return NamedRecords(records, false, records.size(), static_cast<std::uint64_t>(engine.NumMFTRecords.load()));
+  return NamedRecords(records, true, records.size(), static_cast<std::uint64_t>(engine.NumMFTRecords.load()));
 }
 
 // The entries a pass lost without noting it: a lost entry is noted when its own record
@@ -177,14 +185,15 @@ inline std::vector<std::uint64_t> CountedRecords(TNTFS_FILES& engine) {
 // What a dump's own records say is in use, as a bitmap (bit n of byte n / 8): a record
 // whose header says so, one that reads as neither a record nor zeros (it may have been),
 // and the system files 0 to 15, always in use. Another record marked unused there is, by
-// the dump's own accounting, a deleted file.
-inline std::vector<std::uint8_t> HeaderInUseBitmap(const std::vector<TableRecord>& records) {
+// the dump's own accounting, a deleted file. fixedUp: the records are fixed up already
+// (RecordsOfDump), else as a volume holds them.
+inline std::vector<std::uint8_t> HeaderInUseBitmap(const std::vector<TableRecord>& records, bool fixedUp = false) {
   std::vector<std::uint8_t> bitmap;
   for (const auto& [recNo, raw] : records) {
     if (raw.size() < 0x30) continue;
     std::vector<std::uint8_t> record = raw;
     const bool file = std::memcmp(record.data(), "FILE", 4) == 0;
-    const bool inUse = file && platform::ApplyNtfsFixups(record) && (record[0x16] & 1) != 0;
+    const bool inUse = file && (fixedUp || platform::ApplyNtfsFixups(record)) && (record[0x16] & 1) != 0;
     const bool zeros = std::memcmp(record.data(), "\0\0\0\0", 4) == 0;
     if (!inUse && (file || zeros) && recNo >= 16) continue;
     if (bitmap.size() <= recNo / 8) bitmap.resize(recNo / 8 + 1, 0);
@@ -236,9 +245,11 @@ inline std::vector<std::u16string> NamesOfRecord(std::span<const std::uint8_t> r
 // reserved records 11 to 23, which may hold no file (the system files 0 to 10 always
 // have a name). The reserved records 16 to 23 count as in use only when their header
 // says so; those after the end of a dump whose cut is told count as counted. records:
-// the table's records as on disk, by number.
+// the table's records by number, as on disk, or fixed up already (alreadyFixedUp:
+// RecordsOfDump).
 inline std::set<std::uint64_t> SilentlyLostRecords(TNTFS_FILES& engine, const std::vector<TableRecord>& records,
-                                                   const std::vector<std::uint8_t>& bitmap) {
+                                                   const std::vector<std::uint8_t>& bitmap,
+                                                   bool alreadyFixedUp = false) {
   std::set<std::uint64_t> numbers;
   std::set<std::u16string> names;
   for (const PMFT_RECORD entry : engine.FFileList) {
@@ -258,7 +269,7 @@ inline std::set<std::uint64_t> SilentlyLostRecords(TNTFS_FILES& engine, const st
     if (cutTold && recNo >= read) continue;
     std::vector<std::uint8_t> fixedUp = raw;
     const bool sound = fixedUp.size() >= 0x30 && std::memcmp(fixedUp.data(), "FILE", 4) == 0 &&
-                       platform::ApplyNtfsFixups(fixedUp) && (fixedUp[0x16] & 1) != 0;
+                       (alreadyFixedUp || platform::ApplyNtfsFixups(fixedUp)) && (fixedUp[0x16] & 1) != 0;
     if (recNo >= 16 && recNo < 24 && !sound) continue;
     if (std::binary_search(counted.begin(), counted.end(), recNo) || numbers.contains(recNo)) continue;
     if (sound && recNo >= 11 && recNo < 24) continue;

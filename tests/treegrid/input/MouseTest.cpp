@@ -174,6 +174,34 @@ TEST_F(Mouse, TheOwnerMayTakeTheWheel) {
   }
 }
 
+// With rows and columns both past the pane, a notch scrolls the way it turns: an upright
+// one the rows, a sideways one (a tilted wheel, a touchpad's swipe) or Shift the columns.
+TEST_F(Mouse, TheWheelScrollsTheWayItTurns) {
+  tree.AddRows(40);
+  struct Notch {
+    const char* name;
+    QPoint angle;
+    Qt::KeyboardModifiers keys;
+    bool sideways;
+  };
+  const Notch notches[] = {
+      {"upright", {0, -120}, Qt::NoModifier, false},
+      {"sideways", {-120, 0}, Qt::NoModifier, true},
+      {"a swipe mostly sideways", {-90, 10}, Qt::NoModifier, true},
+      {"upright with Shift", {0, -120}, Qt::ShiftModifier, true},
+  };
+  for (const Notch& notch : notches) {
+    SCOPED_TRACE(notch.name);
+    tree.SetOffsetX(0);
+    tree.SetOffsetY(0);
+    QWheelEvent event(QPointF(50, 50), tree.View()->mapToGlobal(QPointF(50, 50)), QPoint(), notch.angle,
+                      Qt::NoButton, notch.keys, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tree.View(), &event);
+    EXPECT_EQ(tree.OffsetY() < 0, !notch.sideways);
+    EXPECT_EQ(tree.OffsetX() < 0, notch.sideways);
+  }
+}
+
 TEST_F(Mouse, HotTrackingReportsNodeColumnAndLeave) {
   std::vector<std::pair<PGridNode, PGridNode>> changes;
   tree.OnHotChange = [&](TBaseGridTree*, PGridNode a, PGridNode b) { changes.push_back({a, b}); };

@@ -67,6 +67,17 @@ class ScrolledTree : public ProgramTree {
   }
   void RunOleDrag(QPoint P) override { DragStarts.push_back(P); }
   std::vector<QPoint> DragStarts;
+  // Row heights may be dragged at the splitters of the (fixed) names column.
+  void SizableRows() {
+    TreeOptions().SetMiscOptions(TreeOptions().MiscOptions() | toNodeHeightResize | toNodeHeightDblClickResize);
+    TGridTreeColumn& names = Header().Columns()[0];
+    names.SetOptions(names.Options() | coFixed);
+  }
+  // A client point on the lower splitter of row `i` in the names column.
+  QPoint LowerSplitter(int i) {
+    const QRect cell = GetDisplayRect(Row(i), 0, false);
+    return QPoint(cell.left() + 40, cell.bottom() - 1);
+  }
 
  protected:
   void ShowPopupMenu(QMenu*, QPoint) override {}
@@ -194,6 +205,31 @@ const std::vector<Road>& Roads() {
            EXPECT_EQ(at, pointer);
          }
          EXPECT_EQ(tree.SelectedRows(), (std::vector<int>{35}));
+       }},
+      {"a press on a row's splitter asks whether the row may be sized, at the pointer",
+       [](ScrolledTree& tree) {
+         tree.SizableRows();
+         std::vector<std::pair<PGridNode, QPoint>> asked;
+         tree.OnCanSplitterResizeNode = [&](TBaseGridTree*, QPoint at, PGridNode node, TColumnIndex, bool&) {
+           asked.push_back({node, at});
+         };
+         const QPoint pointer = tree.LowerSplitter(34);
+         QTest::mouseClick(tree.View(), Qt::LeftButton, {}, pointer);
+         ASSERT_FALSE(asked.empty());
+         for (const auto& [node, at] : asked) {
+           EXPECT_EQ(node, tree.Row(34));
+           EXPECT_EQ(at, pointer);
+         }
+       }},
+      {"a double click on a row's splitter asks to reset the row's height, at the pointer",
+       [](ScrolledTree& tree) {
+         tree.SizableRows();
+         std::vector<std::pair<PGridNode, QPoint>> asked;
+         tree.OnNodeHeightDblClickResize = [&](TBaseGridTree*, PGridNode node, TColumnIndex, Qt::KeyboardModifiers,
+                                               QPoint at, bool&) { asked.push_back({node, at}); };
+         const QPoint pointer = tree.LowerSplitter(35);
+         QTest::mouseDClick(tree.View(), Qt::LeftButton, {}, pointer);
+         EXPECT_EQ(asked, (std::vector<std::pair<PGridNode, QPoint>>{{tree.Row(35), pointer}}));
        }},
       {"hot tracking follows the pointer",
        [](ScrolledTree& tree) {

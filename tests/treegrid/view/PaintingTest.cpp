@@ -207,6 +207,30 @@ TEST(Painting, SelectionFillWithItsOnePixelBorderAndTheDropMarkAbove) {
   EXPECT_EQ(rows.pixel(3, 36 + 4), mark);
 }
 
+// A column that follows the style shows the tree's background, in its rows and below
+// them, while the tree has a control style of its own; without one, its own colour.
+TEST(Painting, AColumnFollowingTheStyleTakesTheTreesBackgroundWhileStyled) {
+  constexpr TColor red = toolkit::RGB(255, 0, 0);
+  for (const bool styled : {false, true}) {
+    SCOPED_TRACE(styled ? "styled" : "plain");
+    TestTree tree;
+    tree.setPalette(LightPalette());
+    for (int c = 0; c < 2; ++c) tree.Header().Columns().Add()->SetWidth(100);
+    TGridTreeColumn& tinted = tree.Header().Columns()[1];
+    tinted.SetColor(red);  // clears the following of the tree and of the style
+    tinted.SetOptions(tinted.Options() | coStyleColor);
+    if (styled) tree.SetControlStyle(TGTControlStyle{});
+    tree.AddRows(nullptr, 2);
+    ShowAt(tree, 200, 120);
+    const TColor expected = styled ? tree.Colors().BackGroundColor() : red;
+    EXPECT_EQ(tinted.GetEffectiveColor(), expected);
+    const QRgb shown = toolkit::ToQColor(expected, &tree.palette()).rgb();
+    const QImage rows = tree.viewport()->grab().toImage();
+    EXPECT_EQ(rows.pixel(150, 9), shown) << "in a row";
+    EXPECT_EQ(rows.pixel(150, 80), shown) << "below the rows";
+  }
+}
+
 TEST(Painting, BlendedRubberBand) {
   TestTree tree;
   tree.setPalette(LightPalette());
