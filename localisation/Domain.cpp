@@ -90,6 +90,13 @@ std::optional<Report> TDomain::OpenMoFile() {
   }
   try {
     mofile = locator_.GetMoFile(path);
+  } catch (const ETCLimitError& error) {
+    // The machine's limit, not the translation's fault: named as such.
+    OpenHasFailedBefore = true;
+    return Report{QStringLiteral("Too many open files"),
+                  QStringLiteral("The limit of open files kept the translation for the language code ") +
+                      curlang + QStringLiteral(" from being opened: ") + QString::fromUtf8(error.what()) +
+                      QStringLiteral(". The program runs untranslated.")};
   } catch (const ETCIOError& error) {
     // One damaged catalogue must not make every caption lookup throw and re-open the
     // file: report it once and run untranslated until the language changes.

@@ -29,6 +29,15 @@ std::uint32_t SwapBytes32(std::uint32_t v) {
   return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }
 
+// The catalogue could not be opened, for `error`: the limit of open files is named as
+// what it is.
+[[noreturn]] void ThrowCannotOpen(const std::string& filename, int error) {
+  if (error == EMFILE || error == ENFILE) {
+    throw ETCLimitError("Cannot open file " + filename + ": " + platform::ErrorText(error) + " (ulimit -n)");
+  }
+  throw ETCIOError("Cannot open file " + filename);
+}
+
 }  // namespace
 
 TMoFile::TMoFile(const std::string& filename, std::int64_t Offset, std::int64_t Size,
@@ -41,7 +50,7 @@ TMoFile::TMoFile(const std::string& filename, std::int64_t Offset, std::int64_t 
         break;
       case platform::MappedFile::Failure::Open:
       case platform::MappedFile::Failure::Size:
-        throw ETCIOError("Cannot open file " + filename);
+        ThrowCannotOpen(filename, errno);
       case platform::MappedFile::Failure::Map:
         throw ETCIOError("Cannot create memory mapping of file " + filename +
                          ". It cannot be brought into memory: " + platform::ErrorText(errno));
@@ -49,8 +58,7 @@ TMoFile::TMoFile(const std::string& filename, std::int64_t Offset, std::int64_t 
     file = mapping_.bytes();
   } else {
     platform::DataFile source;
-    if (platform::OpenDataFile(filename, source) != platform::DataFileFailure::None)
-      throw ETCIOError("Cannot open file " + filename);
+    if (platform::OpenDataFile(filename, source) != platform::DataFileFailure::None) ThrowCannotOpen(filename, errno);
     const auto fileSize = static_cast<std::int64_t>(std::min<std::uint64_t>(source.size, INT64_MAX));
     if (Offset < 0 || Offset > fileSize) throw ETCIOError("Cannot read file " + filename);
     const std::int64_t wanted = Size > 0 ? std::min(Size, fileSize - Offset) : fileSize - Offset;

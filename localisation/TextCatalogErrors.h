@@ -18,6 +18,13 @@ class ETCIOError : public ETextCatalog {
   using ETextCatalog::ETextCatalog;
 };
 
+// A catalogue the limit of open files kept from being opened: the machine's limit, not a
+// fault of the translation.
+class ETCLimitError : public ETCIOError {
+ public:
+  using ETCIOError::ETCIOError;
+};
+
 // Misuse of the component-translation interface.
 class ETCProgrammingError : public ETextCatalog {
  public:

@@ -67,8 +67,17 @@ BackgroundTask::BackgroundTask(std::shared_ptr<MainThread> mainThread, std::func
       error = shared->error;
       shared->handedOver = true;
     }
-    if (error) std::rethrow_exception(error);
-    end();
+    // The owner's end runs whether or not the work raised, so that what it holds (a busy
+    // state, the window's controls) is given back; the work's error is raised after it.
+    if (!error) return end();
+    try {
+      end();
+    } catch (...) {
+      Tell([] { return "the end of failed work off the window's thread failed too: " +
+                       WhatWasRaised(std::current_exception()); },
+           "the end of failed work off the window's thread failed too");
+    }
+    std::rethrow_exception(error);
   };
   const auto run = [mainThread = std::move(mainThread), work = std::move(work), shared = shared_, handOver] {
     std::exception_ptr error;

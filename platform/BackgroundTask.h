@@ -4,7 +4,7 @@
 //
 // Made and destroyed on the user-interface thread. An error the work raised is raised
 // again on the user-interface thread, where the program's handler for unhandled errors
-// takes it. Where no thread can be started (a limit of threads or of memory), the work
+// takes it, after the owner's end has run all the same. Where no thread can be started (a limit of threads or of memory), the work
 // runs at once on the caller's thread, and its end is handed over all the same: slower,
 // never lost.
 //

@@ -105,20 +105,19 @@ int DirectoryReader::ReadAll(int folderFd, std::vector<RawDirEntry>& out, std::s
   });
 }
 
-int DirectoryReader::FindInode(int folderFd, std::uint64_t inode, std::string& name) {
-  name.clear();
-  return ForEachEntry(folderFd, [&](std::string_view entry, unsigned char, std::uint64_t entryInode) {
-    if (entryInode != inode) return true;
-    name = entry;
-    return false;
+int DirectoryReader::ReadInodes(int folderFd,
+                                const std::function<void(std::string_view name, std::uint64_t inode)>& take) {
+  return ForEachEntry(folderFd, [&](std::string_view name, unsigned char, std::uint64_t inode) {
+    take(name, inode);
+    return true;
   });
 }
 
-int NameOfInodeIn(int folder, std::uint64_t inode, std::string& name) {
+int ReadInodesIn(int folder, const std::function<void(std::string_view name, std::uint64_t inode)>& take) {
   int error = 0;
   const UniqueFd listing = OpenFolderAt(folder, ".", error);
   if (!listing) return error;
-  return DirectoryReader(16 * 1024).FindInode(listing.Get(), inode, name);
+  return DirectoryReader().ReadInodes(listing.Get(), take);
 }
 
 namespace {

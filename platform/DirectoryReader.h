@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,10 +51,9 @@ class DirectoryReader {
   int ReadAll(int folderFd, std::vector<RawDirEntry>& out, std::string& names);
   // The same, the names alone, appended to `names`.
   int ReadNames(int folderFd, std::vector<std::string>& names);
-  // The name of the first entry whose inode number the listing gives as `inode` (a
-  // mount point's is the number of the folder it covers), or empty when none has it.
-  // Returns 0 or errno.
-  int FindInode(int folderFd, std::uint64_t inode, std::string& name);
+  // Hands `take` every entry's name and the inode number the listing gives it (a mount
+  // point's is the number of the folder it covers). Returns 0 or errno.
+  int ReadInodes(int folderFd, const std::function<void(std::string_view name, std::uint64_t inode)>& take);
 
  private:
   // Hands each entry but "." and ".." to `take` (its name, type and inode number) until
@@ -68,8 +68,8 @@ class DirectoryReader {
 // again to be read), read in one go so the folder can change while they are worked on.
 // 0 or errno; on an error, the names read so far.
 int ReadNamesIn(int folder, std::vector<std::string>& names);
-// FindInode for an open folder, opened the same way.
-int NameOfInodeIn(int folder, std::uint64_t inode, std::string& name);
+// ReadInodes for an open folder, opened the same way.
+int ReadInodesIn(int folder, const std::function<void(std::string_view name, std::uint64_t inode)>& take);
 
 // What the scanner keeps of one entry's status.
 struct FileStatus {

@@ -13,6 +13,7 @@
 //   - PrivateFolder.h    removing an item set aside in a private folder, checked there
 //   - LeftoverOutcome.h  the private folders' names, and what a delete made of one it met
 //   - InterruptedWork.h  finishing what interrupted deletes and moves to the Trash left
+//   - UntoldReports.h    a report a closed window could not show, kept for the next start
 //   - Trash.h            the freedesktop Trash
 //   - TrashFolder.h      which Trash folder takes an item: the user's own, no link, opened
 //   - FileDisposal.h     Trash or delete, behind an interface (platform/desktop)
@@ -132,6 +133,7 @@
 #include "platform/removal/SeenRoot.h"
 #include "platform/removal/Trash.h"
 #include "platform/removal/TrashFolder.h"
+#include "platform/removal/UntoldReports.h"
 #include "platform/replacement/FileReplace.h"
 #include "platform/replacement/KeptCopy.h"
 #include "platform/replacement/ReplacementTemporaries.h"

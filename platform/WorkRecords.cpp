@@ -307,11 +307,36 @@ int ForEachRecord(std::string_view kind, const std::function<void(ReadRecord&)>&
   return error;
 }
 
+bool OthersAtWork(std::string_view kind, std::initializer_list<std::string_view> besides) {
+  const UniqueFd folder = OpenRecordsFolder(false);
+  if (!folder) return false;
+  std::vector<std::string> names;
+  ReadNamesIn(folder.Get(), names);
+  const std::string prefix = std::string(kind) + "-";
+  return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+    if (!name.starts_with(prefix) || std::find(besides.begin(), besides.end(), name) != besides.end()) return false;
+    const UniqueFd file = OpenForReadingAt(folder.Get(), name);
+    return file && !TryLock(file.Get(), LockKind::Shared) && errno == EWOULDBLOCK;
+  });
+}
+
 RecordFollower::RecordFollower(std::string_view kind) : prefix_(std::string(kind) + "-") {}
 
-int RecordFollower::Update(
-    std::string_view own,
-    const std::function<void(const std::string& name, const std::vector<RecordLine>& lines)>& visit) {
+void RecordFollower::ReadOn(const std::string& name, Followed& followed, const Visit& visit) {
+  const FileFacts facts = StatusOfOpen(followed.file.Get());
+  if (facts.size <= followed.readTo || facts.size > kMaxRecordBytes) return;
+  std::string text(std::size_t(facts.size - followed.readTo), '\0');
+  const std::optional<std::size_t> got =
+      ReadAt(followed.file.Get(), std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()), followed.readTo);
+  if (!got) return;
+  text.resize(*got);
+  std::size_t used = 0;
+  const std::vector<RecordLine> lines = LinesOf(text, used);
+  followed.readTo += used;
+  if (!lines.empty()) visit(name, lines);
+}
+
+int RecordFollower::Update(std::string_view own, const Visit& visit) {
   // A records folder that could not be had stays so for this run, unless its own record
   // was made there since: a walk to it costs more than a look in it.
   if (!folder_ && openTriedFor_ != own) {
@@ -339,19 +364,19 @@ int RecordFollower::Update(
     const FileFacts facts = LinkStatusAt(folder_.Get(), name);
     if (facts.kind != FileKind::Regular || facts.size > kMaxRecordBytes) continue;
     Followed& followed = followed_[name];
-    if (followed.device != facts.device || followed.inode != facts.inode) followed = {facts.device, facts.inode, 0};
-    if (facts.size <= followed.readTo) continue;
-    const UniqueFd file = OpenForReadingAt(folder_.Get(), name);
-    if (!file || StatusOfOpen(file.Get()).inode != followed.inode) continue;
-    std::string text(std::size_t(facts.size - followed.readTo), '\0');
-    const std::optional<std::size_t> got =
-        ReadAt(file.Get(), std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()), followed.readTo);
-    if (!got) continue;
-    text.resize(*got);
-    std::size_t used = 0;
-    const std::vector<RecordLine> lines = LinesOf(text, used);
-    followed.readTo += used;
-    if (!lines.empty()) visit(name, lines);
+    if (followed.file && followed.device == facts.device && followed.inode == facts.inode) continue;
+    UniqueFd file = OpenForReadingAt(folder_.Get(), name);
+    const FileFacts opened = file ? StatusOfOpen(file.Get()) : FileFacts{};
+    if (!file || opened.inode != facts.inode || opened.device != facts.device) continue;
+    followed = {facts.device, facts.inode, 0, std::move(file)};
+  }
+  // Read through the descriptors held: a record whose maker ended and removed it since
+  // is read to its end all the same, and then let go.
+  for (auto it = followed_.begin(); it != followed_.end();) {
+    Followed& followed = it->second;
+    const bool listed = std::find(names_.begin(), names_.end(), it->first) != names_.end();
+    if (followed.file) ReadOn(it->first, followed, visit);
+    it = listed || !followed.file ? std::next(it) : followed_.erase(it);
   }
   return 0;
 }

@@ -114,6 +114,8 @@ class WorkRecord {
   bool NoteFileSystem(int fd);
   // The work is done: the record goes.
   void Finish();
+  // The work is done, and the record stays as it is for others to read: no longer held.
+  void Leave() { file_.Reset(); }
 
  private:
   UniqueFd folder_;
@@ -160,11 +162,19 @@ std::string WorkRecordPath(const std::string& name);
 // folder from being read (ENOENT when there is none yet).
 int ForEachRecord(std::string_view kind, const std::function<void(ReadRecord&)>& visit);
 
+// Whether a run of this user works on a record of `kind` now (its maker holds its lock),
+// the records `besides` aside (this run's own, one it holds to finish). A run that keeps
+// what others at work may read of it (a delete: the entries it took) leaves its finished
+// record for them rather than removing it.
+bool OthersAtWork(std::string_view kind, std::initializer_list<std::string_view> besides);
+
 // The records of `kind` other runs keep, followed through one piece of work of this run:
 // each update lists the records again, reads a record not met before whole and one that
 // grew since only from where its last reading stopped, so that following them costs
 // what they hold and no more, however often it is asked. Read without their locks: their
-// makers may be writing them.
+// makers may be writing them. Each record met is held open, so that one whose maker
+// finished and removed it since is still read to its end: what that run did is known
+// after it ended, as long as this follower had met its record while it worked.
 class RecordFollower {
  public:
   explicit RecordFollower(std::string_view kind);
@@ -172,17 +182,23 @@ class RecordFollower {
   // Hands `visit` each record's lines written since the last update, in order, with the
   // record's name; the record `own` (this run's) is never read. 0, or the errno that kept
   // the records folder from being read (ENOENT when there is none yet).
-  int Update(std::string_view own,
-             const std::function<void(const std::string& name, const std::vector<RecordLine>& lines)>& visit);
+  using Visit = std::function<void(const std::string& name, const std::vector<RecordLine>& lines)>;
+  int Update(std::string_view own, const Visit& visit);
   // The records folder, once an update found it; -1 before.
   int Folder() const { return folder_.Get(); }
+  // The next update looks for a records folder not found before: another run may have
+  // made it since.
+  void LookAgain() { openTriedFor_.reset(); }
 
  private:
   struct Followed {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t readTo = 0;  // the bytes of whole lines read
+    UniqueFd file;
   };
+  // Hands `visit` the whole lines the record gained since its last reading.
+  static void ReadOn(const std::string& name, Followed& followed, const Visit& visit);
   std::string prefix_;
   UniqueFd folder_;
   std::optional<std::string> openTriedFor_;  // `own` when the folder could not be had

@@ -1,7 +1,8 @@
 // TFinishedScan::SeenPathTo: what a scan saw on the way to one of its records, for the
 // commands that act on the item on the disk (platform/removal/SeenPath.h walks it again), and
 // what it saw inside a selected folder, for a delete that removes only that
-// (platform/removal/SeenFolder.h). A folder scan read which file every entry is (device and
+// (platform/removal/SeenFolder.h), and inside the folder holding the item, for the judgement
+// of what became of an item no longer under its name. A folder scan read which file every entry is (device and
 // inode); a listing, a table dump and a scan of a volume's table know only a file's
 // size and modification time.
 #include <algorithm>
@@ -111,6 +112,10 @@ platform::SeenPath TFinishedScan::SeenPathTo(const TMFT_RECORD* record) const {
     seen.push_back(SeenOf(*engine_, *chain[k], platform::EncodeFileName(RecordName(*chain[k]))));
   }
   AsDeleted(*engine_, *record, seen.back());
+  // The folder holding the item: which names the scan saw its files under.
+  if (seen.size() > 2 && record->ParentMFTRec != nullptr) {
+    seen[seen.size() - 2].inside = std::make_shared<RecordFolder>(*engine_, *record->ParentMFTRec);
+  }
   return seen;
 }
 

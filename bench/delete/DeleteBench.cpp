@@ -12,16 +12,27 @@
 //   deletes FOLDER for good as the window does, as a scan of its parent saw it (every
 //   entry known by its device and inode). Exits with 1 when anything could not be
 //   deleted, naming it on standard error.
+// delete_bench flat FOLDER COUNT
+//   makes FOLDER holding COUNT one-byte files file0, file1, ...
+// delete_bench some FOLDER COUNT present|gone
+//   deletes the files file0 .. file<COUNT-1> of FOLDER for good, each selected as the
+//   window selects files, as a scan of FOLDER's parent saw them; with `gone` they were
+//   moved out of FOLDER (into FOLDER.moved) after the scan, so that none is where the
+//   scan saw it. Prints the delete's seconds and the items its progress counted settled;
+//   exits with 1 when it did not count them all, or told what it should not.
 // Its record of the work goes where the program's goes ($XDG_STATE_HOME/Veltrum3/work).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/pure/PathParts.h"
+#include "platform/removal/DeletionProgress.h"
 #include "platform/removal/FileDeletion.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
 
@@ -65,6 +76,40 @@ int MakeWide(const std::string& folder, long folders, long files) {
   return 0;
 }
 
+int MakeFlat(const std::string& folder, long count) {
+  if (!MakeFolder(folder)) return 1;
+  for (long n = 0; n < count; ++n) {
+    if (!MakeFile(folder + "/file" + std::to_string(n))) return 1;
+  }
+  return 0;
+}
+
+// The files file0 .. file<count-1> of `folder` deleted as the window deletes a selection.
+int DeleteSome(const std::string& folder, long count, bool gone) {
+  const std::string parent(veltrum::platform::FolderOf(folder));
+  const std::string name(veltrum::platform::LastPartOf(folder));
+  std::vector<veltrum::platform::SeenPath> items;
+  for (long n = 0; n < count; ++n) items.push_back(veltrum::testing::SeenNow(parent, name + "/file" + std::to_string(n)));
+  if (gone) {
+    const std::string moved = folder + ".moved";
+    if (!MakeFolder(moved)) return 1;
+    for (long n = 0; n < count; ++n) {
+      const std::string file = "/file" + std::to_string(n);
+      if (::rename((folder + file).c_str(), (moved + file).c_str()) != 0) return 1;
+    }
+  }
+  veltrum::platform::DeletionProgress progress;
+  std::vector<veltrum::platform::DeletionFailure> failures;
+  const auto start = std::chrono::steady_clock::now();
+  veltrum::platform::DeleteAsSeen(items, &progress, failures);
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  std::printf("%.6f %llu\n", seconds.count(), static_cast<unsigned long long>(progress.SettledCount()));
+  // Gone, each is told as not where the scan saw it; present, none is told.
+  const bool toldRight = failures.size() == (gone ? std::size_t(count) : 0);
+  if (!toldRight) std::fprintf(stderr, "%zu items told\n", failures.size());
+  return toldRight && progress.SettledCount() == std::uint64_t(count) ? 0 : 1;
+}
+
 int Delete(const std::string& folder) {
   const std::string parent(veltrum::platform::FolderOf(folder));
   const std::string name(veltrum::platform::LastPartOf(folder));
@@ -85,8 +130,13 @@ int main(int argc, char** argv) {
     return MakeWide(argv[2], std::strtol(argv[3], nullptr, 10), std::strtol(argv[4], nullptr, 10));
   }
   if (command == "delete" && argc == 3) return Delete(argv[2]);
+  if (command == "flat" && argc == 4) return MakeFlat(argv[2], std::strtol(argv[3], nullptr, 10));
+  if (command == "some" && argc == 5 && (std::string(argv[4]) == "present" || std::string(argv[4]) == "gone")) {
+    return DeleteSome(argv[2], std::strtol(argv[3], nullptr, 10), std::string(argv[4]) == "gone");
+  }
   std::fprintf(stderr,
                "usage: delete_bench names FOLDER PREFIX COUNT | delete_bench tree FOLDER COUNT | "
-               "delete_bench wide FOLDER FOLDERS FILES | delete_bench delete FOLDER\n");
+               "delete_bench wide FOLDER FOLDERS FILES | delete_bench delete FOLDER | delete_bench flat FOLDER COUNT | "
+               "delete_bench some FOLDER COUNT present|gone\n");
   return 2;
 }

@@ -119,7 +119,7 @@ class TDesktopCommands {
   void CheckForUpdates(bool force, bool report);
   // Finishes what interrupted deletes and moves to the Trash left, off the window's
   // thread (a record may be large), and tells what went back or could not be finished
-  // once that is done.
+  // once that is done, with the reports of deletes a close of the window stopped.
   void FinishInterruptedWork();
   // A delete or a move to the Trash runs off the window's thread.
   bool Deleting() const { return deleting_ != nullptr; }
@@ -141,8 +141,8 @@ class TDesktopCommands {
                    std::uint64_t total);
   void ShowDeleteProgress();
   // The delete's end on the window's thread: the views strike out what went, and the
-  // report tells what was left (on standard error and in the debug log when the window
-  // is closing).
+  // report tells what was left (when the window is closing, as TellAsTheWindowCloses
+  // tells it).
   void EndDelete();
   // The listing rows of the selected entries when the results were read back from a
   // CSV export or a dump; none for results scanned from the disk.

@@ -88,7 +88,7 @@ void TDesktopCommands::EndDelete() {
   window_.Monitors.ReleaseRemovals();
   const QString report = DeleteReport(result);
   if (window_.ClosePending) {
-    if (!report.isEmpty()) TellWithoutWindow(report, TMsgDlgType::mtError);
+    if (!report.isEmpty()) TellAsTheWindowCloses(report, *DesktopSeams().Disposal);
     QTimer::singleShot(0, &window_.Window, &QWidget::close);
   } else if (!report.isEmpty()) {
     ShowMessageDialog(&window_.Window, report, TMsgDlgType::mtError, mbOK);

@@ -181,11 +181,25 @@ void TDesktopCommands::DeleteSelection(bool toTrash) {
 
 void TDesktopCommands::FinishInterruptedWork() {
   platform::FileDisposal* disposal = DesktopSeams().Disposal;
-  const auto told = std::make_shared<std::vector<platform::DeletionFailure>>();
+  struct Told {
+    std::vector<platform::DeletionFailure> finished;
+    std::vector<std::string> untold;  // reports of deletes a close stopped
+  };
+  const auto told = std::make_shared<Told>();
   finishing_ = std::make_unique<platform::BackgroundTask>(
-      std::make_shared<toolkit::QtMainThread>(), [disposal, told] { *told = disposal->FinishInterruptedWork(); },
+      std::make_shared<toolkit::QtMainThread>(),
+      [disposal, told] {
+        told->untold = disposal->TakeUntoldReports();
+        told->finished = disposal->FinishInterruptedWork();
+      },
       [this, told] {
-        const QString report = InterruptedWorkReport(*told);
+        for (const std::string& untold : told->untold) {
+          ShowMessageDialog(&window_.Window,
+                            T("A delete was stopped as the program was closed. It reported:") +
+                                QStringLiteral("\n\n") + QString::fromStdString(untold),
+                            TMsgDlgType::mtWarning, mbOK);
+        }
+        const QString report = InterruptedWorkReport(told->finished);
         if (!report.isEmpty()) ShowMessageDialog(&window_.Window, report, TMsgDlgType::mtWarning, mbOK);
       });
 }

@@ -4,9 +4,17 @@
 
 #include "mainwindow/shared/MessageDialogs.h"
 #include "platform/BackgroundTask.h"
+#include "platform/DebugLog.h"
 #include "platform/toolkit/QtMainThread.h"
 
 namespace veltrum::mainwindow {
+
+void TellAsTheWindowCloses(const QString& report, platform::FileDisposal& disposal) {
+  TellWithoutWindow(report, TMsgDlgType::mtError);
+  if (!disposal.KeepUntoldReport(report.toStdString())) {
+    platform::DebugLog("The report of a delete stopped by the close could not be kept for the next start");
+  }
+}
 
 TRunningDelete::TRunningDelete(TBusyState& busy) : busy_(busy) {}
 
@@ -16,7 +24,7 @@ TRunningDelete::~TRunningDelete() {
   task_.reset();  // the removal has ended once this returns
   if (reported_) return;
   const QString report = DeleteReport(TakeResult());
-  if (!report.isEmpty()) TellWithoutWindow(report, TMsgDlgType::mtError);
+  if (!report.isEmpty()) TellAsTheWindowCloses(report, *disposal_);
 }
 
 void TRunningDelete::Start(std::vector<SelectionEntry> entries, std::vector<platform::SeenPath> seen, bool toTrash,
@@ -25,6 +33,7 @@ void TRunningDelete::Start(std::vector<SelectionEntry> entries, std::vector<plat
   seen_ = std::move(seen);
   toTrash_ = toTrash;
   total_ = total;
+  disposal_ = &disposal;
   task_ = std::make_unique<platform::BackgroundTask>(
       std::make_shared<toolkit::QtMainThread>(),
       [this, &disposal] { Remove(disposal); }, std::move(ended));
@@ -34,8 +43,9 @@ void TRunningDelete::Start(std::vector<SelectionEntry> entries, std::vector<plat
 // report, so its end reaches the window all the same and the window is its own again;
 // running out of memory is only noted here, and put into words on the window's thread.
 void TRunningDelete::Remove(platform::FileDisposal& disposal) {
+  result_.toTrash = toTrash_;
   try {
-    result_ = RunDelete(entries_, seen_, toTrash_, disposal, progress_);
+    RunDelete(entries_, seen_, toTrash_, disposal, progress_, result_);
     return;
   } catch (const std::bad_alloc&) {
     outOfMemory_ = true;
@@ -46,8 +56,7 @@ void TRunningDelete::Remove(platform::FileDisposal& disposal) {
       outOfMemory_ = true;
     }
   }
-  result_.toTrash = toTrash_;
-  result_.done = progress_.DoneCount();
+  EndResult(progress_, result_);  // with what it had told before it stopped
 }
 
 DeleteResult TRunningDelete::TakeResult() {

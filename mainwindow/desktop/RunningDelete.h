@@ -6,8 +6,8 @@
 // delete starts, and nothing replaces the records the removal reads (the monitors'
 // removals wait too, TFolderMonitors::HoldRemovals). Going, it stops the
 // removal before its next entry and waits for it, a bound at most; an end not handed
-// over by then (the window closed first) is told on standard error and in the debug log,
-// as the report would have told it. UI thread only.
+// over by then (the window closed first) is told as TellAsTheWindowCloses tells it. UI
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,11 @@ class BackgroundTask;
 
 namespace veltrum::mainwindow {
 
+// The report of a delete that ends as the window closes, where no box can show it: on
+// standard error and in the debug log, and kept for the next start to show
+// (FileDisposal::KeepUntoldReport).
+void TellAsTheWindowCloses(const QString& report, platform::FileDisposal& disposal);
+
 class TRunningDelete {
  public:
   explicit TRunningDelete(TBusyState& busy);
@@ -45,7 +50,8 @@ class TRunningDelete {
   bool Cancelled() const { return progress_.Cancelled(); }
 
   bool ToTrash() const { return toTrash_; }
-  std::uint64_t Done() const { return progress_.DoneCount(); }
+  // The entries settled so far, removed or not: how far the removal has come.
+  std::uint64_t Done() const { return progress_.SettledCount(); }
   std::uint64_t Total() const { return total_; }
   const std::vector<SelectionEntry>& Entries() const { return entries_; }
   // Once ended: what the removal did, which the caller reports from then on.
@@ -60,6 +66,7 @@ class TRunningDelete {
   bool toTrash_ = false;
   std::uint64_t total_ = 0;
   platform::DeletionProgress progress_;
+  platform::FileDisposal* disposal_ = nullptr;
   DeleteResult result_;
   bool outOfMemory_ = false;  // the removal stopped for want of memory
   bool reported_ = false;     // the result was taken for the report

@@ -83,54 +83,27 @@ QString FailureLine(const platform::DeletionFailure& failure) {
                                FailureReason(failure);
 }
 
-// An entry the move to the Trash did not reach: the user stopped it first.
-platform::DeletionFailure TrashStoppedBefore(const SelectionEntry& entry, std::size_t untried) {
-  platform::DeletionFailure failure{NativePath(entry.path), Said("the move to the Trash was stopped before it")};
-  failure.untried = untried;
-  failure.cancelled = true;
-  return failure;
-}
-
-// Moves each entry to the Trash, walking to it as the scan saw it, until the user stops
-// it; what could not be moved, in the entries' order.
-void MoveEntriesToTrash(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen,
-                        platform::FileDisposal& disposal, platform::DeletionProgress& progress,
-                        std::vector<platform::DeletionFailure>& failures) {
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (progress.Cancelled()) {
-      failures.push_back(TrashStoppedBefore(entries[i], entries.size() - i - 1));
-      return;
-    }
-    std::string changedAt;
-    platform::TMessageText reason;
-    if (i >= seen.size() || seen[i].empty()) {  // the views hold it no more
-      failures.push_back({NativePath(entries[i].path), {}, true});
-    } else if (disposal.MoveToTrash(seen[i], reason, changedAt)) {
-      progress.Done();
-    } else if (!changedAt.empty()) {
-      failures.push_back({changedAt, {}, true});
-    } else {
-      failures.push_back({NativePath(entries[i].path), std::move(reason)});
-    }
-  }
-}
-
-// Deletes the entries for good, walking to each as the scan saw it, in one go, so those
-// of one folder share the private folder they are removed in; what could not be
-// removed, entries the views hold no more first.
-void DeleteEntries(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen,
+// Removes the entries (to the Trash, or for good), walking to each as the scan saw it,
+// in one go, so that what the removal learns on the way serves them all and those of
+// one folder share the private folder they are removed in; what could not be removed,
+// entries the views hold no more first, appended as it is met.
+void RemoveEntries(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen, bool toTrash,
                    platform::FileDisposal& disposal, platform::DeletionProgress& progress,
                    std::vector<platform::DeletionFailure>& failures) {
-  std::vector<platform::SeenPath> toDelete;
+  std::vector<platform::SeenPath> toRemove;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i >= seen.size() || seen[i].empty()) {  // the views hold it no more
       failures.push_back({NativePath(entries[i].path), {}, true});
     } else {
-      toDelete.push_back(seen[i]);
+      toRemove.push_back(seen[i]);
     }
   }
-  if (toDelete.empty()) return;
-  for (platform::DeletionFailure& failure : disposal.Delete(toDelete, progress)) failures.push_back(std::move(failure));
+  if (toRemove.empty()) return;
+  if (toTrash) {
+    disposal.MoveToTrash(toRemove, progress, failures);
+  } else {
+    disposal.Delete(toRemove, progress, failures);
+  }
 }
 
 // The lead of the report of what could not be removed.
@@ -148,7 +121,9 @@ QString FailuresLead(const DeleteResult& result) {
                                  "left as it was:",
                                  result.done));
   }
-  const std::size_t count = result.failures.size();
+  // A line for the items below a folder that went tells of each of them.
+  std::size_t count = 0;
+  for (const platform::DeletionFailure& failure : result.failures) count += std::max<std::size_t>(failure.selectedBelow, 1);
   return TranslateMessage(result.toTrash
                               ? Counted("%1 item could not be moved to the Trash and was left in place:",
                                         "%1 items could not be moved to the Trash and were left in place:", count)
@@ -255,20 +230,18 @@ std::optional<DeleteOutcome> AskToDelete(std::span<const SelectionEntry> entries
   return std::nullopt;
 }
 
-DeleteResult RunDelete(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen, bool toTrash,
-                       platform::FileDisposal& disposal, platform::DeletionProgress& progress) {
-  DeleteResult result;
+void RunDelete(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen, bool toTrash,
+               platform::FileDisposal& disposal, platform::DeletionProgress& progress, DeleteResult& result) {
   result.toTrash = toTrash;
   result.interrupted = disposal.FinishInterruptedWork();
-  if (toTrash) {
-    MoveEntriesToTrash(entries, seen, disposal, progress, result.failures);
-  } else {
-    DeleteEntries(entries, seen, disposal, progress, result.failures);
-  }
+  RemoveEntries(entries, seen, toTrash, disposal, progress, result.failures);
+  EndResult(progress, result);
+}
+
+void EndResult(const platform::DeletionProgress& progress, DeleteResult& result) {
   result.done = progress.DoneCount();
   result.stopped = std::any_of(result.failures.begin(), result.failures.end(),
                                [](const platform::DeletionFailure& failure) { return failure.cancelled; });
-  return result;
 }
 
 QString DeleteReport(const DeleteResult& result) {
@@ -301,7 +274,8 @@ DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, std::span
   if (const std::optional<DeleteOutcome> stopped = AskToDelete(entries, toTrash, scanRoots, disposal, dialogs, listing))
     return *stopped;
   platform::DeletionProgress progress;
-  const DeleteResult result = RunDelete(entries, seen, toTrash, disposal, progress);
+  DeleteResult result;
+  RunDelete(entries, seen, toTrash, disposal, progress, result);
   if (const QString report = DeleteReport(result); !report.isEmpty()) dialogs.ReportError(report);
   return OutcomeOf(result);
 }

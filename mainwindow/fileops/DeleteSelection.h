@@ -6,8 +6,9 @@
 //     the stronger, destructive warning;
 //   - an item is reached as the scan saw it, from the scanned root one folder at a
 //     time, never through a link; an item that changed since the scan, or lies below a
-//     folder that did, is left and named (platform/removal/SeenPath.h), and one already gone
-//     from where the scan saw it counts as deleted; it is moved out of its
+//     folder that did, is left and named (platform/removal/SeenPath.h); one no longer where
+//     the scan saw it counts as deleted only when a delete of this program took it, and
+//     is told as not removed otherwise; it is moved out of its
 //     folder (into the Trash, or a private folder to be removed there) and checked again
 //     where no one can swap it, so a name swapped in the last instant goes back;
 //   - a permanent delete never follows a symbolic link out of the selection nor enters
@@ -110,8 +111,12 @@ std::optional<DeleteOutcome> AskToDelete(std::span<const SelectionEntry> entries
 // The removal, on any thread: what interrupted work left is finished first, then each
 // entry is removed, counted in `progress` until its Cancel. `seen` must stay as the scan
 // left it until this returns (the records it reads are neither freed nor changed).
-DeleteResult RunDelete(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen, bool toTrash,
-                       platform::FileDisposal& disposal, platform::DeletionProgress& progress);
+// `result` is filled as the removal goes, so that an error raised part-way leaves what
+// it had told in it; EndResult then completes it.
+void RunDelete(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen, bool toTrash,
+               platform::FileDisposal& disposal, platform::DeletionProgress& progress, DeleteResult& result);
+// What went and whether the user stopped it, from the progress and the failures told.
+void EndResult(const platform::DeletionProgress& progress, DeleteResult& result);
 // The report of a delete that went ahead; empty when everything went and nothing
 // interrupted was told.
 QString DeleteReport(const DeleteResult& result);

@@ -7,16 +7,14 @@
 
 namespace veltrum::platform {
 
-bool SystemFileDisposal::MoveToTrash(const SeenPath& seen, TMessageText& reason, std::string& changedAt) {
-  const TrashResult result = MoveToTrashAsSeen(seen, UserDataFolder());
-  if (result.moved || result.gone) return true;
-  reason = result.reason;
-  changedAt = result.changedAt;
-  return false;
+void SystemFileDisposal::MoveToTrash(std::span<const SeenPath> items, DeletionProgress& progress,
+                                     std::vector<DeletionFailure>& failures) {
+  MoveToTrashAsSeen(items, UserDataFolder(), progress, failures);
 }
 
-std::vector<DeletionFailure> SystemFileDisposal::Delete(std::span<const SeenPath> items, DeletionProgress& progress) {
-  return DeleteAsSeen(items, &progress);
+void SystemFileDisposal::Delete(std::span<const SeenPath> items, DeletionProgress& progress,
+                                std::vector<DeletionFailure>& failures) {
+  DeleteAsSeen(items, &progress, failures);
 }
 
 bool SystemFileDisposal::IsMountPoint(const std::string& path) { return platform::IsMountPoint(path); }

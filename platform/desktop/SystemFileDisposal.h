@@ -9,8 +9,10 @@ namespace veltrum::platform {
 
 class SystemFileDisposal : public FileDisposal {
  public:
-  bool MoveToTrash(const SeenPath& seen, TMessageText& reason, std::string& changedAt) override;
-  std::vector<DeletionFailure> Delete(std::span<const SeenPath> items, DeletionProgress& progress) override;
+  void MoveToTrash(std::span<const SeenPath> items, DeletionProgress& progress,
+                   std::vector<DeletionFailure>& failures) override;
+  void Delete(std::span<const SeenPath> items, DeletionProgress& progress,
+              std::vector<DeletionFailure>& failures) override;
   bool IsMountPoint(const std::string& path) override;
   std::vector<DeletionFailure> FinishInterruptedWork() override;
 };

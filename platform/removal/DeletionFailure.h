@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/pure/MessageText.h"
@@ -24,9 +25,32 @@ struct DeletionFailure {
   std::vector<std::string> unseenNamed = {};
   bool cancelled = false;  // the user stopped the delete at `path`
   int error = 0;  // the system's error, where it refused the removal
+  // The selected items below `path`, a folder no longer where the scan saw it, that this
+  // line tells of (NotWhereSeen); 0 when it tells of the item at `path`.
+  std::size_t selectedBelow = 0;
 };
 
-inline constexpr std::size_t kUnseenNamed = 3;
+// As many as a report names of anything: a few left behind are all named.
+inline constexpr std::size_t kUnseenNamed = 10;
+
+// What a removal does, for the words of what it did not do.
+enum class RemovalAct { Delete, MoveToTrash };
+
+// Tells the selected items that are no longer where the scan saw them, and that no
+// delete of this program took: not removed. The items below one folder on their way
+// that is not there are told in one line, with their count.
+class NotWhereSeen {
+ public:
+  NotWhereSeen(std::vector<DeletionFailure>& told, RemovalAct act) : told_(told), act_(act) {}
+  // `at`: the item's path, or that of the folder on its way the walk did not find
+  // (`folderAbove`).
+  void Tell(const std::string& at, bool folderAbove);
+
+ private:
+  std::vector<DeletionFailure>& told_;
+  RemovalAct act_;
+  std::unordered_map<std::string, std::size_t> lineOf_;  // the line of each folder told, by its path
+};
 
 // The error is the limit of open files, the process's or the system's.
 bool IsDescriptorLimit(int error);

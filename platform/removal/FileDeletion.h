@@ -15,14 +15,17 @@
 // by its name, so a name swapped in the last instant goes back. A folder the program
 // names itself (SeenPathOf) goes with whatever it holds.
 //
-// An entry already gone (another delete took it first) counts as deleted; one renamed
-// since the scan is not gone, and is left and told (SeenPath.h). A folder emptied while
-// another delete of the same entries is at work in it (its private folder there, what
-// it put back, the folder in its private folder an instant) is taken again, a few times
-// at most: only what the scan did not see keeps a folder, never what that delete took
-// or finished. Every item that could not be removed is reported, and so is what an
-// interrupted delete had set aside and this one put back; nothing fails silently. Works
-// at any depth without recursion on the call stack.
+// What became of an item not found where the scan saw it is judged in one place
+// (platform/removal/detail/ItemWhereabouts.h): one another delete of this program took counts
+// as deleted; one moved away, or removed by anything else, was not deleted, and is told
+// so (the selected items below one folder that went, in one line); one renamed since the
+// scan is left and told. Another delete of this user at work in a folder this one
+// empties is waited for while it makes headway (this one's private folder goes first, so
+// two never wait on each other), and a folder emptied while it worked there is taken
+// again, a few times at most: only what the scan did not see keeps a folder, never what
+// that delete took or finished. Every item that could not be removed is reported, and so
+// is what an interrupted delete had set aside and this one put back; nothing fails
+// silently. Works at any depth without recursion on the call stack.
 #pragma once
 
 #include <span>
@@ -38,9 +41,12 @@ class DeletionProgress;
 
 // Deletes the files, links or folder trees a scan saw, one after another, each reached
 // as platform/removal/SeenPath.h walks to it; an item that changed since the scan is left.
-// Empty when all is gone. With `progress` (platform/removal/DeletionProgress.h), every entry
-// removed is counted there, and a Cancel stops the delete before the next entry: what
-// it had not removed yet stays, told at the item it had come to (`cancelled`).
+// What could not be removed is appended to `failures` as it is met, so that an error
+// raised part-way (no memory left) loses none of it; nothing is appended when all is
+// gone. With `progress` (platform/removal/DeletionProgress.h), every entry is counted there
+// as it is settled, and a Cancel stops the delete before the next entry: what it had
+// not removed yet stays, told at the item it had come to (`cancelled`).
+void DeleteAsSeen(std::span<const SeenPath> items, DeletionProgress* progress, std::vector<DeletionFailure>& failures);
 std::vector<DeletionFailure> DeleteAsSeen(std::span<const SeenPath> items, DeletionProgress* progress = nullptr);
 std::vector<DeletionFailure> DeleteAsSeen(const SeenPath& seen);
 

@@ -25,8 +25,12 @@ bool ToldUnknown(const ReadRecord& record, std::vector<DeletionFailure>& told) {
 
 std::vector<DeletionFailure> FinishInterruptedWork() {
   std::vector<DeletionFailure> told;
-  ForEachRecord(detail::kDeleteRecordKind, [&told](ReadRecord& record) {
-    if (!ToldUnknown(record, told) && !record.running && detail::FinishLeftAsides(record, told)) record.Finish();
+  // A delete's record whose work is done stays while another delete works, which may
+  // read in it which entries that one took (asked before any record is held here).
+  const bool deletesAtWork = OthersAtWork(detail::kDeleteRecordKind, {});
+  ForEachRecord(detail::kDeleteRecordKind, [&told, deletesAtWork](ReadRecord& record) {
+    if (ToldUnknown(record, told) || record.running) return;
+    if (detail::FinishLeftAsides(record, told) && !deletesAtWork) record.Finish();
   });
   ForEachRecord(detail::kTrashRecordKind, [&told](ReadRecord& record) {
     if (!ToldUnknown(record, told) && !record.running && detail::FinishLeftTrashMove(record.lines)) record.Finish();

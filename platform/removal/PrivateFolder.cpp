@@ -15,6 +15,8 @@
 #include "platform/RandomLetters.h"
 #include "platform/UniqueFd.h"
 #include "platform/pure/PathParts.h"
+#include "platform/removal/DeletionProgress.h"
+#include "platform/removal/detail/ItemWhereabouts.h"
 #include "platform/removal/detail/LeftoverAsides.h"
 #include "platform/removal/detail/SetAsideRecord.h"
 
@@ -37,6 +39,13 @@ std::string KernelPathOf(int folder, const std::string& walked) {
 DeletionFailure Refusal(const std::string& path, int error) {
   DeletionFailure failure{path, ErrorReason(error)};
   failure.error = error;
+  return failure;
+}
+
+// Nothing lay under the entry's name when the removal came to it (SetAsideRemoval::Vanished).
+DeletionFailure Gone(const std::string& path) {
+  DeletionFailure failure{path, Said("it is no longer there")};
+  failure.error = ENOENT;
   return failure;
 }
 
@@ -117,7 +126,11 @@ class SetAsideRemoval::Folder {
         return false;
       }
       if (::mkdirat(parent_.Get(), name_.c_str(), 0700) == 0) return made_ = true;
-      if (errno != EEXIST) return false;
+      // Not made: nothing of this run lies under the name, and its record says so.
+      const int error = errno;
+      record_.Add({"gone", name_});
+      errno = error;
+      if (error != EEXIST) return false;
     }
     return false;
   }
@@ -167,20 +180,27 @@ class SetAsideRemoval::Folder {
   int error_ = 0;
 };
 
-SetAsideRemoval::SetAsideRemoval(std::vector<DeletionFailure>& told)
-    : told_(told), leftovers_(std::make_unique<detail::LeftoverAsides>(told)) {}
+SetAsideRemoval::SetAsideRemoval(std::vector<DeletionFailure>& told, detail::LeftoverAsides& others,
+                                 detail::ItemWhereabouts& whereabouts)
+    : told_(told), leftovers_(others), whereabouts_(whereabouts) {}
 
 SetAsideRemoval::~SetAsideRemoval() {
   Release();
   // A folder left holding what could not go back keeps the record for the next run.
-  if (foldersLeft_ == 0) record_.Finish();
+  if (foldersLeft_ > 0 || !record_.Valid()) return;
+  // While another delete of this user works, the record tells it which entries this one
+  // took: it stays, no longer held, and the last delete to end removes the records of
+  // those done (each lets go of its own before it looks, so one of two that end at once
+  // finds the other ended).
+  record_.Leave();
+  if (!OthersAtWork(kDeleteRecordKind, {})) detail::RemoveDoneRecords();
 }
 
 void SetAsideRemoval::Release() {
   if (!folder_) return;
   if (folder_->Made() && folder_->Close()) {
     --foldersLeft_;
-    leftovers_->Removed(folder_->ParentId(), folder_->Name());
+    leftovers_.Removed(folder_->ParentId(), folder_->Name());
   }
   folder_.reset();
 }
@@ -193,6 +213,7 @@ const SetAsideRemoval::Folder* SetAsideRemoval::FolderFor(const CheckedEntry& it
       recordTried_ = true;
       record_ = WorkRecord::Begin(kDeleteRecordKind);
       recordError_ = record_.Valid() ? 0 : errno;
+      if (record_.Valid()) leftovers_.OwnRecord(record_.Name());
       if (!record_.Valid()) DebugLog("A delete keeps no record of its own: " + ErrorText(recordError_));
     }
     if (!record_.Valid()) {
@@ -202,7 +223,7 @@ const SetAsideRemoval::Folder* SetAsideRemoval::FolderFor(const CheckedEntry& it
     folder_ = std::make_unique<Folder>(item.folder, item.folderId, std::string(FolderOf(path)), record_);
     if (folder_->Made()) {
       ++foldersLeft_;
-      leftovers_->Made(item.folderId, folder_->Name());
+      leftovers_.Made(item.folderId, folder_->Name());
     }
   }
   error = folder_->Error();
@@ -225,43 +246,64 @@ std::optional<DeletionFailure> SetAsideRemoval::Remove(const CheckedEntry& item,
   const MovedItem moved = MoveFoundItem(item, seen, aside->Get(), item.name, asidePath);
   switch (moved.outcome) {
     case MoveOutcome::Moved: break;
-    case MoveOutcome::PutBack: return DeletionFailure{path, moved.reason, true};
+    case MoveOutcome::PutBack:
+      record_.Add({"back", aside->Name(), item.name});
+      return DeletionFailure{path, moved.reason, true};
     case MoveOutcome::LeftThere:
       record_.Add({"left", aside->Name(), item.name});
       return DeletionFailure{path, moved.reason};
     case MoveOutcome::Refused:
-      // Another delete took it first: it is gone, as asked.
-      if (moved.error == ENOENT && LinkStatusAt(item.folder, item.name).kind == FileKind::Missing) return std::nullopt;
       // A folder moved into another must be writable itself.
-      if (item.isFolder && moved.error == EACCES) return RemoveByCheckedName(item, seen, path);
+      if (item.isFolder && moved.error == EACCES) {
+        std::optional<DeletionFailure> failure = RemoveByCheckedName(item, seen, path);
+        if (failure) record_.Add({"back", aside->Name(), item.name});
+        return failure;
+      }
+      record_.Add({"back", aside->Name(), item.name});  // it never came
+      if (moved.error == ENOENT && LinkStatusAt(item.folder, item.name).kind == FileKind::Missing) return Gone(path);
       return Refusal(path, moved.error);
   }
-  if (::unlinkat(aside->Get(), item.name.c_str(), item.isFolder ? AT_REMOVEDIR : 0) == 0) return std::nullopt;
+  if (::unlinkat(aside->Get(), item.name.c_str(), item.isFolder ? AT_REMOVEDIR : 0) == 0) {
+    whereabouts_.Removed(item.id, item.folderId, item.name);
+    return std::nullopt;
+  }
   const int removeError = errno;
-  if (RenameNoReplaceAt(aside->Get(), item.name, item.folder, item.name)) return Refusal(path, removeError);
+  if (RenameNoReplaceAt(aside->Get(), item.name, item.folder, item.name)) {
+    record_.Add({"back", aside->Name(), item.name});
+    return Refusal(path, removeError);
+  }
   record_.Add({"left", aside->Name(), item.name});
   return DeletionFailure{path, Said("%1; it lies at %2").Text(ErrorText(removeError)).Text(asidePath)};
+}
+
+bool SetAsideRemoval::Vanished(const DeletionFailure& failure) {
+  return failure.error == ENOENT && !failure.changed && !failure.limit;
 }
 
 std::optional<DeletionFailure> SetAsideRemoval::RemoveByCheckedName(const CheckedEntry& item, const SeenItem* seen,
                                                                     const std::string& path) {
   struct stat info {};
   if (::fstatat(item.folder, item.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno == ENOENT) return std::nullopt;  // gone meanwhile, as asked
-    return Refusal(path, errno);
+    return errno == ENOENT ? Gone(path) : Refusal(path, errno);
   }
   const bool same = FileId{info.st_dev, info.st_ino} == item.id && S_ISDIR(info.st_mode) == item.isFolder &&
                     (seen == nullptr || DifferenceFrom(*seen, info).Empty());
   if (!same) return DeletionFailure{path, Said("another item took its name just now"), true};
-  if (::unlinkat(item.folder, item.name.c_str(), item.isFolder ? AT_REMOVEDIR : 0) != 0) return Refusal(path, errno);
+  if (::unlinkat(item.folder, item.name.c_str(), item.isFolder ? AT_REMOVEDIR : 0) != 0) {
+    return errno == ENOENT ? Gone(path) : Refusal(path, errno);
+  }
+  whereabouts_.Removed(item.id, item.folderId, item.name);
   return std::nullopt;
 }
 
-std::uint64_t SetAsideRemoval::Listed() { return leftovers_->Listed(); }
+std::uint64_t SetAsideRemoval::Listed() { return leftovers_.Listed(); }
 
 LeftoverOutcome SetAsideRemoval::SettleLeftover(int folder, const FileId& folderId, const std::string& name,
-                                                std::uint64_t listing) {
-  return leftovers_->Settle(folder, folderId, name, listing, record_.Valid() ? record_.Name() : std::string());
+                                                std::uint64_t listing, const DeletionProgress* progress) {
+  return leftovers_.Settle(folder, folderId, name, listing, [this, progress] {
+    Release();
+    return progress == nullptr || !progress->Cancelled();
+  });
 }
 
 }  // namespace veltrum::platform

@@ -39,23 +39,31 @@
 #include "platform/removal/SeenPath.h"
 
 namespace veltrum::platform {
+class DeletionProgress;
 namespace detail {
+class ItemWhereabouts;
 class LeftoverAsides;
 }
 
 class SetAsideRemoval {
  public:
-  // What went back or could not is told in `told`.
-  explicit SetAsideRemoval(std::vector<DeletionFailure>& told);
+  // What went back or could not is told in `told`; `others`: what this run knows of the
+  // user's other deletes; `whereabouts` learns what this run removed.
+  SetAsideRemoval(std::vector<DeletionFailure>& told, detail::LeftoverAsides& others,
+                  detail::ItemWhereabouts& whereabouts);
   ~SetAsideRemoval();
   SetAsideRemoval(const SetAsideRemoval&) = delete;
   SetAsideRemoval& operator=(const SetAsideRemoval&) = delete;
 
   // Removes the checked item at `path` (a file, a link, or a folder emptied already)
   // when what is set aside is the item the walk checked and, with `seen`, the item the
-  // scan saw. Nothing when it is gone, else why not (`changed` when another item took
-  // its name, `limit` when the limit of open files stopped it).
+  // scan saw. Nothing when it is gone by this hand, else why not (`changed` when another
+  // item took its name, `limit` when the limit of open files stopped it). Nothing under
+  // its name any more is no removal: a failure whose error is ENOENT (Vanished), for the
+  // caller to judge what became of it.
   std::optional<DeletionFailure> Remove(const CheckedEntry& item, const SeenItem* seen, const std::string& path);
+  // The failure says nothing lay under the entry's name when the removal came to it.
+  static bool Vanished(const DeletionFailure& failure);
 
   // The private folder in use goes now, so that its folder reads as it will be left.
   void Release();
@@ -66,8 +74,11 @@ class SetAsideRemoval {
   // The entry `name` of the open folder `folder` (known as `folderId`), which is there,
   // named like a private folder and found in the listing `listing`: one a delete of this
   // user that ended left there is finished; one of a delete still at work is waited
-  // for, a while.
-  LeftoverOutcome SettleLeftover(int folder, const FileId& folderId, const std::string& name, std::uint64_t listing);
+  // for while it makes headway, a while else, and not after `progress` is cancelled.
+  // This run's own private folder goes before it waits, so two deletes never wait on each
+  // other.
+  LeftoverOutcome SettleLeftover(int folder, const FileId& folderId, const std::string& name, std::uint64_t listing,
+                                 const DeletionProgress* progress);
 
  private:
   class Folder;
@@ -78,7 +89,8 @@ class SetAsideRemoval {
   const Folder* FolderFor(const CheckedEntry& item, const std::string& path, int& error);
 
   std::vector<DeletionFailure>& told_;
-  std::unique_ptr<detail::LeftoverAsides> leftovers_;
+  detail::LeftoverAsides& leftovers_;
+  detail::ItemWhereabouts& whereabouts_;
   WorkRecord record_;
   bool recordTried_ = false;
   int recordError_ = 0;  // why there is no record

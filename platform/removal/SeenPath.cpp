@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cmath>
 
-#include "platform/DirectoryReader.h"
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
@@ -46,32 +45,22 @@ FoundItem Stopped(std::string at, TMessageText reason, bool changed) {
 // Errors that say the step is no longer a folder reached without a link.
 bool MeansChanged(int error) { return error == ELOOP || error == ENOTDIR || error == ENOENT; }
 
-// The item the scan saw as `seen` is not under its name in the open folder `folder`,
-// and the walk stopped there (`stop`). It is gone, as a delete asks (another delete took
-// it first), only when the folder is known by the identity the scan saw and none of its
-// entries is the item the scan saw: renamed since the scan by whoever may write the
-// folder, it is still there, and a user told it was deleted would think its space freed
-// and its content gone. Where that cannot be looked into, it counts as a change.
-void JudgeMissing(int folder, bool folderKnown, const SeenItem& seen, FoundItem& stop) {
-  struct stat holder {};
-  if (!folderKnown || !seen.id || ::fstat(folder, &holder) != 0 || IdOf(holder).device != seen.id->device) return;
-  std::string name;
-  if (const int error = NameOfInodeIn(folder, seen.id->inode, name); error != 0) {
-    stop.reason = Said("it is no longer there, and its folder cannot be read to look for it: %1").Text(ErrorText(error));
-    stop.changed = false;
-    stop.error = error;
-  } else if (!name.empty()) {
-    stop.reason = Said("renamed to %1 since the scan; left in place").Text(name);
-  } else {
-    stop.gone = true;
+// Nothing lies under the name of the step the walk is at, in the open folder `folder`
+// (-1 for the root): the folder is kept for the judgement of what became of it.
+void NoteMissing(int folder, FoundItem& stop) {
+  stop.missingStep = 0;
+  if (folder < 0) return;
+  stop.missingIn = UniqueFd(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!stop.missingIn) {
+    stop.error = errno;
+    stop.missingStep.reset();
   }
 }
 
 // Opens a folder of the way (the root as SeenRoot.h says, every other step relative to
-// the last without following a link) and checks it is the one the scan saw. `fromKnown`: the
-// folder `from` is known by the identity the scan saw.
-UniqueFd OpenStep(int from, bool fromKnown, const SeenItem& step, bool isRoot, const std::string& at,
-                  FoundItem& stop, FileId& opened) {
+// the last without following a link) and checks it is the one the scan saw.
+UniqueFd OpenStep(int from, const SeenItem& step, bool isRoot, const std::string& at, FoundItem& stop,
+                  FileId& opened) {
   if (!isRoot && !IsPlainName(step.name)) {
     stop = Stopped(at, Said("not a name inside its folder"), true);
     return UniqueFd(-1);
@@ -89,7 +78,7 @@ UniqueFd OpenStep(int from, bool fromKnown, const SeenItem& step, bool isRoot, c
     stop = Stopped(at, MeansChanged(error) ? Said("it is no longer the folder the scan saw") : ErrorReason(error),
                    MeansChanged(error));
     stop.error = MeansChanged(error) ? 0 : error;
-    if (error == ENOENT && !isRoot) JudgeMissing(from, fromKnown, step, stop);
+    if (error == ENOENT) NoteMissing(isRoot ? -1 : from, stop);
     return folder;
   }
   struct stat info {};
@@ -151,10 +140,11 @@ FoundItem FindAsSeen(const SeenPath& path) {
   FoundItem stop;
   FileId folderId;
   std::string at = path.front().name;
-  UniqueFd folder = OpenStep(AT_FDCWD, false, path.front(), true, at, stop, folderId);
+  UniqueFd folder = OpenStep(AT_FDCWD, path.front(), true, at, stop, folderId);
   for (std::size_t step = 1; folder && step + 1 < path.size(); ++step) {
     at = JoinPath(at, path[step].name);
-    folder = OpenStep(folder.Get(), path[step - 1].id.has_value(), path[step], false, at, stop, folderId);
+    folder = OpenStep(folder.Get(), path[step], false, at, stop, folderId);
+    if (stop.missingStep) stop.missingStep = step;
   }
   if (!folder) return stop;
   const SeenItem& item = path.back();
@@ -164,7 +154,10 @@ FoundItem FindAsSeen(const SeenPath& path) {
     const int error = errno;
     FoundItem missing =
         Stopped(at, error == ENOENT ? Said("it is no longer there") : ErrorReason(error), error == ENOENT);
-    if (error == ENOENT) JudgeMissing(folder.Get(), path[path.size() - 2].id.has_value(), item, missing);
+    if (error == ENOENT) {
+      missing.missingStep = path.size() - 1;
+      missing.missingIn = std::move(folder);
+    }
     return missing;
   }
   if (TMessageText difference = DifferenceFrom(item, info); !difference.Empty()) {

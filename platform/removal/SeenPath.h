@@ -18,6 +18,7 @@
 // puts back what is not the item.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -59,10 +60,12 @@ struct SeenItem {
   bool hasSizeAndTime = false;
   std::uint64_t size = 0;
   double modifiedSeconds = 0.0;
-  // A folder's: what the scan saw inside it (platform/removal/SeenFolder.h). A permanent delete
-  // of the folder removes only that; without it, a folder the scan saw holds nothing
+  // A folder's: what the scan saw inside it (platform/removal/SeenFolder.h), for the selected
+  // folder and for the folder that holds the selected item. A permanent delete of the
+  // selected folder removes only that; without it, a folder the scan saw holds nothing
   // the delete may remove, and one taken as it is now (kind Unknown: SeenPathOf) goes
-  // with whatever it holds.
+  // with whatever it holds. The holding folder's tells a file that lost one of its names
+  // from one that was renamed.
   std::shared_ptr<const SeenFolder> inside = nullptr;
 };
 
@@ -96,18 +99,26 @@ struct FoundItem {
   TMessageText reason;
   bool changed = false;
   int error = 0;  // the system's error, where a folder on the way could not be opened
-  // The item, or a folder on its way, is no longer in a folder the walk knew by the
-  // identity the scan saw, under its name or any other: gone, as a delete was asked
-  // (another delete took it first). One that lies there under another name was renamed
-  // since the scan: a change, its reason naming the new name, and left in place. Behind a
-  // folder known by no identity, a file system may only be unmounted: then it is a change
-  // (`changed`) and no more.
+  // The walk found nothing under the name of the step `missingStep` (its index in the
+  // path) in the open folder `missingIn` (none for the root, which is opened as named).
+  // Until what became of it is judged (platform/removal/detail/ItemWhereabouts.h, the one
+  // place that decides it), it counts as a change.
+  std::optional<std::size_t> missingStep;
+  UniqueFd missingIn;
+  // Judged: a delete of this program took the item, this run (`goneByThisRun`) or
+  // another of this user's: gone, as a delete was asked.
   bool gone = false;
+  bool goneByThisRun = false;
+  // Judged: the item is no longer where the scan saw it, and no delete of this program
+  // took it (moved away, or removed by something else): not removed, whatever the act.
+  // `stoppedAt` is the item's path, or that of the folder on its way that is not there.
+  bool notFound = false;
 
   CheckedEntry Entry() const { return {parent.Get(), parentId, name, isFolder, id}; }
 };
 
-// Walks from the root to the item of `path` and checks it against what the scan saw.
+// Walks from the root to the item of `path` and checks it against what the scan saw. A
+// step not found is left for the caller to judge (`missingStep`).
 FoundItem FindAsSeen(const SeenPath& path);
 
 // A path named by the program itself (its own files, not a scan's): its folder is

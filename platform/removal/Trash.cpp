@@ -13,8 +13,11 @@
 #include "platform/removal/detail/TrashRecord.h"
 #include "platform/Mounts.h"
 #include "platform/pure/PathParts.h"
+#include "platform/removal/DeletionProgress.h"
 #include "platform/removal/SeenPath.h"
 #include "platform/removal/TrashFolder.h"
+#include "platform/removal/detail/ItemWhereabouts.h"
+#include "platform/removal/detail/LeftoverAsides.h"
 #include "platform/UniqueFd.h"
 #include "platform/WorkRecords.h"
 
@@ -105,29 +108,56 @@ TMessageText MountPointInside(int folder) {
   return {};
 }
 
-}  // namespace
-
-TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolder, const std::string& deletionDate) {
+// The item the walk did not find as the scan saw it: gone (a delete of this program took
+// it), not where the scan saw it, or not what the scan saw, each at the step the walk
+// stopped at. The reason names that step unless `bare` (the caller tells it at the step).
+TrashResult NotMoved(const FoundItem& item, bool bare) {
   TrashResult result;
-  const FoundItem item = FindAsSeen(seen);
   result.gone = item.gone;
-  if (!item.parent) {
-    result.reason = Said("%1: %2").Text(item.stoppedAt).Part(item.reason);
-    result.changedAt = item.changed ? item.stoppedAt : std::string();
+  if (item.gone) return result;
+  if (item.notFound) {
+    result.notFoundAt = item.stoppedAt;
     return result;
   }
-  const std::string absolute = TextOf(seen);
-  if (item.isFolder) {
-    const UniqueFd folder = OpenPassageAt(item.parent.Get(), item.name);
-    const FileFacts facts = folder ? StatusOfOpen(folder.Get()) : FileFacts{};
-    if (FileId{facts.device, facts.inode} != item.id) {
-      result.reason = Said("another item took its name just now");
-      result.changedAt = absolute;
-      return result;
-    }
-    result.reason = MountPointInside(folder.Get());
-    if (!result.reason.Empty()) return result;
+  result.changedAt = item.changed ? item.stoppedAt : std::string();
+  result.reason = bare && item.changed ? item.reason : Said("%1: %2").Text(item.stoppedAt).Part(item.reason);
+  return result;
+}
+
+// The found item was not under its name when the move came to it: what became of it.
+void SettleVanished(const FoundItem& item, const SeenPath& seen, detail::ItemWhereabouts& whereabouts,
+                    TrashResult& result) {
+  const detail::Verdict verdict = whereabouts.Missing(item.parent.Get(), seen[seen.size() - 2], seen.back());
+  switch (verdict.where) {
+    case detail::Whereabouts::Gone:
+    case detail::Whereabouts::Taken: result.gone = true; break;
+    case detail::Whereabouts::NotFound: result.notFoundAt = TextOf(seen); break;
+    default:
+      result.reason = detail::ItemWhereabouts::ChangeReason(verdict);
+      result.changedAt = TextOf(seen);
+      break;
   }
+}
+
+// Why the found item may not go to the Trash; empty when it may. A folder that holds a
+// mount point stays: the move would carry the mounted file system along.
+TMessageText MayNotGo(const FoundItem& item, const std::string& absolute, std::string& changedAt) {
+  if (!item.isFolder) return {};
+  const UniqueFd folder = OpenPassageAt(item.parent.Get(), item.name);
+  const FileFacts facts = folder ? StatusOfOpen(folder.Get()) : FileFacts{};
+  if (FileId{facts.device, facts.inode} != item.id) {
+    changedAt = absolute;
+    return Said("another item took its name just now");
+  }
+  return MountPointInside(folder.Get());
+}
+
+// Moves the item the walk found into the Trash of its file system.
+TrashResult MoveFound(const FoundItem& item, const SeenPath& seen, const std::string& dataFolder,
+                      const std::string& deletionDate, detail::ItemWhereabouts& whereabouts) {
+  TrashResult result;
+  const std::string absolute = TextOf(seen);
+  if (result.reason = MayNotGo(item, absolute, result.changedAt); !result.reason.Empty()) return result;
   const TrashFolder trash = OpenTrashFor(item.parent.Get(), item.id.device, dataFolder);
   if (!trash.Found()) {
     result.reason = trash.reason;
@@ -152,6 +182,7 @@ TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolde
   const MovedItem moved = MoveFoundItem(item.Entry(), &seen.back(), trash.files.Get(), reserved, trashedAs);
   if (moved.outcome == MoveOutcome::Moved) {
     record.Finish();
+    whereabouts.MovedWhole(item.id, item.parentId, item.name);
     result.moved = true;
     result.trashedAs = trashedAs;
     return result;
@@ -161,9 +192,63 @@ TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolde
     RemoveFileAt(trash.info.Get(), reserved + std::string(detail::kInfoSuffix));
   }
   record.Finish();
+  if (moved.outcome == MoveOutcome::Refused && moved.error == ENOENT &&
+      LinkStatusAt(item.parent.Get(), item.name).kind == FileKind::Missing) {
+    SettleVanished(item, seen, whereabouts, result);
+    return result;
+  }
   result.reason = moved.reason;
   if (moved.outcome == MoveOutcome::PutBack) result.changedAt = absolute;
   return result;
+}
+
+// `bare`: a change found on the way is told by its reason alone (NotMoved).
+TrashResult MoveOne(const SeenPath& seen, const std::string& dataFolder, const std::string& deletionDate,
+                    detail::ItemWhereabouts& whereabouts, bool bare) {
+  const FoundItem item = whereabouts.Find(seen);
+  if (!item.parent) return NotMoved(item, bare);
+  return MoveFound(item, seen, dataFolder, deletionDate, whereabouts);
+}
+
+// The user stopped the moves before the item at `path`.
+DeletionFailure StoppedBefore(const std::string& path, std::size_t untried) {
+  DeletionFailure failure{path, Said("the move to the Trash was stopped before it")};
+  failure.untried = untried;
+  failure.cancelled = true;
+  return failure;
+}
+
+}  // namespace
+
+TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolder, const std::string& deletionDate) {
+  std::vector<DeletionFailure> told;
+  detail::LeftoverAsides others(told);
+  detail::ItemWhereabouts whereabouts(others);
+  return MoveOne(seen, dataFolder, deletionDate, whereabouts, false);
+}
+
+void MoveToTrashAsSeen(std::span<const SeenPath> items, const std::string& dataFolder, DeletionProgress& progress,
+                       std::vector<DeletionFailure>& failures) {
+  detail::LeftoverAsides others(failures);
+  detail::ItemWhereabouts whereabouts(others);
+  NotWhereSeen notWhereSeen(failures, RemovalAct::MoveToTrash);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (progress.Cancelled()) {
+      failures.push_back(StoppedBefore(TextOf(items[i]), items.size() - i - 1));
+      return;
+    }
+    TrashResult result = MoveOne(items[i], dataFolder, {}, whereabouts, true);
+    if (result.moved || result.gone) {
+      progress.Done();
+    } else if (!result.notFoundAt.empty()) {
+      notWhereSeen.Tell(result.notFoundAt, result.notFoundAt != TextOf(items[i]));
+      progress.Passed();
+    } else {
+      const bool changed = !result.changedAt.empty();
+      failures.push_back({changed ? result.changedAt : TextOf(items[i]), std::move(result.reason), changed});
+      progress.Passed();
+    }
+  }
 }
 
 TrashResult MoveToTrash(const std::string& path, const std::string& dataFolder, const std::string& deletionDate) {

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/BackgroundTask.h"
 
@@ -68,6 +69,54 @@ TEST(BackgroundTask, AFailureOfWorkWhoseEndNobodyAwaitsIsTold) {
   }
   const std::string told = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(told.find("the disk went away"), std::string::npos) << told;
+}
+
+// A user-interface thread the test drains itself, once the work has ended: what escapes
+// a posted task is kept, as the program's handler for unhandled errors takes it.
+class DrainedMainThread : public MainThread {
+ public:
+  std::unique_ptr<ReadableWatch> WatchReadable(int, std::function<void()>) override { return nullptr; }
+  void ReportUnhandled(std::exception_ptr) override {}
+  void Post(std::function<void()> task) override {
+    const std::lock_guard hold(lock_);
+    posted_.push_back(std::move(task));
+  }
+  std::string RunPosted() {
+    std::deque<std::function<void()>> tasks;
+    {
+      const std::lock_guard hold(lock_);
+      tasks.swap(posted_);
+    }
+    std::string raised;
+    for (const auto& task : tasks) {
+      try {
+        task();
+      } catch (const std::exception& error) {
+        raised += error.what();
+      }
+    }
+    return raised;
+  }
+
+ private:
+  std::mutex lock_;
+  std::deque<std::function<void()>> posted_;
+};
+
+// Work that raised still hands its end over: the owner gives back what it holds (the
+// window's busy state), and the error reaches the handler after it.
+TEST(BackgroundTask, WorkThatRaisedStillEndsForItsOwner) {
+  const auto mainThread = std::make_shared<DrainedMainThread>();
+  bool ended = false;
+  BackgroundTask task(
+      mainThread, [] { throw std::runtime_error("the disk went away"); }, [&ended] { ended = true; });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!task.Ended() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(task.Ended());
+  std::string raised;
+  while (raised.empty() && !ended && std::chrono::steady_clock::now() < deadline) raised += mainThread->RunPosted();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(raised, "the disk went away");
 }
 
 TEST(BackgroundTaskDeathTest, WorkPastTheBoundEndsTheProcessWithOneAndSaysWhy) {

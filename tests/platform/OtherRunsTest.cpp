@@ -105,7 +105,7 @@ class OtherRuns : public ::testing::Test {
   }
 
   static LeftoverOutcome Settle(detail::LeftoverAsides& asides, const Met& met, std::uint64_t listing) {
-    return asides.Settle(met.folder.Get(), met.folderId, met.name, listing, "");
+    return asides.Settle(met.folder.Get(), met.folderId, met.name, listing, [] { return true; });
   }
 
   testing::TempFolder temp_;

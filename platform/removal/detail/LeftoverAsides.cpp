@@ -19,13 +19,13 @@ bool Missing(int folder, const std::string& name) { return LinkStatusAt(folder, 
 }  // namespace
 
 LeftoverOutcome LeftoverAsides::Settle(int folder, const FileId& folderId, const std::string& name,
-                                       std::uint64_t listing, std::string_view ownRecord) {
+                                       std::uint64_t listing, const std::function<bool()>& keepWaiting) {
   Place place{folderId, name};
   // This run's own, left holding what could not go back (told then): the next run's.
   if (own_.contains(place)) return LeftoverOutcome::Stays;
   for (;;) {
     int error = 0;
-    const std::optional<std::string> record = RecordOf(folder, place, listing, ownRecord, error);
+    const std::optional<std::string> record = RecordOf(folder, place, listing, error);
     if (IsDescriptorLimit(error)) return LeftoverOutcome::Limit;
     if (!record) return LeftoverOutcome::NotRecorded;
     // Finished by this run already, as far as it could be: what stays was told.
@@ -42,28 +42,62 @@ LeftoverOutcome LeftoverAsides::Settle(int folder, const FileId& folderId, const
     }
     if (!read.running) {
       settled_.insert(*record);
-      if (FinishLeftAsides(read, told_)) read.Finish();
+      CatchUp();  // what it took, before its record may go
+      if (FinishLeftAsides(read, told_) && !OthersAtWork(kDeleteRecordKind, {ownRecord_, *record})) read.Finish();
       return Missing(folder, name) ? LeftoverOutcome::Gone : LeftoverOutcome::Stays;
     }
-    const auto end = WaitEnd();
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= end) return LeftoverOutcome::Busy;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kOtherDeletePoll, end - now));
-    CatchUp(ownRecord);  // its removal may be recorded by now
+    // Its delete works: waited for while its record grows, and else for what is left of
+    // the run's while.
+    if (wait_ <= std::chrono::steady_clock::duration::zero() || !keepWaiting()) return LeftoverOutcome::Busy;
+    const std::uint64_t headway = linesRead_[*record];
+    const auto before = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kOtherDeletePoll, wait_));
+    CatchUp();  // its removal may be recorded by now
+    if (linesRead_[*record] == headway) wait_ -= std::chrono::steady_clock::now() - before;
     if (Missing(folder, name)) return LeftoverOutcome::Gone;
   }
 }
 
-std::chrono::steady_clock::time_point LeftoverAsides::WaitEnd() {
-  if (!waitEnd_) waitEnd_ = std::chrono::steady_clock::now() + wait_;
-  return *waitEnd_;
+std::uint64_t LeftoverAsides::Listed() {
+  // Each listing reads on what the other deletes' records gained, so that a delete that
+  // starts and ends while this one works is met while its record is there.
+  CatchUp();
+  caughtUpAt_ = ++listings_;
+  return listings_;
 }
 
-std::optional<std::string> LeftoverAsides::RecordOf(int folder, Place& place, std::uint64_t listing,
-                                                    std::string_view ownRecord, int& error) {
+LeftoverAsides::Taken LeftoverAsides::Took(const FileId& id, const FileId& folder, const std::string& name) {
+  if (!taken_.Holds(id, folder, name) || unsettled_.contains(id)) {
+    if (follower_.Folder() < 0) follower_.LookAgain();  // another delete may have made it since
+    CatchUp();
+  }
+  if (!taken_.Holds(id, folder, name)) return Taken::No;
+  return unsettled_.contains(id) ? Taken::Unsettled : Taken::Yes;
+}
+
+void LeftoverAsides::FollowTaken(const std::string& record, const RecordLine& line, const RecordedAside& aside) {
+  std::string key = record;
+  key += '\0';
+  key += aside.name;
+  // The line after the one that moved an entry into the private folder settles it: gone,
+  // unless it went back or stays in the folder.
+  if (const auto moving = moving_.find(key); moving != moving_.end()) {
+    unsettled_.erase(moving->second);
+    if (line[0] == "back" || line[0] == "left") taken_.Drop(moving->second);
+    moving_.erase(moving);
+  }
+  if (line[0] != "item") return;
+  const auto item = aside.items.find(line[5]);
+  if (item == aside.items.end()) return;
+  taken_.Add(item->second.id, aside.parentId, line[5]);
+  unsettled_.insert(item->second.id);
+  moving_.insert_or_assign(std::move(key), item->second.id);
+}
+
+std::optional<std::string> LeftoverAsides::RecordOf(int folder, Place& place, std::uint64_t listing, int& error) {
   auto found = recorded_.find(place);
   if (found == recorded_.end() && listing > caughtUpAt_) {
-    error = CatchUp(ownRecord);
+    error = CatchUp();
     caughtUpAt_ = listings_;
     found = recorded_.find(place);
   }
@@ -92,9 +126,10 @@ std::optional<LeftoverAsides::Place> LeftoverAsides::RecordedElsewhere(int folde
   return std::nullopt;
 }
 
-int LeftoverAsides::CatchUp(std::string_view ownRecord) {
-  return follower_.Update(ownRecord, [this](const std::string& record, const std::vector<RecordLine>& lines) {
+int LeftoverAsides::CatchUp() {
+  return follower_.Update(ownRecord_, [this](const std::string& record, const std::vector<RecordLine>& lines) {
     RecordedAsides& asides = records_[record];
+    linesRead_[record] += lines.size();
     for (const RecordLine& line : lines) {
       if (std::optional<RecordedFileSystems::Noted> noted = RecordedFileSystems::NotedBy(line)) {
         recordedDevices_[std::move(noted->identity)].insert(noted->device);
@@ -102,6 +137,7 @@ int LeftoverAsides::CatchUp(std::string_view ownRecord) {
       }
       const RecordedAside* aside = asides.Take(line);
       if (!aside) continue;
+      FollowTaken(record, line, *aside);
       const Place place{aside->parentId, aside->name};
       if (aside->gone) {
         recorded_.erase(place);

@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "platform/DebugLog.h"
 #include "platform/DirectoryReader.h"
@@ -15,6 +18,11 @@
 
 namespace veltrum::platform::detail {
 namespace {
+
+// Looks at the records a delete that ends takes when another's look holds one an instant,
+// and the pause between them.
+constexpr int kDoneRecordLooks = 3;
+constexpr auto kDoneRecordPause = std::chrono::milliseconds(2);
 
 std::optional<FileId> IdOfFields(const RecordLine& line, std::size_t first) {
   const std::optional<std::uint64_t> device = RecordNumberOf(line[first]);
@@ -51,6 +59,10 @@ bool TakeLine(const RecordLine& line, RecordedAside& aside) {
   }
   if (kind == "left" && line.size() == 3) {
     aside.left.insert(line[2]);
+    return true;
+  }
+  if (kind == "back" && line.size() == 3) {
+    aside.items.erase(line[2]);
     return true;
   }
   if (kind == "closing" && line.size() == 2) return true;
@@ -240,6 +252,24 @@ bool FinishLeftAsides(ReadRecord& record, std::vector<DeletionFailure>& told) {
     if (!aside.gone && !FinishLeftAside(aside, fileSystems, told, record)) finished = false;
   }
   return finished;
+}
+
+void RemoveDoneRecords() {
+  // A look of another delete that ends now holds a record's lock an instant: the records
+  // it held are looked at again, a few times.
+  for (int look = 0; look < kDoneRecordLooks; ++look) {
+    bool held = false;
+    ForEachRecord(kDeleteRecordKind, [&held](ReadRecord& record) {
+      held = held || record.running;
+      if (record.running || record.lockError != 0) return;
+      RecordedAsides asides;
+      for (const RecordLine& line : record.lines) asides.Take(line);
+      const std::vector<RecordedAside>& all = asides.All();
+      if (std::all_of(all.begin(), all.end(), [](const RecordedAside& aside) { return aside.gone; })) record.Finish();
+    });
+    if (!held) return;
+    std::this_thread::sleep_for(kDoneRecordPause);
+  }
 }
 
 }  // namespace veltrum::platform::detail

@@ -10,10 +10,14 @@
 //                          file MARK, whose random name only the record knows
 //   item ASIDE DEVICE INODE f|d NAME
 //                          before the checked entry NAME moves there; it is removed
-//                          there before the next line of ASIDE is written
+//                          there before the next line of ASIDE is written, unless that
+//                          line is its back or left line
 //   left ASIDE NAME        the entry NAME stays in it: it could go neither on nor back
+//   back ASIDE NAME        the entry NAME did not stay: it went back into the parent
+//                          (it was not the entry checked, or could not be removed
+//                          there), or it never came
 //   closing ASIDE          before the folder is removed (it may hold what was left)
-//   gone ASIDE             once the folder is removed
+//   gone ASIDE             once the folder is removed, or when it was not made
 // A run that finishes what another left writes the same lines into that record, so
 // that whoever reads it next knows how far it came.
 // A folder is the recorded one only when it lies in the recorded parent, is this
@@ -91,5 +95,9 @@ class RecordedAsides {
 // went back and what could not, and removes each folder it emptied; `record`, held,
 // learns how far that came. True when none of them is left to finish: the record may go.
 bool FinishLeftAsides(ReadRecord& record, std::vector<DeletionFailure>& told);
+
+// Removes the records of deletes that ended with all their private folders gone, which
+// they left for others at work to read (none is at work now).
+void RemoveDoneRecords();
 
 }  // namespace veltrum::platform::detail

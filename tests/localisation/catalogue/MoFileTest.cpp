@@ -2,8 +2,13 @@
 // table, and in hand-made edge-case catalogues.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "../support/MoFixtures.h"
 #include "localisation/MoFile.h"
@@ -164,6 +169,33 @@ TEST(MoFile, UnusableFilesRaiseNamingTheFile) {
     }
   }
   EXPECT_THROW(TMoFile(folder.Path(), 0, 0), ETCIOError);  // a folder
+}
+
+// A catalogue the limit of open files keeps from being opened is no damaged one: the
+// error names the limit, mapped or copied.
+TEST(MoFile, ALimitOfOpenFilesIsNamedAsTheLimit) {
+  test::TempFolder folder;
+  const std::string path = folder / "fine.mo";
+  test::WriteFile(path, HandMadeMo({{"a", "A"}}));
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  for (const bool mapped : {true, false}) {
+    const rlimit low{64, before.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> held;
+    for (int fd; (fd = ::dup(0)) >= 0;) held.push_back(fd);
+    std::string what;
+    try {
+      const TMoFile mo(path, 0, 0, mapped);
+    } catch (const ETCLimitError& error) {
+      what = error.what();
+    } catch (const ETCIOError& error) {
+      what = std::string("not told as the limit: ") + error.what();
+    }
+    for (const int fd : held) ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    EXPECT_NE(what.find("ulimit -n"), std::string::npos) << mapped << ": " << what;
+  }
 }
 
 TEST(MoFile, CopyModeReadsTheSameCatalogue) {

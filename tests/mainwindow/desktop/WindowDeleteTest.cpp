@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -28,6 +29,7 @@
 #include "mainwindow/scan/ScanPickers.h"
 #include "mainwindow/views/TreeLoading.h"
 #include "platform/removal/FileDisposal.h"
+#include "platform/removal/UntoldReports.h"
 #include "scan/FolderMon.h"
 #include "scan/MftRecord.h"
 
@@ -43,10 +45,15 @@ constexpr int kDeadlineMs = 30000;
 // finishing interrupted work that waits to be let go, then fails.
 class HoldingDisposal : public platform::FileDisposal {
  public:
-  bool MoveToTrash(const platform::SeenPath&, platform::TMessageText&, std::string&) override { return false; }
-  std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath> items,
-                                                platform::DeletionProgress& progress) override {
+  void MoveToTrash(std::span<const platform::SeenPath>, platform::DeletionProgress&,
+                   std::vector<platform::DeletionFailure>&) override {}
+  void Delete(std::span<const platform::SeenPath> items, platform::DeletionProgress& progress,
+              std::vector<platform::DeletionFailure>& failures) override {
     if (outOfMemory_) throw std::bad_alloc();
+    if (failPartWay_) {
+      failures.push_back({platform::TextOf(items.front()), platform::Said("Permission denied")});
+      throw std::runtime_error("the disk went away");
+    }
     std::unique_lock lock(mutex_);
     deleting_ = true;
     answered_ = changed_.wait_for(lock, kHold, [this] { return answeredNow_; });
@@ -55,7 +62,7 @@ class HoldingDisposal : public platform::FileDisposal {
     platform::DeletionFailure stop{platform::TextOf(items.front()), platform::Said("the delete was stopped here")};
     stop.cancelled = true;
     stop.untried = items.size() - 1;
-    return {stop};
+    failures.push_back(std::move(stop));
   }
   bool IsMountPoint(const std::string&) override { return false; }
   std::vector<platform::DeletionFailure> FinishInterruptedWork() override {
@@ -84,6 +91,8 @@ class HoldingDisposal : public platform::FileDisposal {
   }
   void FailFinishing() { failFinishing_ = true; }
   void RunOutOfMemory() { outOfMemory_ = true; }
+  // The delete tells one failure, then raises an error.
+  void FailPartWay() { failPartWay_ = true; }
   bool Finishing() {
     const std::lock_guard lock(mutex_);
     return finishing_;
@@ -100,6 +109,7 @@ class HoldingDisposal : public platform::FileDisposal {
   bool deleting_ = false, answeredNow_ = false, answered_ = false, stopped_ = false;
   bool failFinishing_ = false, finishing_ = false, finishingLetGo_ = false;
   bool outOfMemory_ = false;
+  bool failPartWay_ = false;
 };
 
 class WindowDelete : public test::ScannedTreeWindow {
@@ -176,8 +186,24 @@ TEST_F(WindowDelete, ADeleteThatRunsOutOfMemoryIsToldAndEnds) {
   EXPECT_FALSE(window_->BusyState().Busy());
 }
 
+// A delete that fails part-way keeps what it had told: the report names the failure met
+// before the error, and the error.
+TEST_F(WindowDelete, ADeleteThatFailsPartWayTellsWhatItMetBefore) {
+  disposal_.FailPartWay();
+  Select({"a"});
+  messages_.Answers = {mrYes};
+  window_->actDeleteNoRecycle->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->DesktopCommands().Deleting(); }, kDeadlineMs));
+  ASSERT_EQ(messages_.Requests.size(), 2u);
+  const QString report = messages_.Requests[1].Content;
+  EXPECT_TRUE(report.startsWith(QStringLiteral("The delete stopped: the disk went away."))) << report.toStdString();
+  EXPECT_TRUE(report.contains(QString::fromStdString(Tree() + "/a: Permission denied"))) << report.toStdString();
+  EXPECT_FALSE(window_->BusyState().Busy());
+}
+
 // Closing the window stops the delete; the window closes once it has ended, and what the
-// report would have said goes to standard error instead of a box over a closing window.
+// report would have said goes to standard error instead of a box over a closing window,
+// and to the next start, which shows it.
 TEST_F(WindowDelete, ClosingTheWindowStopsTheDeleteAndClosesOnceItHasEnded) {
   window_->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -190,6 +216,18 @@ TEST_F(WindowDelete, ClosingTheWindowStopsTheDeleteAndClosesOnceItHasEnded) {
   EXPECT_TRUE(disposal_.Stopped());
   EXPECT_EQ(messages_.Requests.size(), 1u) << "only the question";
   EXPECT_NE(told.find("The delete was stopped after 1 item was deleted"), std::string::npos) << told;
+
+  window_.reset();
+  window_ = MakeWindow();
+  window_->show();
+  const auto shown = [this] {
+    return std::any_of(messages_.Requests.begin(), messages_.Requests.end(), [](const TMessageRequest& request) {
+      return request.Content.startsWith(QStringLiteral("A delete was stopped as the program was closed.")) &&
+             request.Content.contains(QStringLiteral("The delete was stopped after 1 item was deleted"));
+    });
+  };
+  EXPECT_TRUE(QTest::qWaitFor(shown, kDeadlineMs)) << "told at the next start";
+  EXPECT_TRUE(platform::TakeUntoldReports().empty()) << "told once";
 }
 
 // A removal the monitors report while a delete runs waits for its end (the removal reads

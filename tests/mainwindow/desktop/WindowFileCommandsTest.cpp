@@ -256,6 +256,51 @@ TEST_F(WindowFileCommands, ADeleteNeverFollowsAFolderSwappedSinceTheScan) {
   unsetenv("XDG_DATA_HOME");
 }
 
+// Files another user moved out of their folder into another of theirs since the scan, as
+// the window deletes them: the report names each as not removed, whatever the act, and
+// they lie whole where they were moved.
+TEST_F(WindowFileCommands, FilesMovedAwaySinceTheScanAreToldAsNotRemoved) {
+  if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  for (const std::string& folder : {Folder(), Tree()}) {
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  }
+  fs::create_directory(Tree() + "/a/kept");
+  for (const std::string& folder : {Tree() + "/a", Tree() + "/a/kept"}) {
+    ASSERT_EQ(::chown(folder.c_str(), veltrum::testing::SecondUser().pw_uid, veltrum::testing::SecondUser().pw_gid), 0);
+  }
+  const std::string data = Folder() + "/data";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  for (const bool toTrash : {false, true}) {
+    SCOPED_TRACE(toTrash ? "to the Trash" : "for good");
+    ScanTheTree();
+    // The moves are the delete's to meet, not the monitors' to strike out first.
+    window_->FolderMonitors().Stop();
+    Select({"a/x.bin", "a/y.bin"});
+    messages_.Requests.clear();
+    messages_.Answers = {mrYes};
+    // Moved as the user reads the question.
+    messages_.WhileAsking = [this] {
+      if (messages_.Requests.size() == 1) {
+        EXPECT_EQ(veltrum::testing::RunAsSecondUser("cd \"" + Tree() + "/a\" && mv x.bin y.bin kept/"), 0);
+      }
+    };
+    Delete(toTrash ? window_->actDeleteRecycle : window_->actDeleteNoRecycle);
+    messages_.WhileAsking = nullptr;
+    ASSERT_EQ(messages_.Requests.size(), 2u) << "the question and the report";
+    const QString report = messages_.Requests[1].Content;
+    const QString notRemoved = toTrash ? QStringLiteral(": no longer where the scan saw it; not moved to the Trash")
+                                       : QStringLiteral(": no longer where the scan saw it; not deleted");
+    for (const char* name : {"x.bin", "y.bin"}) {
+      EXPECT_TRUE(report.contains(QString::fromStdString(Tree() + "/a/" + name) + notRemoved)) << report.toStdString();
+    }
+    EXPECT_EQ(fs::file_size(Tree() + "/a/kept/x.bin"), 1000u);
+    EXPECT_EQ(fs::file_size(Tree() + "/a/kept/y.bin"), 200u);
+    ASSERT_EQ(veltrum::testing::RunAsSecondUser("cd \"" + Tree() + "/a\" && mv kept/x.bin kept/y.bin ."), 0);
+  }
+  EXPECT_FALSE(fs::exists(data + "/Trash/files/x.bin"));
+  unsetenv("XDG_DATA_HOME");
+}
+
 // A CSV listing of a folder of nobody's holding two folders of root's alike: the listed
 // one and its backup, made with sizes and times kept. Nobody swaps them once the listing
 // is read; the row still matches what lies under its name, so the question is asked, but

@@ -36,23 +36,21 @@ using veltrum::testing::WriteFile;
 // The real disposal, counting calls; the Trash can be made to refuse.
 class CountingDisposal : public platform::SystemFileDisposal {
  public:
-  bool MoveToTrash(const platform::SeenPath& seen, platform::TMessageText& reason, std::string& changedAt) override {
-    ++trashed;
-    if (refuseTrash) {
-      reason = platform::Said("the Trash is full");
-      return false;
+  void MoveToTrash(std::span<const platform::SeenPath> items, platform::DeletionProgress& progress,
+                   std::vector<platform::DeletionFailure>& failures) override {
+    trashed += static_cast<int>(items.size());
+    if (!refuseTrash) return SystemFileDisposal::MoveToTrash(items, progress, failures);
+    for (const platform::SeenPath& seen : items) {
+      failures.push_back({platform::TextOf(seen), platform::Said("the Trash is full")});
     }
-    return SystemFileDisposal::MoveToTrash(seen, reason, changedAt);
   }
-  std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath> items,
-                                                platform::DeletionProgress& progress) override {
+  void Delete(std::span<const platform::SeenPath> items, platform::DeletionProgress& progress,
+              std::vector<platform::DeletionFailure>& failures) override {
     deleted += static_cast<int>(items.size());
-    if (!failDelete) return SystemFileDisposal::Delete(items, progress);
-    std::vector<platform::DeletionFailure> failures;
+    if (!failDelete) return SystemFileDisposal::Delete(items, progress, failures);
     for (const platform::SeenPath& seen : items) {
       failures.push_back({platform::TextOf(seen) + "/inner", platform::Said("Permission denied")});
     }
-    return failures;
   }
   std::vector<platform::DeletionFailure> FinishInterruptedWork() override {
     ++finished;

@@ -13,25 +13,25 @@
 namespace veltrum::mainwindow {
 namespace {
 
-// Moves everything to the Trash, and the user presses Cancel while the first is moved.
+// Moves the first item to the Trash, and the user presses Cancel meanwhile: the moves
+// stop before the next, as the platform's do.
 class CancelledWhileMoving : public platform::FileDisposal {
  public:
-  explicit CancelledWhileMoving(platform::DeletionProgress& progress) : progress_(progress) {}
-  bool MoveToTrash(const platform::SeenPath& seen, platform::TMessageText&, std::string&) override {
-    moved.push_back(platform::TextOf(seen));
-    progress_.Cancel();
-    return true;
+  void MoveToTrash(std::span<const platform::SeenPath> items, platform::DeletionProgress& progress,
+                   std::vector<platform::DeletionFailure>& failures) override {
+    moved.push_back(platform::TextOf(items[0]));
+    progress.Done();
+    progress.Cancel();
+    platform::DeletionFailure stop{platform::TextOf(items[1]), platform::Said("the move to the Trash was stopped before it")};
+    stop.untried = items.size() - 2;
+    stop.cancelled = true;
+    failures.push_back(std::move(stop));
   }
-  std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath>,
-                                                platform::DeletionProgress&) override {
-    return {};
-  }
+  void Delete(std::span<const platform::SeenPath>, platform::DeletionProgress&,
+              std::vector<platform::DeletionFailure>&) override {}
   bool IsMountPoint(const std::string&) override { return false; }
   std::vector<platform::DeletionFailure> FinishInterruptedWork() override { return {}; }
   std::vector<std::string> moved;
-
- private:
-  platform::DeletionProgress& progress_;
 };
 
 TEST(DeleteStop, AStoppedMoveToTheTrashCountsWhatWentAndNamesWhereItStopped) {
@@ -47,8 +47,9 @@ TEST(DeleteStop, AStoppedMoveToTheTrashCountsWhatWentAndNamesWhereItStopped) {
     seen.push_back({root, item});
   }
   platform::DeletionProgress progress;
-  CancelledWhileMoving disposal(progress);
-  const DeleteResult result = RunDelete(entries, seen, true, disposal, progress);
+  CancelledWhileMoving disposal;
+  DeleteResult result;
+  RunDelete(entries, seen, true, disposal, progress, result);
   EXPECT_EQ(disposal.moved, std::vector<std::string>{"/t/a"});
   EXPECT_TRUE(result.stopped);
   EXPECT_EQ(result.done, 1u);

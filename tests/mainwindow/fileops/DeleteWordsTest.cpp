@@ -36,19 +36,16 @@ using testing::ScriptedDialogs;
 class RefusingDisposal : public platform::FileDisposal {
  public:
   explicit RefusingDisposal(std::size_t count) : count_(count) {}
-  bool MoveToTrash(const platform::SeenPath&, platform::TMessageText& reason, std::string&) override {
-    reason = platform::Said("r");
-    return false;
+  void MoveToTrash(std::span<const platform::SeenPath> items, platform::DeletionProgress&,
+                   std::vector<platform::DeletionFailure>& failures) override {
+    for (const platform::SeenPath& seen : items) failures.push_back({platform::TextOf(seen), platform::Said("r")});
   }
-  std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath> items,
-                                                platform::DeletionProgress&) override {
-    std::vector<platform::DeletionFailure> failures;
-    for (const platform::SeenPath& seen : items) {
-      const std::size_t i = failures.size();
-      failures.push_back({platform::TextOf(seen), i < reasons.size() ? reasons[i] : platform::Said("r")});
+  void Delete(std::span<const platform::SeenPath> items, platform::DeletionProgress&,
+              std::vector<platform::DeletionFailure>& failures) override {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      failures.push_back({platform::TextOf(items[i]), i < reasons.size() ? reasons[i] : platform::Said("r")});
     }
     failures.back().untried = count_;
-    return failures;
   }
   bool IsMountPoint(const std::string&) override { return false; }
   std::vector<platform::DeletionFailure> FinishInterruptedWork() override {

@@ -56,6 +56,7 @@ QSize ContentsMinimumAt(TfrmVeltrumMain& window, int width) {
 
 int ScriptedMessages::MessageBoxOrDialog(const TMessageRequest& request) {
   Requests.push_back(request);
+  if (WhileAsking) WhileAsking();
   if (Answers.empty()) return mrOk;
   const int answer = Answers.front();
   Answers.pop_front();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,12 +34,14 @@ class SilentHttpClient : public platform::HttpClient {
   void Get(const QUrl&, std::function<void(const platform::HttpResult&)>) override {}
 };
 
-// Records every request and answers from a queue (OK when it runs dry).
+// Records every request and answers from a queue (OK when it runs dry); `WhileAsking`,
+// when set, runs before each answer, as the disk changes while a box is open.
 class ScriptedMessages : public TMessageDialogBackend {
  public:
   int MessageBoxOrDialog(const TMessageRequest& request) override;
   std::vector<TMessageRequest> Requests;
   std::deque<int> Answers;
+  std::function<void()> WhileAsking;
 };
 
 // Waits until monitor follows changes in folder (its watches are set on its own thread):

@@ -281,11 +281,10 @@ TEST_F(WindowLife, OnlyOutOfMemoryReachesTheUser) {
 // after a while without: whether it did tells whether the work held the window.
 class WindowWatchingDisposal : public platform::FileDisposal {
  public:
-  bool MoveToTrash(const platform::SeenPath&, platform::TMessageText&, std::string&) override { return false; }
-  std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath>,
-                                                platform::DeletionProgress&) override {
-    return {};
-  }
+  void MoveToTrash(std::span<const platform::SeenPath>, platform::DeletionProgress&,
+                   std::vector<platform::DeletionFailure>&) override {}
+  void Delete(std::span<const platform::SeenPath>, platform::DeletionProgress&,
+              std::vector<platform::DeletionFailure>&) override {}
   bool IsMountPoint(const std::string&) override { return false; }
   std::vector<platform::DeletionFailure> FinishInterruptedWork() override {
     std::unique_lock lock(mutex_);

@@ -5,14 +5,22 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include <sys/syscall.h>
+
+#include <optional>
+#include <vector>
+
 #include "platform/Mounts.h"
+#include "platform/removal/DeletionProgress.h"
 #include "platform/UniqueFd.h"
 #include "platform/removal/Trash.h"
 
 #include "tests/platform/desktop/DesktopTestSupport.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
+#include "tests/support/KilledAtStep.h"
 #include "tests/support/SecondUser.h"
 #include "tests/support/TestMount.h"
 
@@ -63,6 +71,62 @@ TEST(FileDeletion, HandlesTreesDeeperThanAnyPath) {
   folder.Reset();
   EXPECT_TRUE(DeletePermanently(temp / "deep").empty());
   EXPECT_FALSE(fs::exists(temp / "deep"));
+}
+
+// Many selected items no longer where the scan saw them, in one large folder: what became
+// of them is judged from one reading of the folder in the run, not one each, for the
+// delete and the Trash alike, and every item is counted settled.
+TEST(FileDeletion, ItemsGoneFromALargeFolderHaveItReadOnce) {
+  constexpr int kEntries = 10000;
+  constexpr int kGone = 200;
+  const TempFolder temp(TempFolder::Backing::Memory);
+  std::vector<SeenPath> items;
+  for (int n = 0; n < kEntries; ++n) WriteFile(temp / ("big/file" + std::to_string(n)), "x");
+  for (int n = 0; n < kGone; ++n) items.push_back(testing::SeenNow(temp.Path(), "big/file" + std::to_string(n)));
+  fs::create_directory(temp / "elsewhere");
+  for (int n = 0; n < kGone; ++n) fs::rename(temp / ("big/file" + std::to_string(n)), temp / ("elsewhere/" + std::to_string(n)));
+  const auto readsFolder = [](const testing::SystemCall& call) { return call.number == SYS_getdents64; };
+  for (const bool toTrash : {false, true}) {
+    SCOPED_TRACE(toTrash ? "to the Trash" : "for good");
+    const auto act = [&](DeletionProgress& progress, std::vector<DeletionFailure>& failures) {
+      if (toTrash) {
+        MoveToTrashAsSeen(items, temp / "data", progress, failures);
+      } else {
+        DeleteAsSeen(items, &progress, failures);
+      }
+    };
+    const std::optional<long> reads = testing::CountSystemCalls(
+        [&] {
+          DeletionProgress progress;
+          std::vector<DeletionFailure> failures;
+          act(progress, failures);
+        },
+        readsFolder);
+    ASSERT_TRUE(reads) << "the delete could not be traced";
+    EXPECT_LT(*reads, kGone) << "listing calls";
+    DeletionProgress progress;
+    std::vector<DeletionFailure> failures;
+    act(progress, failures);
+    EXPECT_EQ(progress.SettledCount(), std::uint64_t(kGone));
+    EXPECT_EQ(failures.size(), std::size_t(kGone));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp / "big"), fs::directory_iterator()), kEntries - kGone);
+}
+
+// A few entries the scan did not see keep their folder: each of them is named, not only
+// the first.
+TEST(FileDeletion, WhatAFolderKeptThatTheScanDidNotSeeIsAllNamed) {
+  TempFolder temp;
+  WriteFile(temp / "d/seen.txt", "seen");
+  const SeenPath seen = testing::SeenNow(temp.Path(), "d");
+  for (const char* name : {"a", "b", "c", "e"}) WriteFile(temp / ("d/" + std::string(name)), "made since");
+  const std::vector<DeletionFailure> failures = DeleteAsSeen(seen);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].unseenLeft, 4u);
+  std::vector<std::string> named = failures[0].unseenNamed;
+  std::sort(named.begin(), named.end());
+  EXPECT_EQ(named, (std::vector<std::string>{"a", "b", "c", "e"}));
+  EXPECT_FALSE(fs::exists(temp / "d/seen.txt"));
 }
 
 TEST(FileDeletion, ReportsWhatCouldNotBeDeleted) {

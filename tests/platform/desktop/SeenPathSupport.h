@@ -1,11 +1,14 @@
 // What a scan would record of an item, read from the disk as it is now: the tests take
-// it, change the disk, and then act on what they took.
+// it, change the disk, and then act on what they took. And the records of what the acts
+// did, in a folder of the test's own.
 #pragma once
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,19 +18,41 @@
 
 namespace veltrum::testing {
 
+// The records of the deletes made while it lives go into `folder`.
+class StateFolder {
+ public:
+  explicit StateFolder(const std::string& folder) {
+    if (const char* before = std::getenv("XDG_STATE_HOME")) before_ = before;
+    setenv("XDG_STATE_HOME", folder.c_str(), 1);
+  }
+  ~StateFolder() {
+    if (before_) {
+      setenv("XDG_STATE_HOME", before_->c_str(), 1);
+    } else {
+      unsetenv("XDG_STATE_HOME");
+    }
+  }
+  StateFolder(const StateFolder&) = delete;
+  StateFolder& operator=(const StateFolder&) = delete;
+
+ private:
+  std::optional<std::string> before_;
+};
+
+
 enum class Seen { ByFileId, BySizeAndTime };  // a folder scan; a listing or a table
 
 platform::SeenItem SeenItemNow(const std::string& path, std::string name, Seen how, bool isRoot = false);
 void AsDeletedNow(const std::string& path, Seen how, platform::SeenItem& item);
 
 // What a scan would have seen inside a folder, read from the disk when made, the
-// folders in it with what they hold.
+// folders in it with what they hold (or, not `deep`, the folder's own entries alone).
 class SeenFolderNow : public platform::SeenFolder {
  public:
-  SeenFolderNow(const std::string& path, Seen how) {
+  SeenFolderNow(const std::string& path, Seen how, bool deep = true) {
     for (const auto& entry : std::filesystem::directory_iterator(path)) {
       entries_.push_back(SeenItemNow(entry.path(), entry.path().filename(), how));
-      AsDeletedNow(entry.path(), how, entries_.back());
+      if (deep) AsDeletedNow(entry.path(), how, entries_.back());
     }
   }
   std::vector<platform::SeenItem> Entries() const override { return entries_; }
@@ -77,6 +102,14 @@ inline platform::SeenPath SeenNow(const std::string& root, const std::string& re
     seen.push_back(SeenItemNow(path, part, how));
   }
   if (seen.size() > 1) AsDeletedNow(path, how, seen.back());
+  // The folder holding a file of several names, as the scan's records tell it: the
+  // names of its files (read only then, so that many items of one folder cost no more
+  // than a scan of it).
+  struct stat item {};
+  if (seen.size() > 2 && ::lstat(path.c_str(), &item) == 0 && !S_ISDIR(item.st_mode) && item.st_nlink > 1) {
+    seen[seen.size() - 2].inside =
+        std::make_shared<SeenFolderNow>(std::string(path, 0, path.size() - seen.back().name.size() - 1), how, false);
+  }
   return seen;
 }
 

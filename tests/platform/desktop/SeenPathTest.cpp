@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
+#include "platform/WorkRecords.h"
+#include "platform/removal/DeletionProgress.h"
 #include "platform/removal/FileDeletion.h"
+#include "platform/removal/LeftoverOutcome.h"
 #include "platform/removal/Trash.h"
+#include "platform/removal/detail/SetAsideRecord.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
 #include "tests/support/SecondUser.h"
@@ -131,38 +137,119 @@ TEST(SeenPath, AnItemThatChangedSinceTheScanIsLeftAndTold) {
   }
 }
 
-// An item already gone from the folder the scan saw it in (another delete took it, or the
-// folder holding it) is done as asked. Only a folder known by its identity proves where
-// the item was: behind the scanned root gone, or a folder on the way known by no identity
-// (a listing's, a mount point's, whose file system may only be unmounted), it is told.
-TEST(SeenPath, AnItemAlreadyGoneIsDoneAsAsked) {
+// Another delete of this user at work, as its record tells (platform/removal/detail/SetAsideRecord.h):
+// it took entries, each set aside in a private folder of its folder and removed there.
+class OtherDelete {
+ public:
+  OtherDelete() : record_(WorkRecord::Begin(detail::kDeleteRecordKind)) {}
+  ~OtherDelete() { record_.Finish(); }
+  OtherDelete(const OtherDelete&) = delete;
+  OtherDelete& operator=(const OtherDelete&) = delete;
+
+  // It takes the entry `name` of `folder`: recorded, and removed.
+  void Takes(const std::string& folder, const std::string& name) {
+    struct stat parent {};
+    struct stat item {};
+    ASSERT_EQ(::stat(folder.c_str(), &parent), 0);
+    ASSERT_EQ(::lstat((folder + "/" + name).c_str(), &item), 0);
+    const std::string aside = std::string(kSetAsidePrefix) + "4242-Taken" + std::to_string(++folders_);
+    ASSERT_TRUE(record_.Add({"making", aside, RecordNumber(parent.st_dev), RecordNumber(parent.st_ino), ".mark-x",
+                             "0", folder}));
+    ASSERT_TRUE(record_.Add({"item", aside, RecordNumber(item.st_dev), RecordNumber(item.st_ino), "f", name}));
+    fs::remove(folder + "/" + name);
+    ASSERT_TRUE(record_.Add({"closing", aside}));
+  }
+
+ private:
+  WorkRecord record_;
+  int folders_ = 0;
+};
+
+// The items moved to the Trash (of the data folder `data`) or deleted for good, as the
+// window removes a selection.
+void Remove(bool toTrash, const std::vector<SeenPath>& items, const std::string& data, DeletionProgress& progress,
+            std::vector<DeletionFailure>& failures) {
+  if (toTrash) {
+    MoveToTrashAsSeen(items, data, progress, failures);
+  } else {
+    DeleteAsSeen(items, &progress, failures);
+  }
+}
+
+// The lines a removal told, "path: reason", the paths below `top`.
+std::string Told(const std::vector<DeletionFailure>& failures, const std::string& top) {
+  std::string text;
+  for (const DeletionFailure& failure : failures) {
+    text += (failure.path.starts_with(top) ? failure.path.substr(top.size() + 1) : failure.path) + ": " +
+            failure.reason.English() + "\n";
+  }
+  return text;
+}
+
+// An item no longer where the scan saw it counts as removed only where a delete of this
+// program took it: this run, or another whose record names the file, its folder and its
+// name, and that it went. Moved into another folder, removed by another program, or below
+// a folder that went, it was not removed, and the user is told so: the items below one
+// folder that went in one line. A file named twice that lost the name the scan saw is
+// still there under the other: left, and told by it.
+TEST(SeenPath, AnItemNoLongerWhereTheScanSawItCountsAsRemovedOnlyWhereADeleteTookIt) {
   struct Case {
     const char* name;
-    const char* item;
+    std::vector<const char*> items;  // below tree
     Seen how;
-    const char* removed;      // below the temporary folder
-    bool wayUnknown = false;  // the scan knew the item's folder by no identity
-    const char* toldStep = "";  // below the temporary folder; empty: done
+    std::function<void(const TempFolder&, OtherDelete&)> change;
+    const char* told;  // below the temporary folder; NOT: "not deleted" or "not moved to the Trash"
+    bool namedTwice = false;  // tree/d/f.txt has a second name, twin.txt, as the scan saw
   };
   const Case cases[] = {
-      {"the file", "d/f.txt", Seen::ByFileId, "tree/d/f.txt"},
-      {"the folder holding the file", "d/f.txt", Seen::ByFileId, "tree/d"},
-      {"the selected folder", "d/sub", Seen::ByFileId, "tree/d/sub"},
-      {"the folder above the selected folder", "d/sub", Seen::ByFileId, "tree/d"},
-      {"the scanned root", "d/f.txt", Seen::ByFileId, "tree", false, "tree"},
-      {"a listing's file", "d/f.txt", Seen::BySizeAndTime, "tree/d/f.txt", false, "tree/d/f.txt"},
-      {"the file behind a folder known by no identity", "d/f.txt", Seen::ByFileId, "tree/d/f.txt", true,
-       "tree/d/f.txt"},
+      {"taken by another delete", {"d/f.txt"}, Seen::ByFileId,
+       [](const TempFolder& t, OtherDelete& other) { other.Takes(t / "tree/d", "f.txt"); }, ""},
+      {"taken with its folder by this delete", {"d/sub", "d/sub/g.txt"}, Seen::ByFileId,
+       [](const TempFolder&, OtherDelete&) {}, ""},
+      {"moved into another folder", {"d/f.txt", "d/sub/g.txt"}, Seen::ByFileId,
+       [](const TempFolder& t, OtherDelete&) { fs::rename(t / "tree/d/f.txt", t / "tree/moved.txt"); },
+       "tree/d/f.txt: no longer where the scan saw it; NOT\n"},
+      {"removed by another program", {"d/f.txt"}, Seen::ByFileId,
+       [](const TempFolder& t, OtherDelete&) { fs::remove(t / "tree/d/f.txt"); },
+       "tree/d/f.txt: no longer where the scan saw it; NOT\n"},
+      {"a listing's file removed by another program", {"d/f.txt"}, Seen::BySizeAndTime,
+       [](const TempFolder& t, OtherDelete&) { fs::remove(t / "tree/d/f.txt"); },
+       "tree/d/f.txt: no longer where the scan saw it; NOT\n"},
+      {"the folder holding them moved away", {"d/f.txt", "d/sub/g.txt"}, Seen::ByFileId,
+       [](const TempFolder& t, OtherDelete&) { fs::rename(t / "tree/d", t / "moved"); },
+       "tree/d: no longer where the scan saw it; 2 selected items in it were NOT\n"},
+      {"the scanned root moved away", {"d/f.txt"}, Seen::ByFileId,
+       [](const TempFolder& t, OtherDelete&) { fs::rename(t / "tree", t / "moved"); },
+       "tree: no longer where the scan saw it; 1 selected item in it was NOT\n"},
+      {"a file named twice that lost the name the scan saw", {"d/f.txt"}, Seen::ByFileId,
+       [](const TempFolder& t, OtherDelete&) { fs::remove(t / "tree/d/f.txt"); },
+       "tree/d/f.txt: the name the scan saw is gone, but the file is still there as twin.txt; left in place\n", true},
   };
-  for (const Act& act : kActs) {
+  for (const bool toTrash : {false, true}) {
     for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (toTrash ? ", to the Trash" : ", for good"));
       TempFolder temp;
+      const testing::StateFolder state(temp / "state");  // no record of an earlier case's deletes
       MakeTrees(temp);
-      SeenPath seen = SeenNow(temp / "tree", c.item, c.how);
-      if (c.wayUnknown) seen[seen.size() - 2].id.reset();
-      fs::remove_all(temp / c.removed);
-      const std::string told = act.run(seen, temp);
-      EXPECT_EQ(told, *c.toldStep ? temp / c.toldStep : "") << act.name << ", " << c.name;
+      if (c.namedTwice) {
+        ASSERT_EQ(::link((temp / "tree/d/f.txt").c_str(), (temp / "tree/d/twin.txt").c_str()), 0);
+      }
+      std::vector<SeenPath> seen;
+      for (const char* item : c.items) seen.push_back(SeenNow(temp / "tree", item, c.how));
+      OtherDelete other;
+      c.change(temp, other);
+      DeletionProgress progress;
+      std::vector<DeletionFailure> failures;
+      Remove(toTrash, seen, temp / "data", progress, failures);
+      std::string told = c.told;
+      if (const std::size_t at = told.find("NOT"); at != std::string::npos) {
+        told.replace(at, 3, toTrash ? "not moved to the Trash" : "not deleted");
+      }
+      EXPECT_EQ(Told(failures, temp.Path()), told);
+      EXPECT_EQ(progress.SettledCount(), c.items.size()) << "every item settled is counted";
+      if (fs::exists(temp / "tree/moved.txt")) {
+        EXPECT_EQ(ReadFile(temp / "tree/moved.txt"), "scanned");
+      }
     }
   }
 }
@@ -244,6 +331,51 @@ TEST(SeenPath, AnItemRenamedSinceTheScanIsLeftAndToldNeverCountedGone) {
                 std::string::npos)
           << reason;
       EXPECT_EQ(ReadFile(u + "/" + c.keptAt), "root's secret");
+    }
+  }
+}
+
+// Another user moves root's files out of their folder into another folder of theirs after
+// the scan: neither a delete nor a move to the Trash says they went. Each is told as no
+// longer where the scan saw it, and lies whole where it was moved; the others go.
+TEST(SeenPath, FilesAnotherUserMovedAwayAreToldAsNotRemoved) {
+  if (!testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  constexpr int kFiles = 12;
+  constexpr int kMoved = 9;
+  for (const bool toTrash : {false, true}) {
+    SCOPED_TRACE(toTrash ? "to the Trash" : "for good");
+    TempFolder temp;
+    temp.OpenToOthers();
+    const std::string u = temp / "tree/u";
+    fs::create_directories(u + "/kept");
+    for (const std::string& folder : {u, u + "/kept"}) {
+      ASSERT_EQ(::chown(folder.c_str(), testing::SecondUser().pw_uid, testing::SecondUser().pw_gid), 0);
+    }
+    std::vector<SeenPath> seen;
+    for (int f = 0; f < kFiles; ++f) {
+      WriteFile(u + "/f" + std::to_string(f), "root's " + std::to_string(f));
+      ASSERT_EQ(::chmod((u + "/f" + std::to_string(f)).c_str(), 0600), 0);
+      seen.push_back(SeenNow(temp / "tree", "u/f" + std::to_string(f)));
+    }
+    ASSERT_EQ(testing::RunAsSecondUser("cd \"" + u + "\" && mv f[0-" + std::to_string(kMoved - 1) + "] kept/"), 0);
+
+    DeletionProgress progress;
+    std::vector<DeletionFailure> failures;
+    Remove(toTrash, seen, temp / "data", progress, failures);
+    std::string expected;
+    for (int f = 0; f < kMoved; ++f) {
+      expected += "tree/u/f" + std::to_string(f) + ": no longer where the scan saw it; " +
+                  (toTrash ? "not moved to the Trash\n" : "not deleted\n");
+    }
+    EXPECT_EQ(Told(failures, temp.Path()), expected);
+    EXPECT_EQ(progress.DoneCount(), std::uint64_t(kFiles - kMoved));
+    for (int f = 0; f < kFiles; ++f) {
+      const std::string name = "f" + std::to_string(f);
+      if (f < kMoved) {
+        EXPECT_EQ(ReadFile(u + "/kept/" + name), "root's " + std::to_string(f));
+      } else {
+        EXPECT_FALSE(fs::exists(u + "/" + name)) << name;
+      }
     }
   }
 }

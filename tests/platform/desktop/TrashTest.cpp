@@ -14,6 +14,7 @@
 #include "platform/DesktopEntry.h"
 #include "platform/Files.h"
 #include "platform/desktop/SystemFileDisposal.h"
+#include "platform/removal/DeletionProgress.h"
 #include "platform/removal/InterruptedWork.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
@@ -131,17 +132,14 @@ TEST(Trash, TheSystemDisposalUsesTheXdgDataFolder) {
   setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
   WriteFile(temp / "x.txt", "x");
   SystemFileDisposal disposal;
-  TMessageText reason;
-  std::string changedAt;
-  ASSERT_TRUE(disposal.MoveToTrash(SeenPathOf(temp / "x.txt"), reason, changedAt)) << reason.English();
+  DeletionProgress progress;
+  std::vector<DeletionFailure> failures;
+  const std::vector<SeenPath> items{SeenPathOf(temp / "x.txt")};
+  disposal.MoveToTrash(items, progress, failures);
+  EXPECT_TRUE(failures.empty()) << failures[0].reason.English();
+  EXPECT_EQ(progress.DoneCount(), 1u);
   EXPECT_TRUE(fs::exists(temp / "data/Trash/files/x.txt"));
   EXPECT_TRUE(fs::exists(temp / "data/Trash/info/x.txt.trashinfo"));
-  // An item another delete took first is gone as asked.
-  WriteFile(temp / "y.txt", "y");
-  const SeenPath taken = testing::SeenNow(temp.Path(), "y.txt");
-  fs::remove(temp / "y.txt");
-  EXPECT_TRUE(disposal.MoveToTrash(taken, reason, changedAt)) << reason.English();
-  EXPECT_FALSE(fs::exists(temp / "data/Trash/info/y.txt.trashinfo"));
 }
 
 // How many files below `folder` bear the name `name` (links are not followed).
