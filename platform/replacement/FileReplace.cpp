@@ -93,9 +93,11 @@ void FileReplacement::Prepare(bool streamsWanted) {
     Refuse("Cannot create", Said("it is %1").Part(KindWords(old.kind)));
     return;
   }
-  if (old.kind == FileKind::Regular && IsReadOnlyFile(target_)) {
-    Refuse("Cannot replace", Said("the file is read-only"));
-    return;
+  if (old.kind == FileKind::Regular) {
+    if (const TMessageText why = ReadOnlyReason(target_); !why.Empty()) {
+      Refuse("Cannot replace", why);
+      return;
+    }
   }
   old_ = old;
   mode_ = old.kind == FileKind::Regular ? old.mode : (0666 & ~ProcessUmask());
@@ -301,10 +303,17 @@ bool FileReplacement::CopyTemporaryInto(int target) {
   return TruncateFile(target, written_) && SyncFile(target);
 }
 
-bool IsReadOnlyFile(const std::string& path) {
+TMessageText ReadOnlyReason(const std::string& path) {
   const FileFacts facts = StatusOf(path);
-  return facts.kind != FileKind::Missing && ((facts.mode & 0200) == 0 || !IsWritable(path));
+  if (facts.kind == FileKind::Missing) return {};
+  if ((facts.mode & 0200) == 0) return Said("the file is read-only");
+  if (IsWritable(path)) return {};
+  // Not the file's mark: the system's reason (a file system mounted read-only, no
+  // permission), as it words it.
+  return ErrorReason(errno);
 }
+
+bool IsReadOnlyFile(const std::string& path) { return !ReadOnlyReason(path).Empty(); }
 
 ReplaceFailure ReplaceFileContents(const std::string& path, std::string_view bytes) {
   FileReplacement replacement(path, 0);

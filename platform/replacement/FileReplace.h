@@ -146,6 +146,10 @@ class FileReplacement {
 // checks ignore it: a user who marked a file read-only meant it to stay. Every writer
 // of whole files (exports, dumps, settings) keeps to this one rule.
 bool IsReadOnlyFile(const std::string& path);
+// Why IsReadOnlyFile holds, for the message: "the file is read-only" for the mark, else
+// the system's reason ("Read-only file system", "Permission denied"); empty where the
+// file may be replaced.
+TMessageText ReadOnlyReason(const std::string& path);
 
 // Replaces the file's contents in one go.
 ReplaceFailure ReplaceFileContents(const std::string& path, std::string_view bytes);

@@ -3,17 +3,21 @@
 // file marked read-only is never replaced.
 #include "platform/DataFile.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/Process.h"
 #include "platform/replacement/FileReplace.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestMount.h"
 
 namespace veltrum::platform {
 namespace {
@@ -86,6 +90,20 @@ TEST_F(DataFiles, AReadOnlyFileIsNotReplaced) {
   EXPECT_FALSE(IsReadOnlyFile(Path("missing")));
   EXPECT_EQ(ReadFile(Path("kept")), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << "no temporary file left";
+}
+
+// A file on a file system mounted read-only is told as that, not as a file the user
+// marked read-only: the user looks for the mount, not the file's mode.
+TEST_F(DataFiles, AFileOnAReadOnlyFileSystemIsToldAsSuch) {
+  const std::string mounted = Path("mounted");
+  fs::create_directory(mounted);
+  const veltrum::testing::TestMount tmpfs(mounted);
+  if (!tmpfs.Error().empty()) GTEST_SKIP() << tmpfs.Error();
+  WriteFile(mounted + "/kept", "old");
+  ASSERT_EQ(::mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+  const ReplaceFailure failure = ReplaceFileContents(mounted + "/kept", "new");
+  EXPECT_EQ(failure.Text(), "Cannot replace " + mounted + "/kept: Read-only file system");
+  EXPECT_EQ(ReadFile(mounted + "/kept"), "old");
 }
 
 }  // namespace
