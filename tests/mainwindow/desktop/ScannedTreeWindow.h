@@ -42,6 +42,17 @@ class ScannedTreeWindow : public WindowTest {
     options.SetSelectionOptions(options.SelectionOptions() | grid::toMultiSelect);
   }
 
+  // Scans the CSV listing `csv` in the window made already, through the file picker.
+  void ScanTheListing(const std::string& csv) {
+    TScanPickers pickers;
+    pickers.OpenFile = [csv](QWidget*, const QString&, const QString&, const QString&) {
+      return QString::fromStdString(csv);
+    };
+    SetScanPickers(pickers);
+    window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_CSVFILE));
+    window_->btnScan->click();
+  }
+
   // The folder tree's node of `relative` below Tree() (empty: the tree itself).
   grid::PGridNode Node(const std::string& relative) {
     const std::string path = relative.empty() ? Tree() : Tree() + "/" + relative;

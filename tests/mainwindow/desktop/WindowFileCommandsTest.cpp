@@ -123,13 +123,7 @@ TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDele
                                    "\"" + Tree() + "/a/\",1200,8192,2023/11/14 22:13:20,16,2,0\r\n"
                                    "\"" + Tree() + "/a/x.bin\",1000,4096,2023/11/14 22:13:20,0,0,0\r\n"
                                    "\"" + Tree() + "/a/y.bin\",200,4096,2023/11/14 22:13:20,0,0,0\r\n");
-  TScanPickers pickers;
-  pickers.OpenFile = [csv](QWidget*, const QString&, const QString&, const QString&) {
-    return QString::fromStdString(csv);
-  };
-  SetScanPickers(pickers);
-  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_CSVFILE));
-  window_->btnScan->click();
+  ScanTheListing(csv);
   ASSERT_NE(Node("a/y.bin"), nullptr);
 
   // y.bin grew since the listing was made: refused with the reason, nothing touched.
@@ -323,13 +317,7 @@ TEST_F(WindowFileCommands, AListedFolderAnotherUserMaySwapForItsBackupIsLeft) {
                                    "\"" + held + "/\",500,4096,2023/11/14 22:13:20,16,1,1\r\n"
                                    "\"" + held + "/d/\",500,4096,2023/11/14 22:13:20,16,1,0\r\n"
                                    "\"" + held + "/d/f.bin\",500,4096,2023/11/14 22:13:20,0,0,0\r\n");
-  TScanPickers pickers;
-  pickers.OpenFile = [csv](QWidget*, const QString&, const QString&, const QString&) {
-    return QString::fromStdString(csv);
-  };
-  SetScanPickers(pickers);
-  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_CSVFILE));
-  window_->btnScan->click();
+  ScanTheListing(csv);
   ASSERT_NE(Node("held/d/f.bin"), nullptr);
   ASSERT_EQ(veltrum::testing::RunAsSecondUser("cd \"" + held + "\" && mv d x && mv d.backup d && mv x d.backup"), 0);
 
