@@ -432,6 +432,10 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName) {
   }
   csv.HasFiles = import.HasFiles();
   csv.Partial = import.Partial();
+  // Before the tops and the folders below missing rows are marked: these flags come
+  // from the rows' own words.
+  csv.MarkedRows = static_cast<std::uint64_t>(
+      std::count_if(FFileList.begin(), FFileList.end(), [](PMFT_RECORD record) { return TotalsAreLowerBound(*record); }));
   csv.Lines = {reader.LinesInInput(), tally.LinesRead(), tally.LinesLeftOut(), tally.RowsLeftOut()};
 
   if (!import.HasFolders()) {

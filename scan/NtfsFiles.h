@@ -148,6 +148,12 @@ class TNTFS_FILES {
     const TSlowState* slow = Slow();
     return slow ? std::u16string_view(slow->Devices.FriendlyName) : std::u16string_view();
   }
+  // Rows of a CSV listing read back that mark their figures as lower bounds (TCsvState);
+  // 0 for any other source.
+  std::uint64_t ListingMarkedRows() const {
+    const TSlowState* slow = Slow();
+    return slow ? slow->Csv.MarkedRows : 0;
+  }
   // What a folder scan read of which file each record is; nil for a source not read
   // record by record (its inodes stay empty unless a folder tree was read).
   TFolderState* FolderScanState() {

@@ -87,6 +87,9 @@ struct TUnlistedAmounts {
 struct TCsvState {
   bool HasFiles = false;
   bool Partial = false;
+  // Rows whose PARTIAL column says their figures are lower bounds: the scan that wrote
+  // the listing did not read everything (rows it left out on purpose carry no word).
+  std::uint64_t MarkedRows = 0;
   std::vector<TUnlistedAmounts> Unlisted;
   // Why the import read nothing ("it holds no file or folder lines"); empty otherwise.
   platform::TMessageText Failure;

@@ -1,6 +1,5 @@
 #include "mainwindow/export/core/UnattendedRun.h"
 
-#include <algorithm>
 #include <set>
 
 #include "localisation/MessageTranslation.h"
@@ -87,12 +86,16 @@ TStepError TUnattendedRun::Scan(const TCommandLineTarget& target) {
     // cluster size): the warnings are taken once they are added up.
     engine->CalculateDirSizes(true);
     for (const platform::TMessageText& warning : scanned.Warnings()) warnings_.push_back({target.Path, warning});
-    // A result that is not whole is no success, also where nothing was told of it (a
-    // listing read back that says it is partial): the run says so.
-    const std::vector<scan::PMFT_RECORD> roots = scanned.Roots();
-    if (scanned.Warnings().empty() &&
-        std::any_of(roots.begin(), roots.end(), [](scan::PMFT_RECORD root) { return scan::TotalsAreLowerBound(*root); }))
-      warnings_.push_back({target.Path, platform::Said("the result is partial: its totals are lower bounds")});
+    // A listing whose rows say the scan that wrote it did not read everything is no
+    // whole result, though reading it lost nothing; rows its export left out on purpose
+    // are no failure.
+    if (const std::uint64_t marked = engine->ListingMarkedRows(); marked > 0) {
+      warnings_.push_back({target.Path, platform::Counted("the listing marks %1 row as a lower bound: the scan that "
+                                                          "wrote it did not read all of it",
+                                                          "the listing marks %1 rows as lower bounds: the scan that "
+                                                          "wrote it did not read all of them",
+                                                          marked)});
+    }
     // The warning names the first few folders it could not read; a log names them all.
     const std::vector<std::u16string>& unread = scanned.UnreadFolders();
     if (unread.size() > scan::TFinishedScan::kUnreadFoldersNamed) {

@@ -343,7 +343,8 @@ TUnattendedRun::Seams RawReads(bool allowed) {
 
 // A volume read with a record left out is no whole result: its export says it is
 // partial, as a cancelled or unreadable scan's does, and its root row says its figures
-// are lower bounds. Read back, it is no success either: the run says so and ends with 1,
+// are lower bounds. Read back, it is no success either: the run tells the rows the
+// listing marks so and ends with 1,
 // its root is a lower bound, and its export again says it is partial.
 TEST(NtfsExport, AVolumeReadWithRecordsLeftOutExportsAPartialListing) {
   const std::string source = veltrum::testing::SmallImage("export-left-out", {});
@@ -364,7 +365,7 @@ TEST(NtfsExport, AVolumeReadWithRecordsLeftOutExportsAPartialListing) {
       << csv.substr(rootRow, 200);
 
   EXPECT_EQ(RunVeltrum({folder / "x.csv", "--export=" + folder / "y.csv"}, errors), kExitFailed);
-  EXPECT_NE(errors.find("the result is partial"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("the listing marks 1 row as a lower bound"), std::string::npos) << errors;
   const std::string again = testing::ReadFile(folder / "y.csv");
   EXPECT_TRUE(again.substr(0, again.find("\r\n")).ends_with(",PARTIAL")) << again.substr(0, 200);
   const auto imported = testing::ImportCsv(folder / "x.csv");

@@ -245,16 +245,15 @@ TEST_F(UnattendedProcess, SwitchesOfTheOptionalGroupsAndTheFileTypesAlone) {
   EXPECT_EQ(std::count(filtered.begin(), filtered.end(), '\n'), 2) << filtered;
   EXPECT_NE(filtered.find("\"" + root + "/a.zzq\""), std::string::npos) << filtered;
   ::unlink((root + "/sub/c.zzq").c_str());
-  // The program's own partial listings read back, and no whole result: the run says so
-  // in one line and ends with 1, and the export of what it read says it is partial again.
+  // The program's own partial listings, which left rows out on purpose, read back as a
+  // success, as a script reads them, with no word of what they left out; an export of
+  // what was read says it is partial again.
   run = RunVeltrum({"--export=" + folder_ / "depth.csv", "--exportmaxdepth=1", root});
   ASSERT_EQ(run.ExitCode, 0) << run.Errors;
   for (const char* listing : {"filtered.csv", "depth.csv"}) {
     run = RunVeltrum({"--export=" + folder_ / "again.csv", folder_ / listing});
-    EXPECT_EQ(run.ExitCode, 1) << listing << ": " << run.Errors;
-    EXPECT_EQ(run.Errors, "veltrum: warning: " + folder_ / listing + ": the result is partial: its totals are lower "
-                                                                    "bounds\n")
-        << listing;
+    EXPECT_EQ(run.ExitCode, 0) << listing << ": " << run.Errors;
+    EXPECT_EQ(run.Errors, "") << listing;
     const std::string again = ReadFile(folder_ / "again.csv");
     EXPECT_TRUE(again.substr(0, again.find("\r\n")).ends_with(",PARTIAL")) << listing;
   }
