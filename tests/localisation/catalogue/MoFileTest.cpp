@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,16 +185,24 @@ TEST(MoFile, ALimitOfOpenFilesIsNamedAsTheLimit) {
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
     std::vector<int> held;
     for (int fd; (fd = ::dup(0)) >= 0;) held.push_back(fd);
-    std::string what;
+    std::exception_ptr raised;
     try {
       const TMoFile mo(path, 0, 0, mapped);
+    } catch (...) {
+      raised = std::current_exception();
+    }
+    // The error is looked at once descriptors are free again: a sanitizer's own checks
+    // of an object need one.
+    for (const int fd : held) ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    std::string what;
+    try {
+      if (raised) std::rethrow_exception(raised);
     } catch (const ETCLimitError& error) {
       what = error.what();
     } catch (const ETCIOError& error) {
       what = std::string("not told as the limit: ") + error.what();
     }
-    for (const int fd : held) ::close(fd);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
     EXPECT_NE(what.find("ulimit -n"), std::string::npos) << mapped << ": " << what;
   }
 }
