@@ -434,7 +434,6 @@ class MtpSession : public PortableDeviceSession {
     throw PortableDeviceError(Said("The storage is not on the device"));
   }
 
-  // Raises the library's error stack as text; with `always`, also when the stack is empty.
   // The device's error stack as one text; the stack is cleared.
   std::string ErrorStackText() {
     std::string text;
@@ -446,7 +445,8 @@ class MtpSession : public PortableDeviceSession {
     return text;
   }
 
-  // The library's words stand as it gave them, as the system's do.
+  // Raises `what` with the library's error stack after it, in the library's own words as
+  // the system's stand; with `always`, also when the stack is empty.
   void ThrowIfErrors(TMessageText what, bool always = false) {
     const std::string text = ErrorStackText();
     if (!text.empty()) throw PortableDeviceError(Said("%1: %2").Part(std::move(what)).Part(ExceptionText(text)));
