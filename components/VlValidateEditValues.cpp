@@ -237,7 +237,7 @@ void TVlCustomValidateEdit::SetAsBcd(const TBcd& value) {
   } else if (integral) {
     std::int64_t whole = 0;
     if (value.HasFraction() || !value.ToInt64(whole))
-      throw storage::EConvertError("'" + value.ToPlainText().toStdString() + "' is not a valid integer value");
+      throw storage::NotAnInteger(value.ToPlainText().toStdU16String());
     SetAsInteger(whole);
   } else if (FDisplayFormat == dfBcd) {
     TBcd clamped = value;

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -71,16 +70,6 @@ TMessageText KindWords(FileKind kind) {
     case FileKind::Other: break;
   }
   return Said("not a file");
-}
-
-std::string_view DescribeKind(FileKind kind) {
-  constexpr std::size_t kKinds = static_cast<std::size_t>(FileKind::Other) + 1;
-  static const std::array<std::string, kKinds> words = [] {
-    std::array<std::string, kKinds> english;
-    for (std::size_t i = 0; i < kKinds; ++i) english[i] = KindWords(static_cast<FileKind>(i)).English();
-    return english;
-  }();
-  return words[static_cast<std::size_t>(kind)];
 }
 
 std::string AbsolutePath(const std::string& path) {

@@ -33,9 +33,8 @@ FileFacts StatusOf(const std::string& path);
 FileFacts LinkStatusOf(const std::string& path);
 inline FileKind KindOf(const std::string& path) { return StatusOf(path).kind; }
 // A short word for the kind ("a FIFO", "a socket"), as a message of its own for the
-// texts a person reads ("it is %1"), and its English for the debug log.
+// texts a person reads ("it is %1"); English() for the debug log.
 TMessageText KindWords(FileKind kind);
-std::string_view DescribeKind(FileKind kind);
 
 // The path from the root: a relative path joined to the current folder, with "." and
 // ".." steps and repeated or trailing "/" taken out by their text (no link is

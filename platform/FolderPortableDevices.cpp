@@ -11,20 +11,32 @@
 #include "platform/DirectoryReader.h"
 #include "platform/ErrorText.h"
 #include "platform/pure/FileNames.h"
+#include "platform/pure/MessageText.h"
 #include "platform/pure/PathParts.h"
+#include "platform/pure/ShownInput.h"
 
 namespace veltrum::platform {
 namespace {
 
 constexpr std::u16string_view kRootId = u"DEVICE";
 
-[[noreturn]] void FailErrno(const std::string& what, int error) {
-  throw PortableDeviceError(what + ": " + ErrorText(error));
+enum class Step { List, Read, Create, Write };
+
+// `error` is read before any message is built, which may change errno.
+[[noreturn]] void FailErrno(Step step, const std::string& path, int error) {
+  TMessageText frame;
+  switch (step) {
+    case Step::List: frame = Said("Cannot list %1: %2"); break;
+    case Step::Read: frame = Said("Cannot read %1: %2"); break;
+    case Step::Create: frame = Said("Cannot create %1: %2"); break;
+    case Step::Write: frame = Said("Cannot write %1: %2"); break;
+  }
+  throw PortableDeviceError(frame.Text(ShownInput(path, kShownPathLength)).Part(ErrorReason(error)));
 }
 
 // "O" + the path below the device folder, "/" between the parts.
 std::u16string RelativePath(std::u16string_view objectId) {
-  if (objectId.size() < 2 || objectId[0] != u'O') throw PortableDeviceError("Invalid object identifier");
+  if (objectId.size() < 2 || objectId[0] != u'O') throw PortableDeviceError(Said("Invalid object identifier"));
   return std::u16string(objectId.substr(1));
 }
 
@@ -58,10 +70,10 @@ class FolderDeviceSession : public PortableDeviceSession {
     const std::string path = PathOf(relative);
     int error = 0;
     UniqueFd folder = OpenFolderAt(AT_FDCWD, path.c_str(), error);
-    if (!folder) FailErrno("Cannot list " + path, error);
+    if (!folder) FailErrno(Step::List, path, error);
     std::vector<RawDirEntry> entries;
     std::string names;
-    if (const int readError = reader_.ReadAll(folder.Get(), entries, names)) FailErrno("Cannot list " + path, readError);
+    if (const int readError = reader_.ReadAll(folder.Get(), entries, names)) FailErrno(Step::List, path, readError);
     std::vector<std::u16string> ids;
     ids.reserve(entries.size());
     for (const RawDirEntry& entry : entries) {
@@ -77,7 +89,7 @@ class FolderDeviceSession : public PortableDeviceSession {
     const std::u16string relative = RelativePath(objectId);
     const std::string path = PathOf(relative);
     FileStatus status;
-    if (const int error = StatAt(AT_FDCWD, path.c_str(), status)) FailErrno("Cannot read " + path, error);
+    if (const int error = StatAt(AT_FDCWD, path.c_str(), status)) FailErrno(Step::Read, path, error);
     const bool folder = S_ISDIR(status.mode);
     const bool storage = folder && relative.find(u'/') == std::u16string::npos;
     PortableValues values;
@@ -110,12 +122,12 @@ class FolderDeviceSession : public PortableDeviceSession {
   void ReadData(std::u16string_view objectId, const PortableDataSink& sink) override {
     const std::string path = PathOf(RelativePath(objectId));
     UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (!file) FailErrno("Cannot read " + path, errno);
+    if (!file) FailErrno(Step::Read, path, errno);
     std::vector<std::uint8_t> buffer(64 * 1024);
     for (;;) {
       const ssize_t got = ::read(file.Get(), buffer.data(), buffer.size());
       if (got < 0 && errno == EINTR) continue;
-      if (got < 0) FailErrno("Cannot read " + path, errno);
+      if (got < 0) FailErrno(Step::Read, path, errno);
       if (got == 0) return;
       sink(std::span<const std::uint8_t>(buffer.data(), std::size_t(got)));
     }
@@ -125,10 +137,10 @@ class FolderDeviceSession : public PortableDeviceSession {
     const std::u16string relative = ChildPath(properties);
     const std::string path = PathOf(relative);
     UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (!file) FailErrno("Cannot create " + path, errno);
+    if (!file) FailErrno(Step::Create, path, errno);
     std::vector<std::uint8_t> buffer(64 * 1024);
     while (const std::size_t got = source(buffer)) {
-      if (::write(file.Get(), buffer.data(), got) != ssize_t(got)) FailErrno("Cannot write " + path, errno);
+      if (::write(file.Get(), buffer.data(), got) != ssize_t(got)) FailErrno(Step::Write, path, errno);
     }
     return u"O" + relative;
   }
@@ -136,7 +148,7 @@ class FolderDeviceSession : public PortableDeviceSession {
   std::u16string CreateFolder(const PortableValues& properties) override {
     const std::u16string relative = ChildPath(properties);
     const std::string path = PathOf(relative);
-    if (::mkdir(path.c_str(), 0755) != 0) FailErrno("Cannot create " + path, errno);
+    if (::mkdir(path.c_str(), 0755) != 0) FailErrno(Step::Create, path, errno);
     return u"O" + relative;
   }
 
@@ -201,7 +213,7 @@ const FolderDevice& FolderPortableDevices::Device(std::u16string_view deviceId) 
   for (const FolderDevice& device : devices_) {
     if (device.id == deviceId) return device;
   }
-  throw PortableDeviceError("The device is not attached");
+  throw PortableDeviceError(Said("The device is not attached"));
 }
 
 std::vector<std::u16string> FolderPortableDevices::RefreshDeviceIds() {
@@ -223,9 +235,9 @@ std::u16string FolderPortableDevices::Description(std::u16string_view deviceId) 
 
 std::unique_ptr<PortableDeviceSession> FolderPortableDevices::Open(std::u16string_view deviceId) {
   const FolderDevice& device = Device(deviceId);
-  if (device.refuseOpen) throw PortableDeviceError("The device is in use by another program");
+  if (device.refuseOpen) throw PortableDeviceError(Said("The device is in use by another program"));
   struct stat status {};
-  if (::stat(device.folder.c_str(), &status) != 0) throw PortableDeviceError("The device is not attached");
+  if (::stat(device.folder.c_str(), &status) != 0) throw PortableDeviceError(Said("The device is not attached"));
   return std::make_unique<FolderDeviceSession>(shared_from_this(), device);
 }
 

@@ -20,6 +20,8 @@
 #include "platform/DirectoryReader.h"
 #include "platform/PortableDevices.h"
 #include "platform/pure/FileNames.h"
+#include "platform/pure/MessageText.h"
+#include "platform/pure/ShownInput.h"
 
 namespace veltrum::platform {
 namespace {
@@ -58,7 +60,7 @@ template <class Function>
 void Resolve(void* library, const char* name, Function& function) {
   void* symbol = ::dlsym(RTLD_DEFAULT, name);
   if (symbol == nullptr && library != nullptr) symbol = ::dlsym(library, name);
-  if (symbol == nullptr) throw PortableDeviceError(std::string("libmtp lacks ") + name);
+  if (symbol == nullptr) throw PortableDeviceError(Said("libmtp lacks %1").Text(std::string(name)));
   function = reinterpret_cast<Function>(symbol);
 }
 
@@ -131,7 +133,8 @@ std::vector<RawDevice> DetectRawDevices() {
   if (result == LIBMTP_ERROR_NO_DEVICE_ATTACHED) return devices;
   if (result != LIBMTP_ERROR_NONE) {
     std::free(raw);
-    throw PortableDeviceError("Portable devices could not be listed (libmtp error " + std::to_string(result) + ")");
+    throw PortableDeviceError(
+        Said("Portable devices could not be listed (libmtp error %1)").Text(std::to_string(result)));
   }
   for (int i = 0; i < count; ++i) {
     const LIBMTP_raw_device_t& device = raw[i];
@@ -154,7 +157,7 @@ DevicePtr OpenDevice(std::u16string_view deviceId) {
   int count = 0;
   if (Mtp().Detect_Raw_Devices(&raw, &count) != LIBMTP_ERROR_NONE) {
     std::free(raw);
-    throw PortableDeviceError("The portable device is not attached");
+    throw PortableDeviceError(Said("The portable device is not attached"));
   }
   LIBMTP_mtpdevice_t* opened = nullptr;
   bool found = false;
@@ -166,8 +169,9 @@ DevicePtr OpenDevice(std::u16string_view deviceId) {
     opened = Mtp().Open_Raw_Device_Uncached(&raw[i]);
   }
   std::free(raw);
-  if (!found) throw PortableDeviceError("The portable device is not attached");
-  if (!opened) throw PortableDeviceError("The portable device could not be opened; another program may hold it");
+  if (!found) throw PortableDeviceError(Said("The portable device is not attached"));
+  if (!opened)
+    throw PortableDeviceError(Said("The portable device could not be opened; another program may hold it"));
   return DevicePtr(opened);
 }
 
@@ -216,7 +220,7 @@ ObjectRef ParseObjectId(std::u16string_view id) {
       if (*end == 0) return ref;
     }
   }
-  throw PortableDeviceError("Invalid object identifier: " + text);
+  throw PortableDeviceError(Said("Invalid object identifier: %1").Text(ShownInput(text)));
 }
 
 // Appended piece by piece: a text put in front of a temporary string is what GCC 12's
@@ -249,7 +253,7 @@ class MtpSession : public PortableDeviceSession {
     Mtp().Clear_Errorstack(device_.get());
     LIBMTP_file_t* files = Mtp().Get_Files_And_Folders(device_.get(), parent.storage, parent.handle);
     // An empty folder and a failed request both come back empty; the error stack tells.
-    if (!files) ThrowIfErrors("Cannot list the folder");
+    if (!files) ThrowIfErrors(Said("Cannot list the folder"));
     while (files) {
       LIBMTP_file_t* next = files->next;
       ObjectInfo& info = known_[files->item_id];
@@ -306,7 +310,7 @@ class MtpSession : public PortableDeviceSession {
     Mtp().Clear_Errorstack(device_.get());
     if (Mtp().Get_File_To_Handler(device_.get(), ref.handle, put, const_cast<PortableDataSink*>(&sink), nullptr,
                                    nullptr) != 0)
-      ThrowIfErrors("Cannot read the object", true);
+      ThrowIfErrors(Said("Cannot read the object"), true);
   }
 
   std::u16string CreateWithData(const PortableValues& properties, const PortableDataSource& source) override {
@@ -331,7 +335,7 @@ class MtpSession : public PortableDeviceSession {
                                                      file, nullptr, nullptr);
     const std::uint32_t id = file->item_id;
     Mtp().destroy_file_t(file);
-    if (result != 0) ThrowIfErrors("Cannot write the object", true);
+    if (result != 0) ThrowIfErrors(Said("Cannot write the object"), true);
     return ObjectIdOf(parent.storage, id);
   }
 
@@ -341,7 +345,7 @@ class MtpSession : public PortableDeviceSession {
     Mtp().Clear_Errorstack(device_.get());
     const std::uint32_t id = Mtp().Create_Folder(
         device_.get(), name.data(), parent.handle == LIBMTP_FILES_AND_FOLDERS_ROOT ? 0 : parent.handle, parent.storage);
-    if (id == 0) ThrowIfErrors("Cannot create the folder", true);
+    if (id == 0) ThrowIfErrors(Said("Cannot create the folder"), true);
     return ObjectIdOf(parent.storage, id);
   }
 
@@ -374,7 +378,7 @@ class MtpSession : public PortableDeviceSession {
     if (result == 1) {
       DebugLog("Some storages of the device could not be listed: " + ErrorStackText());
     } else if (result != 0) {
-      ThrowIfErrors("Cannot list the storages", true);
+      ThrowIfErrors(Said("Cannot list the storages"), true);
     }
     storagesLoaded_ = true;
   }
@@ -383,7 +387,7 @@ class MtpSession : public PortableDeviceSession {
     if (auto it = known_.find(handle); it != known_.end()) return it->second;
     Mtp().Clear_Errorstack(device_.get());
     LIBMTP_file_t* file = Mtp().Get_Filemetadata(device_.get(), handle);
-    if (!file) ThrowIfErrors("Cannot read the object's properties", true);
+    if (!file) ThrowIfErrors(Said("Cannot read the object's properties"), true);
     ObjectInfo& info = known_[handle];
     info = {file->storage_id, file->parent_id, Text(file->filename), file->filesize,
             std::int64_t(file->modificationdate), file->filetype};
@@ -427,10 +431,9 @@ class MtpSession : public PortableDeviceSession {
       values.Set(portable_keys::ObjectContentType, ContentTypeGuid(PortableContent::FunctionalObject));
       return values;
     }
-    throw PortableDeviceError("The storage is not on the device");
+    throw PortableDeviceError(Said("The storage is not on the device"));
   }
 
-  // Raises the library's error stack as text; with `always`, also when the stack is empty.
   // The device's error stack as one text; the stack is cleared.
   std::string ErrorStackText() {
     std::string text;
@@ -442,10 +445,12 @@ class MtpSession : public PortableDeviceSession {
     return text;
   }
 
-  void ThrowIfErrors(const std::string& what, bool always = false) {
+  // Raises `what` with the library's error stack after it, in the library's own words as
+  // the system's stand; with `always`, also when the stack is empty.
+  void ThrowIfErrors(TMessageText what, bool always = false) {
     const std::string text = ErrorStackText();
-    if (!text.empty()) throw PortableDeviceError(what + ": " + text);
-    if (always) throw PortableDeviceError(what);
+    if (!text.empty()) throw PortableDeviceError(Said("%1: %2").Part(std::move(what)).Part(ExceptionText(text)));
+    if (always) throw PortableDeviceError(std::move(what));
   }
 
   DevicePtr device_;
@@ -492,7 +497,7 @@ class MtpDevices : public PortableDeviceBackend {
     for (const RawDevice& device : raw_) {
       if (device.id == deviceId) return device;
     }
-    throw PortableDeviceError("The portable device is not attached");
+    throw PortableDeviceError(Said("The portable device is not attached"));
   }
 
   std::mutex mutex_;

@@ -26,12 +26,12 @@ PortableGuid OwnType(std::uint8_t number) {
   return guid;
 }
 
-[[noreturn]] void Fail(const char* what) { throw PortableDeviceError(what); }
+[[noreturn]] void Fail(TMessageText what) { throw PortableDeviceError(std::move(what)); }
 
 template <typename T>
 const T& Typed(const PortableValues& values, const PortablePropertyKey& key) {
   const T* typed = std::get_if<T>(&values.GetValue(key));
-  if (!typed) Fail("The property value has another type");
+  if (!typed) Fail(Said("The property value has another type"));
   return *typed;
 }
 
@@ -85,7 +85,7 @@ const PortableValue* PortableValues::Find(const PortablePropertyKey& key) const 
 
 const PortableValue& PortableValues::GetValue(const PortablePropertyKey& key) const {
   const PortableValue* value = Find(key);
-  if (!value) Fail("Element not found");
+  if (!value) Fail(Said("Element not found"));
   return *value;
 }
 

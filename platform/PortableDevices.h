@@ -6,7 +6,8 @@
 // Linux SystemPortableDevices() reaches devices through libmtp; FolderPortableDevices
 // (FolderPortableDevices.h) presents folders as devices for tests. Objects are named by
 // text identifiers; the device's root object is "DEVICE". Every failure of the platform
-// raises PortableDeviceError with the platform's own text.
+// raises PortableDeviceError, which says what failed as a message of the catalogue, the
+// device library's own words inside it.
 #pragma once
 
 #include <array>
@@ -22,11 +23,24 @@
 #include <variant>
 #include <vector>
 
+#include "platform/pure/MessageText.h"
+
 namespace veltrum::platform {
 
-class PortableDeviceError : public std::runtime_error {
+class PortableDeviceError : public std::runtime_error, public TToldFailure {
  public:
-  using std::runtime_error::runtime_error;
+  // What failed, put into the reader's language where it is shown; what() is its English.
+  explicit PortableDeviceError(TMessageText message)
+      : std::runtime_error(message.English()), message_(std::move(message)) {}
+  // A text made while the program runs, looked up whole where it is shown. Words written
+  // here are a message of the catalogue (Said): the text of a literal is refused.
+  explicit PortableDeviceError(const std::string& what)
+      : std::runtime_error(what), message_(ExceptionText(what)) {}
+  PortableDeviceError(const char*) = delete;
+  const TMessageText& Told() const noexcept override { return message_; }
+
+ private:
+  TMessageText message_;
 };
 
 // A 128-bit identifier, stored in its textual byte order.

@@ -10,7 +10,7 @@
 // Everything reaches the device through platform::PortableDeviceBackend (libmtp on
 // Linux, a folder-backed device in tests). Misuse raises PortableError with the texts
 // below; a failing device raises platform::PortableDeviceError with the platform's
-// text. No locks: each manager is used by one thread.
+// message. No locks: each manager is used by one thread.
 #pragma once
 
 #include <cstdint>

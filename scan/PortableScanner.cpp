@@ -223,14 +223,14 @@ void TNTFS_FILES::GetMTPIDFromFriendlyName(std::u16string_view fname, std::u16st
   TSlowState* slow = Slow();
   if (!slow || !slow->Devices.Manager) return;
   TDeviceState& devices = slow->Devices;
-  std::string openFailure;
+  platform::TMessageText openFailure;
   for (int i = 0; i < devices.Manager->DeviceCount(); ++i) {
     TDevice& device = *devices.Manager->GetDevice(i);
     try {
       device.Open();
     } catch (const std::exception& e) {
       DebugLog("GetMTPIDFromFriendlyName - device " + Utf8Text(device.ID()) + " cannot be opened: " + e.what());
-      if (openFailure.empty()) openFailure = e.what();
+      if (openFailure.Empty()) openFailure = FailureMessage(e);
       continue;
     }
     DeviceCloser closer(device);
@@ -250,8 +250,8 @@ void TNTFS_FILES::GetMTPIDFromFriendlyName(std::u16string_view fname, std::u16st
     return;
   }
   // No device answered to the name, but one could not be asked: that one may be it.
-  if (!openFailure.empty())
-    throw EScanError(platform::Said("A portable device could not be opened: %1").Text(openFailure));
+  if (!openFailure.Empty())
+    throw EScanError(platform::Said("A portable device could not be opened: %1").Part(std::move(openFailure)));
 }
 
 bool TNTFS_FILES::ScanPortableDevice() {

@@ -14,22 +14,18 @@
 
 namespace veltrum::scan {
 
-// A text the program did not word (an exception's), looked up whole where it is shown.
-inline platform::TMessageText UnwordedText(const char* text) { return platform::TMessageText(std::string(text)); }
-
-class EScanError : public std::runtime_error {
+class EScanError : public std::runtime_error, public platform::TToldFailure {
  public:
   // A text made while the program runs, looked up whole where it is shown.
-  using std::runtime_error::runtime_error;
+  explicit EScanError(const std::string& what) : std::runtime_error(what), message_(platform::ExceptionText(what)) {}
   // Words written here are a message of the catalogue (Said), or the template never
   // reaches it and they are never translated: the text of a literal is refused.
   EScanError(const char*) = delete;
   explicit EScanError(platform::TMessageText message)
       : std::runtime_error(message.English()), message_(std::move(message)) {}
 
-  platform::TMessageText Message() const {
-    return message_.Empty() ? UnwordedText(what()) : message_;
-  }
+  const platform::TMessageText& Message() const { return message_; }
+  const platform::TMessageText& Told() const noexcept override { return message_; }
 
  private:
   platform::TMessageText message_;
@@ -41,10 +37,6 @@ inline std::string FailureText(const std::exception& error) {
 }
 
 // The same failure as a message to be put into the user's language.
-inline platform::TMessageText FailureMessage(const std::exception& error) {
-  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return platform::Said("Out of memory");
-  if (const auto* scanError = dynamic_cast<const EScanError*>(&error)) return scanError->Message();
-  return UnwordedText(error.what());
-}
+inline platform::TMessageText FailureMessage(const std::exception& error) { return platform::FailureMessageOf(error); }
 
 }  // namespace veltrum::scan

@@ -127,7 +127,7 @@ also folder-entry 'if (target.Type == DT_USERFOLDER || target.Type == DT_FOLDER)
 # A message's words are a template the catalogue can hold (platform/pure/MessageText.h): a
 # message made from words put together while running reaches the window in English.
 # Only the text of an exception, which the program did not word, becomes one.
-rule message-words 'platform/pure/MessageText.h platform/pure/MessageText.cpp scan/RecordStore.cpp scan/ScanError.h' \
+rule message-words 'platform/pure/MessageText.h platform/pure/MessageText.cpp scan/RecordStore.cpp' \
   'TMessageText[[:space:]]*[({][[:space:]]*[^)}[:space:]]' \
   'return platform::TMessageText("line " + std::to_string(line) + " was left out");' \
   'build it with platform::Said or platform::Counted, its counts and paths as arguments'

@@ -5,10 +5,13 @@
 #include <optional>
 
 #include "platform/pure/FileNames.h"
+#include "platform/pure/MessageText.h"
+#include "platform/pure/ShownInput.h"
 #include "storage/VlAppStoragePaths.h"
 #include "storage/detail/SettingsFileIo.h"
 #include "storage/utils/Exceptions.h"
 #include "storage/utils/VcBase.h"
+#include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {
 namespace {
@@ -55,8 +58,8 @@ bool IsSectionLine(std::u16string_view line) {
 // Why a settings file's decoded text holds no settings; empty when it does. A NUL
 // stands in no text file (a file of zeros after a crash, a binary file saved under the
 // name), and a text without any section would lose every line at the next save.
-std::u16string_view NotSettingsText(std::u16string_view text) {
-  if (text.find(u'\0') != std::u16string_view::npos) return u"it holds binary data";
+platform::TMessageText NotSettingsText(std::u16string_view text) {
+  if (text.find(u'\0') != std::u16string_view::npos) return platform::Said("it holds binary data");
   bool content = false;
   bool section = false;
   ForEachTrimmedLine(text, [&](std::u16string_view line) {
@@ -66,8 +69,11 @@ std::u16string_view NotSettingsText(std::u16string_view text) {
       content = true;
     }
   });
-  return content && !section ? u"it holds text but no settings section" : u"";
+  return content && !section ? platform::Said("it holds text but no settings section") : platform::TMessageText();
 }
+
+// A section's or a value's name as a message shows it.
+std::string ShownName(std::u16string_view name) { return platform::ShownInput(ToUtf8(name)); }
 
 }  // namespace
 
@@ -92,8 +98,10 @@ void TMemIniFile::LoadFile() {
     return;
   }
   detail::DecodedText decoded = detail::DecodeIniBytes(*bytes);
-  if (const std::u16string_view reason = NotSettingsText(decoded.text); !reason.empty()) {
-    throw EVLAppStorageUnreadableFile(u"Cannot read the settings in \"" + FFileName + u"\": " + std::u16string(reason));
+  if (platform::TMessageText reason = NotSettingsText(decoded.text); !reason.Empty()) {
+    throw EVLAppStorageUnreadableFile(platform::Said("Cannot read the settings in %1: %2")
+                                          .Text(platform::QuotedInput(ToUtf8(FFileName), platform::kShownPathLength))
+                                          .Part(std::move(reason)));
   }
   LoadDecoded(decoded);
 }
@@ -134,7 +142,7 @@ void TMemIniFile::TakeChangesOnDisk() {
   const std::optional<std::string> bytes = detail::ReadWholeFile(platform::EncodeFileName(FFileName));
   if (!bytes || *bytes == FSavedBytes) return;
   const detail::DecodedText decoded = detail::DecodeIniBytes(*bytes);
-  if (!NotSettingsText(decoded.text).empty()) return;  // nothing there to keep
+  if (!NotSettingsText(decoded.text).Empty()) return;  // nothing there to keep
   TMemIniFile onDisk;
   onDisk.SetText(decoded.text);
   for (const Section& section : FSections) {
@@ -270,14 +278,16 @@ void TMemIniFile::WriteInteger(std::u16string_view section, std::u16string_view 
 void TMemIniFile::WriteString(std::u16string_view section, std::u16string_view name,
                               std::u16string_view value) {
   if (BreaksTheLine(section) || BreaksTheLine(name) || BreaksTheLine(value)) {
-    throw EVLAppStorageError(u"A line break or NUL cannot be stored in the settings file: [" +
-                             std::u16string(section) + u"] " + std::u16string(name));
+    throw EVLAppStorageError(platform::Said("A line break or NUL cannot be stored in the settings file: [%1] %2")
+                                 .Text(ShownName(section))
+                                 .Text(ShownName(name)));
   }
   const std::u16string_view shown = TrimStart(name);
   if (name.find(u'=') != std::u16string_view::npos ||
       (!shown.empty() && (shown.front() == u'[' || shown.front() == u';'))) {
-    throw EVLAppStorageError(u"Invalid value name in the settings file: [" +
-                             std::u16string(section) + u"] " + std::u16string(name));
+    throw EVLAppStorageError(platform::Said("Invalid value name in the settings file: [%1] %2")
+                                 .Text(ShownName(section))
+                                 .Text(ShownName(name)));
   }
   Section* target = FindSection(section);
   if (target == nullptr) {

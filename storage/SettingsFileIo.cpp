@@ -7,17 +7,16 @@
 
 #include "platform/DataFile.h"
 #include "platform/Files.h"
+#include "platform/pure/MessageText.h"
+#include "platform/pure/ShownInput.h"
 #include "platform/replacement/FileReplace.h"
 #include "storage/utils/Exceptions.h"
 
 namespace veltrum::storage::detail {
 namespace {
 
-[[noreturn]] void Fail(std::string_view action, const std::string& path, const std::string& reason) {
-  std::string message(action);
-  message += " \"" + path + "\": " + reason;
-  throw EVLAppStorageError(message);
-}
+// The settings file's name as the store's messages show it: quoted, whole.
+std::string QuotedPath(const std::string& path) { return platform::QuotedInput(path, platform::kShownPathLength); }
 
 }  // namespace
 
@@ -27,23 +26,28 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   platform::DataFile file;
   platform::DataFileFailure failure = platform::OpenDataFile(path, file, platform::LinksFollowed::Trusted);
   if (failure == platform::DataFileFailure::None) failure = platform::ReadRestOf(file, bytes, kMaxSettingsFileBytes);
+  const int error = errno;
   switch (failure) {
     case platform::DataFileFailure::None:
       return bytes;
     case platform::DataFileFailure::Missing:
       return std::nullopt;
     case platform::DataFileFailure::ForeignLink:
-      Fail("Cannot read", path, file.refusal.English());
+      throw EVLAppStorageError(platform::Said("Cannot read %1: %2").Text(QuotedPath(path)).Part(file.refusal));
     case platform::DataFileFailure::Read:
-      Fail("Cannot read", path, platform::DescribeDataFileFailure(failure, errno));
+      throw EVLAppStorageError(platform::Said("Cannot read %1: %2")
+                                   .Text(QuotedPath(path))
+                                   .Part(platform::DataFileFailureReason(failure, error)));
     default:
-      Fail("Cannot open", path, platform::DescribeDataFileFailure(failure, errno));
+      throw EVLAppStorageError(platform::Said("Cannot open %1: %2")
+                                   .Text(QuotedPath(path))
+                                   .Part(platform::DataFileFailureReason(failure, error)));
   }
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   if (const platform::ReplaceFailure failure = platform::ReplaceFileContents(path, bytes))
-    Fail(failure.action, failure.path, failure.reason);
+    throw EVLAppStorageError(failure.MessageNaming(QuotedPath(failure.path)));
 }
 
 std::optional<double> FileAgeDays(const std::string& path) {

@@ -121,7 +121,7 @@ int32_t TVlCustomAppIniStorage::PhysicalReadInteger(std::u16string_view path,
   if (text.empty()) text = u"0";
   int64_t value = 0;
   if (!TryStrToInt64(text, value) || value < INT32_MIN || value > INT32_MAX) {
-    throw EConvertError(u"'" + text + u"' is not a valid integer value");
+    throw NotAnInteger(text);
   }
   return int32_t(value);
 }

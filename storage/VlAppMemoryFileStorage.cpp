@@ -147,12 +147,10 @@ void TVlCustomAppMemoryFileStorage::Reload() {
     FUnreadableReported.clear();
     return;
   } catch (const EVLAppStorageUnreadableFile& error) {
-    failure = platform::ExceptionText(ToUtf8(error.Message()));
+    failure = error.Told();
     if (KeepUnreadableFile(failure)) return;
-  } catch (const Exception& error) {
-    failure = platform::ExceptionText(ToUtf8(error.Message()));
   } catch (const std::exception& error) {
-    failure = platform::ExceptionText(error.what());
+    failure = platform::FailureMessageOf(error);
   }
   // Defaults instead of the file's values, and the file is left as it is.
   FUnreadable = true;
@@ -207,8 +205,7 @@ void TVlCustomAppMemoryFileStorage::Flush() {
     } catch (const Exception& error) {
       // No lock at all, not even one of this process's own (no descriptor left): the
       // write would fail as well; the reason is told.
-      failure = platform::Said("The settings cannot be saved: %1")
-                    .Part(platform::ExceptionText(ToUtf8(error.Message())));
+      failure = platform::Said("The settings cannot be saved: %1").Part(error.Told());
     }
   }
   if (IsPhysicalReadOnly()) {
@@ -254,7 +251,7 @@ platform::TMessageText TVlCustomAppMemoryFileStorage::WriteFileWithBackups() {
   try {
     const std::u16string folder = ExtractFilePath(FFullFileName);
     if (!folder.empty() && !ForceFolders(folder)) {
-      throw EVLAppStorageError(u"Cannot create the folder \"" + folder + u"\"");
+      throw EVLAppStorageError(platform::Said("Cannot create the folder %1").Text(QuotedFileName(folder)));
     }
     const TVlAppFileStorageOptions& options = StorageOptions();
     const TVlAppFileStorageBackupType backupType = options.BackupType();
@@ -262,7 +259,8 @@ platform::TMessageText TVlCustomAppMemoryFileStorage::WriteFileWithBackups() {
     const bool fileExists = IsExistingFile(FFullFileName);
     if (backupType == TVlAppFileStorageBackupType::afsbtCreateBefore && fileExists &&
         !FileCopy(FFullFileName, backup, true)) {
-      throw EVLAppStorageError(u"Cannot copy \"" + FFullFileName + u"\" to \"" + backup + u"\"");
+      throw EVLAppStorageError(
+          platform::Said("Cannot copy %1 to %2").Text(QuotedFileName(FFullFileName)).Text(QuotedFileName(backup)));
     }
     std::optional<std::string> oldContent;
     if (backupType == TVlAppFileStorageBackupType::afsbtRenameAfter && fileExists &&
@@ -280,10 +278,8 @@ platform::TMessageText TVlCustomAppMemoryFileStorage::WriteFileWithBackups() {
         IsExistingFile(backup)) {
       platform::RemoveFile(OsName(backup));
     }
-  } catch (const Exception& error) {
-    return platform::ExceptionText(ToUtf8(error.Message()));
   } catch (const std::exception& error) {
-    return platform::ExceptionText(error.what());
+    return platform::FailureMessageOf(error);
   }
   return {};
 }

@@ -1,7 +1,10 @@
 // The registry store's primitives over the registry routines.
 #include "storage/VlAppRegistryStorage.h"
 
+#include "platform/pure/MessageText.h"
+#include "platform/pure/ShownInput.h"
 #include "storage/detail/ExtendedFloat.h"
+#include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {
 namespace {
@@ -57,7 +60,7 @@ T TVlAppRegistryStorage::ReadOrDefault(T defaultValue, Read&& read) {
 void TVlAppRegistryStorage::EnsureKeyExists(std::u16string_view key) {
   if (RegistryKeyExists(FRegHKEY, key)) return;
   if (RegistryCreateKey(FRegHKEY, key) != ERROR_SUCCESS) {
-    throw EVLException(u"Unable to create key '" + std::u16string(key) + u"'");
+    throw EVLException(platform::Said("Unable to create key '%1'").Text(platform::ShownInput(ToUtf8(key))));
   }
 }
 
@@ -151,7 +154,9 @@ double TVlAppRegistryStorage::PhysicalReadFloat(std::u16string_view path, double
   return ReadOrDefault(defaultValue, [&]() -> double {
     uint32_t type = REG_NONE;
     if (RegistryValueType(FRegHKEY, key, name, type) && type != REG_BINARY) {
-      throw EVcRegistryError(u"\"\\" + key + u"\\" + name + u"\" is of wrong kind or size");
+      throw EVcRegistryError(platform::Said("\"%1\\%2\" is of wrong kind or size")
+                                 .Text(platform::ShownInput(ToUtf8(u"\\" + key)))
+                                 .Text(platform::ShownInput(ToUtf8(name))));
     }
     detail::Extended80 bytes{};
     if (RegistryReadBinary(FRegHKEY, key, name, bytes) < bytes.size()) return defaultValue;

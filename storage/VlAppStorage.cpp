@@ -471,7 +471,7 @@ double TVlCustomAppStorage::StrToFloat(std::u16string_view text) {
   bool ok = false;
   const double value = locale.toDouble(ToQt(TrimBlanks(text)), &ok);
   if (!ok) {
-    throw EConvertError(u"'" + std::u16string(text) + u"' is not a valid floating point value");
+    throw NotAFloat(text);
   }
   return value;
 }
@@ -522,7 +522,7 @@ TDateTime TVlCustomAppStorage::TextToDateTime(std::u16string_view text) {
     const QDateTime when = locale.toDateTime(trimmed, format);
     if (when.isValid()) return ToDayCount(when);
   }
-  throw EConvertError(u"'" + std::u16string(text) + u"' is not a valid date and time");
+  throw NotADateTime(text);
 }
 
 // Update nesting, flush and reload -------------------------------------------------------

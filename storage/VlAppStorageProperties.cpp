@@ -236,7 +236,7 @@ void TVlCustomAppStorage::ReadProperty(std::u16string_view path, QObject* object
       if (ok) {
         property.write(object, value);
       } else if (!FStorageOptions->DefaultIfReadConvertError()) {
-        throw EConvertError(u"'" + FromQt(text) + u"' is not a valid integer value");
+        throw NotAnInteger(FromQt(text));
       }
       break;
     }

@@ -56,9 +56,9 @@ void TDesktopCommands::ConnectActions() {
 }
 
 bool TDesktopCommands::RegisterExplorerMenu(bool install) {
-  std::string error;
+  platform::TMessageText error;
   const bool done = DesktopSeams().RegisterExplorerMenu(install, error);
-  if (!done) platform::DebugLog("Desktop entries: " + error);
+  if (!done) platform::DebugLog("Desktop entries: " + error.English());
   return done;
 }
 

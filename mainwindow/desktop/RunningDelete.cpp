@@ -51,7 +51,7 @@ void TRunningDelete::Remove(platform::FileDisposal& disposal) {
     outOfMemory_ = true;
   } catch (const std::exception& error) {
     try {
-      result_.error = platform::ExceptionText(error.what());
+      result_.error = platform::FailureMessageOf(error);
     } catch (...) {
       outOfMemory_ = true;
     }

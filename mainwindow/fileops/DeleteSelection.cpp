@@ -150,7 +150,7 @@ QString ListingDifference(const ListedItem& listed, const std::string& path) {
   const bool folder = facts.kind == platform::FileKind::Folder;
   if (folder != listed.folder || (!folder && facts.kind != platform::FileKind::Regular)) {
     return Translate(QStringLiteral("on disk it is %1, the listing has a %2"))
-        .arg(QString::fromUtf8(platform::DescribeKind(facts.kind)),
+        .arg(TranslateMessage(platform::KindWords(facts.kind)),
              listed.folder ? Translate(QStringLiteral("folder")) : Translate(QStringLiteral("file")));
   }
   if (!folder && facts.size != listed.size) {

@@ -188,14 +188,19 @@ int RunWindow(int argc, char** argv, const TEarlySettings& settings) {
   return application.exec();
 }
 
+// What follows is told in the language the settings choose, else in `fallback`: the
+// settings are read, nothing is written.
+void SpeakTheSettingsLanguage(const QString& fallback) {
+  const std::optional<TEarlySettings> early = ReadEarlySettings(GetIniFileName(), fallback, {}, nullptr);
+  l10n::SwitchLanguage(early ? early->Language : fallback);
+}
+
 // The usage text, or the line for a misspelt switch, in the language the settings choose:
 // read, nothing written, nothing logged. Returns the exit code.
 int AnswerArguments(const exports::TExportSwitches& switches, const scan::CommandLineSwitches& arguments) {
   const QString localeFolder = ProgramLocaleFolder();
   l10n::InitLocalisation({platform::ExecutablePath(), localeFolder});
-  const QString fallback = DefaultLanguageCodeFor(localeFolder, UserIso639LanguageName());
-  const std::optional<TEarlySettings> early = ReadEarlySettings(GetIniFileName(), fallback, {}, nullptr);
-  l10n::SwitchLanguage(early ? early->Language : fallback);
+  SpeakTheSettingsLanguage(DefaultLanguageCodeFor(localeFolder, UserIso639LanguageName()));
   int code = 0;
   if (switches.Help) {
     std::fputs(exports::UsageText().c_str(), stdout);
@@ -251,7 +256,7 @@ std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, 
     settings.ShowFolders = store.ReadBoolean(section + u"cbShowFolders_Checked", false);
     settings.ShowMaxModifiedDate = store.ReadInteger(section + u"ShowMaxModifiedDate", 0) != 0;
   } catch (const std::exception& error) {
-    if (problem.Empty()) problem = platform::ExceptionText(error.what());
+    if (problem.Empty()) problem = platform::FailureMessageOf(error);
   }
   if (!problem.Empty()) platform::DebugLog("Settings at start: " + problem.English());
   if (!languageToStore.empty() && !problem.Empty()) {
@@ -307,9 +312,10 @@ int RunProgram(int argc, char** argv) {
   const TOneShot verb = OneShotVerbOf(arguments);
   if (verb.Verb == TOneShotVerb::Uninstall) {
     // Only our own marked files are removed; a failure is told, not hidden.
-    std::string error;
+    platform::TMessageText error;
     if (!platform::RegisterExplorerMenu(false, error)) {
-      TellOnStandardError(platform::Said("The desktop entries could not be removed: %1").Text(error));
+      SpeakTheSettingsLanguage(startup.DefaultLanguageCode);
+      TellOnStandardError(platform::Said("The desktop entries could not be removed: %1").Part(std::move(error)));
       return 1;
     }
     return 0;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "mainwindow/contextmenu/ContextMenu.h"
+#include "platform/pure/MessageText.h"
 
 namespace veltrum::platform {
 class FileDisposal;
@@ -35,7 +36,7 @@ struct TDesktopSeams {
   std::optional<std::string> WebPage;
   std::function<int()> Today;                                             // empty: today's day number
   // Writes (install) or removes the desktop entry and the dump MIME type.
-  std::function<bool(bool install, std::string& error)> RegisterExplorerMenu;
+  std::function<bool(bool install, platform::TMessageText& error)> RegisterExplorerMenu;
   MenuRunner RunMenu;                                   // empty: QMenu::exec
   std::function<void(const QString& text)> SetClipboardText;  // empty: the system clipboard
   std::string Executable;                               // empty: this program's executable

@@ -1,5 +1,6 @@
 #include "mainwindow/update/UpdateCheck.h"
 
+#include "localisation/MessageTranslation.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/update/UpdateReply.h"
 #include "platform/DebugLog.h"
@@ -42,9 +43,11 @@ void UpdateCheck::CheckForUpdates(UpdateCheckRequest request) {
 
 void UpdateCheck::Completed(const platform::HttpResult& result, bool report) {
   if (!result.ok) {
-    platform::DebugLog("Update check failed: " + result.error.toStdString());
-    if (report)
-      host_.ShowError(Translate(QStringLiteral("Error checking for updates:")) + QLatin1Char(' ') + result.error);
+    platform::DebugLog("Update check failed: " + result.error.English());
+    if (report) {
+      host_.ShowError(Translate(QStringLiteral("Error checking for updates:")) + QLatin1Char(' ') +
+                      l10n::TranslateMessage(result.error));
+    }
     return;
   }
   const UpdateReply reply = ParseUpdateReply(result.body);

@@ -56,6 +56,7 @@
 #include "platform/toolkit/ApplicationHelp.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "platform/pure/FileNames.h"
+#include "platform/pure/MessageText.h"
 #include "scan/UsbNotify.h"
 #include "storage/VlAppIniStorage.h"
 #include "storage/VlFormStorage.h"
@@ -67,7 +68,14 @@ constexpr auto kProductCaption = "Veltrum v4.05";
 // How long a close waits for a delete to stop before the window goes all the same.
 constexpr int kCloseWaitMs = 5000;
 
+// What a failure tells, in the user's language.
 QString ExceptionText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return l10n::TranslateMessage(platform::FailureMessageOf(e));
+  } catch (...) {
+  }
   return QString::fromStdString(toolkit::UnhandledErrorText(error));
 }
 
@@ -178,8 +186,9 @@ void TfrmVeltrumMain::ShowFirstState() {
   FillMaxFiles();  // before the captions, which give its items their words and digits
   try {
     DoFormLocalisation(false);
-  } catch (const std::exception& error) {
-    MessageDlg(QStringLiteral("DoFormLocalisation: ") + QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
+  } catch (const std::exception&) {
+    MessageDlg(QStringLiteral("DoFormLocalisation: ") + ExceptionText(std::current_exception()), TMsgDlgType::mtError,
+               mbOK);
   }
   FillDriveList();
   viewOptions_->TreeFontHeight = settings_->ReadInteger(u"fontheight4", 12);

@@ -15,7 +15,9 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
+#include "platform/pure/MessageText.h"
 #include "platform/pure/PathParts.h"
+#include "platform/pure/ShownInput.h"
 #include "platform/removal/FileDeletion.h"
 #include "platform/replacement/FileReplace.h"
 
@@ -60,30 +62,33 @@ Ownership OwnershipOf(const std::string& path) {
   return ReadWhole(path).find(kMarker) != std::string::npos ? Ownership::Ours : Ownership::Foreign;
 }
 
-void AddError(std::string& error, const std::string& line) {
-  if (!error.empty()) error += '\n';
-  error += line;
+// A path as the problems name it.
+std::string Shown(std::string_view path) { return ShownInput(path, kShownPathLength); }
+
+// The problems one after another, on one line.
+void AddError(TMessageText& error, TMessageText problem) {
+  error = error.Empty() ? std::move(problem) : Said("%1; %2").Part(std::move(error)).Part(std::move(problem));
 }
 
-bool WriteOurFile(const std::string& path, const std::string& text, std::string& error) {
+bool WriteOurFile(const std::string& path, const std::string& text, TMessageText& error) {
   const Ownership ownership = OwnershipOf(path);
   if (ownership == Ownership::Foreign) {
-    AddError(error, path + ": not written, the file is not ours");
+    AddError(error, Said("%1: not written, the file is not ours").Text(Shown(path)));
     return false;
   }
   if (ownership == Ownership::Ours && ReadWhole(path) == text) return true;
   if (!MakeFolders(FolderOf(path))) {
-    AddError(error, std::string(FolderOf(path)) + ": cannot create the folder");
+    AddError(error, Said("%1: cannot create the folder").Text(Shown(FolderOf(path))));
     return false;
   }
   if (const ReplaceFailure failure = ReplaceFileContents(path, text)) {
-    AddError(error, failure.Text());
+    AddError(error, failure.Message());
     return false;
   }
   return true;
 }
 
-bool RemoveOurFile(const std::string& path, std::string& error) {
+bool RemoveOurFile(const std::string& path, TMessageText& error) {
   const Ownership ownership = OwnershipOf(path);
   if (ownership == Ownership::Missing) return true;
   if (ownership == Ownership::Foreign) {
@@ -91,17 +96,17 @@ bool RemoveOurFile(const std::string& path, std::string& error) {
     return true;
   }
   if (RemoveFile(path)) return true;
-  AddError(error, path + ": cannot remove it");
+  AddError(error, Said("%1: cannot remove it").Text(Shown(path)));
   return false;
 }
 
 bool HasTool(const char* tool) { return !QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(); }
 
 // Runs a desktop tool with an argument vector; a missing optional tool is no failure.
-bool RunTool(const char* tool, const std::string& folder, bool required, std::string& error) {
+bool RunTool(const char* tool, const std::string& folder, bool required, TMessageText& error) {
   const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
   if (program.isEmpty()) {
-    if (required) AddError(error, std::string(tool) + " is not installed");
+    if (required) AddError(error, Said("%1 is not installed").Text(std::string(tool)));
     return !required;
   }
   QProcess process;
@@ -111,7 +116,7 @@ bool RunTool(const char* tool, const std::string& folder, bool required, std::st
   const bool finished = process.waitForFinished(kToolTimeoutMs);
   if (!finished) process.kill();
   if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return true;
-  AddError(error, std::string(tool) + " " + folder + " failed");
+  AddError(error, Said("%1 %2 failed").Text(std::string(tool)).Text(Shown(folder)));
   return false;
 }
 
@@ -160,11 +165,11 @@ std::set<std::string> RecordedCreation(const std::string& desktopEntry) {
 // The user's MIME database after our package went: removed whole when installing made
 // it and no other package came since (all of it was generated from ours), else rebuilt.
 bool UpdateMimeDatabaseAfterRemoval(const std::string& dataFolder, const std::set<std::string>& created,
-                                    std::string& error) {
+                                    TMessageText& error) {
   const std::string mime = JoinPath(dataFolder, "mime");
   if (created.contains("mime") && NamesIn(JoinPath(mime, "packages")).empty()) {
     if (DeletePermanently(mime).empty()) return true;
-    AddError(error, mime + ": cannot remove it");
+    AddError(error, Said("%1: cannot remove it").Text(Shown(mime)));
     return false;
   }
   return RunTool("update-mime-database", mime, false, error);
@@ -173,7 +178,7 @@ bool UpdateMimeDatabaseAfterRemoval(const std::string& dataFolder, const std::se
 // The applications folder's cache after our entry went: removed when installing made it
 // and no other desktop entry lies beside it, else rebuilt.
 bool UpdateDesktopCacheAfterRemoval(const std::string& dataFolder, const std::set<std::string>& created,
-                                    std::string& error) {
+                                    TMessageText& error) {
   const std::string applications = JoinPath(dataFolder, "applications");
   const std::vector<std::string> names = NamesIn(applications);
   const bool otherEntries =
@@ -181,7 +186,7 @@ bool UpdateDesktopCacheAfterRemoval(const std::string& dataFolder, const std::se
   if (created.contains(kDesktopCache) && !otherEntries) {
     const std::string cache = JoinPath(dataFolder, kDesktopCache);
     if (KindOf(cache) == FileKind::Missing || RemoveFile(cache)) return true;
-    AddError(error, cache + ": cannot remove it");
+    AddError(error, Said("%1: cannot remove it").Text(Shown(cache)));
     return false;
   }
   return RunTool("update-desktop-database", applications, false, error);
@@ -289,7 +294,7 @@ std::string IntegrationFolderActionText(const std::string& executable) {
          QuoteExecArgument(executable) + " %f\n";
 }
 
-bool InstallDesktopIntegration(const std::string& dataFolder, const std::string& executable, std::string& error) {
+bool InstallDesktopIntegration(const std::string& dataFolder, const std::string& executable, TMessageText& error) {
   const DesktopIntegrationPaths paths = IntegrationPathsIn(dataFolder);
   std::set<std::string> created = RecordedCreation(paths.desktopEntry);
   for (const char* file : {kDesktopEntryFile, kMimePackageFile, kFolderActionFile})
@@ -306,7 +311,7 @@ bool InstallDesktopIntegration(const std::string& dataFolder, const std::string&
   return done;
 }
 
-bool RemoveDesktopIntegration(const std::string& dataFolder, std::string& error) {
+bool RemoveDesktopIntegration(const std::string& dataFolder, TMessageText& error) {
   const DesktopIntegrationPaths paths = IntegrationPathsIn(dataFolder);
   const std::set<std::string> created = RecordedCreation(paths.desktopEntry);
   const bool hadMimePackage = OwnershipOf(paths.mimePackage) == Ownership::Ours;
@@ -320,12 +325,12 @@ bool RemoveDesktopIntegration(const std::string& dataFolder, std::string& error)
   return done;
 }
 
-bool RegisterExplorerMenu(bool install, std::string& error) {
+bool RegisterExplorerMenu(bool install, TMessageText& error) {
   const std::string dataFolder = UserDataFolder();
   if (!install) return RemoveDesktopIntegration(dataFolder, error);
   const std::string executable = ExecutablePath();
   if (executable.empty()) {
-    error = "the program's own path is unknown";
+    error = Said("the program's own path is unknown");
     return false;
   }
   return InstallDesktopIntegration(dataFolder, executable, error);

@@ -21,6 +21,8 @@
 #include <set>
 #include <string>
 
+#include "platform/pure/MessageText.h"
+
 namespace veltrum::platform {
 
 inline constexpr char kDumpMimeType[] = "application/x-veltrum-mft";
@@ -44,13 +46,13 @@ std::string IntegrationFolderActionText(const std::string& executable);
 // "%" is doubled so it is no field code. It expands back to exactly itself.
 std::string QuoteExecArgument(const std::string& argument);
 
-// Writes (install) or removes our files below `dataFolder`. False with a reason
-// (a line per problem) when something could not be done.
-bool InstallDesktopIntegration(const std::string& dataFolder, const std::string& executable, std::string& error);
-bool RemoveDesktopIntegration(const std::string& dataFolder, std::string& error);
+// Writes (install) or removes our files below `dataFolder`. False with a reason (the
+// problems one after another) when something could not be done.
+bool InstallDesktopIntegration(const std::string& dataFolder, const std::string& executable, TMessageText& error);
+bool RemoveDesktopIntegration(const std::string& dataFolder, TMessageText& error);
 
 // The program's own call, at every start in window mode, on the option's toggle and for
 // "-uninstall": our files under $XDG_DATA_HOME for the running executable.
-bool RegisterExplorerMenu(bool install, std::string& error);
+bool RegisterExplorerMenu(bool install, TMessageText& error);
 
 }  // namespace veltrum::platform

@@ -35,9 +35,9 @@ void NetworkHttpClient::Get(const QUrl& url, std::function<void(const HttpResult
     *tooLarge = *tooLarge || result.body.size() > bound;
     result.ok = !*tooLarge && reply->error() == QNetworkReply::NoError;
     if (*tooLarge)
-      result.error = QStringLiteral("The reply is larger than %1 bytes").arg(bound);
+      result.error = Said("The reply is larger than %1 bytes").Count(static_cast<std::uint64_t>(bound));
     else if (!result.ok)
-      result.error = reply->errorString();
+      result.error = ExceptionText(reply->errorString().toStdString());
     if (!result.ok) result.body.clear();
     reply->deleteLater();
     done(result);

@@ -11,14 +11,16 @@
 #include <functional>
 #include <memory>
 
+#include "platform/pure/MessageText.h"
+
 class QNetworkAccessManager;
 
 namespace veltrum::platform {
 
 struct HttpResult {
   bool ok = false;
-  QByteArray body;  // the reply's body when ok
-  QString error;    // the client's error text otherwise
+  QByteArray body;     // the reply's body when ok
+  TMessageText error;  // otherwise why: the client's own words, or the network's looked up whole
 };
 
 class HttpClient {

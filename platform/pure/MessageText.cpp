@@ -1,5 +1,7 @@
 #include "platform/pure/MessageText.h"
 
+#include <new>
+
 namespace veltrum::platform {
 
 std::string FillTemplate(std::string_view text, std::size_t arguments,
@@ -23,6 +25,12 @@ TMessageText::TMessageText(std::string english) : singular_(std::move(english)) 
 TMessageText Said(const char* english) { return TMessageText(english); }
 
 TMessageText ExceptionText(std::string what) { return TMessageText(std::move(what)); }
+
+TMessageText FailureMessageOf(const std::exception& error) {
+  if (const auto* told = dynamic_cast<const TToldFailure*>(&error)) return told->Told();
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return Said("Out of memory");
+  return ExceptionText(error.what());
+}
 
 TMessageText Counted(const char* singular, const char* plural, std::uint64_t count) {
   TMessageText message(singular);

@@ -16,6 +16,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -87,6 +88,25 @@ TMessageText ExceptionText(std::string what);
 // A text whose words follow a count: the singular and the plural in English, the count
 // as its first argument (%1).
 TMessageText Counted(const char* singular, const char* plural, std::uint64_t count);
+
+// An exception that carries what it tells a person as a message. The program's exception
+// classes derive from it besides std::exception, so that whoever shows a failure puts it
+// into words (FailureMessageOf) whichever layer raised it; what() stays its English, for
+// the debug log.
+class TToldFailure {
+ public:
+  virtual const TMessageText& Told() const noexcept = 0;
+
+ protected:
+  TToldFailure() = default;
+  TToldFailure(const TToldFailure&) = default;
+  TToldFailure& operator=(const TToldFailure&) = default;
+  ~TToldFailure() = default;
+};
+
+// What a failure tells a person: a told failure's message, "Out of memory" for memory
+// that ran out, else the exception's what() looked up whole (a library's, the system's).
+TMessageText FailureMessageOf(const std::exception& error);
 
 // The arguments put into a template: each %N whose argument is given is replaced by what
 // `argument(N - 1)` makes of it, once (a "%2" inside an argument stays as it is); any

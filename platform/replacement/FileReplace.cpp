@@ -26,15 +26,17 @@ bool IsStreamKind(FileKind kind) { return kind == FileKind::CharacterDevice || k
 
 std::string ReplaceFailure::Text() const { return action + " " + ShownInput(path) + ": " + reason; }
 
-TMessageText ReplaceFailure::Message() const {
+TMessageText ReplaceFailure::Message() const { return MessageNaming(ShownInput(path)); }
+
+TMessageText ReplaceFailure::MessageNaming(std::string shownPath) const {
   TMessageText frame;
   if (action == "Cannot write") frame = Said("Cannot write %1: %2");
   else if (action == "Cannot create") frame = Said("Cannot create %1: %2");
   else if (action == "Cannot replace") frame = Said("Cannot replace %1: %2");
   else if (action == "Cannot read") frame = Said("Cannot read %1: %2");
   else if (action == "Cannot set the permissions of") frame = Said("Cannot set the permissions of %1: %2");
-  else return ExceptionText(Text());
-  return frame.Text(ShownInput(path)).Part(Reason());
+  else return ExceptionText(action + " " + shownPath + ": " + reason);
+  return frame.Text(std::move(shownPath)).Part(Reason());
 }
 
 TMessageText ReplaceFailure::Reason() const { return why.Empty() ? ExceptionText(reason) : why; }

@@ -39,6 +39,8 @@ struct ReplaceFailure {
   std::string Text() const;
   // The same as a message, put into the reader's language where it is shown.
   TMessageText Message() const;
+  // The same naming the file as `shownPath` (the path quoted, as the settings name it).
+  TMessageText MessageNaming(std::string shownPath) const;
   // The reason alone as a message: the writer's own, or the system's words looked up whole.
   TMessageText Reason() const;
 };

@@ -1,6 +1,10 @@
 // The exception families of the settings store, the component library and the utility
-// library. Every class carries one message, held as UTF-16 (what() gives it as UTF-8);
-// messages are fixed English texts, formatted by the raiser.
+// library. Every class carries one message: what it tells a person, as a message of the
+// catalogue (platform/pure/MessageText.h) that the layer showing it puts into the reader's
+// language (Told(), platform::FailureMessageOf), and its English words, held as UTF-16
+// (Message(); what() gives them as UTF-8). A failure of the user's files, values or
+// system is raised with its message (Said(...)); a text made while running is looked up
+// whole, so a misuse by the program stays in English.
 //
 //   Exception ─┬─ EConvertError                 text that does not convert
 //              ├─ EOSError                      an OS call failed (errno text)
@@ -18,18 +22,27 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pure/MessageText.h"
+
 namespace veltrum::storage {
 
-class Exception : public std::exception {
+class Exception : public std::exception, public platform::TToldFailure {
  public:
   explicit Exception(std::u16string_view message);
   explicit Exception(std::string_view utf8Message);
+  explicit Exception(platform::TMessageText message);
   const std::u16string& Message() const noexcept { return FMessage; }
   const char* what() const noexcept override { return FWhat.c_str(); }
+  const platform::TMessageText& Told() const noexcept override { return FTold; }
+
+ protected:
+  // English words of a form of their own (CR LF inside), told to a person as `told`.
+  Exception(std::u16string_view english, platform::TMessageText told);
 
  private:
   std::u16string FMessage;
   std::string FWhat;
+  platform::TMessageText FTold;
 };
 
 #define VELTRUM_DECLARE_EXCEPTION(Name, Base) \
@@ -67,12 +80,15 @@ class EOSError : public Exception {
 };
 
 // Carries the last OS error (errno) and its text. The message reads
-// "Win32 error: <text> (<code>)" + CR LF + the caller's text.
+// "Win32 error: <text> (<code>)" + CR LF + the caller's text; a person is told the
+// caller's text and the system's, on one line.
 class EVcWin32Error : public EVcError {
  public:
   // Takes errno as it is when the exception is created.
   explicit EVcWin32Error(std::u16string_view message);
   EVcWin32Error(int lastError, std::u16string_view message);
+  explicit EVcWin32Error(platform::TMessageText message);
+  EVcWin32Error(int lastError, platform::TMessageText message);
   std::uint32_t LastError() const noexcept { return FLastError; }
   const std::u16string& LastErrorMsg() const noexcept { return FLastErrorMsg; }
 
@@ -88,5 +104,11 @@ VELTRUM_DECLARE_EXCEPTION(EVcMutexError, EVcWin32Error);
 
 // The system's text for an errno code, as UTF-16.
 std::u16string SystemErrorText(int errorCode);
+
+// Text that does not convert to the value asked for ("'12x' is not a valid integer
+// value"), the text shown as messages show input.
+EConvertError NotAnInteger(std::u16string_view text);
+EConvertError NotAFloat(std::u16string_view text);
+EConvertError NotADateTime(std::u16string_view text);
 
 }  // namespace veltrum::storage

@@ -11,7 +11,9 @@
 #include "platform/Folders.h"
 #include "platform/LocalTime.h"
 #include "platform/Process.h"
+#include "platform/pure/MessageText.h"
 #include "platform/pure/PathParts.h"
+#include "platform/pure/ShownInput.h"
 #include "platform/replacement/KeptCopy.h"
 #include "storage/utils/Exceptions.h"
 #include "storage/utils/VcBase.h"
@@ -147,6 +149,8 @@ std::u16string GetNumberedBackupExtension(int Number) {
 
 namespace {
 
+std::string ShownPath(std::u16string_view path) { return platform::ShownInput(ToUtf8(path), platform::kShownPathLength); }
+
 void RotateBackups(const std::u16string& newest, int number, int maxBackups) {
   const std::u16string current = ChangeFileExt(newest, GetNumberedBackupExtension(number));
   const std::u16string previous = ChangeFileExt(newest, GetNumberedBackupExtension(number - 1));
@@ -154,11 +158,12 @@ void RotateBackups(const std::u16string& newest, int number, int maxBackups) {
     if (number < maxBackups) {
       RotateBackups(newest, number + 1, maxBackups);
     } else if (!FileDelete(current, false)) {
-      throw Exception(u"Unable to delete file \"" + current + u"\".");
+      throw Exception(platform::Said("Unable to delete file \"%1\".").Text(ShownPath(current)));
     }
   }
   if (IsExistingFile(previous) && !FileMove(previous, current, true))
-    throw Exception(u"Unable to rename file \"" + previous + u"\" to \"" + current + u"\".");
+    throw Exception(
+        platform::Said("Unable to rename file \"%1\" to \"%2\".").Text(ShownPath(previous)).Text(ShownPath(current)));
 }
 
 }  // namespace

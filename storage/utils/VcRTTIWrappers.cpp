@@ -3,6 +3,8 @@
 #include <QMetaProperty>
 #include <QVariant>
 
+#include "platform/pure/MessageText.h"
+#include "platform/pure/ShownInput.h"
 #include "storage/utils/Exceptions.h"
 #include "storage/utils/VcStrings.h"
 #include "storage/utils/detail/VcRTTIWrappers.h"
@@ -32,7 +34,7 @@ void WriteValue(QObject& object, std::u16string_view propName, const QVariant& v
 int64_t ParseInt64(std::u16string_view text) {
   int64_t value = 0;
   if (!TryStrToInt64(StrTrim(text), value)) {
-    throw EConvertError("'" + ToUtf8(text) + "' is not a valid integer value");
+    throw NotAnInteger(text);
   }
   return value;
 }
@@ -63,7 +65,7 @@ std::u16string TVcOrdinalTypeInfo::SaveValueToString(const QObject& object, std:
 void TVcOrdinalTypeInfo::LoadValueFromString(QObject& object, std::u16string_view propName,
                                              std::u16string_view text) const {
   const int64_t value = ParseInt64(text);
-  if (value < INT32_MIN || value > INT32_MAX) throw EConvertError("'" + ToUtf8(text) + "' is not a valid integer value");
+  if (value < INT32_MIN || value > INT32_MAX) throw NotAnInteger(text);
   QVariant converted = QVariant::fromValue(int(value));
   if (FTypeInfo->Kind == TTypeKind::tkWChar || FTypeInfo->Kind == TTypeKind::tkChar) {
     converted = QVariant::fromValue(QChar(char16_t(value)));
@@ -102,7 +104,7 @@ void TVcEnumerationTypeInfo::LoadValueFromString(QObject& object, std::u16string
                                                  std::u16string_view text) const {
   const int64_t value = IndexOfName(StrTrim(text));
   if (value < 0 && GetNames(value).empty()) {
-    throw EVcRTTIError(u"Unknown identifier '" + std::u16string(text) + u"'.");
+    throw EVcRTTIError(platform::Said("Unknown identifier '%1'.").Text(platform::ShownInput(ToUtf8(text))));
   }
   if (FTypeInfo->MetaType.id() == QMetaType::Bool) return WriteValue(object, propName, QVariant(value != 0));
   WriteValue(object, propName, QVariant(int(value)));
@@ -139,7 +141,7 @@ uint32_t TVcSetTypeInfo::SetAsList(const std::vector<std::u16string>& strings) c
     for (size_t k = elements.size(); k-- > 0;) {
       if (SameTextIgnoreCase(elements[k].Name, name)) return int(k);
     }
-    throw EVcRTTIError(u"Unknown identifier '" + std::u16string(name) + u"'.");
+    throw EVcRTTIError(platform::Said("Unknown identifier '%1'.").Text(platform::ShownInput(ToUtf8(name))));
   };
   uint32_t value = 0;
   for (const std::u16string& entry : strings) {
@@ -175,7 +177,7 @@ void TVcFloatTypeInfo::LoadValueFromString(QObject& object, std::u16string_view 
                                            std::u16string_view text) const {
   bool ok = false;
   const double value = QLocale().toDouble(QString::fromStdU16String(StrTrim(text)), &ok);
-  if (!ok) throw EConvertError("'" + ToUtf8(text) + "' is not a valid floating point value");
+  if (!ok) throw NotAFloat(text);
   WriteValue(object, propName, QVariant(value));
 }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/pure/MessageText.h"
+#include "platform/pure/ShownInput.h"
 #include "storage/utils/VcBase.h"
 #include "storage/utils/VcStrings.h"
 #include "storage/utils/detail/RegistryFile.h"
@@ -34,23 +36,26 @@ std::u16string FullPath(HKEY root, std::u16string_view relative) {
   return path;
 }
 
-std::u16string KeyText(HKEY root, std::u16string_view key) {
-  return RegistryRootName(root) + u"\\" + std::u16string(key);
+// A key (and a value's name) as the registry's messages show them.
+std::string KeyText(HKEY root, std::u16string_view key) {
+  return platform::ShownInput(ToUtf8(RegistryRootName(root) + u"\\" + std::u16string(key)));
 }
+std::string ShownName(std::u16string_view name) { return platform::ShownInput(ToUtf8(name)); }
 
 [[noreturn]] void ReadError(HKEY root, std::u16string_view key) {
-  throw EVcRegistryError(u"Unable to open key \"" + KeyText(root, key) + u"\" for read");
+  throw EVcRegistryError(platform::Said("Unable to open key \"%1\" for read").Text(KeyText(root, key)));
 }
 [[noreturn]] void WriteError(HKEY root, std::u16string_view key) {
-  throw EVcRegistryError(u"Unable to open key \"" + KeyText(root, key) + u"\" for write");
+  throw EVcRegistryError(platform::Said("Unable to open key \"%1\" for write").Text(KeyText(root, key)));
 }
 [[noreturn]] void ValueError(HKEY root, std::u16string_view key, std::u16string_view name) {
-  throw EVcRegistryError(u"Unable to open key \"" + KeyText(root, key) + u"\" and access value \"" +
-                         std::u16string(name) + u"\"");
+  throw EVcRegistryError(platform::Said("Unable to open key \"%1\" and access value \"%2\"")
+                             .Text(KeyText(root, key))
+                             .Text(ShownName(name)));
 }
 [[noreturn]] void KindError(HKEY root, std::u16string_view key, std::u16string_view name) {
-  throw EVcRegistryError(u"\"" + KeyText(root, key) + u"\\" + std::u16string(name) +
-                         u"\" is of wrong kind or size");
+  throw EVcRegistryError(
+      platform::Said("\"%1\\%2\" is of wrong kind or size").Text(KeyText(root, key)).Text(ShownName(name)));
 }
 
 const detail::RegistryValue* FindValue(detail::RegistryKey& key, std::u16string_view name) {
@@ -235,7 +240,7 @@ bool RegistryTryReadInteger(HKEY RootKey, std::u16string_view Key, std::u16strin
   if (type == REG_SZ || type == REG_EXPAND_SZ) {
     const std::u16string text = RegistryReadString(RootKey, Key, Name);
     if (!TryStrToInt64(text, number)) {
-      if (RaiseOnError) throw EConvertError(u"'" + text + u"' is not a valid integer value");
+      if (RaiseOnError) throw NotAnInteger(text);
       return false;
     }
   } else {

@@ -14,6 +14,7 @@
 #include "platform/ErrorText.h"
 #include "platform/FileLock.h"
 #include "platform/LockFolder.h"
+#include "platform/pure/MessageText.h"
 #include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {
@@ -39,6 +40,11 @@ platform::WaitClock::time_point WaitDeadline(std::uint32_t timeOut, platform::Wa
 bool JoinUsers(int usersFile, std::uint32_t timeOut) {
   return platform::LockBy(usersFile, platform::LockKind::Shared, WaitDeadline(timeOut, platform::WaitClock::now()));
 }
+
+// The mutex could not be made or opened; `error` is errno as the failure left it, read
+// before the message is built.
+EVcMutexError CreateError(int error) { return EVcMutexError(error, platform::Said("Failed to create mutex")); }
+EVcMutexError OpenError(int error) { return EVcMutexError(error, platform::Said("Failed to open mutex")); }
 
 }  // namespace
 
@@ -117,12 +123,12 @@ TVcMutex::TVcMutex(bool InitialOwner, std::u16string_view Name, std::uint32_t Us
   if (!FHandle) {
     FUsersHandle = platform::OpenPrivateLockFile();
     FHandle = platform::OpenPrivateLockFile();
-    if (!FUsersHandle || !FHandle) throw EVcMutexError(u"Failed to create mutex");
+    if (!FUsersHandle || !FHandle) throw CreateError(errno);
   }
   // No other user holds the users file: the mutex is new. Then every wrapper shares it.
   FExisted = !platform::TryLock(FUsersHandle.Get(), platform::LockKind::Exclusive);
   if (!JoinUsers(FUsersHandle.Get(), UsersTimeOut)) {
-    if (errno != ETIMEDOUT) throw EVcMutexError(u"Failed to create mutex");
+    if (errno != ETIMEDOUT) throw CreateError(errno);
     // Another wrapper's process holds the file past the bound: the mutex exists, and
     // this wrapper goes on without being counted among its users.
     FUsersPastBound = true;
@@ -138,13 +144,13 @@ TVcMutex TVcMutex::Open(std::u16string_view Name) {
   TVcMutex mutex;
   mutex.FName = Name;
   mutex.FExisted = true;
-  if (!mutex.OpenLockFiles(false)) throw EVcMutexError(u"Failed to open mutex");
+  if (!mutex.OpenLockFiles(false)) throw OpenError(errno);
   if (platform::TryLock(mutex.FUsersHandle.Get(), platform::LockKind::Exclusive)) {
     // Only a file left behind: nobody holds the mutex open.
-    throw EVcMutexError(ENOENT, u"Failed to open mutex");
+    throw OpenError(ENOENT);
   }
   if (!JoinUsers(mutex.FUsersHandle.Get(), INFINITE)) {
-    if (errno != ETIMEDOUT) throw EVcMutexError(u"Failed to open mutex");
+    if (errno != ETIMEDOUT) throw OpenError(errno);
     mutex.FUsersPastBound = true;
     platform::DebugLog("Lock " + ToUtf8(mutex.FName) + ": its users file was held by another process for " +
                        std::to_string(platform::kLockWaitBound.count() / 1000) + " s: opened without joining it");

@@ -95,7 +95,7 @@ int HexTextToBytes(std::u16string_view Text, std::span<std::uint8_t> Buffer) {
   for (std::size_t i = 0; i < count; ++i) {
     const int byte = HexPair(text[2 * i], text[2 * i + 1]);
     if (byte < 0)
-      throw EConvertError(u"'" + text.substr(2 * i, 2) + u"' is not a valid integer value");
+      throw NotAnInteger(std::u16string_view(text).substr(2 * i, 2));
     Buffer[i] = static_cast<std::uint8_t>(byte);
   }
   return static_cast<int>(count);

@@ -12,21 +12,21 @@
 
 namespace veltrum::mainwindow::exports {
 
-class EExportError : public std::runtime_error {
+class EExportError : public std::runtime_error, public platform::TToldFailure {
  public:
   explicit EExportError(platform::TMessageText message)
       : std::runtime_error(message.English()), message_(std::move(message)) {}
   const platform::TMessageText& Message() const { return message_; }
+  const platform::TMessageText& Told() const noexcept override { return message_; }
 
  private:
   platform::TMessageText message_;
 };
 
-// What an export's failure tells the user: its own message, or the words of a failure
-// that is not the export's (looked up whole).
+// What an export's failure tells the user: its own message, or that of a failure that is
+// not the export's.
 inline platform::TMessageText ExportFailureMessage(const std::exception& error) {
-  if (const auto* exportError = dynamic_cast<const EExportError*>(&error)) return exportError->Message();
-  return platform::ExceptionText(error.what());
+  return platform::FailureMessageOf(error);
 }
 
 }  // namespace veltrum::mainwindow::exports

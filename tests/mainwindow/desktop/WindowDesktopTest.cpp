@@ -104,8 +104,8 @@ TEST_F(WindowDesktop, DesktopEntriesFollowTheOptionAtStartAndOnItsToggle) {
   EXPECT_TRUE(messages_.Requests.empty());
   EXPECT_NE(ReadIni().find("actWindowsContextMenu_Checked=FALSE"), std::string::npos);
   // A failure is told when the user toggled the option.
-  seams_.RegisterExplorerMenu = [](bool, std::string& error) {
-    error = "read-only";
+  seams_.RegisterExplorerMenu = [](bool, platform::TMessageText& error) {
+    error = platform::Said("read-only");
     return false;
   };
   InstallDesktopSeams();

@@ -665,8 +665,8 @@ TEST_F(ProgramProcess, SetLanguageAloneStartsNormallyAndNamesTheUnattendedExport
 
 TEST_F(ProgramProcess, UninstallRemovesOnlyOurDesktopFilesAndCreatesNoSettings) {
   const std::string data = InFolder("data").toStdString();
-  std::string error;
-  ASSERT_TRUE(veltrum::platform::InstallDesktopIntegration(data, "/opt/veltrum/veltrum", error)) << error;
+  veltrum::platform::TMessageText error;
+  ASSERT_TRUE(veltrum::platform::InstallDesktopIntegration(data, "/opt/veltrum/veltrum", error)) << error.English();
   const veltrum::platform::DesktopIntegrationPaths ours = veltrum::platform::IntegrationPathsIn(data);
   const QString foreign = InFolder("data/applications/other.desktop");
   QFile created(foreign);

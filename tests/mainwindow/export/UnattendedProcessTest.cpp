@@ -383,6 +383,54 @@ TEST_F(UnattendedProcess, TheCommandLinesOwnLinesAreInTheChosenLanguage) {
   }
 }
 
+// What the settings store and the desktop entries' removal tell on the command line is
+// in the language the settings choose, down to their details: a settings file that holds
+// no settings, kept aside as "-setlanguage" stores the language, and the desktop's tools
+// that fail after "-uninstall" removed the program's entries.
+TEST_F(UnattendedProcess, TheSettingsAndTheDesktopEntriesTellInTheChosenLanguage) {
+  ASSERT_TRUE(QFile::link(QStringLiteral(VELTRUM_LOCALE_DIR), QString::fromStdString(folder_ / "bin/locale")));
+  const std::string settings = folder_ / "bin/Veltrum3.ini";
+  const std::string data = folder_ / "data";
+  // Desktop tools that fail, found before the system's.
+  const std::string tools = folder_ / "tools";
+  for (const char* tool : {"/update-mime-database", "/update-desktop-database"}) {
+    WriteFile(tools + tool, "#!/bin/sh\nexit 1\n");
+    ASSERT_EQ(::chmod((tools + tool).c_str(), 0755), 0);
+  }
+  extraEnvironment_ = {{"PATH", tools + ":" + qEnvironmentVariable("PATH").toStdString()}};
+  const struct {
+    const char* language;
+    std::string keptAside, uninstalled;  // the line on standard error after "Veltrum: "
+  } cases[] = {
+      {"en",
+       "Cannot read the settings in \"" + settings + "\": it holds binary data. The settings were reset to their "
+       "defaults; the old file is kept as \"" + settings + ".unreadable\".",
+       "The desktop entries could not be removed: update-mime-database " + data +
+           "/mime failed; update-desktop-database " + data + "/applications failed"},
+      {"de",
+       "Die Einstellungen in \"" + settings + "\" können nicht gelesen werden: sie enthält Binärdaten. Die "
+       "Einstellungen wurden auf ihre Standardwerte zurückgesetzt; die alte Datei ist als \"" + settings +
+           ".unreadable\" aufbewahrt.",
+       "Die Einträge der Arbeitsumgebung konnten nicht entfernt werden: update-mime-database " + data +
+           "/mime ist fehlgeschlagen; update-desktop-database " + data + "/applications ist fehlgeschlagen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    std::filesystem::remove(settings + ".unreadable");
+    WriteFile(settings, std::string("[S]\0V=1\n", 8));
+    const Outcome stored = RunVeltrum({"-setlanguage", c.language});
+    EXPECT_EQ(stored.ExitCode, 0) << stored.Errors;
+    EXPECT_EQ(stored.Errors, "Veltrum: " + c.keptAside + "\n");
+    // The program's own entries, with no record of what installing them made.
+    for (const char* file : {"/applications/veltrum.desktop", "/mime/packages/veltrum-mft.xml"})
+      WriteFile(data + file, "X-Veltrum-Integration=true\n");
+    const Outcome removed = RunVeltrum({"-uninstall"});
+    EXPECT_EQ(removed.ExitCode, 1);
+    EXPECT_EQ(removed.Errors, "Veltrum: " + c.uninstalled + "\n");
+    EXPECT_FALSE(std::filesystem::exists(data + "/applications/veltrum.desktop"));
+  }
+}
+
 TEST_F(UnattendedProcess, ACsvTargetInEitherCaseExportsItsRowsAgain) {
   const std::string root = SmallTree();
   ASSERT_EQ(RunVeltrum({"--export=" + folder_ / "first.csv", root}).ExitCode, 0);

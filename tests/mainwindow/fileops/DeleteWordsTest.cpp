@@ -171,6 +171,25 @@ TEST_F(DeleteWords, AreCountedInTheChosenLanguage) {
 // What the walk to an item says when the item is not as the scan saw it, in the report in
 // the chosen language: a file that is a folder now, one gone since, and one whose
 // listing's root is reached through a link in a folder others may write.
+// Why a listed item is not deleted is in the words of the language, what lies on the disk
+// in its place included.
+TEST_F(DeleteWords, WhatTheDiskHoldsInsteadOfAListedItemIsInTheChosenLanguage) {
+  const veltrum::testing::TempFolder folder;
+  const std::string link = folder.Path() + "/link";
+  std::filesystem::create_symlink("elsewhere", link);
+  const struct {
+    const char* language;
+    const char* told;
+  } cases[] = {
+      {"en", "on disk it is a symbolic link, the listing has a file"},
+      {"de", "auf dem Datenträger ist es eine symbolische Verknüpfung, die Liste führt eine Datei"},
+  };
+  for (const auto& c : cases) {
+    l10n::SwitchLanguage(QString::fromLatin1(c.language));
+    EXPECT_EQ(ListingDifference(ListedItem{.folder = false, .size = 3}, link).toStdString(), c.told);
+  }
+}
+
 TEST_F(DeleteWords, ReasonsOfAFailedDeleteAreInTheChosenLanguage) {
   namespace fs = std::filesystem;
   const veltrum::testing::TempFolder temp;

@@ -17,7 +17,7 @@ class PendingHttpClient : public platform::HttpClient {
     pending.push_back(std::move(done));
   }
   void Answer(const QByteArray& body) { Finish({true, body, {}}); }
-  void Fail(const QString& error) { Finish({false, {}, error}); }
+  void Fail(const QString& error) { Finish({false, {}, platform::ExceptionText(error.toStdString())}); }
 
   QList<QUrl> urls;
   std::vector<std::function<void(const platform::HttpResult&)>> pending;

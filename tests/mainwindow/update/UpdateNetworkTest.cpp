@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QTcpServer>
 
+#include "localisation/TextCatalog.h"
 #include "mainwindow/update/UpdateCheck.h"
 #include "tests/mainwindow/update/LocalHttpServer.h"
 #include "tests/mainwindow/update/UpdateHost.h"
@@ -122,6 +124,33 @@ TEST(UpdateNetwork, AServerThatNeverAnswersTimesOut) {
   check.CheckForUpdates({.optionOn = true, .force = true, .report = true});
   ASSERT_TRUE(RunUntil([&] { return !host.errors.isEmpty(); }));
   EXPECT_LT(timer.elapsed(), 5000);
+}
+
+// A reply past the client's bound is told in the reader's language, the bound in its digits.
+TEST(UpdateNetwork, AReplyPastItsBoundIsToldInTheChosenLanguage) {
+  EnsureApplication();
+  LocalHttpServer server;
+  server.bodies["/big"] = QByteArray(2000, '#');
+  platform::NetworkHttpClient client(5000, 1000);
+  const struct {
+    const char* language;
+    const char* told;
+  } cases[] = {
+      {"en", "Error checking for updates: The reply is larger than 1,000 bytes"},
+      {"de", "Fehler bei der Suche nach Aktualisierungen: Die Antwort ist größer als 1.000 Bytes"},
+  };
+  l10n::InitLocalisation({"", QStringLiteral(VELTRUM_LOCALE_DIR)});
+  for (const auto& c : cases) {
+    l10n::SwitchLanguage(QString::fromLatin1(c.language));
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.language)));
+    RecordingUpdateHost host;
+    UpdateCheck check(client, host, server.Base() + "/big?v=4.05", [] { return 46000; });
+    check.CheckForUpdates({.optionOn = true, .force = true, .report = true});
+    ASSERT_TRUE(RunUntil([&] { return !host.errors.isEmpty(); })) << c.language;
+    EXPECT_EQ(host.errors.value(0).toStdString(), c.told);
+  }
+  QLocale::setDefault(QLocale::c());
+  l10n::FinishLocalisation();
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ void WindowTest::SetUp() {
   // An address of the tests' own, whatever update address this build has.
   seams_.UpdateEndpoint = QStringLiteral("http://127.0.0.1:1/check?v=4.05");
   seams_.Today = [] { return 45000; };
-  seams_.RegisterExplorerMenu = [this](bool install, std::string&) {
+  seams_.RegisterExplorerMenu = [this](bool install, platform::TMessageText&) {
     explorerMenuCalls_.push_back(install);
     return true;
   };

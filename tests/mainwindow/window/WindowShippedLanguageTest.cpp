@@ -214,6 +214,23 @@ TEST_F(ShippedLanguages, AnExportRefusedForItsHardLinksSaysWhyInGerman) {
   EXPECT_EQ(veltrum::testing::ReadFile(shared + "/report.csv"), "the last report");
 }
 
+// Settings a German window cannot save are told in German, the store's own reason in it:
+// a folder stands where the settings file was.
+TEST_F(ShippedLanguages, SettingsThatCannotBeSavedAreToldInGerman) {
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ChooseLanguage(*window, QStringLiteral("Deutsch (de)"));
+  ASSERT_TRUE(std::filesystem::remove(IniFileName()));
+  ASSERT_TRUE(std::filesystem::create_directory(IniFileName()));
+  messages_.Requests.clear();
+  window->actDisplayKB->trigger();  // a change to save
+  window->close();
+  ASSERT_FALSE(messages_.Requests.empty());
+  EXPECT_EQ(messages_.Requests.front().Content.toStdString(),
+            "\"" + IniFileName() + "\" kann nicht geöffnet werden: ist keine reguläre Datei");
+}
+
 // The type names the MIME database carries in English only are the catalogue's; those it
 // translates, and texts of the catalogue that name no type, stay as the database gives them.
 TEST_F(ShippedLanguages, TypeNamesTheDatabaseLeavesInEnglishAreTranslated) {

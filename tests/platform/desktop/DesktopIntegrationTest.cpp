@@ -70,8 +70,8 @@ TEST(DesktopIntegration, TheEntryIsValidAndNeverTakesOverFolders) {
         << executable;
     EXPECT_EQ(exitCode, 0) << executable;
   }
-  std::string error;
-  ASSERT_TRUE(InstallDesktopIntegration(temp / "data", "/opt/veltrum/veltrum", error)) << error;
+  TMessageText error;
+  ASSERT_TRUE(InstallDesktopIntegration(temp / "data", "/opt/veltrum/veltrum", error)) << error.English();
   EXPECT_EQ(RunTool(QStringLiteral("xdg-mime"), {"query", "default", "inode/directory"}, temp), "");
   EXPECT_EQ(RunTool(QStringLiteral("xdg-mime"), {"query", "default", kDumpMimeType}, temp), "veltrum.desktop");
   const std::string action = testing::ReadFile(IntegrationPathsIn(temp / "data").folderAction);
@@ -97,11 +97,11 @@ TEST(DesktopIntegration, RemovingTakesAwayExactlyWhatInstallingWrote) {
   testing::EnsureApplication();
   // A user without any of these folders yet.
   TempFolder fresh;
-  std::string error;
-  ASSERT_TRUE(InstallDesktopIntegration(fresh / "data", "/usr/bin/veltrum", error)) << error;
-  ASSERT_TRUE(InstallDesktopIntegration(fresh / "data", "/usr/bin/veltrum", error)) << error;  // the next start
+  TMessageText error;
+  ASSERT_TRUE(InstallDesktopIntegration(fresh / "data", "/usr/bin/veltrum", error)) << error.English();
+  ASSERT_TRUE(InstallDesktopIntegration(fresh / "data", "/usr/bin/veltrum", error)) << error.English();  // the next start
   EXPECT_TRUE(fs::exists(fresh / "data/mime/mime.cache"));
-  ASSERT_TRUE(RemoveDesktopIntegration(fresh / "data", error)) << error;
+  ASSERT_TRUE(RemoveDesktopIntegration(fresh / "data", error)) << error.English();
   EXPECT_FALSE(fs::exists(fresh / "data")) << testing::ReadFile(fresh / "data/applications/mimeinfo.cache");
 
   // A user with entries, a MIME package and the caches of their own.
@@ -118,9 +118,9 @@ TEST(DesktopIntegration, RemovingTakesAwayExactlyWhatInstallingWrote) {
   RunTool(QStringLiteral("update-desktop-database"), {QString::fromStdString(data + "/applications")}, used);
   const auto before = Snapshot(data);
   ASSERT_TRUE(before.contains("applications/mimeinfo.cache"));
-  ASSERT_TRUE(InstallDesktopIntegration(data, "/usr/bin/veltrum", error)) << error;
+  ASSERT_TRUE(InstallDesktopIntegration(data, "/usr/bin/veltrum", error)) << error.English();
   EXPECT_NE(Snapshot(data), before);
-  ASSERT_TRUE(RemoveDesktopIntegration(data, error)) << error;
+  ASSERT_TRUE(RemoveDesktopIntegration(data, error)) << error.English();
   EXPECT_EQ(Snapshot(data), before);
 }
 
@@ -131,18 +131,18 @@ TEST(DesktopIntegration, InstallsRewritesAndRemovesOnlyOurFiles) {
   const DesktopIntegrationPaths paths = IntegrationPathsIn(data);
   testing::WriteFile(data + "/applications/someone-else.desktop", "[Desktop Entry]\nName=Other\n");
 
-  std::string error;
-  ASSERT_TRUE(InstallDesktopIntegration(data, "/old place/veltrum", error)) << error;
+  TMessageText error;
+  ASSERT_TRUE(InstallDesktopIntegration(data, "/old place/veltrum", error)) << error.English();
   const DesktopEntry installed = ParseDesktopEntry(ReadFile(paths.desktopEntry));
   EXPECT_EQ(installed.exec, "\"/old place/veltrum\" %f");
   EXPECT_EQ(installed.mimeTypes, (std::vector<std::string>{kDumpMimeType}));
   EXPECT_NE(ReadFile(paths.mimePackage).find("pattern=\"*.mft\" case-sensitive=\"false\""), std::string::npos);
 
   // The executable moved: the entry follows it.
-  ASSERT_TRUE(InstallDesktopIntegration(data, "/new/veltrum", error)) << error;
+  ASSERT_TRUE(InstallDesktopIntegration(data, "/new/veltrum", error)) << error.English();
   EXPECT_EQ(ParseDesktopEntry(ReadFile(paths.desktopEntry)).exec, "/new/veltrum %f");
 
-  ASSERT_TRUE(RemoveDesktopIntegration(data, error)) << error;
+  ASSERT_TRUE(RemoveDesktopIntegration(data, error)) << error.English();
   EXPECT_FALSE(fs::exists(paths.desktopEntry));
   EXPECT_FALSE(fs::exists(paths.mimePackage));
   EXPECT_FALSE(fs::exists(paths.folderAction));
@@ -155,9 +155,9 @@ TEST(DesktopIntegration, AFileOfAnotherProgramIsNeverTouched) {
   const std::string data = temp / "data";
   const DesktopIntegrationPaths paths = IntegrationPathsIn(data);
   testing::WriteFile(paths.desktopEntry, "[Desktop Entry]\nName=Not ours\n");
-  std::string error;
+  TMessageText error;
   EXPECT_FALSE(InstallDesktopIntegration(data, "/usr/bin/veltrum", error));
-  EXPECT_NE(error.find("not ours"), std::string::npos);
+  EXPECT_NE(error.English().find("not ours"), std::string::npos);
   EXPECT_EQ(ReadFile(paths.desktopEntry), "[Desktop Entry]\nName=Not ours\n");
   EXPECT_TRUE(RemoveDesktopIntegration(data, error));
   EXPECT_EQ(ReadFile(paths.desktopEntry), "[Desktop Entry]\nName=Not ours\n");
@@ -166,21 +166,21 @@ TEST(DesktopIntegration, AFileOfAnotherProgramIsNeverTouched) {
 TEST(DesktopIntegration, AFolderThatCannotBeWrittenFails) {
   TempFolder temp;
   testing::WriteFile(temp / "data", "a file where the data folder should be");
-  std::string error;
+  TMessageText error;
   EXPECT_FALSE(InstallDesktopIntegration(temp / "data", "/usr/bin/veltrum", error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(error.Empty());
 }
 
 TEST(DesktopIntegration, TheProgramRegistersItsOwnExecutableUnderTheDataFolder) {
   testing::EnsureApplication();
   TempFolder temp;
   setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
-  std::string error;
-  ASSERT_TRUE(RegisterExplorerMenu(true, error)) << error;
+  TMessageText error;
+  ASSERT_TRUE(RegisterExplorerMenu(true, error)) << error.English();
   const std::string entry = IntegrationPathsIn(temp / "data").desktopEntry;
   EXPECT_EQ(*SplitExecLine(ParseDesktopEntry(ReadFile(entry)).exec),
             (std::vector<std::string>{ExecutablePath(), "%f"}));
-  ASSERT_TRUE(RegisterExplorerMenu(false, error)) << error;
+  ASSERT_TRUE(RegisterExplorerMenu(false, error)) << error.English();
   EXPECT_FALSE(fs::exists(entry));
 }
 
@@ -189,8 +189,8 @@ TEST(DesktopIntegration, TheProgramRegistersItsOwnExecutableUnderTheDataFolder) 
 TEST(DesktopIntegration, TheMimeDatabaseRecognisesDumpsAfterInstalling) {
   TempFolder temp;
   setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
-  std::string error;
-  ASSERT_TRUE(InstallDesktopIntegration(temp / "data", "/usr/bin/veltrum", error)) << error;
+  TMessageText error;
+  ASSERT_TRUE(InstallDesktopIntegration(temp / "data", "/usr/bin/veltrum", error)) << error.English();
   testing::EnsureApplication();
   const QMimeType type =
       QMimeDatabase().mimeTypeForFile(QStringLiteral("/somewhere/X.MFT"), QMimeDatabase::MatchExtension);

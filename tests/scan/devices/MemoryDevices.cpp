@@ -15,9 +15,9 @@ class MemorySession : public platform::PortableDeviceSession {
     Fail();
     ++owner_.listings;
     if (device_.listingsBeforeFailure >= 0) --device_.listingsBeforeFailure;
-    if (device_.failingListings.count(std::u16string(parentId))) throw PortableDeviceError("The folder cannot be listed");
+    if (device_.failingListings.count(std::u16string(parentId))) throw PortableDeviceError(platform::Said("The folder cannot be listed"));
     if (parentId != u"DEVICE" && !device_.objects.count(std::u16string(parentId)))
-      throw PortableDeviceError("No such object");
+      throw PortableDeviceError(platform::Said("No such object"));
     std::vector<std::u16string> ids;
     for (const std::u16string& id : device_.order) {
       if (device_.objects.at(id).parent == parentId) ids.push_back(id);
@@ -34,9 +34,9 @@ class MemorySession : public platform::PortableDeviceSession {
       values.Set(keys::ObjectContentType, platform::ContentTypeGuid(platform::PortableContent::FunctionalObject));
       return values;
     }
-    if (device_.failingValues.count(std::u16string(objectId))) throw PortableDeviceError("The object cannot be read");
+    if (device_.failingValues.count(std::u16string(objectId))) throw PortableDeviceError(platform::Said("The object cannot be read"));
     auto it = device_.objects.find(std::u16string(objectId));
-    if (it == device_.objects.end()) throw PortableDeviceError("No such object");
+    if (it == device_.objects.end()) throw PortableDeviceError(platform::Said("No such object"));
     return it->second.values;
   }
 
@@ -60,9 +60,9 @@ class MemorySession : public platform::PortableDeviceSession {
 
  private:
   void Fail() const {
-    if (device_.listingsBeforeFailure == 0) throw PortableDeviceError("The device is gone");
+    if (device_.listingsBeforeFailure == 0) throw PortableDeviceError(platform::Said("The device is gone"));
   }
-  [[noreturn]] static void Unsupported() { throw PortableDeviceError("Not supported by the memory device"); }
+  [[noreturn]] static void Unsupported() { throw PortableDeviceError(platform::Said("Not supported by the memory device")); }
 
   MemoryDevices& owner_;
   MemoryDevice& device_;
@@ -107,14 +107,14 @@ MemoryDevice& MemoryDevices::Device(std::u16string_view deviceId) {
   for (MemoryDevice& device : devices) {
     if (device.id == deviceId) return device;
   }
-  throw PortableDeviceError("The device is not attached");
+  throw PortableDeviceError(platform::Said("The device is not attached"));
 }
 
 std::u16string MemoryDevices::FriendlyName(std::u16string_view deviceId) { return Device(deviceId).friendlyName; }
 
 std::unique_ptr<platform::PortableDeviceSession> MemoryDevices::Open(std::u16string_view deviceId) {
   MemoryDevice& device = Device(deviceId);
-  if (device.refuseOpen) throw PortableDeviceError("The device is in use by another program");
+  if (device.refuseOpen) throw PortableDeviceError(platform::Said("The device is in use by another program"));
   return std::make_unique<MemorySession>(*this, device);
 }
 

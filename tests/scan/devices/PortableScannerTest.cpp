@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "localisation/MessageTranslation.h"
+#include "localisation/TextCatalog.h"
 #include "platform/FolderPortableDevices.h"
 #include "platform/pure/FileNames.h"
 #include "scan/NtfsFiles.h"
@@ -40,6 +42,16 @@ std::string ErrorOf(const std::u16string& source, std::shared_ptr<platform::Port
     return e.what();
   }
   return "no error";
+}
+
+// What the failed scan tells, to be put into words.
+platform::TMessageText FailureOf(const std::u16string& source, std::shared_ptr<platform::PortableDeviceBackend> devices) {
+  try {
+    Scan(source, std::move(devices));
+  } catch (const EScanError& e) {
+    return e.Message();
+  }
+  return {};
 }
 
 std::u16string NameOf(const TMFT_RECORD& record) { return std::u16string(record.Filename, record.FilenameLen); }
@@ -151,6 +163,32 @@ TEST_F(FolderDeviceScan, UnknownNamesAndPathsAreReported) {
   EXPECT_ANY_THROW(Scan(u"Phone", Devices()));
   EXPECT_EQ(ErrorOf(u"Cam\\Storage1\\nothing", Devices()),
             "The folder \"Cam\\Storage1\\nothing\" was not found on the portable device");
+}
+
+// What the scan tells of a device that refuses or fails is in the reader's language, the
+// system's own words inside it as the system gave them.
+TEST_F(FolderDeviceScan, ItsFailuresAreToldInTheChosenLanguage) {
+  const std::string loose = root_->Path() + "/phone/loose.txt";
+  const struct {
+    std::u16string source;
+    bool refused;
+    std::string english, german;
+  } cases[] = {
+      {u"Phone", true, "A portable device could not be opened: The device is in use by another program",
+       "Ein Mobilgerät konnte nicht geöffnet werden: Das Gerät wird von einem anderen Programm verwendet"},
+      {u"Cam\\loose.txt", false, "The portable device failed: Cannot list " + loose + ": Not a directory",
+       "Das Mobilgerät meldete einen Fehler: " + loose + " kann nicht aufgelistet werden: Not a directory"},
+  };
+  l10n::InitLocalisation({"", QStringLiteral(VELTRUM_LOCALE_DIR)});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.english);
+    const platform::TMessageText told = FailureOf(c.source, Devices(c.refused));
+    l10n::SwitchLanguage(QStringLiteral("en"));
+    EXPECT_EQ(l10n::TranslateMessage(told).toStdString(), c.english);
+    l10n::SwitchLanguage(QStringLiteral("de"));
+    EXPECT_EQ(l10n::TranslateMessage(told).toStdString(), c.german);
+  }
+  l10n::FinishLocalisation();
 }
 
 struct MemoryScan : ::testing::Test {

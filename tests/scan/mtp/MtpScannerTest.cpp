@@ -2,6 +2,8 @@
 // C functions (FakeLibmtp.cpp).
 #include <gtest/gtest.h>
 
+#include "localisation/MessageTranslation.h"
+#include "localisation/TextCatalog.h"
 #include "platform/PortableDevices.h"
 #include "platform/pure/FileNames.h"
 #include "scan/NtfsFiles.h"
@@ -62,6 +64,46 @@ TEST(MtpScanner, AFolderThePhoneWillNotListIsMarkedUnread) {
   EXPECT_TRUE(TotalsAreLowerBound(root));
   ASSERT_EQ(engine.UnreadFolders.size(), 1u);
   EXPECT_TRUE(engine.UnreadFolders[0].ends_with(u"/DCIM")) << platform::EncodeFileName(engine.UnreadFolders[0]);
+}
+
+// What the scan tells of a phone that fails is in the reader's language, the library's
+// own words inside it as the library gave them.
+TEST(MtpScanner, ItsFailuresAreToldInTheChosenLanguage) {
+  Fake().Objects = {{3, 0, testing::kReadableStorage, "DCIM", 0, 1700000000, true},
+                    {4, 3, testing::kReadableStorage, "c.jpg", 2000, 1700000000, false}};
+  const struct {
+    int storageResult;
+    std::vector<std::uint32_t> failingFolders;
+    std::u16string source;
+    std::string english, german;
+  } cases[] = {
+      {-1, {}, u"Phone", "The portable device failed: Cannot list the storages: the SD card did not answer",
+       "Das Mobilgerät meldete einen Fehler: Die Speicher des Geräts können nicht aufgelistet werden: the SD card did "
+       "not answer"},
+      {0, {3}, u"Phone\\Internal\\DCIM",
+       "The portable device failed: Cannot list the folder: the folder could not be listed",
+       "Das Mobilgerät meldete einen Fehler: Der Ordner kann nicht aufgelistet werden: the folder could not be listed"},
+  };
+  l10n::InitLocalisation({"", QStringLiteral(VELTRUM_LOCALE_DIR)});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.english);
+    Fake().StorageResult = c.storageResult;
+    Fake().FailingFolders = c.failingFolders;
+    TNTFS_FILES engine(TSlowSource{c.source, platform::SystemPortableDevices()}, false);
+    platform::TMessageText told;
+    try {
+      engine.ProcessMFTRecords(true);
+    } catch (const EScanError& e) {
+      told = e.Message();
+    }
+    l10n::SwitchLanguage(QStringLiteral("en"));
+    EXPECT_EQ(l10n::TranslateMessage(told).toStdString(), c.english);
+    l10n::SwitchLanguage(QStringLiteral("de"));
+    EXPECT_EQ(l10n::TranslateMessage(told).toStdString(), c.german);
+  }
+  l10n::FinishLocalisation();
+  Fake().StorageResult = 0;
+  Fake().FailingFolders.clear();
 }
 
 }  // namespace

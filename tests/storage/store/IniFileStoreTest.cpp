@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <random>
 #include <filesystem>
@@ -531,6 +532,78 @@ TEST_F(IniFileStore, AFileThatHoldsNoSettingsIsKeptAsideAndToldOnce) {
   reader.Flush();
   EXPECT_EQ(ReadFile(file), zeros);
   EXPECT_FALSE(fs::exists(kept));
+}
+
+// What the store tells of a file it cannot use, of a save it cannot make and of a value
+// it cannot take or give back is in the reader's language, the names and values it quotes
+// as they are.
+TEST_F(IniFileStore, ItsOwnFailuresAreToldInTheChosenLanguage) {
+  const std::string binary = dir_ / "binary.ini";
+  WriteFile(binary, std::string("[S]\0V=1\n", 8));
+  const std::string notes = dir_ / "notes.ini";
+  WriteFile(notes, "some notes\n");
+  const std::string fifo = dir_ / "fifo.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  WriteFile(dir_ / "plain", "");
+  const std::string unmadeFolder = dir_ / "plain/sub/";
+  const std::string unmade = unmadeFolder + "s.ini";
+  // What OnError said when the store took the file (and, for a new file, was saved).
+  const auto toldOf = [this](const std::string& file, bool readOnly) {
+    told_.clear();
+    TVlAppIniFileStorage store;
+    store.SetLocation(flCustom);
+    store.SetReadOnly(readOnly);
+    store.SetOnError([this](TVlCustomAppStorage&, const platform::TMessageText& message) { told_.push_back(message); });
+    store.SetFileName(U16(file));
+    if (told_.empty() && !readOnly) {
+      store.WriteString(u"S\\V", u"1");
+      store.Flush();
+    }
+    return told_.empty() ? platform::TMessageText() : told_.front();
+  };
+  // What an exception raised to the caller tells.
+  const auto raised = [](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const Exception& error) {
+      return error.Told();
+    }
+    return platform::TMessageText();
+  };
+  auto store = Open(dir_ / "s.ini");
+  WriteFile(dir_ / "s.ini", "[S]\nN=12x\nF=1,5x\n");
+  store->Reload();
+  const struct {
+    std::function<platform::TMessageText()> told;
+    std::string english, german;
+  } cases[] = {
+      {[&] { return toldOf(binary, true); },
+       "Cannot read the settings in \"" + binary + "\": it holds binary data",
+       "Die Einstellungen in \"" + binary + "\" können nicht gelesen werden: sie enthält Binärdaten"},
+      {[&] { return toldOf(notes, false); },
+       "Cannot read the settings in \"" + notes + "\": it holds text but no settings section. The settings were "
+       "reset to their defaults; the old file is kept as \"" + notes + ".unreadable\".",
+       "Die Einstellungen in \"" + notes + "\" können nicht gelesen werden: sie enthält Text, aber keinen Abschnitt "
+       "mit Einstellungen. Die Einstellungen wurden auf ihre Standardwerte zurückgesetzt; die alte Datei ist als \"" +
+           notes + ".unreadable\" aufbewahrt."},
+      {[&] { return toldOf(fifo, true); }, "Cannot open \"" + fifo + "\": is not a regular file",
+       "\"" + fifo + "\" kann nicht geöffnet werden: ist keine reguläre Datei"},
+      {[&] { return toldOf(unmade, false); }, "Cannot create the folder \"" + unmadeFolder + "\"",
+       "Der Ordner \"" + unmadeFolder + "\" kann nicht angelegt werden"},
+      {[&] { return raised([&] { store->WriteString(u"S\\Bad", u"x\ny"); }); },
+       "A line break or NUL cannot be stored in the settings file: [S] Bad",
+       "Ein Zeilenumbruch oder NUL kann nicht in der Einstellungsdatei gespeichert werden: [S] Bad"},
+      {[&] { return raised([&] { store->ReadInteger(u"S\\N", 0); }); }, "'12x' is not a valid integer value",
+       "'12x' ist keine gültige ganze Zahl"},
+      {[&] { return raised([&] { store->ReadFloat(u"S\\F", 0); }); }, "'1,5x' is not a valid floating point value",
+       "'1,5x' ist keine gültige Gleitkommazahl"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.english);
+    const platform::TMessageText told = c.told();
+    EXPECT_EQ(InLanguage(told, "en"), c.english);
+    EXPECT_EQ(InLanguage(told, "de"), c.german);
+  }
 }
 
 // A link to a regular settings file is written through: the link stays, its target
