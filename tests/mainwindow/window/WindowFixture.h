@@ -19,6 +19,7 @@
 #include "mainwindow/window/MainWindow.h"
 #include "platform/desktop/HttpClient.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
+#include "tests/support/StateFolder.h"
 
 namespace veltrum::scan {
 class TFolderMon;
@@ -83,6 +84,9 @@ class WindowTest : public ::testing::Test {
 
  private:
   veltrum::testing::TempFolder folder_;
+  // The window's records of its own work (a delete at work, a report kept for the next
+  // start) are this test's alone: the suite's other tests run at the same time.
+  veltrum::testing::StateFolder state_{folder_ / "state"};
 };
 
 }  // namespace veltrum::mainwindow::test

@@ -15,30 +15,9 @@
 
 #include "platform/removal/SeenFolder.h"
 #include "platform/removal/SeenPath.h"
+#include "tests/support/StateFolder.h"
 
 namespace veltrum::testing {
-
-// The records of the deletes made while it lives go into `folder`.
-class StateFolder {
- public:
-  explicit StateFolder(const std::string& folder) {
-    if (const char* before = std::getenv("XDG_STATE_HOME")) before_ = before;
-    setenv("XDG_STATE_HOME", folder.c_str(), 1);
-  }
-  ~StateFolder() {
-    if (before_) {
-      setenv("XDG_STATE_HOME", before_->c_str(), 1);
-    } else {
-      unsetenv("XDG_STATE_HOME");
-    }
-  }
-  StateFolder(const StateFolder&) = delete;
-  StateFolder& operator=(const StateFolder&) = delete;
-
- private:
-  std::optional<std::string> before_;
-};
-
 
 enum class Seen { ByFileId, BySizeAndTime };  // a folder scan; a listing or a table
 
