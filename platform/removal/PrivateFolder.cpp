@@ -6,7 +6,6 @@
 
 #include <cerrno>
 
-#include "platform/DebugLog.h"
 #include "platform/DirectoryReader.h"
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
@@ -23,7 +22,6 @@
 namespace veltrum::platform {
 namespace {
 
-using detail::kDeleteRecordKind;
 
 constexpr std::size_t kNameRandomLength = 8;
 constexpr std::size_t kMarkRandomLength = 16;
@@ -182,18 +180,12 @@ class SetAsideRemoval::Folder {
 
 SetAsideRemoval::SetAsideRemoval(std::vector<DeletionFailure>& told, detail::LeftoverAsides& others,
                                  detail::ItemWhereabouts& whereabouts)
-    : told_(told), leftovers_(others), whereabouts_(whereabouts) {}
+    : told_(told), leftovers_(others), whereabouts_(whereabouts), record_(others) {}
 
 SetAsideRemoval::~SetAsideRemoval() {
   Release();
   // A folder left holding what could not go back keeps the record for the next run.
-  if (foldersLeft_ > 0 || !record_.Valid()) return;
-  // While another delete of this user works, the record tells it which entries this one
-  // took: it stays, no longer held, and the last delete to end removes the records of
-  // those done (each lets go of its own before it looks, so one of two that end at once
-  // finds the other ended).
-  record_.Leave();
-  if (!OthersAtWork(kDeleteRecordKind, {})) detail::RemoveDoneRecords();
+  if (foldersLeft_ > 0) record_.KeepForNextRun();
 }
 
 void SetAsideRemoval::Release() {
@@ -209,18 +201,11 @@ const SetAsideRemoval::Folder* SetAsideRemoval::FolderFor(const CheckedEntry& it
                                                           int& error) {
   if (!folder_ || folder_->ParentId() != item.folderId) {
     Release();  // the last folder's private folder goes before another is made
-    if (!recordTried_) {
-      recordTried_ = true;
-      record_ = WorkRecord::Begin(kDeleteRecordKind);
-      recordError_ = record_.Valid() ? 0 : errno;
-      if (record_.Valid()) leftovers_.OwnRecord(record_.Name());
-      if (!record_.Valid()) DebugLog("A delete keeps no record of its own: " + ErrorText(recordError_));
-    }
-    if (!record_.Valid()) {
-      error = recordError_;
+    if (!record_.Get().Valid()) {
+      error = record_.Error();
       return nullptr;
     }
-    folder_ = std::make_unique<Folder>(item.folder, item.folderId, std::string(FolderOf(path)), record_);
+    folder_ = std::make_unique<Folder>(item.folder, item.folderId, std::string(FolderOf(path)), record_.Get());
     if (folder_->Made()) {
       ++foldersLeft_;
       leftovers_.Made(item.folderId, folder_->Name());
@@ -240,26 +225,26 @@ std::optional<DeletionFailure> SetAsideRemoval::Remove(const CheckedEntry& item,
   }
   // Recorded before it moves: should this run be killed now, the next one knows it for
   // the entry the user chose. Without the line, it would go back.
-  record_.Add({"item", aside->Name(), RecordNumber(item.id.device), RecordNumber(item.id.inode),
+  record_.Get().Add({"item", aside->Name(), RecordNumber(item.id.device), RecordNumber(item.id.inode),
                item.isFolder ? "d" : "f", item.name});
   const std::string asidePath = JoinPath(aside->Path(), item.name);
   const MovedItem moved = MoveFoundItem(item, seen, aside->Get(), item.name, asidePath);
   switch (moved.outcome) {
     case MoveOutcome::Moved: break;
     case MoveOutcome::PutBack:
-      record_.Add({"back", aside->Name(), item.name});
+      record_.Get().Add({"back", aside->Name(), item.name});
       return DeletionFailure{path, moved.reason, true};
     case MoveOutcome::LeftThere:
-      record_.Add({"left", aside->Name(), item.name});
+      record_.Get().Add({"left", aside->Name(), item.name});
       return DeletionFailure{path, moved.reason};
     case MoveOutcome::Refused:
       // A folder moved into another must be writable itself.
       if (item.isFolder && moved.error == EACCES) {
         std::optional<DeletionFailure> failure = RemoveByCheckedName(item, seen, path);
-        if (failure) record_.Add({"back", aside->Name(), item.name});
+        if (failure) record_.Get().Add({"back", aside->Name(), item.name});
         return failure;
       }
-      record_.Add({"back", aside->Name(), item.name});  // it never came
+      record_.Get().Add({"back", aside->Name(), item.name});  // it never came
       if (moved.error == ENOENT && LinkStatusAt(item.folder, item.name).kind == FileKind::Missing) return Gone(path);
       return Refusal(path, moved.error);
   }
@@ -269,10 +254,10 @@ std::optional<DeletionFailure> SetAsideRemoval::Remove(const CheckedEntry& item,
   }
   const int removeError = errno;
   if (RenameNoReplaceAt(aside->Get(), item.name, item.folder, item.name)) {
-    record_.Add({"back", aside->Name(), item.name});
+    record_.Get().Add({"back", aside->Name(), item.name});
     return Refusal(path, removeError);
   }
-  record_.Add({"left", aside->Name(), item.name});
+  record_.Get().Add({"left", aside->Name(), item.name});
   return DeletionFailure{path, Said("%1; it lies at %2").Text(ErrorText(removeError)).Text(asidePath)};
 }
 

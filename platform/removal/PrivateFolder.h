@@ -37,6 +37,7 @@
 #include "platform/removal/DeletionFailure.h"
 #include "platform/removal/LeftoverOutcome.h"
 #include "platform/removal/SeenPath.h"
+#include "platform/removal/detail/RunRecord.h"
 
 namespace veltrum::platform {
 class DeletionProgress;
@@ -91,9 +92,7 @@ class SetAsideRemoval {
   std::vector<DeletionFailure>& told_;
   detail::LeftoverAsides& leftovers_;
   detail::ItemWhereabouts& whereabouts_;
-  WorkRecord record_;
-  bool recordTried_ = false;
-  int recordError_ = 0;  // why there is no record
+  detail::RunRecord record_;  // begun before the run's first look
   int foldersLeft_ = 0;  // made and not removed again: the record must stay for the next run
   std::unique_ptr<Folder> folder_;
 };

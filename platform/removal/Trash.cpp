@@ -18,6 +18,7 @@
 #include "platform/removal/TrashFolder.h"
 #include "platform/removal/detail/ItemWhereabouts.h"
 #include "platform/removal/detail/LeftoverAsides.h"
+#include "platform/removal/detail/RunRecord.h"
 #include "platform/UniqueFd.h"
 #include "platform/WorkRecords.h"
 
@@ -223,6 +224,7 @@ DeletionFailure StoppedBefore(const std::string& path, std::size_t untried) {
 TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolder, const std::string& deletionDate) {
   std::vector<DeletionFailure> told;
   detail::LeftoverAsides others(told);
+  const detail::RunRecord judging(others);
   detail::ItemWhereabouts whereabouts(others);
   return MoveOne(seen, dataFolder, deletionDate, whereabouts, false);
 }
@@ -230,6 +232,8 @@ TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolde
 void MoveToTrashAsSeen(std::span<const SeenPath> items, const std::string& dataFolder, DeletionProgress& progress,
                        std::vector<DeletionFailure>& failures) {
   detail::LeftoverAsides others(failures);
+  // Held while the moves judge by what this user's deletes took.
+  const detail::RunRecord judging(others);
   detail::ItemWhereabouts whereabouts(others);
   NotWhereSeen notWhereSeen(failures, RemovalAct::MoveToTrash);
   for (std::size_t i = 0; i < items.size(); ++i) {

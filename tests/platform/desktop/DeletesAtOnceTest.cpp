@@ -22,6 +22,7 @@
 #include "platform/removal/InterruptedWork.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/StateFolder.h"
 #include "tests/support/TempFolder.h"
 
 namespace veltrum::platform {
@@ -76,17 +77,36 @@ std::string EndOf(Child& child) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "the run did not end well\n";
 }
 
-// Runs the two lists of items in processes of their own: the first, and the second once
-// `secondWhen` holds (looked at every 20 ms, for a minute at most); what each told.
-std::vector<std::string> DeleteAtOnce(const std::vector<SeenPath>& first, const std::vector<SeenPath>& second,
-                                      const std::function<bool()>& secondWhen) {
-  Child children[] = {StartChild(first), StartChild(second)};
-  (void)!::write(children[0].go.Get(), "g", 1);
+std::size_t EntriesIn(const std::string& folder) {
+  std::error_code error;
+  std::size_t count = 0;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) ++count;
+  return count;
+}
+
+// Looks every 20 ms whether `done` holds, for a minute at most.
+void WaitUntil(const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!secondWhen() && std::chrono::steady_clock::now() < deadline) {
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+// Runs the two lists of items in processes of their own: the first, and the second once
+// `secondWhen` holds; what each told. Two deletes are at once only when each began its
+// record (in the folder `records`) before the other ended: the first waits, stopped,
+// until the second's record is there, however long a busy machine keeps the second
+// from starting.
+std::vector<std::string> DeleteAtOnce(const std::vector<SeenPath>& first, const std::vector<SeenPath>& second,
+                                      const std::function<bool()>& secondWhen, const std::string& records) {
+  Child children[] = {StartChild(first), StartChild(second)};
+  (void)!::write(children[0].go.Get(), "g", 1);
+  WaitUntil([&] { return EntriesIn(records) >= 1; });
+  WaitUntil(secondWhen);
+  ::kill(children[0].pid, SIGSTOP);
   (void)!::write(children[1].go.Get(), "g", 1);
+  WaitUntil([&] { return EntriesIn(records) >= 2; });
+  ::kill(children[0].pid, SIGCONT);
   return {EndOf(children[0]), EndOf(children[1])};
 }
 
@@ -97,13 +117,6 @@ void MakeFolders(const std::string& folder, int folders, int files) {
     fs::create_directories(inner);
     for (int f = 0; f < files; ++f) testing::WriteFile(inner + "/f" + std::to_string(f), "x");
   }
-}
-
-std::size_t EntriesIn(const std::string& folder) {
-  std::error_code error;
-  std::size_t count = 0;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) ++count;
-  return count;
 }
 
 // 100,000 entries, deleted by two runs at once in the three ways two windows may meet.
@@ -146,9 +159,9 @@ TEST(DeletesAtOnce, TwoRunsOfALargeFolderFinishItAndTellNothingOfEachOther) {
       const testing::StateFolder state(temp / "state");
       const std::string work = temp / "work";
       c.make(work);
-      const std::vector<std::string> told = DeleteAtOnce(c.first(work), c.second(work), [&] {
-        return !partWay || EntriesIn(work + "/d") <= c.firstDoneAt;
-      });
+      const std::vector<std::string> told = DeleteAtOnce(
+          c.first(work), c.second(work), [&] { return !partWay || EntriesIn(work + "/d") <= c.firstDoneAt; },
+          temp / "state/Veltrum3/work");
       EXPECT_EQ(told[0], "") << "the first";
       EXPECT_EQ(told[1], "") << "the second";
       EXPECT_FALSE(fs::exists(work + "/d")) << EntriesIn(work + "/d") << " entries left in it";
@@ -171,10 +184,7 @@ TEST(DeletesAtOnce, ADeleteKilledBesideAnotherLeavesNothingUntold) {
   Child other = StartChild(items);
   (void)!::write(killed.go.Get(), "g", 1);
   (void)!::write(other.go.Get(), "g", 1);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (EntriesIn(work + "/d") > 700 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  WaitUntil([&] { return EntriesIn(work + "/d") <= 700; });
   ::kill(killed.pid, SIGKILL);
   EndOf(killed);
   EXPECT_EQ(EndOf(other), "");
