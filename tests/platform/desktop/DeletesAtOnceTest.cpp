@@ -6,20 +6,14 @@
 // nor a record.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/UniqueFd.h"
 #include "platform/removal/FileDeletion.h"
 #include "platform/removal/InterruptedWork.h"
+#include "tests/platform/desktop/DeletesInChildren.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/StateFolder.h"
@@ -29,86 +23,12 @@ namespace veltrum::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::DeleteAtOnce;
+using testing::EndOf;
+using testing::EntriesIn;
 using testing::SeenNow;
 using testing::TempFolder;
-
-// The lines a delete told, one per failure, with what it counted left unseen.
-std::string Told(const std::vector<DeletionFailure>& failures) {
-  std::string text;
-  for (const DeletionFailure& failure : failures) {
-    text += failure.path + ": " + failure.reason.English();
-    if (failure.unseenLeft > 0) text += " (" + std::to_string(failure.unseenLeft) + " unseen left)";
-    text += "\n";
-  }
-  return text;
-}
-
-// A delete in a child process of its own, waiting for its go.
-struct Child {
-  pid_t pid = -1;
-  UniqueFd go;       // written to start it
-  UniqueFd results;  // what it told
-};
-
-Child StartChild(const std::vector<SeenPath>& items) {
-  int go[2];
-  int results[2];
-  if (::pipe(go) != 0 || ::pipe(results) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(go[1]);
-    char byte = 0;
-    (void)!::read(go[0], &byte, 1);
-    const std::string text = Told(DeleteAsSeen(items));
-    (void)!::write(results[1], text.data(), text.size());
-    ::_exit(0);
-  }
-  ::close(go[0]);
-  ::close(results[1]);
-  return {pid, UniqueFd(go[1]), UniqueFd(results[0])};
-}
-
-std::string EndOf(Child& child) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(child.results.Get(), buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(got));
-  int status = 0;
-  ::waitpid(child.pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "the run did not end well\n";
-}
-
-std::size_t EntriesIn(const std::string& folder) {
-  std::error_code error;
-  std::size_t count = 0;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) ++count;
-  return count;
-}
-
-// Looks every 20 ms whether `done` holds, for a minute at most.
-void WaitUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
-
-// Runs the two lists of items in processes of their own: the first, and the second once
-// `secondWhen` holds; what each told. Two deletes are at once only when each began its
-// record (in the folder `records`) before the other ended: the first waits, stopped,
-// until the second's record is there, however long a busy machine keeps the second
-// from starting.
-std::vector<std::string> DeleteAtOnce(const std::vector<SeenPath>& first, const std::vector<SeenPath>& second,
-                                      const std::function<bool()>& secondWhen, const std::string& records) {
-  Child children[] = {StartChild(first), StartChild(second)};
-  (void)!::write(children[0].go.Get(), "g", 1);
-  WaitUntil([&] { return EntriesIn(records) >= 1; });
-  WaitUntil(secondWhen);
-  ::kill(children[0].pid, SIGSTOP);
-  (void)!::write(children[1].go.Get(), "g", 1);
-  WaitUntil([&] { return EntriesIn(records) >= 2; });
-  ::kill(children[0].pid, SIGCONT);
-  return {EndOf(children[0]), EndOf(children[1])};
-}
+using testing::WaitUntil;
 
 // Folders of `files` files each, `folders` of them, below `folder`.
 void MakeFolders(const std::string& folder, int folders, int files) {
@@ -180,10 +100,10 @@ TEST(DeletesAtOnce, ADeleteKilledBesideAnotherLeavesNothingUntold) {
   const std::string work = temp / "work";
   MakeFolders(work + "/d", 1000, 99);
   const std::vector<SeenPath> items{SeenNow(work, "d")};
-  Child killed = StartChild(items);
-  Child other = StartChild(items);
-  (void)!::write(killed.go.Get(), "g", 1);
-  (void)!::write(other.go.Get(), "g", 1);
+  testing::DeleteChild killed = testing::StartDeleteChild(items);
+  testing::DeleteChild other = testing::StartDeleteChild(items);
+  testing::Go(killed);
+  testing::Go(other);
   WaitUntil([&] { return EntriesIn(work + "/d") <= 700; });
   ::kill(killed.pid, SIGKILL);
   EndOf(killed);

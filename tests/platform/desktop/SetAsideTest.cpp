@@ -28,6 +28,7 @@
 #include "platform/removal/PrivateFolder.h"
 #include "platform/removal/Trash.h"
 
+#include "tests/platform/desktop/DeletesInChildren.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/KilledAtStep.h"
@@ -183,46 +184,8 @@ TEST_F(SetAside, TwoDeletesAtOnceEachFinishWhatTheyWereAsked) {
       if (asked != Asked::FilesOfOneFolder) second.push_back(SeenNow(work, "d"));
       if (asked == Asked::TheSameFolder) first = second;
 
-      struct Run {
-        pid_t pid = -1;
-        int results = -1;
-      };
-      int go[2];
-      ASSERT_EQ(::pipe(go), 0);
-      std::vector<Run> runs;
-      for (const std::vector<SeenPath>* items : {&first, &second}) {
-        int results[2];
-        ASSERT_EQ(::pipe(results), 0);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-          ::close(go[1]);
-          char byte = 0;
-          (void)!::read(go[0], &byte, 1);  // both start together
-          for (const DeletionFailure& failure : DeleteAsSeen(*items)) {
-            std::string line = (failure.changed ? "changed " : "") + failure.path + ": " + failure.reason.English();
-            if (failure.unseenLeft > 0) line += std::to_string(failure.unseenLeft) + " unseen left";
-            for (const std::string& unseen : failure.unseenNamed) line += " " + unseen;
-            line += "\n";
-            (void)!::write(results[1], line.data(), line.size());
-          }
-          ::_exit(0);
-        }
-        ::close(results[1]);
-        runs.push_back({pid, results[0]});
-      }
-      ::close(go[0]);
-      ::close(go[1]);
-      std::vector<std::string> told;
-      for (Run& run : runs) {
-        std::string text;
-        char buffer[4096];
-        for (ssize_t got; (got = ::read(run.results, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
-        ::close(run.results);
-        int status = 0;
-        ::waitpid(run.pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        told.push_back(text);
-      }
+      const std::vector<std::string> told =
+          testing::DeleteAtOnce(first, second, [] { return true; }, temp_ / "state/Veltrum3/work");
       // What the outer delete took first is gone, as the inner one was asked too.
       EXPECT_EQ(told[0], "") << "the first";
       EXPECT_EQ(told[1], "") << "the second";
