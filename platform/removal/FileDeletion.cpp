@@ -37,7 +37,16 @@ struct DeleteRun {
         others(told),
         whereabouts(others),
         notWhereSeen(told, RemovalAct::Delete),
-        removal(told, others, whereabouts) {}
+        removal(told, others, whereabouts) {
+    // Two deletes that cross, each next to judge what the other moved just now, would
+    // wait on each other's last move while holding their own.
+    whereabouts.BeforeWaiting([this] {
+      removal.Release();
+      return progress == nullptr || !progress->Cancelled();
+    });
+  }
+  DeleteRun(const DeleteRun&) = delete;
+  DeleteRun& operator=(const DeleteRun&) = delete;
 
   detail::WalkContext Walk() { return {failures, removal, whereabouts, progress}; }
 

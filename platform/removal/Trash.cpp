@@ -235,6 +235,7 @@ void MoveToTrashAsSeen(std::span<const SeenPath> items, const std::string& dataF
   // Held while the moves judge by what this user's deletes took.
   const detail::RunRecord judging(others);
   detail::ItemWhereabouts whereabouts(others);
+  whereabouts.BeforeWaiting([&progress] { return !progress.Cancelled(); });
   NotWhereSeen notWhereSeen(failures, RemovalAct::MoveToTrash);
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (progress.Cancelled()) {

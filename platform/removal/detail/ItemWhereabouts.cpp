@@ -3,9 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <chrono>
-#include <thread>
-
 #include "platform/DirectoryReader.h"
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
@@ -15,10 +12,6 @@
 namespace veltrum::platform::detail {
 namespace {
 
-// How long a delete that moves an entry this instant is waited for, to learn whether it
-// went or went back; and how often its record is looked at meanwhile.
-constexpr auto kMovingWait = std::chrono::seconds(2);
-constexpr auto kMovingPoll = std::chrono::milliseconds(1);
 // Times a folder's listing is read in a run, the first one included.
 constexpr int kMaxListingReads = 3;
 
@@ -27,17 +20,7 @@ Verdict Is(Whereabouts where, std::string name = {}) { return {where, std::move(
 }  // namespace
 
 bool ItemWhereabouts::TakenByADelete(const FileId& id, const FileId& folder, const std::string& name) {
-  const auto end = std::chrono::steady_clock::now() + kMovingWait;
-  for (;;) {
-    switch (others_.Took(id, folder, name)) {
-      case LeftoverAsides::Taken::No: return false;
-      case LeftoverAsides::Taken::Yes: return true;
-      case LeftoverAsides::Taken::Unsettled: break;
-    }
-    // Still moving it, or it ended there: what became of it is for its record to say.
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(kMovingPoll);
-  }
+  return others_.TookOnceSettled(id, folder, name, beforeWaiting_) == LeftoverAsides::Taken::Yes;
 }
 
 Verdict ItemWhereabouts::Judge(const std::optional<FileId>& folder, const SeenItem& seen,

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -45,6 +46,11 @@ struct Verdict {
 class ItemWhereabouts {
  public:
   explicit ItemWhereabouts(LeftoverAsides& others) : others_(others) {}
+
+  // Asked before each wait for another delete that moves an item this instant: lets go
+  // of what the other may wait on in turn (this run's private folder), and says whether
+  // to wait (false: the user stopped the run).
+  void BeforeWaiting(std::function<bool()> ready) { beforeWaiting_ = std::move(ready); }
 
   // This run removed the file `id`, the entry `name` of the folder `folder`; or moved it
   // elsewhere with whatever it holds.
@@ -76,7 +82,7 @@ class ItemWhereabouts {
     int reads = 0;
   };
   // Whether another delete of this program took it; one moving it this instant is
-  // waited for, a while.
+  // waited for while it makes headway, or the run's while.
   bool TakenByADelete(const FileId& id, const FileId& folder, const std::string& name);
   // Where in the open folder `folder` (known as `folderId`, seen by the scan as `holder`)
   // the file the scan saw as `seen` lies now: under another name, or not there.
@@ -89,6 +95,7 @@ class ItemWhereabouts {
              std::string& name);
 
   LeftoverAsides& others_;
+  std::function<bool()> beforeWaiting_ = [] { return true; };
   TakenEntries own_;
   TakenEntries movedWhole_;
   std::unordered_map<FileId, Listing, FileIdHash> listings_;

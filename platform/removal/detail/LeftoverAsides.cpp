@@ -11,8 +11,10 @@
 namespace veltrum::platform::detail {
 namespace {
 
-// How often a delete looks again at another one at work in what it deletes.
+// How often a delete looks again at another one at work in what it deletes, and at one
+// that moves an entry this instant (which takes a rename and an unlink).
 constexpr auto kOtherDeletePoll = std::chrono::milliseconds(20);
+constexpr auto kMovingPoll = std::chrono::milliseconds(1);
 
 bool Missing(int folder, const std::string& name) { return LinkStatusAt(folder, name).kind == FileKind::Missing; }
 
@@ -41,21 +43,54 @@ LeftoverOutcome LeftoverAsides::Settle(int folder, const FileId& folderId, const
       return LeftoverOutcome::Unknown;
     }
     if (!read.running) {
-      settled_.insert(*record);
-      CatchUp();  // what it took, before its record may go
-      if (FinishLeftAsides(read, told_) && !OthersAtWork(kDeleteRecordKind, {ownRecord_, *record})) read.Finish();
+      FinishEnded(*record, read);
       return Missing(folder, name) ? LeftoverOutcome::Gone : LeftoverOutcome::Stays;
     }
-    // Its delete works: waited for while its record grows, and else for what is left of
-    // the run's while.
-    if (wait_ <= std::chrono::steady_clock::duration::zero() || !keepWaiting()) return LeftoverOutcome::Busy;
-    const std::uint64_t headway = linesRead_[*record];
-    const auto before = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kOtherDeletePoll, wait_));
-    CatchUp();  // its removal may be recorded by now
-    if (linesRead_[*record] == headway) wait_ -= std::chrono::steady_clock::now() - before;
+    if (!WaitOn(*record, kOtherDeletePoll, keepWaiting)) return LeftoverOutcome::Busy;
     if (Missing(folder, name)) return LeftoverOutcome::Gone;
   }
+}
+
+LeftoverAsides::Taken LeftoverAsides::TookOnceSettled(const FileId& id, const FileId& folder, const std::string& name,
+                                                      const std::function<bool()>& keepWaiting) {
+  for (;;) {
+    const Taken taken = Took(id, folder, name);
+    if (taken != Taken::Unsettled) return taken;
+    const std::optional<std::string> record = MovingRecordOf(id);
+    if (!record || settled_.contains(*record)) return taken;
+    ReadRecord read;
+    if (!ReadRecordIn(follower_.Folder(), *record, read) || read.lockError != 0) return taken;
+    if (!read.running) {
+      FinishEnded(*record, read);  // its lines tell what became of the entry
+      return Took(id, folder, name);
+    }
+    if (!WaitOn(*record, kMovingPoll, keepWaiting)) return taken;
+  }
+}
+
+void LeftoverAsides::FinishEnded(const std::string& record, ReadRecord& read) {
+  settled_.insert(record);
+  CatchUp();  // what it took, before its record may go
+  if (FinishLeftAsides(read, told_) && !OthersAtWork(kDeleteRecordKind, {ownRecord_, record})) read.Finish();
+}
+
+bool LeftoverAsides::WaitOn(const std::string& record, std::chrono::steady_clock::duration poll,
+                            const std::function<bool()>& keepWaiting) {
+  // Waited for while its record grows, and else for what is left of the run's while.
+  if (wait_ <= std::chrono::steady_clock::duration::zero() || !keepWaiting()) return false;
+  const std::uint64_t headway = linesRead_[record];
+  const auto before = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(poll, wait_));
+  CatchUp();  // its removal may be recorded by now
+  if (linesRead_[record] == headway) wait_ -= std::chrono::steady_clock::now() - before;
+  return true;
+}
+
+std::optional<std::string> LeftoverAsides::MovingRecordOf(const FileId& id) const {
+  for (const auto& [key, moving] : moving_) {
+    if (moving == id) return key.substr(0, key.find('\0'));
+  }
+  return std::nullopt;
 }
 
 std::uint64_t LeftoverAsides::Listed() {

@@ -80,6 +80,12 @@ class LeftoverAsides {
   // Whether another delete of this user took the file `id`, the entry `name` of the
   // folder `folder`; the records are read on first when they do not say so yet.
   Taken Took(const FileId& id, const FileId& folder, const std::string& name);
+  // The same, once the delete moving it this instant said whether it went: waited for
+  // while it makes headway, or the run's while (`keepWaiting` is asked before each wait:
+  // false ends it, Unsettled); one that ended meanwhile is finished first, as Settle
+  // finishes it.
+  Taken TookOnceSettled(const FileId& id, const FileId& folder, const std::string& name,
+                        const std::function<bool()>& keepWaiting);
 
  private:
   // Where a private folder lies: the folder holding it, and its name there.
@@ -104,6 +110,15 @@ class LeftoverAsides {
   std::optional<Place> RecordedElsewhere(int folder, const Place& place, std::uint64_t listing);
   // Takes in what the records gained since the last look.
   int CatchUp();
+  // Finishes what the delete of `record`, which ended, left (`read`: the record as read).
+  void FinishEnded(const std::string& record, ReadRecord& read);
+  // Waits a poll's while for the delete of `record` at work, counted against the run's
+  // while when its record does not grow meanwhile; false when the run's while is spent
+  // or `keepWaiting` says no.
+  bool WaitOn(const std::string& record, std::chrono::steady_clock::duration poll,
+              const std::function<bool()>& keepWaiting);
+  // The record of the delete whose last line moved the file `id`, if any.
+  std::optional<std::string> MovingRecordOf(const FileId& id) const;
   // An entry the line of `record` tells the delete took, or settles as gone or not.
   void FollowTaken(const std::string& record, const RecordLine& line, const RecordedAside& aside);
 

@@ -91,6 +91,28 @@ TEST(DeletesAtOnce, TwoRunsOfALargeFolderFinishItAndTellNothingOfEachOther) {
   }
 }
 
+// Two deletes of the same files in opposite orders meet where each next wants what the
+// other moved just now: neither waits on the other's last move while holding its own,
+// and each counts what the other took as gone.
+TEST(DeletesAtOnce, TwoDeletesThatCrossEachTakeWhatTheOtherLeft) {
+  const TempFolder temp(TempFolder::Backing::Memory);
+  const testing::StateFolder state(temp / "state");
+  const std::string work = temp / "work";
+  fs::create_directories(work + "/d");
+  std::vector<SeenPath> forwards;
+  for (int f = 0; f < 2000; ++f) {
+    testing::WriteFile(work + "/d/f" + std::to_string(f), "x");
+    forwards.push_back(SeenNow(work, "d/f" + std::to_string(f)));
+  }
+  const std::vector<SeenPath> backwards(forwards.rbegin(), forwards.rend());
+  const std::vector<std::string> told =
+      DeleteAtOnce(forwards, backwards, [] { return true; }, temp / "state/Veltrum3/work");
+  EXPECT_EQ(told[0], "") << "the first";
+  EXPECT_EQ(told[1], "") << "the second";
+  EXPECT_EQ(EntriesIn(work + "/d"), 0u);
+  EXPECT_EQ(EntriesIn(temp / "state/Veltrum3/work"), 0u) << "records left";
+}
+
 // One of two deletes of one large folder killed part-way: the other finishes the folder,
 // what the killed one had set aside included, tells nothing of what that one took, and
 // what is left of the killed one's work is finished by the next run without a word.
