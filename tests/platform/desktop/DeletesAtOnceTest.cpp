@@ -39,57 +39,67 @@ void MakeFolders(const std::string& folder, int folders, int files) {
   }
 }
 
-// 100,000 entries, deleted by two runs at once in the three ways two windows may meet.
-TEST(DeletesAtOnce, TwoRunsOfALargeFolderFinishItAndTellNothingOfEachOther) {
-  struct Case {
-    const char* what;
-    void (*make)(const std::string& work);
-    std::vector<SeenPath> (*first)(const std::string& work);
-    std::vector<SeenPath> (*second)(const std::string& work);
-    std::size_t firstDoneAt;  // entries left directly in d when the second starts part-way
-  };
-  const auto folder = [](const std::string& work) { return std::vector<SeenPath>{SeenNow(work, "d")}; };
-  const Case cases[] = {
-      {"both delete the folder", [](const std::string& work) { MakeFolders(work + "/d", 1000, 99); }, folder, folder,
-       600},
-      {"one deletes its 500 folders, the other the folder",
-       [](const std::string& work) { MakeFolders(work + "/d", 500, 199); },
-       [](const std::string& work) {
-         std::vector<SeenPath> folders;
-         for (int k = 0; k < 500; ++k) folders.push_back(SeenNow(work, "d/s" + std::to_string(k)));
-         return folders;
-       },
-       folder, 300},
-      {"one deletes 2,000 of its files, the other the folder",
-       [](const std::string& work) {
-         MakeFolders(work + "/d", 98, 999);
-         for (int f = 0; f < 2000; ++f) testing::WriteFile(work + "/d/top" + std::to_string(f), "x");
-       },
-       [](const std::string& work) {
-         std::vector<SeenPath> files;
-         for (int f = 0; f < 2000; ++f) files.push_back(SeenNow(work, "d/top" + std::to_string(f)));
-         return files;
-       },
-       folder, 1500},
-  };
-  for (const bool partWay : {false, true}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (partWay ? ", the second once the first is part-way" : ", together"));
-      const TempFolder temp(TempFolder::Backing::Memory);
-      const testing::StateFolder state(temp / "state");
-      const std::string work = temp / "work";
-      c.make(work);
-      const std::vector<std::string> told = DeleteAtOnce(
-          c.first(work), c.second(work), [&] { return !partWay || EntriesIn(work + "/d") <= c.firstDoneAt; },
-          temp / "state/Veltrum3/work");
-      EXPECT_EQ(told[0], "") << "the first";
-      EXPECT_EQ(told[1], "") << "the second";
-      EXPECT_FALSE(fs::exists(work + "/d")) << EntriesIn(work + "/d") << " entries left in it";
-      EXPECT_EQ(EntriesIn(temp / "state/Veltrum3/work"), 0u) << "records left";
-      if (HasFailure()) return;
-    }
-  }
+std::vector<SeenPath> TheFolder(const std::string& work) { return {SeenNow(work, "d")}; }
+
+std::vector<SeenPath> ItsFolders(const std::string& work) {
+  std::vector<SeenPath> folders;
+  for (int k = 0; k < 500; ++k) folders.push_back(SeenNow(work, "d/s" + std::to_string(k)));
+  return folders;
 }
+
+std::vector<SeenPath> ItsFiles(const std::string& work) {
+  std::vector<SeenPath> files;
+  for (int f = 0; f < 2000; ++f) files.push_back(SeenNow(work, "d/top" + std::to_string(f)));
+  return files;
+}
+
+// 100,000 entries, deleted by two runs at once in one of the three ways two windows may
+// meet, started together or the second once the first is part-way: a case each, so
+// each has a time limit of its own and they may run side by side.
+struct Meeting {
+  const char* name;
+  void (*make)(const std::string& work);
+  std::vector<SeenPath> (*first)(const std::string& work);
+  std::vector<SeenPath> (*second)(const std::string& work);
+  bool partWay;
+  std::size_t firstDoneAt;  // entries left directly in d when the second starts part-way
+};
+
+void ThousandFolders(const std::string& work) { MakeFolders(work + "/d", 1000, 99); }
+void FiveHundredFolders(const std::string& work) { MakeFolders(work + "/d", 500, 199); }
+void FoldersAndFiles(const std::string& work) {
+  MakeFolders(work + "/d", 98, 999);
+  for (int f = 0; f < 2000; ++f) testing::WriteFile(work + "/d/top" + std::to_string(f), "x");
+}
+
+const Meeting kMeetings[] = {
+    {"BothDeleteTheFolderTogether", ThousandFolders, TheFolder, TheFolder, false, 0},
+    {"BothDeleteTheFolderTheSecondPartWay", ThousandFolders, TheFolder, TheFolder, true, 600},
+    {"ItsFoldersAndTheFolderTogether", FiveHundredFolders, ItsFolders, TheFolder, false, 0},
+    {"ItsFoldersAndTheFolderTheSecondPartWay", FiveHundredFolders, ItsFolders, TheFolder, true, 300},
+    {"ItsFilesAndTheFolderTogether", FoldersAndFiles, ItsFiles, TheFolder, false, 0},
+    {"ItsFilesAndTheFolderTheSecondPartWay", FoldersAndFiles, ItsFiles, TheFolder, true, 1500},
+};
+
+class TwoRunsOfALargeFolder : public ::testing::TestWithParam<Meeting> {};
+
+TEST_P(TwoRunsOfALargeFolder, FinishItAndTellNothingOfEachOther) {
+  const Meeting& meeting = GetParam();
+  const TempFolder temp(TempFolder::Backing::Memory);
+  const testing::StateFolder state(temp / "state");
+  const std::string work = temp / "work";
+  meeting.make(work);
+  const std::vector<std::string> told = DeleteAtOnce(
+      meeting.first(work), meeting.second(work),
+      [&] { return !meeting.partWay || EntriesIn(work + "/d") <= meeting.firstDoneAt; }, temp / "state/Veltrum3/work");
+  EXPECT_EQ(told[0], "") << "the first";
+  EXPECT_EQ(told[1], "") << "the second";
+  EXPECT_FALSE(fs::exists(work + "/d")) << EntriesIn(work + "/d") << " entries left in it";
+  EXPECT_EQ(EntriesIn(temp / "state/Veltrum3/work"), 0u) << "records left";
+}
+
+INSTANTIATE_TEST_SUITE_P(DeletesAtOnce, TwoRunsOfALargeFolder, ::testing::ValuesIn(kMeetings),
+                         [](const ::testing::TestParamInfo<Meeting>& info) { return std::string(info.param.name); });
 
 // Two deletes of the same files in opposite orders meet where each next wants what the
 // other moved just now: neither waits on the other's last move while holding its own,
