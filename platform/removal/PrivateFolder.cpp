@@ -22,7 +22,6 @@
 namespace veltrum::platform {
 namespace {
 
-
 constexpr std::size_t kNameRandomLength = 8;
 constexpr std::size_t kMarkRandomLength = 16;
 constexpr int kNameAttempts = 8;
@@ -226,7 +225,7 @@ std::optional<DeletionFailure> SetAsideRemoval::Remove(const CheckedEntry& item,
   // Recorded before it moves: should this run be killed now, the next one knows it for
   // the entry the user chose. Without the line, it would go back.
   record_.Get().Add({"item", aside->Name(), RecordNumber(item.id.device), RecordNumber(item.id.inode),
-               item.isFolder ? "d" : "f", item.name});
+                     item.isFolder ? "d" : "f", item.name});
   const std::string asidePath = JoinPath(aside->Path(), item.name);
   const MovedItem moved = MoveFoundItem(item, seen, aside->Get(), item.name, asidePath);
   switch (moved.outcome) {
